@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "FakeClock.h"
+#include "util/ServiceAddresses.h"
+#include "util/SettingsStore.h"
+
+#include <QElapsedTimer>
+
+namespace {
+constexpr ServiceAddress kExample{"example/search", "http://www.example.com/?q=%%keyword%%"};
+}
+
+TEST(ServiceAddresses, OverrideBeatsSettingsBeatsDefault)
+{
+    ServiceAddresses::clearOverrides();
+    EXPECT_EQ(ServiceAddresses::get(kExample), QStringLiteral("http://www.example.com/?q=%%keyword%%"));
+
+    {
+        auto s = SettingsStore::open();
+        s->setValue(QStringLiteral("Services/example/search"), QStringLiteral("http://127.0.0.1:1/s"));
+    }
+    EXPECT_EQ(ServiceAddresses::get(kExample), QStringLiteral("http://127.0.0.1:1/s"));
+
+    ServiceAddresses::setOverride("example/search", QStringLiteral("http://127.0.0.1:2/o"));
+    EXPECT_EQ(ServiceAddresses::get(kExample), QStringLiteral("http://127.0.0.1:2/o"));
+    ServiceAddresses::clearOverrides();
+    SettingsStore::open()->remove(QStringLiteral("Services"));
+}
+
+TEST(ServiceAddresses, SettingsLiveInTheTestsOwnConfigFolder)
+{
+    EXPECT_TRUE(SettingsStore::filePath().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
+    EXPECT_TRUE(SettingsStore::filePath().endsWith(QStringLiteral("/Quorvanev3/Quorvanev3.conf")));
+}
+
+TEST(Clock, RealSleepStopsPromptlyWhenCancelled)
+{
+    std::atomic_bool cancel{true};
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(Clock::instance().sleepMs(10'000, &cancel));
+    EXPECT_LT(t.elapsed(), 1000);
+}
+
+TEST(Clock, FakeClockRecordsWaitsAndScriptsRandoms)
+{
+    FakeClock clock;
+    const QDateTime start = Clock::instance().currentDateTime();
+    EXPECT_TRUE(Clock::instance().sleepMs(5000));
+    EXPECT_TRUE(Clock::instance().sleepMs(5000));
+    EXPECT_EQ(clock.sleeps(), (QVector<qint64>{5000, 5000}));
+    EXPECT_EQ(start.msecsTo(Clock::instance().currentDateTime()), 10'000);
+    clock.scriptRandoms({7, 99});
+    EXPECT_EQ(Clock::instance().randomInt(1, 10), 7);
+    EXPECT_EQ(Clock::instance().randomInt(1, 10), 10);
+    EXPECT_EQ(Clock::instance().randomInt(1, 10), 1);
+}

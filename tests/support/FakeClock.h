@@ -1,0 +1,63 @@
+#pragma once
+
+#include "util/Clock.h"
+
+#include <QMutex>
+#include <QVector>
+
+#include <deque>
+
+// A clock for tests: waits return at once (but are recorded), the time is
+// whatever the test sets, and random draws come from a script when one is given.
+class FakeClock : public Clock
+{
+public:
+    FakeClock() { Clock::setInstance(this); }
+    ~FakeClock() override { Clock::setInstance(nullptr); }
+
+    QDateTime currentDateTime() const override
+    {
+        QMutexLocker l(&m_lock);
+        return m_now;
+    }
+
+    bool sleepMs(qint64 ms, const std::atomic_bool* cancel = nullptr) override
+    {
+        QMutexLocker l(&m_lock);
+        m_sleeps.append(ms);
+        m_now = m_now.addMSecs(ms);
+        return !(cancel && cancel->load());
+    }
+
+    int randomInt(int low, int high) override
+    {
+        QMutexLocker l(&m_lock);
+        if (m_randoms.empty())
+            return low;
+        const int v = m_randoms.front();
+        m_randoms.pop_front();
+        return qBound(low, v, high);
+    }
+
+    void setNow(const QDateTime& now)
+    {
+        QMutexLocker l(&m_lock);
+        m_now = now;
+    }
+    void scriptRandoms(std::initializer_list<int> values)
+    {
+        QMutexLocker l(&m_lock);
+        m_randoms.insert(m_randoms.end(), values);
+    }
+    QVector<qint64> sleeps() const
+    {
+        QMutexLocker l(&m_lock);
+        return m_sleeps;
+    }
+
+private:
+    mutable QMutex m_lock;
+    QDateTime m_now = QDateTime(QDate(2026, 1, 15), QTime(12, 0));
+    QVector<qint64> m_sleeps;
+    std::deque<int> m_randoms;
+};
