@@ -55,3 +55,25 @@ TEST(Clock, FakeClockRecordsWaitsAndScriptsRandoms)
     EXPECT_EQ(Clock::instance().randomInt(1, 10), 10);
     EXPECT_EQ(Clock::instance().randomInt(1, 10), 1);
 }
+
+#include "util/UntGlobal.h"
+
+#include <QDir>
+
+TEST(DataFolders, CreatedUnderXdgDataHomeAndKeptWhenPresent)
+{
+    InitDataFolders();
+    const QString expected = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Brindlecott/Quorvanev3/");
+    EXPECT_EQ(DataFolder(), expected);
+    EXPECT_EQ(TempFolder(), expected + QStringLiteral("temp/"));
+    EXPECT_EQ(DatabasesFolder(), expected + QStringLiteral("databases/"));
+    EXPECT_EQ(ReportsFolder(), expected + QStringLiteral("reports/"));
+    for (const QString& f : {DataFolder(), TempFolder(), DatabasesFolder(), ReportsFolder()})
+        EXPECT_TRUE(QDir(f).exists()) << f.toStdString();
+
+    QFile marker(DatabasesFolder() + QStringLiteral("keep.adb"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    InitDataFolders();
+    EXPECT_TRUE(QFile::exists(DatabasesFolder() + QStringLiteral("keep.adb")));
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The per-user data folder and its sub-folders. Each is a full path ending in
+// '/', set once by InitDataFolders() at start-up (before any window or task
+// exists) and only read afterwards.
+//
+// DataFolder       $XDG_DATA_HOME (default ~/.local/share) + "/Brindlecott/Quorvanev3/";
+//                  the current directory when that cannot be had
+// TempFolder       DataFolder + "temp/"
+// DatabasesFolder  DataFolder + "databases/"
+// ReportsFolder    DataFolder + "reports/"
+QString DataFolder();
+QString TempFolder();
+QString DatabasesFolder();
+QString ReportsFolder();
+
+// Forms the four folders and creates each with its missing parents. A folder
+// that exists is left as it is; nothing is ever removed. Calling it again
+// (tests that change XDG_DATA_HOME) forms the folders anew.
+void InitDataFolders();
