@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <array>
+
 // The per-user data folder and its sub-folders. Each is a full path ending in
 // '/', set once by InitDataFolders() at start-up (before any window or task
 // exists) and only read afterwards.
@@ -20,3 +22,8 @@ QString ReportsFolder();
 // that exists is left as it is; nothing is ever removed. Calling it again
 // (tests that change XDG_DATA_HOME) forms the folders anew.
 void InitDataFolders();
+
+// Short names of the first-use tip topics, in the order of the main window's
+// page tags 1 to 6. They also name the values of the settings group "FirstRun".
+inline constexpr std::array<const char*, 6> FirstRunTopics{
+    "keywordtools", "seotools", "ppcanalysistools", "pageanalysis", "SEOAnalysis", "settings"};
