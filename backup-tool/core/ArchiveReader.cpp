@@ -1,0 +1,170 @@
+#include "core/ArchiveReader.h"
+
+#include "core/ArchiveObserver.h"
+#include "core/EntryPath.h"
+#include "core/ZipError.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include <zip.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct TZipDiscard
+{
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+using TZipArchive = std::unique_ptr<zip_t, TZipDiscard>;
+
+struct TZipFileClose
+{
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+using TZipFile = std::unique_ptr<zip_file_t, TZipFileClose>;
+
+struct TPlannedEntry
+{
+    zip_uint64_t Index = 0;
+    TEntryPath Path;
+    qint64 Size = 0;
+    time_t Modified = 0;
+    bool HasModified = false;
+};
+
+struct TPlan
+{
+    TZipArchive Archive;
+    std::vector<TPlannedEntry> Entries;
+    qint64 TotalSize = 0;
+    TArchiveResult Result;
+};
+
+QString EntryText(const char* name, zip_uint64_t index)
+{
+    return name ? QString::fromUtf8(name) : QStringLiteral("#%1").arg(index);
+}
+
+TArchiveResult Refused(const QString& entry, const QString& why)
+{
+    return TArchiveResult::Failure(
+        QStringLiteral("The archive cannot be restored: the entry \"%1\" is refused because %2.").arg(entry, why));
+}
+
+TArchiveResult CheckEntry(zip_t* archive, zip_uint64_t index, TPlannedEntry& entry)
+{
+    zip_stat_t stat;
+    if (zip_stat_index(archive, index, 0, &stat) < 0)
+        return Refused(EntryText(nullptr, index), QString::fromUtf8(zip_strerror(archive)));
+    const QString name = EntryText((stat.valid & ZIP_STAT_NAME) ? stat.name : nullptr, index);
+
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &opsys, &attributes) < 0)
+        return Refused(name, QString::fromUtf8(zip_strerror(archive)));
+    entry.Index = index;
+    entry.Path = CheckEntryPath(name, opsys, attributes);
+    if (!entry.Path.Allowed())
+        return Refused(name, entry.Path.Refusal);
+    if (entry.Path.IsFolder)
+        return TArchiveResult::Success();
+
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
+        return Refused(name, QStringLiteral("it is encrypted"));
+    if ((stat.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(stat.comp_method, 0))
+        return Refused(name, QStringLiteral("its compression method is not supported"));
+    entry.Size = (stat.valid & ZIP_STAT_SIZE) ? qint64(stat.size) : 0;
+    entry.HasModified = stat.valid & ZIP_STAT_MTIME;
+    entry.Modified = stat.mtime;
+    return TArchiveResult::Success();
+}
+
+TPlan MakePlan(const QString& archivePath)
+{
+    TPlan plan;
+    int code = 0;
+    plan.Archive.reset(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!plan.Archive) {
+        plan.Result = TArchiveResult::Failure(
+            QStringLiteral("\"%1\" is not a readable zip archive: %2.").arg(archivePath, ZipErrorText(code)));
+        return plan;
+    }
+    const zip_int64_t count = zip_get_num_entries(plan.Archive.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        TPlannedEntry entry;
+        plan.Result = CheckEntry(plan.Archive.get(), zip_uint64_t(i), entry);
+        if (!plan.Result.Ok())
+            return plan;
+        plan.TotalSize += entry.Size;
+        plan.Entries.push_back(entry);
+    }
+    return plan;
+}
+
+} // namespace
+
+TArchiveReader::TArchiveReader(TArchiveObserver* observer) : FObserver(observer) {}
+
+TArchiveResult TArchiveReader::ExtractAll(const QString& archivePath, const QString& targetFolder)
+{
+    TPlan plan = MakePlan(archivePath);
+    if (!plan.Result.Ok())
+        return plan.Result;
+
+    const QString root = QDir::cleanPath(QDir(targetFolder).absolutePath());
+    qint64 archiveDone = 0;
+    QByteArray buffer(256 * 1024, Qt::Uninitialized);
+    for (const TPlannedEntry& entry : plan.Entries) {
+        const QString rel = entry.Path.RelativePath;
+        const QString target = QDir::cleanPath(root + QLatin1Char('/') + rel);
+        if (target != root && !target.startsWith(root + QLatin1Char('/')))
+            return Refused(rel, QStringLiteral("its path leaves the data folder"));
+        if (entry.Path.IsFolder) {
+            if (!QDir().mkpath(target))
+                return TArchiveResult::Failure(QStringLiteral("Cannot create the folder \"%1\".").arg(target));
+            continue;
+        }
+        if (FObserver) {
+            FObserver->ItemStarted(rel);
+            FObserver->ItemProgress(0, entry.Size);
+        }
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+            return TArchiveResult::Failure(QStringLiteral("Cannot create the folder for \"%1\".").arg(target));
+        TZipFile source(zip_fopen_index(plan.Archive.get(), entry.Index, 0));
+        if (!source)
+            return TArchiveResult::Failure(QStringLiteral("The entry \"%1\" cannot be read: %2.")
+                                               .arg(rel, QString::fromUtf8(zip_strerror(plan.Archive.get()))));
+        QFile out(target);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return TArchiveResult::Failure(QStringLiteral("Cannot write \"%1\": %2").arg(target, out.errorString()));
+        qint64 done = 0;
+        for (;;) {
+            const zip_int64_t count = zip_fread(source.get(), buffer.data(), zip_uint64_t(buffer.size()));
+            if (count < 0)
+                return TArchiveResult::Failure(QStringLiteral("The entry \"%1\" is damaged: %2.")
+                                                   .arg(rel, QString::fromUtf8(zip_file_strerror(source.get()))));
+            if (count == 0)
+                break;
+            if (out.write(buffer.constData(), count) != count)
+                return TArchiveResult::Failure(QStringLiteral("Cannot write \"%1\": %2").arg(target, out.errorString()));
+            done += count;
+            archiveDone += count;
+            if (FObserver) {
+                FObserver->ItemProgress(done, entry.Size);
+                FObserver->ArchiveProgress(archiveDone, plan.TotalSize);
+            }
+        }
+        if (done != entry.Size)
+            return TArchiveResult::Failure(QStringLiteral("The entry \"%1\" is damaged: its length is wrong.").arg(rel));
+        if (entry.HasModified)
+            out.setFileTime(QDateTime::fromSecsSinceEpoch(entry.Modified), QFileDevice::FileModificationTime);
+        if (!out.flush())
+            return TArchiveResult::Failure(QStringLiteral("Cannot write \"%1\": %2").arg(target, out.errorString()));
+        out.close();
+    }
+    return TArchiveResult::Success();
+}

@@ -1,0 +1,63 @@
+#include "window/PlatformDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+
+QString Caption(QWidget* parent)
+{
+    return parent ? parent->window()->windowTitle() : QApplication::applicationDisplayName();
+}
+
+// Texts may carry names read from archives: they are never read as markup.
+int ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
+            QMessageBox::StandardButton escape)
+{
+    QMessageBox box(icon, Caption(parent), text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setEscapeButton(escape);
+    return box.exec();
+}
+
+QString RunFileDialog(QWidget* parent, const TFileDialogSpec& spec, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent, spec.Title, QFileInfo(spec.SuggestedPath).absolutePath(), spec.Filter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(spec.DefaultSuffix);
+    if (mode == QFileDialog::AcceptSave)
+        dialog.selectFile(QFileInfo(spec.SuggestedPath).fileName());
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    QString chosen = dialog.selectedFiles().value(0);
+    // Some desktop file choosers ignore the default suffix.
+    if (mode == QFileDialog::AcceptSave && !chosen.isEmpty() && QFileInfo(chosen).suffix().isEmpty())
+        chosen += QLatin1Char('.') + spec.DefaultSuffix;
+    return chosen;
+}
+
+} // namespace
+
+void TPlatformDialogs::ShowMessage(QWidget* parent, const QString& text)
+{
+    ShowBox(parent, QMessageBox::NoIcon, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool TPlatformDialogs::Confirm(QWidget* parent, const QString& text)
+{
+    return ShowBox(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+QString TPlatformDialogs::SaveFileName(QWidget* parent, const TFileDialogSpec& spec)
+{
+    return RunFileDialog(parent, spec, QFileDialog::AcceptSave);
+}
+
+QString TPlatformDialogs::OpenFileName(QWidget* parent, const TFileDialogSpec& spec)
+{
+    return RunFileDialog(parent, spec, QFileDialog::AcceptOpen);
+}

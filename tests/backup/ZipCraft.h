@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+
+// Hand-made archives, hostile ones included, written straight with libzip.
+struct TCraftEntry
+{
+    QByteArray Name;
+    QByteArray Data;
+    bool Symlink = false; // a Unix symbolic link whose target is Data
+    bool Stored = false;  // uncompressed, so that its bytes can be found and spoilt
+};
+
+Q_DECLARE_METATYPE(TCraftEntry)
+
+bool WriteCraftedZip(const QString& path, const QList<TCraftEntry>& entries);
+
+// The names of an archive's entries in their order, or an empty list when it
+// does not open.
+QStringList ZipEntryNames(const QString& path);
+
+// The compression method of an entry (libzip's ZIP_CM_* value), -1 if absent.
+int ZipEntryMethod(const QString& path, const QString& name);
