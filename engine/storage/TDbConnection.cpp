@@ -1,0 +1,241 @@
+#include "storage/TDbConnection.h"
+
+#include "storage/TDbConnectionImpl.h"
+#include "storage/TDbError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+
+namespace {
+
+// Every connection of the process by database name (lower-cased).
+QMutex g_registryLock;
+QHash<QString, std::weak_ptr<TDbConnection::Impl>>& registry()
+{
+    static QHash<QString, std::weak_ptr<TDbConnection::Impl>> r;
+    return r;
+}
+
+QString registryKey(const QString& name)
+{
+    return name.toLower();
+}
+
+QString openError(const QString& file, const QString& why)
+{
+    return QStringLiteral("Unable to open database file \"%1\": %2").arg(QDir::toNativeSeparators(file), why);
+}
+
+QString sqliteMessage(sqlite3* db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+}
+
+// Runs one pragma or query and returns the first column of its first row.
+bool firstValue(sqlite3* db, const char* sql, QString* value, QString* error)
+{
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            if (value)
+                *value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            rc = SQLITE_OK;
+        } else if (rc == SQLITE_DONE) {
+            rc = SQLITE_OK;
+        }
+    }
+    if (rc != SQLITE_OK && error)
+        *error = sqliteMessage(db);
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_OK;
+}
+
+} // namespace
+
+void TDbConnection::Impl::ClearCache()
+{
+    for (TDbChain* chain : std::as_const(cache))
+        delete chain;
+    cache.clear();
+}
+
+TDbChain* TDbConnection::Impl::AcquireChain(const QString& sql)
+{
+    auto it = cache.find(sql);
+    if (it != cache.end()) {
+        if (!(*it)->inUse) {
+            (*it)->inUse = true;
+            return *it;
+        }
+        auto* fresh = new TDbChain;
+        fresh->utf8 = sql.toUtf8();
+        fresh->inUse = true;
+        return fresh;
+    }
+    if (cache.size() >= MaxCachedTexts) {
+        // Texts built with a varying number of parameters can grow the cache
+        // without end; drop what is idle and start again.
+        for (auto c = cache.begin(); c != cache.end();) {
+            if ((*c)->inUse) {
+                ++c;
+            } else {
+                delete *c;
+                c = cache.erase(c);
+            }
+        }
+    }
+    auto* chain = new TDbChain;
+    chain->utf8 = sql.toUtf8();
+    chain->cached = true;
+    chain->inUse = true;
+    cache.insert(sql, chain);
+    return chain;
+}
+
+void TDbConnection::Impl::ReleaseChain(TDbChain* chain)
+{
+    for (TDbPrepared& p : chain->statements) {
+        if (p.stmt) {
+            sqlite3_reset(p.stmt);
+            sqlite3_clear_bindings(p.stmt);
+        }
+    }
+    chain->inUse = false;
+    if (!chain->cached)
+        delete chain;
+}
+
+std::shared_ptr<TDbConnection::Impl> FindConnection(const QString& databaseName)
+{
+    std::shared_ptr<TDbConnection::Impl> impl;
+    {
+        QMutexLocker lock(&g_registryLock);
+        impl = registry().value(registryKey(databaseName)).lock();
+    }
+    if (!impl)
+        throw TDbError(QStringLiteral("Database \"%1\" not found").arg(databaseName));
+    return impl;
+}
+
+TDbConnection::TDbConnection() : d(std::make_shared<Impl>()) {}
+
+TDbConnection::~TDbConnection()
+{
+    try {
+        Close();
+    } catch (...) {
+    }
+    QMutexLocker lock(&g_registryLock);
+    if (!d->databaseName.isEmpty())
+        registry().remove(registryKey(d->databaseName));
+}
+
+void TDbConnection::SetDatabaseName(const QString& name)
+{
+    if (name == d->databaseName)
+        return;
+    if (Connected())
+        throw TDbError(QStringLiteral("Cannot rename database \"%1\" while it is connected").arg(d->databaseName));
+    QMutexLocker lock(&g_registryLock);
+    if (!name.isEmpty()) {
+        const auto holder = registry().value(registryKey(name)).lock();
+        if (holder && holder != d)
+            throw TDbError(QStringLiteral("Database name \"%1\" is already in use").arg(name));
+    }
+    if (!d->databaseName.isEmpty())
+        registry().remove(registryKey(d->databaseName));
+    d->databaseName = name;
+    if (!name.isEmpty())
+        registry().insert(registryKey(name), d);
+}
+
+const QString& TDbConnection::DatabaseName() const
+{
+    return d->databaseName;
+}
+
+void TDbConnection::SetFileName(const QString& path)
+{
+    if (path == d->fileName)
+        return;
+    Close();
+    d->fileName = path;
+}
+
+const QString& TDbConnection::FileName() const
+{
+    return d->fileName;
+}
+
+bool TDbConnection::Connected() const
+{
+    return d->db != nullptr;
+}
+
+void TDbConnection::Open()
+{
+    if (Connected())
+        return;
+    const QString file = d->fileName;
+    if (d->databaseName.isEmpty())
+        throw TDbError(openError(file, QStringLiteral("the connection has no database name")));
+    if (file.isEmpty())
+        throw TDbError(QStringLiteral("Unable to open database \"%1\": no file given").arg(d->databaseName));
+
+    // SQLite would happily create a missing file or turn an empty one into a
+    // database; both would hide a real fault, so look first.
+    const QFileInfo info(file);
+    if (!info.exists()) {
+        if (!info.absoluteDir().exists())
+            throw TDbError(openError(file, QStringLiteral("the folder does not exist")));
+        throw TDbError(openError(file, QStringLiteral("the file does not exist")));
+    }
+    if (!info.isFile())
+        throw TDbError(openError(file, QStringLiteral("it is not a file")));
+    if (info.size() == 0)
+        throw TDbError(openError(file, QStringLiteral("the file is empty, not a database")));
+
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    auto fail = [&](const QString& why) {
+        sqlite3_close_v2(db);
+        throw TDbError(openError(file, why));
+    };
+    if (rc != SQLITE_OK)
+        fail(sqliteMessage(db));
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    if (sqlite3_db_readonly(db, "main") == 1)
+        fail(QStringLiteral("the file is read-only"));
+
+    QString mode;
+    QString error;
+    if (!firstValue(db, "PRAGMA journal_mode=WAL", &mode, &error))
+        fail(error);
+    if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        fail(QStringLiteral("the write-ahead journal cannot be used (is the folder writable?)"));
+    // With a write-ahead journal NORMAL keeps the file consistent after a crash
+    // and saves a disk flush per transaction.
+    if (!firstValue(db, "PRAGMA synchronous=NORMAL", nullptr, &error))
+        fail(error);
+    // Reading the schema catches a damaged first page now rather than at the first query.
+    if (!firstValue(db, "SELECT count(*) FROM sqlite_master", nullptr, &error))
+        fail(error);
+
+    std::lock_guard guard(d->use);
+    d->db = db;
+}
+
+void TDbConnection::Close()
+{
+    if (!d->db)
+        return;
+    std::lock_guard guard(d->use);
+    d->ClearCache();
+    sqlite3_close_v2(d->db);
+    d->db = nullptr;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+// Inside of a connection, shared by TDbConnection and TDbQuery only; the
+// SQLite API does not leak out of the storage module's sources.
+
+#include "storage/TDbConnection.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+// One prepared statement of a statement text.
+struct TDbPrepared
+{
+    sqlite3_stmt* stmt = nullptr;             // null for a blank remainder
+    std::vector<std::pair<int, int>> bindings;   // (SQLite parameter slot, n of :Sn)
+    int tailOffset = 0;                       // where the next statement starts (UTF-8 bytes)
+    bool last = true;                         // nothing but blanks follows
+};
+
+// The statements of one text, prepared one after the other as the text runs
+// (a statement may need a table an earlier one creates).
+struct TDbChain
+{
+    QByteArray utf8;
+    std::vector<TDbPrepared> statements;
+    bool cached = false;
+    bool inUse = false;
+
+    ~TDbChain()
+    {
+        for (TDbPrepared& p : statements)
+            sqlite3_finalize(p.stmt);
+    }
+};
+
+struct TDbConnection::Impl
+{
+    QString databaseName;
+    QString fileName;
+    sqlite3* db = nullptr;
+    // Held by the thread running a query; another thread that arrives then is refused.
+    std::recursive_mutex use;
+    QHash<QString, TDbChain*> cache;
+
+    static constexpr int MaxCachedTexts = 256;
+
+    void ClearCache();
+    // The chain of `sql`, cached when it is free; a fresh uncached one while
+    // the cached one is running (a nested use of the same text).
+    TDbChain* AcquireChain(const QString& sql);
+    void ReleaseChain(TDbChain* chain);
+};
+
+// Finds a connected connection by database name (case-insensitive).
+// Raises TDbError when no connection of that name exists or it is closed.
+std::shared_ptr<TDbConnection::Impl> FindConnection(const QString& databaseName);
