@@ -1,0 +1,492 @@
+#include "net/TWebStuff.h"
+
+#include "net/BodyDecoder.h"
+#include "net/CookieJar.h"
+#include "net/LogRedaction.h"
+#include "net/FormEncoding.h"
+#include "util/Clock.h"
+#include "util/Encoding.h"
+#include "util/SettingsStore.h"
+
+#include <QSaveFile>
+
+#include <cmath>
+
+const QString TWebStuff::Error = QStringLiteral("ERROR");
+const QString TWebStuff::DefaultUserAgent = QStringLiteral("Mozilla/3.0 (compatible; Indy Library)");
+
+namespace {
+
+constexpr int kDefaultReadTimeoutMs = 15000;
+constexpr int kHandFollowedRedirects = 5;
+constexpr int kRetryAttempts = 3;
+constexpr int kRetryPauseStepMs = 150;
+
+std::mutex g_providerLock;
+TWebStuff::ProxyPasswordProvider g_passwordProvider;
+
+// Trims characters of code 32 or below (not the wider Unicode white space).
+QString trimControls(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text.at(start).unicode() <= 32)
+        ++start;
+    while (end > start && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.mid(start, end - start);
+}
+
+QString formName(const QString& line)
+{
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    return eq < 0 ? line : line.left(eq);
+}
+
+} // namespace
+
+const QStringList& TWebStuff::UserAgents()
+{
+    static const QStringList agents{
+        QStringLiteral("Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 5.1)"),
+        QStringLiteral("Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 5.1; .NET CLR 1.1.4322; .NET CLR "
+                       "2.0.50727; .NET CLR 3.0.04506.30)"),
+        QStringLiteral("Opera/9.20 (Windows NT 6.0; U; en)"),
+        QStringLiteral("Opera/9.64 (Windows NT 6.1; U; en) Presto/2.1.1"),
+        QStringLiteral("Mozilla/5.0 (Windows; U; Windows NT 6.1; pl; rv:1.9.2.3) Gecko/20100401 Firefox/3.6.3"),
+        QStringLiteral("Mozilla/5.0 (Windows; U; Windows NT 5.2; rv:1.9.2) Gecko/20100101 Firefox/3.6"),
+        QStringLiteral("Mozilla/5.0 (Windows; U; MSIE 7.0; Windows NT 6.0; en-US)"),
+        QStringLiteral("Mozilla/5.0 (X11; U; Linux i686; en-US; rv:1.9.2) Gecko/20100115 Firefox/3.6 FirePHP/0.4)"),
+        QStringLiteral("Mozilla/5.0 (Windows; U; Windows NT 6.1; fr; rv:1.9.1.9) Gecko/20100315 Firefox/3.5.9"),
+    };
+    return agents;
+}
+
+void TWebStuff::SetProxyPasswordProvider(ProxyPasswordProvider provider)
+{
+    std::lock_guard<std::mutex> l(g_providerLock);
+    g_passwordProvider = std::move(provider);
+}
+
+TWebStuff::TWebStuff()
+    : m_cookies(std::make_unique<CookieJar>())
+{
+    CreateHttp(true);
+    LoadProxySettings();
+}
+
+TWebStuff::~TWebStuff()
+{
+    // The connection reports its closing to this object: end it while the log still exists.
+    std::unique_ptr<HttpConnection> http;
+    {
+        std::lock_guard<std::mutex> l(m_httpLock);
+        http = std::move(m_http);
+    }
+    http.reset();
+}
+
+// --- connection ------------------------------------------------------------
+
+void TWebStuff::CreateHttp(bool withInflater)
+{
+    std::unique_ptr<HttpConnection> old;
+    {
+        std::lock_guard<std::mutex> l(m_httpLock);
+        old = std::move(m_http);
+    }
+    old.reset();
+    auto http = std::make_unique<HttpConnection>(static_cast<HttpConnection::Listener&>(*this), withInflater);
+    m_readTimeoutMs = kDefaultReadTimeoutMs;
+    http->setReadTimeout(m_readTimeoutMs);
+    http->setConnectTimeout(0);
+    m_userAgent = DefaultUserAgent;
+    http->setUserAgent(m_userAgent);
+    m_host.clear();
+    m_autoRedirects = false;
+    http->setFollowRedirects(false);
+    {
+        std::lock_guard<std::mutex> l(m_httpLock);
+        m_http = std::move(http);
+    }
+    InstallOwnWorkHandlers();
+    ApplyCookieMode();
+}
+
+void TWebStuff::ApplyCookieMode()
+{
+    switch (m_cookieMode) {
+    case CookieMode::ConnectionStore:
+        m_http->setCookieJar(&m_http->ownCookieJar());
+        break;
+    case CookieMode::ClientStore:
+        m_http->setCookieJar(m_cookies.get());
+        break;
+    case CookieMode::Off:
+        m_http->setCookieJar(nullptr);
+        break;
+    }
+}
+
+void TWebStuff::InstallOwnWorkHandlers()
+{
+    auto expected = std::make_shared<qint64>(0);
+    m_onWorkBegin = [this, expected](TWorkMode, qint64 workCountMax) {
+        *expected = workCountMax;
+        AddLog(QStringLiteral("Total Work:: %1 bytes").arg(workCountMax));
+    };
+    m_onWork = [this, expected](TWorkMode, qint64 workCount) {
+        // Nearest integer, halves to even (the default rounding mode).
+        const qint64 percent = (workCount == 0 || *expected == 0)
+                                   ? 0
+                                   : static_cast<qint64>(std::nearbyint(double(workCount) * 100.0 / double(*expected)));
+        AddLog(QStringLiteral("Work Done:: %1 bytes (%2%)").arg(workCount).arg(percent));
+    };
+}
+
+void TWebStuff::SetOnWork(TWorkEvent handler)
+{
+    m_onWork = std::move(handler);
+}
+
+void TWebStuff::SetOnWorkBegin(TWorkBeginEvent handler)
+{
+    m_onWorkBegin = std::move(handler);
+}
+
+void TWebStuff::SetTimeOut(int ms)
+{
+    m_readTimeoutMs = ms;
+    m_http->setReadTimeout(ms);
+    m_http->setConnectTimeout(ms);
+}
+
+void TWebStuff::ApplyProxy()
+{
+    if (!m_proxyAddress.isEmpty() && m_proxyPort > 0)
+        m_http->setProxy(m_proxyAddress, m_proxyPort, m_proxyUser, m_proxyPassword, m_proxyBasicAuth);
+    else
+        m_http->clearProxy();
+}
+
+HttpConnection::Result TWebStuff::Perform(HttpConnection::Request request)
+{
+    request.stop = m_stopFlag;
+    return m_http->perform(request);
+}
+
+bool TWebStuff::StopRequested() const
+{
+    return m_stopFlag && m_stopFlag->load();
+}
+
+void TWebStuff::Disconnect()
+{
+    std::lock_guard<std::mutex> l(m_httpLock);
+    if (m_http)
+        m_http->abort();
+}
+
+// --- GET -------------------------------------------------------------------
+
+QString TWebStuff::DoGet(const QString& url)
+{
+    ApplyProxy();
+    HttpConnection::Request request;
+    request.url = url;
+    request.maxBodyBytes = MaxBodyBytes;
+    const HttpConnection::Result reply = Perform(request);
+
+    m_response.Code = reply.code;
+    m_response.StatusText = reply.statusLine;
+    m_lastLocation = reply.location;
+    if (!reply.transferOk)
+        m_response.ExceptionMessage = reply.error;
+    else if (reply.code >= 400)
+        m_response.ExceptionMessage = reply.statusLine;
+
+    // Only a complete 2xx reply has a body worth reading: a cut-off page
+    // would pass for a page with fewer results.
+    QString result;
+    if (reply.transferOk && reply.code >= 200 && reply.code < 300)
+        result = trimControls(BodyDecoder::decode(reply.body, reply.contentType));
+    return result.isEmpty() ? Error : result;
+}
+
+bool TWebStuff::IsRedirect(const QString& result) const
+{
+    const int code = m_response.Code;
+    return !result.isEmpty() && (code == 301 || code == 302 || code == 307);
+}
+
+QString TWebStuff::Get(const QString& url)
+{
+    m_autoRedirects = false;
+    m_http->setFollowRedirects(false);
+    QString result = DoGet(url);
+    for (int hop = 0; hop < kHandFollowedRedirects && IsRedirect(result); ++hop)
+        result = DoGet(m_lastLocation);
+    // A reply came but gave nothing usable (error status, a sixth redirect, an
+    // empty page): ask once more on a fresh connection. No reply at all: give up.
+    if (result == Error && m_response.Code != -1 && !StopRequested())
+        result = RetryGet(url);
+    return result;
+}
+
+QString TWebStuff::RetryGet(const QString& url)
+{
+    QString result = Error;
+    const bool cookiesWereOn = m_cookieMode != CookieMode::Off;
+    const bool redirectsWereOn = m_autoRedirects;
+
+    CreateHttp(false);
+    if (!cookiesWereOn)
+        SetAllowCookies(true);
+    if (!redirectsWereOn) {
+        m_autoRedirects = true;
+        m_http->setFollowRedirects(true);
+    }
+
+    for (int attempt = 0; attempt < kRetryAttempts && result == Error && !StopRequested(); ++attempt) {
+        if (attempt == 0)
+            SetUserAgent(UserAgents().at(0));
+        else
+            RandomUserAgent();
+        result = DoGet(url);
+    }
+
+    m_http->setInflate(true);
+    m_autoRedirects = redirectsWereOn;
+    m_http->setFollowRedirects(redirectsWereOn);
+    SetAllowCookies(cookiesWereOn);
+    return result;
+}
+
+QString TWebStuff::GetWithRetries(const QString& url, int count)
+{
+    count = std::max(1, count);
+    QString result = Error;
+    for (int attempt = 0; attempt < count; ++attempt) {
+        if (attempt > 0) {
+            const int pause = Clock::instance().randomInt(0, attempt * kRetryPauseStepMs - 1);
+            if (!Clock::instance().sleepMs(pause, m_stopFlag))
+                break;
+        }
+        RandomUserAgent();
+        result = Get(url);
+        if (result != Error || StopRequested())
+            break;
+    }
+    return result;
+}
+
+// --- POST and download -----------------------------------------------------
+
+void TWebStuff::AddFormField(const QString& name, const QString& value)
+{
+    const QString line = name + QLatin1Char('=') + value;
+    for (QString& existing : m_formFields) {
+        if (formName(existing).compare(name, Qt::CaseInsensitive) == 0) {
+            existing = line;
+            return;
+        }
+    }
+    m_formFields.append(line);
+}
+
+QString TWebStuff::Post(const QString& url)
+{
+    LoadProxySettings();
+    ApplyProxy();
+
+    // Encoded into a copy: the fields keep their plain values for the next post.
+    QByteArray body;
+    for (const QString& line : std::as_const(m_formFields)) {
+        if (!body.isEmpty())
+            body += '&';
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0) {
+            body += FormEncode(line);
+        } else {
+            body += FormEncode(line.left(eq));
+            body += '=';
+            body += FormEncode(line.mid(eq + 1));
+        }
+    }
+
+    HttpConnection::Request request;
+    request.url = url;
+    request.post = true;
+    request.postBody = body;
+    request.postContentType = "application/x-www-form-urlencoded";
+    request.maxBodyBytes = MaxBodyBytes;
+    const HttpConnection::Result reply = Perform(request);
+    if (!reply.transferOk || reply.code < 0 || reply.code >= 400)
+        return Error;
+    const QString text = trimControls(BodyDecoder::decode(reply.body, reply.contentType));
+    return text.isEmpty() ? Error : text;
+}
+
+bool TWebStuff::DownloadToFile(const QString& url, const QString& fileName)
+{
+    ApplyProxy();
+    // Written beside the target and moved over it only when complete, so a
+    // failed or cancelled download leaves no partial file behind.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    HttpConnection::Request request;
+    request.url = url;
+    request.maxBodyBytes = MaxDownloadBytes;
+    request.sink = [&file](const char* data, qint64 size) { return file.write(data, size) == size; };
+    const HttpConnection::Result reply = Perform(request);
+    if (!reply.transferOk || reply.code < 200 || reply.code >= 300) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+// --- request settings --------------------------------------------------------
+
+QString TWebStuff::SetUserAgent(const QString& agent)
+{
+    const QString previous = m_userAgent;
+    m_userAgent = agent;
+    m_http->setUserAgent(agent);
+    AddLog(QStringLiteral("AgentSet:: ") + agent);
+    return previous;
+}
+
+void TWebStuff::RandomUserAgent()
+{
+    const QStringList& agents = UserAgents();
+    SetUserAgent(agents.at(Clock::instance().randomInt(0, int(agents.size()) - 1)));
+}
+
+QString TWebStuff::SetHost(const QString& host)
+{
+    const QString previous = m_host;
+    m_host = host;
+    m_http->setHost(host);
+    AddLog(QStringLiteral("HostSet:: ") + host);
+    return previous;
+}
+
+void TWebStuff::SetReferer(const QString& url)
+{
+    m_http->setReferer(url);
+}
+
+void TWebStuff::SetAllowCookies(bool allow)
+{
+    m_cookieMode = allow ? CookieMode::ClientStore : CookieMode::Off;
+    ApplyCookieMode();
+}
+
+void TWebStuff::SetProxy(const QString& user, const QString& password, bool basicAuth, int port,
+                         const QString& address)
+{
+    m_proxyUser = user;
+    m_proxyPassword = password;
+    m_proxyBasicAuth = basicAuth;
+    m_proxyPort = port;
+    m_proxyAddress = address;
+    AddLog(QStringLiteral("ProxySet:: %1:%2:%3").arg(user, address).arg(port));
+}
+
+void TWebStuff::LoadProxySettings()
+{
+    const auto settings = SettingsStore::open();
+    const QString user = QStringLiteral("ProxyUsername");
+    const QString address = QStringLiteral("ProxyAddr");
+    const QString port = QStringLiteral("ProxyPort");
+    if (!settings->contains(user) || !settings->contains(address) || !settings->contains(port))
+        return;
+    QString password;
+    {
+        std::lock_guard<std::mutex> l(g_providerLock);
+        if (g_passwordProvider)
+            password = g_passwordProvider();
+    }
+    SetProxy(settings->value(user).toString(), password,
+             settings->value(QStringLiteral("ProxyBasicAuthentication"), false).toBool(),
+             settings->value(port).toInt(), settings->value(address).toString());
+}
+
+// --- encodings -------------------------------------------------------------
+
+QString TWebStuff::UrlEncode(const QString& text)
+{
+    return ::UrlEncode(text);
+}
+
+QString TWebStuff::ParamsEncode(const QString& text)
+{
+    return ::ParamsEncode(text);
+}
+
+// --- properties and connection events -------------------------------------
+
+THttpResponse TWebStuff::Response() const
+{
+    return m_response;
+}
+
+QStringList TWebStuff::Log() const
+{
+    std::lock_guard<std::mutex> l(m_logLock);
+    return m_log;
+}
+
+void TWebStuff::AddLog(const QString& line)
+{
+    if (!m_logActivity)
+        return;
+    std::lock_guard<std::mutex> l(m_logLock);
+    m_log.append(line);
+}
+
+void TWebStuff::connectionConnected()
+{
+    m_connected = true;
+    AddLog(QStringLiteral("Connected"));
+}
+
+void TWebStuff::connectionDisconnected(int lastReplyCode)
+{
+    m_connected = false;
+    AddLog(QStringLiteral("Disconnected :%1").arg(lastReplyCode));
+}
+
+void TWebStuff::connectionStatus(const QString& text)
+{
+    AddLog(QStringLiteral("Status:: ") + text);
+}
+
+void TWebStuff::connectionRedirect(const QString& location)
+{
+    AddLog(QStringLiteral("Redirect:: ") + LogRedaction::address(location));
+}
+
+void TWebStuff::connectionCookie(const QString& host, const QByteArray& setCookie)
+{
+    // Only the client's own store reports its new cookies.
+    if (m_cookieMode != CookieMode::ClientStore)
+        return;
+    AddLog(QStringLiteral("Cookie:: %1 | %2 | %3")
+               .arg(LogRedaction::cookieDomain(setCookie, host), LogRedaction::cookieName(setCookie),
+                    LogRedaction::setCookie(setCookie)));
+}
+
+void TWebStuff::connectionWorkBegin(TWorkMode mode, qint64 expected)
+{
+    if (m_onWorkBegin)
+        m_onWorkBegin(mode, expected);
+}
+
+void TWebStuff::connectionWork(TWorkMode mode, qint64 done)
+{
+    if (m_onWork)
+        m_onWork(mode, done);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+// Shared pieces of the HTTP client tests: a fake clock that also records the
+// ranges of its random draws, and log helpers.
+#include "FakeClock.h"
+#include "FixtureServer.h"
+#include "net/TWebStuff.h"
+
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+class RecordingClock : public FakeClock
+{
+public:
+    int randomInt(int low, int high) override
+    {
+        {
+            QMutexLocker l(&m_drawLock);
+            m_draws.emplace_back(low, high);
+        }
+        return FakeClock::randomInt(low, high);
+    }
+    std::vector<std::pair<int, int>> draws() const
+    {
+        QMutexLocker l(&m_drawLock);
+        return m_draws;
+    }
+
+private:
+    mutable QMutex m_drawLock;
+    std::vector<std::pair<int, int>> m_draws;
+};
+
+inline QStringList linesStartingWith(const QStringList& log, const QString& prefix)
+{
+    QStringList out;
+    for (const QString& line : log)
+        if (line.startsWith(prefix))
+            out.append(line);
+    return out;
+}
+
+inline bool logMentions(const QStringList& log, const QString& text)
+{
+    for (const QString& line : log)
+        if (line.contains(text, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+inline std::vector<std::string> pathsOf(const std::vector<RecordedRequest>& requests)
+{
+    std::vector<std::string> paths;
+    for (const auto& r : requests)
+        paths.push_back(r.path);
+    return paths;
+}

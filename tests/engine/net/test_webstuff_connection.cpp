@@ -1,0 +1,294 @@
+// What the client sends and keeps: headers, cookies, the proxy and its
+// settings, TLS, and what the activity log may and may not show.
+#include "WebStuffTestSupport.h"
+
+#include "util/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class WebStuffConnection : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        auto settings = SettingsStore::open();
+        for (const char* key : {"ProxyUsername", "ProxyAddr", "ProxyPort", "ProxyBasicAuthentication"})
+            settings->remove(QString::fromLatin1(key));
+        settings->sync();
+        TWebStuff::SetProxyPasswordProvider(nullptr);
+    }
+
+    static void writeProxySettings(const QString& user, const QString& address, const QVariant& port, bool basic)
+    {
+        auto settings = SettingsStore::open();
+        settings->setValue(QStringLiteral("ProxyUsername"), user);
+        settings->setValue(QStringLiteral("ProxyAddr"), address);
+        if (port.isValid())
+            settings->setValue(QStringLiteral("ProxyPort"), port);
+        settings->setValue(QStringLiteral("ProxyBasicAuthentication"), basic);
+        settings->sync();
+    }
+
+    static std::string basic(const char* userAndPassword)
+    {
+        return "Basic " + QByteArray(userAndPassword).toBase64().toStdString();
+    }
+
+    FakeClock clock;
+    FixtureServer server;
+};
+
+} // namespace
+
+TEST_F(WebStuffConnection, HeadersAndTheirLogLines)
+{
+    server.serveText("/page", "ok");
+    TWebStuff web;
+    web.SetLogActivity(true);
+    EXPECT_EQ(web.SetUserAgent(QStringLiteral("Agent/1")), TWebStuff::DefaultUserAgent);
+    EXPECT_EQ(web.SetUserAgent(QStringLiteral("Agent/2")), QStringLiteral("Agent/1"));
+    EXPECT_EQ(web.SetHost(QStringLiteral("virtual.test")), QString());
+    web.SetReferer(QStringLiteral("http://referrer.test/from"));
+    ASSERT_EQ(web.Get(server.url(QStringLiteral("/page"))), QStringLiteral("ok"));
+
+    const RecordedRequest r = server.requests().front();
+    EXPECT_EQ(r.header("User-Agent"), "Agent/2");
+    EXPECT_EQ(r.header("Host"), "virtual.test");
+    EXPECT_EQ(r.header("Referer"), "http://referrer.test/from");
+    EXPECT_EQ(r.header("Accept"), "text/html, */*");
+    const QStringList log = web.Log();
+    EXPECT_TRUE(log.contains(QStringLiteral("AgentSet:: Agent/2")));
+    EXPECT_TRUE(log.contains(QStringLiteral("HostSet:: virtual.test")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Connected")));
+    EXPECT_FALSE(linesStartingWith(log, QStringLiteral("Status:: ")).isEmpty());
+}
+
+TEST_F(WebStuffConnection, NothingIsLoggedUnlessAsked)
+{
+    server.route("/moved", Reply::redirect("/page").withCookie("a=b"));
+    server.serveText("/page", "ok");
+    TWebStuff web;
+    web.SetUserAgent(QStringLiteral("x"));
+    web.SetAllowCookies(true);
+    web.SetProxy(QStringLiteral("u"), QStringLiteral("p"), true, 0, QString());
+    EXPECT_EQ(web.Get(server.url(QStringLiteral("/moved"))), QStringLiteral("ok"));
+    EXPECT_TRUE(web.Log().isEmpty());
+    EXPECT_FALSE(web.LogActivity());
+}
+
+TEST_F(WebStuffConnection, RetryGetRebuildsTheConnectionSettings)
+{
+    server.routeSequence("/flaky", {Reply::statusOnly(500), Reply::html("ok")});
+    TWebStuff web;
+    web.SetHost(QStringLiteral("virtual.test"));
+    web.SetReferer(QStringLiteral("http://referrer.test/"));
+    web.SetTimeOut(5000);
+    EXPECT_EQ(web.Get(server.url(QStringLiteral("/flaky"))), QStringLiteral("ok"));
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].header("Host"), "virtual.test");
+    EXPECT_EQ(requests[1].header("Host"), server.hostAndPort().toStdString());
+    EXPECT_FALSE(requests[1].hasHeader("Referer"));
+    EXPECT_EQ(web.TimeOut(), 15000);
+    // Compression is asked for again after the retry.
+    server.clearRecord();
+    web.Get(server.url(QStringLiteral("/flaky")));
+    EXPECT_TRUE(server.requests().front().hasHeader("Accept-Encoding"));
+}
+
+TEST_F(WebStuffConnection, CallerProgressEventsLastUntilTheConnectionIsRebuilt)
+{
+    server.route("/missing", Reply::statusOnly(404));
+    TWebStuff web;
+    int calls = 0;
+    web.SetOnWorkBegin([&](TWorkMode, qint64) { ++calls; });
+    web.SetLogActivity(true);
+    web.Get(server.url(QStringLiteral("/missing")));
+    EXPECT_EQ(calls, 1); // the first request; the retries use the client's own handlers
+    EXPECT_EQ(linesStartingWith(web.Log(), QStringLiteral("Total Work:: ")).size(), 3);
+}
+
+TEST_F(WebStuffConnection, CookiesAreKeptAcrossRequests)
+{
+    server.route("/set", Reply::html("set").withCookie("sid=abc123; Path=/"));
+    server.serveText("/check", "checked");
+    TWebStuff web;
+    web.SetLogActivity(true);
+    web.Get(server.url(QStringLiteral("/set")));
+    web.Get(server.url(QStringLiteral("/check")));
+    EXPECT_EQ(server.requestsTo("/check").front().header("Cookie"), "sid=abc123");
+    // The connection's own store does not report its cookies.
+    EXPECT_TRUE(linesStartingWith(web.Log(), QStringLiteral("Cookie:: ")).isEmpty());
+}
+
+TEST_F(WebStuffConnection, ClientCookieStoreLogsNamesButNeverValuesAndSurvivesRetries)
+{
+    server.route("/set", Reply::html("set").withCookie("sid=abc123; Path=/"));
+    server.routeSequence("/flaky", {Reply::statusOnly(503), Reply::html("ok")});
+    TWebStuff web;
+    web.SetLogActivity(true);
+    web.SetAllowCookies(true);
+    web.Get(server.url(QStringLiteral("/set")));
+    EXPECT_EQ(web.Get(server.url(QStringLiteral("/flaky"))), QStringLiteral("ok"));
+    for (const auto& r : server.requestsTo("/flaky"))
+        EXPECT_EQ(r.header("Cookie"), "sid=abc123");
+
+    const QStringList log = web.Log();
+    EXPECT_EQ(linesStartingWith(log, QStringLiteral("Cookie:: ")),
+              QStringList{QStringLiteral("Cookie:: 127.0.0.1 | sid | sid=***; Path=/")});
+    EXPECT_FALSE(logMentions(log, QStringLiteral("abc123")));
+}
+
+TEST_F(WebStuffConnection, CookiesOffMeansNoneSentOrKept)
+{
+    server.route("/set", Reply::html("set").withCookie("sid=abc123; Path=/"));
+    server.serveText("/check", "checked");
+    TWebStuff web;
+    web.SetAllowCookies(false);
+    web.Get(server.url(QStringLiteral("/set")));
+    web.Get(server.url(QStringLiteral("/check")));
+    EXPECT_FALSE(server.requestsTo("/check").front().hasHeader("Cookie"));
+    // Switching back on starts from the client's (empty) store.
+    web.SetAllowCookies(true);
+    web.Get(server.url(QStringLiteral("/check")));
+    EXPECT_FALSE(server.requestsTo("/check").back().hasHeader("Cookie"));
+    web.Get(server.url(QStringLiteral("/set")));
+    web.Get(server.url(QStringLiteral("/check")));
+    EXPECT_EQ(server.requestsTo("/check").back().header("Cookie"), "sid=abc123");
+}
+
+TEST_F(WebStuffConnection, ProxyGetsAbsoluteRequestsWithPreemptiveBasicAuthentication)
+{
+    server.serveText("/page", "through the proxy");
+    TWebStuff web;
+    web.SetLogActivity(true);
+    web.SetProxy(QStringLiteral("puser"), QStringLiteral("pa55word"), true, server.port(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(web.Get(QStringLiteral("http://example.test/page?q=1")), QStringLiteral("through the proxy"));
+
+    ASSERT_EQ(server.requestCount(), 1);
+    const RecordedRequest r = server.requests().front();
+    EXPECT_EQ(r.target, "http://example.test/page?q=1");
+    EXPECT_EQ(r.header("Host"), "example.test");
+    EXPECT_EQ(r.header("Proxy-Authorization"), basic("puser:pa55word"));
+
+    const QStringList log = web.Log();
+    EXPECT_TRUE(log.contains(QStringLiteral("ProxySet:: puser:127.0.0.1:%1").arg(server.port())));
+    EXPECT_FALSE(logMentions(log, QStringLiteral("pa55word")));
+    EXPECT_FALSE(logMentions(log, QString::fromStdString(basic("puser:pa55word").substr(6))));
+    EXPECT_FALSE(logMentions(log, QStringLiteral("Proxy-Authorization")));
+}
+
+TEST_F(WebStuffConnection, ProxyWithoutBasicFlagAnswersTheChallenge)
+{
+    server.route("/page", [](const RecordedRequest& r) {
+        if (!r.hasHeader("Proxy-Authorization"))
+            return Reply::html("auth please", 407).withHeader("Proxy-Authenticate", "Basic realm=\"fixture\"");
+        return Reply::html("welcome");
+    });
+    TWebStuff web;
+    web.SetProxy(QStringLiteral("puser"), QStringLiteral("pw"), false, server.port(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(web.Get(QStringLiteral("http://example.test/page")), QStringLiteral("welcome"));
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_FALSE(requests[0].hasHeader("Proxy-Authorization"));
+    EXPECT_EQ(requests[1].header("Proxy-Authorization"), basic("puser:pw"));
+}
+
+TEST_F(WebStuffConnection, IncompleteProxySettingsMeanNoProxy)
+{
+    server.serveText("/page", "direct");
+    struct Case
+    {
+        const char* address;
+        int port;
+    };
+    for (const Case c : {Case{"", 8080}, Case{"", 0}, Case{"127.0.0.1", 0}, Case{"127.0.0.1", -1}}) {
+        server.clearRecord();
+        TWebStuff web;
+        web.SetProxy(QStringLiteral("u"), QStringLiteral("p"), true, c.port, QString::fromLatin1(c.address));
+        EXPECT_EQ(web.Get(server.url(QStringLiteral("/page"))), QStringLiteral("direct")) << c.address << c.port;
+        ASSERT_EQ(server.requestCount(), 1);
+        EXPECT_FALSE(server.requests().front().isAbsoluteForm());
+        EXPECT_FALSE(server.requests().front().hasHeader("Proxy-Authorization"));
+    }
+}
+
+TEST_F(WebStuffConnection, EnvironmentProxyVariablesAreIgnored)
+{
+    server.serveText("/page", "ok");
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "ALL_PROXY", "all_proxy"})
+        setenv(name, "http://127.0.0.1:9", 1);
+    setenv("no_proxy", "*", 1);
+    {
+        TWebStuff direct;
+        EXPECT_EQ(direct.Get(server.url(QStringLiteral("/page"))), QStringLiteral("ok"));
+        TWebStuff proxied;
+        proxied.SetProxy(QString(), QString(), false, server.port(), QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(proxied.Get(QStringLiteral("http://example.test/page")), QStringLiteral("ok"));
+    }
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "ALL_PROXY", "all_proxy", "no_proxy"})
+        unsetenv(name);
+    EXPECT_TRUE(server.requests().back().isAbsoluteForm());
+}
+
+TEST_F(WebStuffConnection, ProxyComesFromTheSettingsAndTheSecretStore)
+{
+    server.serveText("/page", "ok");
+    int asked = 0;
+    TWebStuff::SetProxyPasswordProvider([&asked] {
+        ++asked;
+        return QStringLiteral("k3ychain-secret");
+    });
+    writeProxySettings(QStringLiteral("suser"), QStringLiteral("127.0.0.1"), server.port(), true);
+
+    TWebStuff web;
+    web.SetLogActivity(true);
+    EXPECT_EQ(web.Get(QStringLiteral("http://example.test/page")), QStringLiteral("ok"));
+    EXPECT_EQ(server.requests().front().header("Proxy-Authorization"), basic("suser:k3ychain-secret"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(logMentions(web.Log(), QStringLiteral("k3ychain-secret")));
+}
+
+TEST_F(WebStuffConnection, MissingProxySettingLeavesTheProxyAsItIs)
+{
+    server.serveText("/page", "ok");
+    writeProxySettings(QStringLiteral("suser"), QStringLiteral("127.0.0.1"), QVariant(), true);
+    TWebStuff web;
+    EXPECT_EQ(web.Get(server.url(QStringLiteral("/page"))), QStringLiteral("ok"));
+    EXPECT_FALSE(server.requests().front().isAbsoluteForm());
+
+    // A proxy given by the caller stays when the settings are incomplete.
+    web.SetProxy(QString(), QString(), false, server.port(), QStringLiteral("127.0.0.1"));
+    web.LoadProxySettings();
+    EXPECT_EQ(web.Get(QStringLiteral("http://example.test/page")), QStringLiteral("ok"));
+    EXPECT_TRUE(server.requests().back().isAbsoluteForm());
+}
+
+TEST_F(WebStuffConnection, PostReloadsTheProxySettings)
+{
+    server.routeEcho("/form");
+    TWebStuff web; // created before the settings exist
+    writeProxySettings(QStringLiteral("suser"), QStringLiteral("127.0.0.1"), server.port(), true);
+    web.AddFormField(QStringLiteral("a"), QStringLiteral("1"));
+    EXPECT_EQ(web.Post(QStringLiteral("http://example.test/form")), QStringLiteral("a=1"));
+    EXPECT_EQ(server.requests().front().target, "http://example.test/form");
+}
+
+TEST_F(WebStuffConnection, SelfSignedCertificateIsRefused)
+{
+    FixtureServer tls(FixtureServer::Options{true});
+    tls.serveText("/secure", "should not be read");
+    TWebStuff web;
+    EXPECT_EQ(web.Get(tls.url(QStringLiteral("/secure"))), TWebStuff::Error);
+    EXPECT_EQ(web.Response().Code, -1);
+    EXPECT_TRUE(web.Response().ExceptionMessage.contains(QStringLiteral("certificate"))) << web.Response().ExceptionMessage;
+    web.AddFormField(QStringLiteral("a"), QStringLiteral("1"));
+    EXPECT_EQ(web.Post(tls.url(QStringLiteral("/secure"))), TWebStuff::Error);
+    EXPECT_FALSE(web.DownloadToFile(tls.url(QStringLiteral("/secure")),
+                                    qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/tls.bin")));
+    EXPECT_EQ(tls.requestCount(), 0);
+}
