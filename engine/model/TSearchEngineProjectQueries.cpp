@@ -1,0 +1,292 @@
+// The read-only queries of a search-engine project behind the report, the
+// rank graph, the position details and the top sites. They read result_index
+// (every hit of every check) and main_results (the latest state of each
+// keyword on each engine). User texts and lists of them travel only as
+// parameters; a list goes in as one JSON array read back with json_each.
+
+#include "model/ProjectDateText.h"
+#include "model/TDomainPatterns.h"
+#include "model/TSearchEngineProject.h"
+#include "storage/TDBClass.h"
+#include "storage/TdbSEProject.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+QString jsonOf(const QStringList& texts)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(texts)).toJson(QJsonDocument::Compact));
+}
+
+QString jsonOf(const QList<int>& ids)
+{
+    QJsonArray a;
+    for (int id : ids)
+        a.append(id);
+    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
+}
+
+QList<int> idsOf(const TDbResults& rows)
+{
+    QList<int> ids;
+    ids.reserve(rows.Rows.size());
+    for (const TDbResult& row : rows.Rows) {
+        const QVariant v = FieldByNameDef(row, QStringLiteral("id"), QVariant());
+        if (!v.isNull())
+            ids.append(v.toInt());
+    }
+    return ids;
+}
+
+int orZero(int value)
+{
+    return value == TDBClass::MissingInt ? 0 : value;
+}
+
+const QString kInJson = QStringLiteral(" IN (SELECT value FROM json_each(%1))");
+
+} // namespace
+
+int TSearchEngineProject::EngineIdOfName(const QString& name)
+{
+    return Db().GetInteger(QStringLiteral("SELECT id FROM search_engines WHERE name=:S0"), {name});
+}
+
+int TSearchEngineProject::KeywordIdOf(const QString& keyword)
+{
+    return Db().GetInteger(QStringLiteral("SELECT id FROM keywords WHERE keyword=:S0"), {keyword});
+}
+
+void TSearchEngineProject::GetTopKeywords(const QString& engineName, QStringList& list)
+{
+    constexpr int wanted = 20;
+    const int se = EngineIdOfName(engineName);
+    list.clear();
+    const QString sql = QStringLiteral(
+        "SELECT k.keyword AS keyword FROM main_results m INNER JOIN keywords k ON k.id=m.kw_id "
+        "WHERE m.se_id=:S0 AND m.rank%1 ORDER BY m.rank, k.keyword COLLATE NOCASE, k.keyword LIMIT :S1");
+    QStringList part;
+    Db().GetColumn(sql.arg(QStringLiteral(">0")), QStringLiteral("keyword"), part, {se, wanted});
+    list.append(part);
+    if (list.size() < wanted) {
+        Db().GetColumn(sql.arg(QStringLiteral("=0")), QStringLiteral("keyword"), part,
+                       {se, wanted - int(list.size())});
+        list.append(part);
+    }
+}
+
+TGraphResults TSearchEngineProject::GetGraphResults(const QStringList& domains, const QStringList& engines,
+                                                    const QStringList& keywords)
+{
+    enum Dimension { ByDomain, ByEngine, ByKeyword };
+    const Dimension dim = domains.size() >= 2 ? ByDomain : engines.size() >= 2 ? ByEngine : ByKeyword;
+    const QString domain = domains.value(0);
+    const QString engine = engines.value(0);
+    const QString keyword = keywords.value(0);
+
+    TGraphResults graph;
+    QStringList items;
+    switch (dim) {
+    case ByDomain:
+        graph.Caption = QStringLiteral("Domains filtered by ") + engine + QStringLiteral(" and ") + keyword;
+        items = domains;
+        break;
+    case ByEngine:
+        graph.Caption = QStringLiteral("Search Engines filtered by ") + domain + QStringLiteral(" and ") + keyword;
+        items = engines;
+        break;
+    case ByKeyword:
+        graph.Caption = QStringLiteral("Keywords filtered by ") + domain + QStringLiteral(" and ") + engine;
+        items = keywords;
+        break;
+    }
+
+    const int kwId = KeywordIdOf(keyword);
+    const int seId = EngineIdOfName(engine);
+
+    QList<QDateTime> dates;
+    const TDbResults dateRows = Db().GetRows(
+        QStringLiteral("SELECT [datetime] AS datetime FROM check_dates ORDER BY [datetime] DESC LIMIT 8"));
+    for (const TDbResult& row : dateRows.Rows)
+        dates.append(FieldByNameDef(row, QStringLiteral("datetime"), QVariant()).toDateTime());
+
+    for (const QString& item : items) {
+        TSeriesResults series;
+        series.Name = item;
+
+        QList<int> kwIds{kwId};
+        QList<int> seIds{seId};
+        TDomainPatterns patterns = TDomainPatterns::Graph(domain, UrlStartsWith());
+        if (dim == ByKeyword)
+            kwIds = idsOf(Db().GetRows(QStringLiteral("SELECT id FROM keywords WHERE keyword=:S0"), {item}));
+        else if (dim == ByEngine)
+            seIds = idsOf(Db().GetRows(QStringLiteral("SELECT id FROM search_engines WHERE name=:S0"), {item}));
+        else
+            patterns = TDomainPatterns::Graph(item, UrlStartsWith());
+
+        QHash<QDateTime, int> best;
+        if (!kwIds.isEmpty() && !seIds.isEmpty()) {
+            QVariantList params{jsonOf(kwIds), jsonOf(seIds)};
+            const QString sql =
+                QStringLiteral("SELECT MIN(r.rank) AS rank, cd.[datetime] AS datetime FROM result_index r "
+                               "INNER JOIN check_dates cd ON cd.id=r.date_id WHERE r.kw_id")
+                + kInJson.arg(QStringLiteral(":S0")) + QStringLiteral(" AND r.se_id")
+                + kInJson.arg(QStringLiteral(":S1")) + QStringLiteral(" AND r.url_domain_id IN (")
+                + patterns.IdsSql(params)
+                + QStringLiteral(") GROUP BY cd.[datetime] ORDER BY MAX(r.date_id) DESC LIMIT 8");
+            const TDbResults rows = Db().GetRows(sql, params);
+            for (const TDbResult& row : rows.Rows) {
+                const QDateTime when = FieldByNameDef(row, QStringLiteral("datetime"), QVariant()).toDateTime();
+                best.insert(when, FieldByNameDef(row, QStringLiteral("rank"), 0).toInt());
+            }
+        }
+        for (const QDateTime& when : dates)
+            series.Points.append({best.value(when, 0), GraphDateText(when)});
+        graph.Series.append(series);
+    }
+    return graph;
+}
+
+TSEReport TSearchEngineProject::GetReportResults(const QStringList& domains, const QStringList& engines,
+                                                 const QStringList& keywords)
+{
+    TSEReport report;
+    for (const QString& keyword : keywords) {
+        TKeywordRanking kr;
+        kr.Keyword = keyword;
+        const int kwId = KeywordIdOf(keyword);
+        for (const QString& engine : engines) {
+            TSearchEngineRanking ser;
+            ser.SearchEngine = engine;
+            const int seId = EngineIdOfName(engine);
+            for (const QString& domain : domains) {
+                TDomainRanking dr;
+                dr.Domain = domain;
+                QVariantList params{kwId, seId};
+                const QString sql =
+                    QStringLiteral("WITH m AS (SELECT url_id, MIN(rank) AS rank, COUNT(*) AS cnt "
+                                   "FROM result_index WHERE kw_id=:S0 AND se_id=:S1 AND rank>0 "
+                                   "AND url_domain_id IN (")
+                    + TDomainPatterns::Report(domain, UrlStartsWith()).IdsSql(params)
+                    + QStringLiteral(") GROUP BY url_id) "
+                                     "SELECT m.rank AS rank, m.cnt AS cnt, urls.url AS page, urls.id AS id "
+                                     "FROM m LEFT JOIN urls ON urls.id=m.url_id WHERE urls.id > 0 "
+                                     "ORDER BY m.rank DESC, urls.id ASC");
+                const TDbResults rows = Db().GetRows(sql, params);
+                for (const TDbResult& row : rows.Rows) {
+                    TPageRank page;
+                    page.BestRank = FieldByNameDef(row, QStringLiteral("rank"), 0).toInt();
+                    page.Page = FieldByNameDef(row, QStringLiteral("page"), QString()).toString();
+                    const int urlId = FieldByNameDef(row, QStringLiteral("id"), 0).toInt();
+                    page.LatestRank = orZero(Db().GetInteger(
+                        QStringLiteral("SELECT rank FROM result_index WHERE kw_id=:S0 AND se_id=:S1 "
+                                       "AND url_id=:S2 ORDER BY date_id DESC LIMIT 1"),
+                        {kwId, seId, urlId}));
+                    dr.Pages.append(page);
+                }
+                ser.Domains.append(dr);
+            }
+            kr.SearchEngines.append(ser);
+        }
+        report.append(kr);
+    }
+    return report;
+}
+
+TDbResults TSearchEngineProject::GetPositionDetails(const QString& keyword, const QString& engineName,
+                                                    const QStringList& domains)
+{
+    const int kwId = KeywordIdOf(keyword);
+    const int seId = EngineIdOfName(engineName);
+    const int current = Db().GetInteger(QStringLiteral("SELECT max(id) FROM check_dates"));
+    const int previous = Db().GetInteger(QStringLiteral("SELECT max(id) FROM check_dates WHERE id<>:S0"), {current});
+
+    TDbResults result;
+    for (const QString& domain : domains) {
+        QVariantList params{current, kwId, seId};
+        const QString sql =
+            QStringLiteral("SELECT r.rank AS rank, r.url_id AS url_id, u.url AS url, d.url_domain AS url_domain, "
+                           "r.url_domain_id AS url_domain_id FROM result_index r "
+                           "LEFT JOIN urls u ON u.id=r.url_id LEFT JOIN url_domains d ON d.id=r.url_domain_id "
+                           "WHERE r.date_id=:S0 AND r.kw_id=:S1 AND r.se_id=:S2 AND r.url_domain_id IN (")
+            + TDomainPatterns::Prefix(domain, false).IdsSql(params) + QStringLiteral(") ORDER BY r.ID");
+        TDbResults rows = Db().GetRows(sql, params);
+        for (TDbResult& row : rows.Rows) {
+            const int urlId = FieldByNameDef(row, QStringLiteral("url_id"), 0).toInt();
+            const int domainId = FieldByNameDef(row, QStringLiteral("url_domain_id"), 0).toInt();
+            const int prev = Db().GetInteger(QStringLiteral("SELECT rank FROM result_index WHERE date_id=:S0 AND "
+                                                            "kw_id=:S1 AND se_id=:S2 AND url_id=:S3 LIMIT 1"),
+                                             {previous, kwId, seId, urlId});
+            const int top = Db().GetInteger(QStringLiteral("SELECT min(rank) FROM result_index WHERE kw_id=:S0 AND "
+                                                           "se_id=:S1 AND url_domain_id=:S2 AND rank>0"),
+                                            {kwId, seId, domainId});
+            row.Fields.append({QStringLiteral("prev"), orZero(prev)});
+            row.Fields.append({QStringLiteral("top"), orZero(top)});
+            result.Rows.append(row);
+        }
+    }
+    return result;
+}
+
+TDbResults TSearchEngineProject::GetTopSites(const QStringList& engineNames, const QStringList& keywords,
+                                             int checkId, const QString& kind)
+{
+    TopSitesKind = kind;
+    TopSitesDateId = checkId;
+    TopSitesEngineIds = idsOf(Db().GetRows(
+        QStringLiteral("SELECT id FROM search_engines WHERE name") + kInJson.arg(QStringLiteral(":S0")),
+        {jsonOf(engineNames)}));
+    TopSitesKeywordIds = idsOf(Db().GetRows(
+        QStringLiteral("SELECT id FROM keywords WHERE keyword") + kInJson.arg(QStringLiteral(":S0")),
+        {jsonOf(keywords)}));
+    if (TopSitesEngineIds.isEmpty() || TopSitesKeywordIds.isEmpty())
+        return {};
+
+    const QString where = QStringLiteral("FROM result_index WHERE date_id=:S0 AND se_id")
+                          + kInJson.arg(QStringLiteral(":S1")) + QStringLiteral(" AND kw_id")
+                          + kInJson.arg(QStringLiteral(":S2"));
+    const QVariantList params{checkId, jsonOf(TopSitesEngineIds), jsonOf(TopSitesKeywordIds)};
+    if (kind == QLatin1String("page")) {
+        return Db().GetRows(QStringLiteral("WITH m AS (SELECT url_id, SUM(rankweight) AS rank, COUNT(*) AS cnt ")
+                                + where
+                                + QStringLiteral(" GROUP BY url_id) SELECT m.rank AS rank, m.cnt AS cnt, "
+                                                 "urls.url AS page, urls.id AS id FROM m "
+                                                 "LEFT JOIN urls ON urls.id=m.url_id WHERE urls.id > 0 "
+                                                 "ORDER BY m.rank DESC, urls.id ASC"),
+                            params);
+    }
+    return Db().GetRows(QStringLiteral("WITH m AS (SELECT url_domain_id, SUM(rankweight) AS rank, COUNT(*) AS cnt ")
+                            + where
+                            + QStringLiteral(" GROUP BY url_domain_id) SELECT m.rank AS rank, m.cnt AS cnt, "
+                                             "url_domains.url_domain AS page, m.url_domain_id AS id FROM m "
+                                             "LEFT JOIN url_domains ON url_domains.id=m.url_domain_id "
+                                             "ORDER BY m.rank DESC, m.url_domain_id ASC"),
+                        params);
+}
+
+TDbResults TSearchEngineProject::GetTopSiteDetails(const QString& item)
+{
+    if (TopSitesEngineIds.isEmpty() || TopSitesKeywordIds.isEmpty())
+        return {};
+    QVariantList params{TopSitesDateId, jsonOf(TopSitesEngineIds), jsonOf(TopSitesKeywordIds)};
+    QString filter;
+    if (TopSitesKind == QLatin1String("domain")) {
+        filter = QStringLiteral("r.url_domain_id IN (") + TDomainPatterns::Prefix(item, true).IdsSql(params)
+                 + QLatin1Char(')');
+    } else {
+        params.append(item.trimmed().toInt());
+        filter = QStringLiteral("r.url_id=:S3");
+    }
+    return Db().GetRows(
+        QStringLiteral("SELECT r.ID AS id, r.rank AS rank, k.keyword AS keyword, s.name AS name, "
+                       "cd.[datetime] AS datetime, urls.url AS url FROM result_index r "
+                       "LEFT JOIN keywords k ON k.id=r.kw_id LEFT JOIN search_engines s ON s.id=r.se_id "
+                       "LEFT JOIN check_dates cd ON cd.id=r.date_id LEFT JOIN urls ON urls.id=r.url_id "
+                       "WHERE r.date_id=:S0 AND r.se_id")
+            + kInJson.arg(QStringLiteral(":S1")) + QStringLiteral(" AND r.kw_id") + kInJson.arg(QStringLiteral(":S2"))
+            + QStringLiteral(" AND ") + filter + QStringLiteral(" ORDER BY r.rank ASC, r.ID ASC"),
+        params);
+}

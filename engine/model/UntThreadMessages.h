@@ -1,0 +1,133 @@
+#pragma once
+
+// Records that workers post to their boss and that bosses send to their
+// window, with the message number and the kinds that tell them apart. The
+// window side maps each kind onto a Qt signal; a record sent to a window lives
+// for that one delivery, so the window copies what it keeps.
+
+#include "model/UntSearchEngineResults.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+// Thread message from a worker to its boss (the first user message plus 2).
+inline constexpr int WM_WORKER_RESULT = 1026;
+
+// Kinds of the reports a boss sends to its window.
+enum TCopyDataKind : quint8 {
+    CopyDataKindStatus = 0,   // TBossStatus
+    CopyDataKindBeep = 1,     // no record; the window beeps
+    CopyDataKindResult = 2,   // TSEWResult, TSEWorkerResult, TKeywordFinderResult or TPPCResult
+    CopyDataKindInfo = 4,     // TUrlInfoResult or TKeywordPopularityMsg
+    CopyDataKindLinkBack = 5, // TLinkBackResult
+};
+
+struct TBossStatus
+{
+    quintptr ThreadHandle = 0; // identity of the boss that reports
+    int ActiveWorkers = 0;
+    QString Text;
+};
+
+struct TSEWorkerResult
+{
+    int ID = 0;
+    TSearchEngineSource Source = seGoogle;
+    QString Keyword; // keyword or site searched
+    TSearchResults Results;
+};
+
+// Rank of the project's site for one row of a positions run.
+struct TSEWResult
+{
+    int ID = 0;   // index in the run's work list
+    int Rank = 0; // 1-based position; 0 when absent
+    QString Url;  // the matching address; empty when Rank is 0
+};
+
+struct TUrlInfoResult
+{
+    int ID = 0;
+    QString Url;
+    QString IP;
+    int PageRank = 0;
+    int TrafficRank = 0;
+};
+
+struct TLinkBackResult
+{
+    int ID = 0;
+    QString Url;
+    QString Anchor;
+    quint8 Status = 0; // 0 followed link or no link found, 1 nofollow, 2 page not fetched
+    int InternalLinks = 0;
+    int ExternalLinks = 0;
+};
+
+struct TKeywordFinderResult
+{
+    QString Source;  // the keyword source's name less "kws"
+    QString Keyword; // the keyword that was expanded
+    TSuggestionResults Suggestions;
+};
+
+// Estimated daily searches, as decimal texts.
+struct TKeywordPopularityResult
+{
+    QString Keyword;
+    QString Combined;
+    QString Google;
+    QString Msn;
+    QString Yahoo;
+};
+using TKeywordPopularityResults = QList<TKeywordPopularityResult>;
+
+struct TKeywordPopularityMsg
+{
+    TKeywordPopularityResults Results;
+};
+
+struct TImportSitemapXmlResult
+{
+    QString Url;
+    QString Keyword;
+};
+
+struct TPPCAd
+{
+    QString Title;
+    QString Headline1;
+    QString Headline2;
+    QString DisplayUrl;
+    QString ActualUrl;
+
+    bool operator==(const TPPCAd&) const = default;
+};
+using TPPCAds = QList<TPPCAd>;
+
+struct TPPCWorkerResult
+{
+    QString Keyword;
+    TPPCAds Ads;
+};
+
+// Decimal texts.
+struct TPPCResult
+{
+    QString Keyword;
+    QString Difference;
+    QString Competition;
+};
+
+Q_DECLARE_METATYPE(TBossStatus)
+Q_DECLARE_METATYPE(TSEWorkerResult)
+Q_DECLARE_METATYPE(TSEWResult)
+Q_DECLARE_METATYPE(TUrlInfoResult)
+Q_DECLARE_METATYPE(TLinkBackResult)
+Q_DECLARE_METATYPE(TKeywordFinderResult)
+Q_DECLARE_METATYPE(TKeywordPopularityMsg)
+Q_DECLARE_METATYPE(TImportSitemapXmlResult)
+Q_DECLARE_METATYPE(TPPCAd)
+Q_DECLARE_METATYPE(TPPCWorkerResult)
+Q_DECLARE_METATYPE(TPPCResult)
