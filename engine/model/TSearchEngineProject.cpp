@@ -20,9 +20,17 @@ TSearchEngineProject::TSearchEngineProject(int id)
 {
     SetCatalog(std::make_unique<TDBClass>(TdbSEProjects::DatabaseName));
     if (id >= 0) {
-        SetProjectDatabase(std::make_unique<TdbSEProject>(id));
+        OpenProjectFile(id);
         Load();
     }
+}
+
+void TSearchEngineProject::OpenProjectFile(int id)
+{
+    SetProjectDatabase(std::make_unique<TdbSEProject>(id));
+    // The top-sites and report queries sort and group a whole check's hits;
+    // kept in memory those sorts never go through temporary files.
+    ProjectDatabase()->Execute(QStringLiteral("PRAGMA temp_store=MEMORY"));
 }
 
 TSearchEngineProject::~TSearchEngineProject() = default;
@@ -218,7 +226,7 @@ void TSearchEngineProject::Save()
         if (id == TDBClass::MissingInt)
             throw TDbError(QStringLiteral("The project could not be added to the catalogue"));
         SetId(id);
-        SetProjectDatabase(std::make_unique<TdbSEProject>(id));
+        OpenProjectFile(id);
     }
 
     Catalog().Execute(QStringLiteral("UPDATE projects SET name=:S0, url=:S1, maxresults=:S2, googleloc=:S3, "

@@ -104,6 +104,7 @@ public:
     int KeywordIdOf(const QString& keyword);
 
 private:
+    void OpenProjectFile(int id);
     void LoadCatalogRow();
     void LoadRankings();
     TDBClass& Db();

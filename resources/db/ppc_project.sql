@@ -73,3 +73,6 @@ CREATE TABLE main_results (
     difference SMALLINT,
     date_id    SMALLINT
 );
+
+-- The fetch and the load read a keyword's checks one keyword at a time.
+CREATE INDEX main_kw_index ON main_results (kw_id, date_id);

@@ -1,0 +1,105 @@
+#include "engines/keywords/KeywordDataService.h"
+
+#include "net/TWebStuff.h"
+#include "regex/DIRegExCustom.h"
+
+#include <limits>
+
+namespace KeywordDataService {
+
+namespace {
+
+// A Unix time in seconds has 10 digits today; the bound only keeps a
+// garbage answer out of the address.
+constexpr int MaxTimeDigits = 20;
+
+const QString PairPattern = QStringLiteral(R"(\\"(.*?)\\":([0-9]{1,}|false))");
+
+} // namespace
+
+bool IsValidTimeText(const QString& timeText)
+{
+    if (timeText.isEmpty() || timeText.size() > MaxTimeDigits)
+        return false;
+    for (QChar c : timeText) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+QString DataAddress(const QString& timeText, const QString& modulePart)
+{
+    return ServiceAddresses::get(KeywordDataAddresses::BaseAddress)
+           + QLatin1String(KeywordDataAddresses::RequestPath) + QStringLiteral("?auth_token=")
+           + TWebStuff::UrlEncode(ServiceAddresses::get(KeywordDataAddresses::AccessToken))
+           + QStringLiteral("&time=") + TWebStuff::UrlEncode(timeText) + modulePart;
+}
+
+QString Call(TWebStuff& http, const QString& modulePart)
+{
+    const QString timeText =
+        http.Get(ServiceAddresses::get(KeywordDataAddresses::BaseAddress) + QLatin1String(KeywordDataAddresses::TimePath));
+    if (!IsValidTimeText(timeText))
+        return TWebStuff::Error;
+    return http.Get(DataAddress(timeText, modulePart));
+}
+
+QString SuggestionModule(const QString& keyword, int limit)
+{
+    return QStringLiteral("&module=KeywordServer&type=suggestion_counts&keyword=") + TWebStuff::UrlEncode(keyword)
+           + QStringLiteral("&limit=") + QString::number(limit);
+}
+
+QString CountsBatchItem(const QString& keyword)
+{
+    return QStringLiteral("&keywords[]=") + TWebStuff::UrlEncode(keyword);
+}
+
+QString CountsModule(const QString& batch)
+{
+    return QStringLiteral("&module=KeywordServer&type=counts&keywords=") + batch;
+}
+
+QString TrafficRankModule(const QString& host)
+{
+    return QStringLiteral("&module=TrafficRank&url=") + TWebStuff::UrlEncode(host);
+}
+
+bool IsFailedAnswer(const QString& lowerCasedAnswer)
+{
+    return lowerCasedAnswer == QLatin1String("false") || lowerCasedAnswer == QLatin1String("error");
+}
+
+TKeywordDataPairs ReadPairs(const QString& lowerCasedAnswer)
+{
+    TKeywordDataPairs pairs;
+    TDIRegExCustom pattern(PairPattern);
+    pattern.SetCompileOptions(TDIRegExCustom::coDotAll);
+    pattern.SetSubjectString(lowerCasedAnswer);
+    if (pattern.Match() >= 0) {
+        do {
+            pairs.append(TKeywordDataPair{pattern.GetSubString(1), pattern.GetSubString(2)});
+        } while (pattern.MatchNext() >= 0);
+    }
+    return pairs;
+}
+
+qint64 FigureValue(const QString& figure)
+{
+    if (figure.isEmpty())
+        return 0;
+    qint64 value = 0;
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    for (QChar c : figure) {
+        if (c < u'0' || c > u'9')
+            return 0;
+        const int digit = c.unicode() - u'0';
+        if (value > (max - digit) / 10)
+            return 0;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+} // namespace KeywordDataService

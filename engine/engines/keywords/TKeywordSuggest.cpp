@@ -1,0 +1,46 @@
+#include "engines/keywords/TKeywordSuggest.h"
+
+#include "engines/keywords/KeywordDataService.h"
+#include "net/TWebStuff.h"
+
+const QString TKeywordSuggest::UserAgent = QStringLiteral("Mozilla/3.0 (compatible; QVv3 APIv5.4)");
+
+TKeywordSuggest::TKeywordSuggest(const QString& keyword, int limit, const std::atomic_bool* stop)
+    : Keyword(keyword)
+    , Limit(limit)
+    , m_stop(stop)
+{
+    Result.Source = QStringLiteral("Cache");
+    Result.Keyword = keyword;
+    Fetch();
+}
+
+bool TKeywordSuggest::Fetch()
+{
+    Count = 0;
+    Result.Suggestions.clear();
+
+    QString answer;
+    {
+        TWebStuff http;
+        http.SetStopFlag(m_stop);
+        http.SetUserAgent(UserAgent);
+        answer = KeywordDataService::Call(http, KeywordDataService::SuggestionModule(Keyword, Limit)).toLower();
+    }
+    if (KeywordDataService::IsFailedAnswer(answer))
+        return false;
+
+    // A keyword the service has no figure for is still a suggestion.
+    answer.replace(QStringLiteral(":false}"), QStringLiteral(":0}"));
+    for (const TKeywordDataPair& pair : KeywordDataService::ReadPairs(answer))
+        AddSuggestion(pair.Keyword);
+    return Count > 0;
+}
+
+void TKeywordSuggest::AddSuggestion(const QString& text)
+{
+    if (text == Keyword)
+        return;
+    Result.Suggestions.append(TSuggestionResult{text});
+    ++Count;
+}

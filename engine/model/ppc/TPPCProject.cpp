@@ -1,0 +1,136 @@
+#include "model/ppc/TPPCProject.h"
+
+#include "model/ProjectDateText.h"
+#include "storage/TDBClass.h"
+#include "storage/TDbError.h"
+#include "storage/TDbTransaction.h"
+#include "storage/TdbPPCProject.h"
+#include "storage/TdbPPCProjects.h"
+
+namespace {
+
+// Keyword rows without text, and what is stored under them.
+const QString kEmptyKeywordIds =
+    QStringLiteral("SELECT id FROM keywords WHERE keyword='' OR keyword IS NULL");
+
+// Set-based clean-up: each statement removes every row of its kind at once,
+// so a statement that fails ends the clean-up instead of repeating for ever.
+// Result rows go before the keyword rows they hang on.
+const QList<TDbStatement>& CleanUpScript()
+{
+    static const QList<TDbStatement> script = {
+        {QStringLiteral("DELETE FROM result_index WHERE kw_id IN (") + kEmptyKeywordIds + QLatin1Char(')'), {}},
+        {QStringLiteral("DELETE FROM main_results WHERE kw_id IN (") + kEmptyKeywordIds + QLatin1Char(')'), {}},
+        {QStringLiteral("DELETE FROM result_index WHERE kw_id IN (SELECT kw_id FROM main_results "
+                        "WHERE kw_id NOT IN (SELECT id FROM keywords))"),
+         {}},
+        {QStringLiteral("DELETE FROM main_results WHERE kw_id NOT IN (SELECT id FROM keywords)"), {}},
+        {QStringLiteral("DELETE FROM keywords WHERE keyword='' OR keyword IS NULL"), {}},
+    };
+    return script;
+}
+
+// Every keyword with its latest figures; a keyword with more than one
+// main_results row takes its first.
+const QString kKeywordFigures = QStringLiteral(
+    "SELECT k.id, k.keyword, m.competition, m.difference, cd.[datetime] AS datetime FROM keywords k "
+    "LEFT JOIN (SELECT kw_id, MIN(ID) AS first_id FROM main_results GROUP BY kw_id) f ON f.kw_id=k.id "
+    "LEFT JOIN main_results m ON m.ID=f.first_id "
+    "LEFT JOIN check_dates cd ON cd.id=m.date_id "
+    "WHERE k.keyword<>'' ORDER BY k.id");
+
+} // namespace
+
+TPPCProject::TPPCProject(int id)
+    : TBaseProject(id)
+{
+    SetCatalog(std::make_unique<TDBClass>(TdbPPCProjects::DatabaseName));
+    if (id >= 0) {
+        SetProjectDatabase(std::make_unique<TdbPPCProject>(id));
+        Load();
+    }
+}
+
+TPPCProject::~TPPCProject() = default;
+
+TDBClass& TPPCProject::Db()
+{
+    if (!ProjectDatabase())
+        throw TDbError(QStringLiteral("The project has no database file yet"));
+    return *ProjectDatabase();
+}
+
+bool TPPCProject::Load()
+{
+    if (Id() == -1 || !ProjectDatabase())
+        return false;
+    LoadCatalogRow();
+    RemoveOrphans();
+    LoadKeywords();
+    return true;
+}
+
+void TPPCProject::LoadCatalogRow()
+{
+    const TDbResult row = Catalog().GetRow(QStringLiteral("SELECT id,name,googleloc FROM projects WHERE id=:S0"),
+                                           {Id()});
+    // A missing catalogue row reads as a Null name, which raises the
+    // gateway's missing-value error: such a project cannot be opened.
+    SetNameDirect(FieldByName(row, QStringLiteral("name")).toString());
+    // A row whose save stopped half-way has no location yet.
+    SetGoogleLocation(FieldByNameDef(row, QStringLiteral("googleloc"), DefaultGoogleLocation).toString());
+}
+
+void TPPCProject::RemoveOrphans()
+{
+    TDBClass& db = Db();
+    try {
+        TDbTransaction transaction(db);
+        db.ExecuteScript(CleanUpScript());
+        transaction.Commit();
+    } catch (const TDbError&) {
+        // Rolled back; the project still opens and the next load tries again.
+    }
+}
+
+void TPPCProject::LoadKeywords()
+{
+    const TDbResults rows = Db().GetRows(kKeywordFigures);
+    m_kResults.clear();
+    m_kResults.reserve(rows.Rows.size());
+    QStringList keywords;
+    keywords.reserve(rows.Rows.size());
+    for (const TDbResult& row : rows.Rows) {
+        TPPCMainResult r;
+        r.KeywordId = FieldByNameDef(row, QStringLiteral("id"), 0).toInt();
+        r.Keyword = FieldByNameDef(row, QStringLiteral("keyword"), QString()).toString();
+        const QDateTime when = FieldByNameDef(row, QStringLiteral("datetime"), QVariant()).toDateTime();
+        if (when.isValid()) {
+            r.Competition = QString::number(FieldByNameDef(row, QStringLiteral("competition"), 0).toInt());
+            r.Difference = QString::number(FieldByNameDef(row, QStringLiteral("difference"), 0).toInt());
+            r.CheckDate = CheckDateText(when);
+        }
+        m_kResults.append(r);
+        keywords.append(r.Keyword);
+    }
+    SetStoredKeywords(keywords);
+}
+
+void TPPCProject::Save()
+{
+    if (!Modified())
+        return;
+
+    if (Id() == -1) {
+        const int id = Catalog().InsertBlank(QStringLiteral("projects"), QStringLiteral("name"), QStringLiteral("id"));
+        if (id == TDBClass::MissingInt)
+            throw TDbError(QStringLiteral("The project could not be added to the catalogue"));
+        SetId(id);
+        SetProjectDatabase(std::make_unique<TdbPPCProject>(id));
+    }
+
+    Catalog().Execute(QStringLiteral("UPDATE projects SET name=:S0,googleloc=:S1 WHERE id=:S2"),
+                      {Name(), GoogleLocation(), Id()});
+    SaveKeywords();
+    SetModified(false);
+}

@@ -1,0 +1,195 @@
+// The report queries of a pay-per-click project. Ids and date ranges travel
+// as parameters, so each statement is prepared once per connection however
+// often a page asks; ties are broken by id so that every call lists rows in
+// the same order.
+
+#include "model/ppc/TPPCProject.h"
+
+#include "storage/TDBClass.h"
+#include "storage/TDbError.h"
+#include "util/TextHelpers.h"
+
+#include <QHash>
+#include <QLocale>
+
+#include <limits>
+
+namespace {
+
+// Advertisers counted over the result rows chosen by `where` (whose
+// parameters start at :S0): url_domain, url_domain_id, cnt; most ads first.
+QString DomainCounts(const QString& where)
+{
+    return QStringLiteral("SELECT ud.url_domain, m.url_domain_id, m.cnt FROM "
+                          "(SELECT count(id) AS cnt, url_domain_id FROM result_index WHERE ")
+           + where
+           + QStringLiteral(" GROUP BY url_domain_id) m "
+                            "LEFT JOIN url_domains ud ON ud.id=m.url_domain_id "
+                            "ORDER BY m.cnt DESC, m.url_domain_id");
+}
+
+const QString kTopSites = QStringLiteral(
+    "SELECT m.rank, m.cnt, url_domains.url_domain, m.url_domain_id AS did FROM "
+    "(SELECT COUNT(id) AS cnt, SUM(rankweight) AS rank, url_domain_id FROM result_index "
+    "WHERE date_id=:S0 GROUP BY url_domain_id) m "
+    "LEFT JOIN url_domains ON url_domains.id=m.url_domain_id "
+    "ORDER BY m.rank DESC, m.cnt DESC, m.url_domain_id");
+
+const QString kDomainAds = QStringLiteral(
+    "SELECT k.keyword, r.ad_id, r.rank FROM result_index r LEFT JOIN keywords k ON k.id=r.kw_id "
+    "WHERE r.url_domain_id=:S0 AND r.date_id=:S1 "
+    "ORDER BY k.keyword COLLATE NOCASE DESC, k.keyword DESC, r.kw_id, r.rank, r.ID");
+
+const QString kDomainKeywords = QStringLiteral(
+    "SELECT m.cnt, m.kw_id, k.keyword, d.[datetime] AS datetime FROM "
+    "(SELECT COUNT(id) AS cnt, MAX(date_id) AS date_id, kw_id FROM result_index "
+    "WHERE url_domain_id=:S0 AND date_id>=:S1 AND date_id<=:S2 GROUP BY kw_id) m "
+    "LEFT JOIN keywords k ON k.id=m.kw_id "
+    "LEFT JOIN check_dates d ON d.id=m.date_id "
+    "ORDER BY m.cnt DESC, m.kw_id");
+
+const QString kKeywordCheckCount = QStringLiteral(
+    "SELECT COUNT(DISTINCT date_id) FROM result_index WHERE kw_id=:S0 AND date_id>=:S1 AND date_id<=:S2");
+
+const QString kAdHistory = QStringLiteral(
+    "SELECT r.kw_id,r.ad_id,r.rank,d.[datetime] AS datetime FROM result_index r "
+    "LEFT JOIN check_dates d ON d.id=r.date_id "
+    "WHERE r.url_domain_id=:S0 AND r.kw_id=:S1 AND r.date_id>=:S2 AND r.date_id<=:S3 "
+    "ORDER BY r.date_id DESC, r.rank, r.ID");
+
+// Per keyword: the checks of the range with at least one ad, and the sum,
+// smallest and largest of their ad counts.
+const QString kCheckFigures = QStringLiteral(
+    "SELECT kw_id, COUNT(*) AS checks, SUM(cnt) AS competition, MIN(cnt) AS min_cnt, MAX(cnt) AS max_cnt FROM "
+    "(SELECT kw_id, COUNT(url_domain_id) AS cnt FROM result_index "
+    "WHERE date_id>=:S0 AND date_id<=:S1 GROUP BY kw_id, date_id) GROUP BY kw_id");
+
+// Per keyword: its distinct advertisers in the range (an unknown domain counts as one).
+const QString kUniqueDomains = QStringLiteral(
+    "SELECT kw_id, COUNT(DISTINCT url_domain_id) + MAX(url_domain_id IS NULL) AS unique_domains "
+    "FROM result_index WHERE date_id>=:S0 AND date_id<=:S1 GROUP BY kw_id");
+
+struct TCheckFigures
+{
+    int Checks = 0;
+    int Competition = 0;
+    int Min = 0;
+    int Max = 0;
+};
+
+int IntOf(const TDbResult& row, const char* column)
+{
+    return FieldByNameDef(row, QLatin1String(column), 0).toInt();
+}
+
+// The general floating format with `digits` significant digits, in the locale's form.
+QString GeneralText(double value, int digits)
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', digits);
+}
+
+TDBRecord Field(const char* name, const QVariant& value)
+{
+    return TDBRecord{QLatin1String(name), value};
+}
+
+} // namespace
+
+TPPCProject::TDateRange TPPCProject::DomainRange() const
+{
+    if (!m_domainRange)
+        throw TDbError(QStringLiteral("No date range has been chosen"));
+    return *m_domainRange;
+}
+
+TDbResults TPPCProject::GetTopSites(int dateId)
+{
+    m_topSitesDateId = dateId;
+    return Db().GetRows(kTopSites, {dateId});
+}
+
+TDbResults TPPCProject::GetDomainAds(int domainId)
+{
+    return Db().GetRows(kDomainAds, {domainId, m_topSitesDateId});
+}
+
+TDbResults TPPCProject::GetDomainsInRange(int firstDateId, int lastDateId)
+{
+    m_domainRange = TDateRange{firstDateId, lastDateId};
+    static const QString sql = DomainCounts(QStringLiteral("date_id>=:S0 AND date_id<=:S1"));
+    return Db().GetRows(sql, {firstDateId, lastDateId});
+}
+
+TDbResults TPPCProject::GetDomainKeywords(int domainId)
+{
+    const TDateRange range = DomainRange();
+    m_chosenDomainId = domainId;
+    return Db().GetRows(kDomainKeywords, {domainId, range.First, range.Last});
+}
+
+int TPPCProject::GetKeywordCheckCount(int kwId)
+{
+    const TDateRange range = DomainRange();
+    const int count = Db().GetInteger(kKeywordCheckCount, {kwId, range.First, range.Last});
+    return count == TDBClass::MissingInt ? 0 : count;
+}
+
+TDbResults TPPCProject::GetAdHistory(int kwId)
+{
+    const TDateRange range = DomainRange();
+    return Db().GetRows(kAdHistory, {m_chosenDomainId, kwId, range.First, range.Last});
+}
+
+TDbResults TPPCProject::GetPopularKeywords(int firstDateId, int lastDateId)
+{
+    m_popularRange = TDateRange{firstDateId, lastDateId};
+    const TDbParams range{firstDateId, lastDateId};
+    TDBClass& db = Db();
+
+    // Two passes over the range for the whole list rather than two queries
+    // per keyword: a long keyword list costs no more than the rows it has.
+    QHash<int, TCheckFigures> figures;
+    try {
+        for (const TDbResult& row : db.GetRows(kCheckFigures, range).Rows) {
+            figures.insert(IntOf(row, "kw_id"), TCheckFigures{IntOf(row, "checks"), IntOf(row, "competition"),
+                                                              IntOf(row, "min_cnt"), IntOf(row, "max_cnt")});
+        }
+    } catch (const TDbError&) {
+        figures.clear(); // the ad counts could not be read: every keyword has none
+    }
+    QHash<int, int> uniqueDomains;
+    for (const TDbResult& row : db.GetRows(kUniqueDomains, range).Rows)
+        uniqueDomains.insert(IntOf(row, "kw_id"), IntOf(row, "unique_domains"));
+
+    TDbResults result;
+    result.Rows.reserve(m_kResults.size());
+    for (const TPPCMainResult& k : KResults()) {
+        const TCheckFigures f = figures.value(k.KeywordId);
+        const int unique = uniqueDomains.value(k.KeywordId);
+        TDbResult row;
+        row.Fields = {
+            Field("keyword", k.Keyword),
+            Field("kwid", k.KeywordId),
+            Field("checks", f.Checks),
+            Field("competition", f.Competition),
+            Field("min", f.Min),
+            Field("max", f.Max),
+            Field("unique_domains", unique),
+            Field("average", GeneralText(SafeDivide(f.Competition, f.Checks), 4)),
+            Field("rank", GeneralText(SafeDivide(unique, f.Competition), 6)),
+        };
+        result.Rows.append(row);
+    }
+    return result;
+}
+
+TDbResults TPPCProject::GetKeywordDomains(int kwId)
+{
+    // Before any GetPopularKeywords the range holds every check.
+    const TDateRange range = m_popularRange.value_or(
+        TDateRange{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()});
+    static const QString sql = DomainCounts(QStringLiteral("kw_id=:S0 AND date_id>=:S1 AND date_id<=:S2"));
+    return Db().GetRows(sql, {kwId, range.First, range.Last});
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "model/UntSearchEngineResults.h"
+#include "model/UntThreadMessages.h"
+#include "tasks/TWorkerPost.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class TWorker;
+struct TBossLink;
+
+// The base of every task's boss: one thread that hands units of work to at
+// most WorkersCount workers, handles their posted records on its own thread
+// and reports to whoever listens through queued Qt signals.
+//
+// Ownership: the starter owns the boss (unique_ptr or QObject parent); the
+// boss owns its workers. When its body returns the boss stops its workers
+// and waits a bounded time for them before giving the stragglers up, then
+// emits finished(). Destroying a running boss stops it and waits for its
+// thread; a family's destructor must call Shutdown() first, because the
+// body runs the family's own code.
+//
+// The window never waits for a boss: every report is a copy delivered queued.
+class TBoss : public QObject
+{
+    Q_OBJECT
+
+public:
+    inline static const QString StickyOutOfKeywords =
+        QStringLiteral("Ran out of keywords to search, ending.");
+    inline static const QString StickyNoResults = QStringLiteral("No results for that keyword.");
+
+    explicit TBoss(QObject* parent = nullptr);
+    ~TBoss() override;
+
+    // Starts the boss thread; a second call does nothing.
+    void Start();
+    // Asks the run to stop: no more units are handed out and results that
+    // still arrive are freed unhandled.
+    void Terminate();
+    bool Terminated() const { return m_terminated.load(); }
+    const std::atomic_bool* StopFlag() const { return &m_terminated; }
+    // Waits until the body and the teardown are over; false on time-out.
+    // For tests and shutdown paths only: a window waits for finished().
+    bool Wait(int timeoutMs = -1);
+    bool IsFinished() const;
+
+    // Handed to each worker, in whole seconds; 1 at creation.
+    int SearchDelay = 1;
+
+    int WorkersCount() const { return m_workersCount.load(); }
+    // Ignored once the boss has been terminated.
+    void SetWorkersCount(int count);
+    // The smaller of WorkersCount and the number of workers still running.
+    int ActiveWorkers() const;
+
+    QString StatusText() const;
+    int StatusCount() const { return m_statusCount; }
+    int StatusInterval() const { return m_statusInterval; }
+    void SetStatusInterval(int interval) { m_statusInterval = interval; }
+    // Sends the status unless it is unforced and not the StatusInterval-th
+    // unforced call. The two sticky texts, once shown, are never replaced.
+    void ReportStatus(const QString& text, bool force);
+
+    // Stops every worker. With wait: waits (bounded) for them to end, frees
+    // whatever they post meanwhile unhandled, then gives up the rest; they
+    // post nothing more and touch nothing of the boss.
+    void StopWorkers(bool wait);
+    // Adds the worker to the pool and starts it.
+    void AddWorker(std::unique_ptr<TWorker> worker);
+
+    // Optional result event, run on the main thread by HasResult.
+    TParentCallBack OnHasResult;
+    void HasResult();
+
+    // Runs `call` on the application's main thread and waits for it, unless
+    // the boss is terminated before it started (then false). Runs it in
+    // place when there is no application or when already on the main thread.
+    bool RunOnMainThread(const std::function<void()>& call);
+
+    // The bounded wait of StopWorkers(true): `tries` slices of `sliceMs`.
+    // 30 x 250 ms unless a test shortens it.
+    void SetStopWait(int tries, int sliceMs);
+
+    // Identity of this boss in the status records.
+    quintptr ThreadHandle() const { return reinterpret_cast<quintptr>(this); }
+
+    // The link workers bind to (TWorker's constructor).
+    std::shared_ptr<TBossLink> Link() const { return m_link; }
+
+signals:
+    // Kind 0: every status report.
+    void statusReported(const TBossStatus& status);
+    // Kind 1: no boss sends it; a window that receives it beeps.
+    void beep();
+    // The end event: body and teardown are over; the owner may free the boss.
+    void finished();
+
+protected:
+    // The task's body, on the boss thread. Exceptions are caught and dropped.
+    virtual void Execute() = 0;
+    // A record taken off the queue while the boss runs (PumpMessages).
+    virtual void HandleResult(TWorkerPost& record);
+
+    // Reaps finished workers, then handles every waiting record unless the
+    // boss is terminated; every record is freed either way.
+    void PumpMessages();
+    // Reaps finished workers and takes every waiting record, for families
+    // that handle them in their own order.
+    std::deque<std::unique_ptr<TWorkerPost>> TakeMessages();
+    // Returns after up to `ms` milliseconds, at once when a record arrives,
+    // a worker ends or the boss is terminated.
+    void WaitForActivity(int ms);
+
+    // Stops the thread and waits for it; a family's destructor calls it first.
+    void Shutdown();
+
+private:
+    void ThreadMain();
+
+    std::shared_ptr<TBossLink> m_link;
+    std::thread m_thread;
+    std::atomic_bool m_terminated{false};
+    std::atomic_int m_workersCount{0};
+    std::uint64_t m_seenEvents = 0;
+
+    QString m_statusText;
+    int m_statusCount = 0;
+    int m_statusInterval = 15;
+
+    int m_stopWaitTries = 30;
+    int m_stopWaitSliceMs = 250;
+
+    mutable std::mutex m_stateLock;
+    std::condition_variable m_stateChanged;
+    bool m_started = false;
+    bool m_finished = false;
+};

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "model/UntSearchEngineResults.h"
+#include "model/UntThreadMessages.h"
+#include "tasks/TBoss.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class TdbSEProject;
+class TDbTable;
+
+// A positions update: checks where the project's site ranks for each row of
+// the work list (a keyword on an engine), at most two searches per engine at
+// a time, stores every hit of every search in the project file and reports
+// each row's new rank.
+//
+// Reports: statusReported ("Starting up", "Done n of m", then "Update
+// completed", or "Update aborted" when stopped before every row was handed
+// out) and rankFound for each row stored.
+class TSearchEngineBoss : public TBoss
+{
+    Q_OBJECT
+
+public:
+    // Opens the boss's own connection to the project file; raises TDbError
+    // when it cannot be opened.
+    explicit TSearchEngineBoss(int projectId, QObject* parent = nullptr);
+    ~TSearchEngineBoss() override;
+
+    // --- inputs, set before Start() ---------------------------------------------
+    QDateTime CheckDate;
+    // The check_dates row every stored row carries.
+    int CheckID = 0;
+    // Kept lower-cased without any "www.".
+    void SetDomain(const QString& domain);
+    const QString& Domain() const { return m_domain; }
+    QString GoogleLocation;
+    // The work list: row i is unit i; only Keyword and SearchEngine are read.
+    TKeywordRankings Keywords;
+    int MaxResults = 0;
+    // The project's engines; two workers per engine at most.
+    TSearchEngines Sources;
+    bool UrlStartsWith = false;
+
+    int NextIndex() const { return m_nextIndex; }
+    int RowCount() const { return m_rowCount; }
+
+    // The engine of a display name; 255 when none.
+    static quint8 SourceOfName(const QString& name);
+
+signals:
+    // Kind 2: the new rank of one row (0 when the site is not among the hits).
+    void rankFound(const TSEWResult& result);
+
+protected:
+    void Execute() override;
+    // The worker of one row of the work list; a test may put a scripted
+    // worker in its place.
+    virtual std::unique_ptr<TWorker> CreateWorker(int row);
+
+private:
+    void Refill();
+    void SpawnWorker();
+    void PumpResults();
+    void StoreResult(const TSEWorkerResult& record);
+    void ReportDone();
+    bool IsProjectSite(const QString& domainKey) const;
+
+    std::unique_ptr<TdbSEProject> m_db;
+    QString m_domain;
+    int m_nextIndex = 0;
+    int m_rowCount = 0;
+};

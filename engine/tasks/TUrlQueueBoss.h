@@ -1,0 +1,53 @@
+#pragma once
+
+#include "tasks/TBoss.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <mutex>
+
+// The boss of a task whose window feeds it page addresses while it runs (the
+// URL statistics and the link-back check): the window refills the queue from
+// OnGetNewUrls, run on the main thread while the boss waits, until it sets
+// MasterDone. One worker per address, at most WorkersCount at a time, started
+// 50 ms apart.
+//
+// RunQueue() is the whole loop. Every record that arrives goes to
+// HandleResult, also those still waiting when the run is stopped; a family
+// that must not report after a stop tests Terminated() there.
+class TUrlQueueBoss : public TBoss
+{
+    Q_OBJECT
+
+public:
+    using TBoss::TBoss;
+
+    // Set by the window when no more addresses will come.
+    void SetMasterDone(bool done) { m_masterDone.store(done); }
+    bool MasterDone() const { return m_masterDone.load(); }
+    // Asked on the main thread for more addresses while MasterDone is false.
+    TParentCallBack OnGetNewUrls;
+
+    // Appends an address to the queue (from OnGetNewUrls).
+    void AddUrl(const QString& url);
+    // Addresses waiting in the queue.
+    int TotalUrls() const;
+
+protected:
+    // Runs until MasterDone is set, the queue is empty and no worker runs, or
+    // until the boss is stopped; then hands on the records still waiting.
+    void RunQueue();
+    // Creates the worker of one address and adds it (AddWorker).
+    virtual void StartWorker(const QString& url) = 0;
+
+private:
+    bool TakeUrl(QString& url);
+    void StartWorkers();
+    void HandleWaitingResults();
+
+    std::atomic_bool m_masterDone{false};
+    mutable std::mutex m_urlsLock;
+    QStringList m_urls;
+};

@@ -1,0 +1,51 @@
+#include "tasks/TWorker.h"
+
+#include "tasks/TBoss.h"
+#include "tasks/TBossLink.h"
+#include "tasks/TWorkerThreads.h"
+
+TWorker::TWorker(TBoss& boss)
+    : m_link(boss.Link())
+{
+}
+
+// Freed by its boss once its body has returned, or by its own thread when
+// the boss gave it up.
+TWorker::~TWorker() = default;
+
+bool TWorker::Post(std::unique_ptr<TWorkerPost> record)
+{
+    if (BossDestroyed())
+        return false;
+    return m_link->Post(record);
+}
+
+void TWorker::Start()
+{
+    TWorkerThreads::Run([this] { ThreadMain(); });
+}
+
+void TWorker::ThreadMain()
+{
+    try {
+        if (!Terminated())
+            Execute();
+    } catch (...) {
+    }
+
+    bool freeSelf = false;
+    {
+        std::lock_guard guard(m_link->Lock);
+        if (m_abandoned) {
+            freeSelf = true;
+        } else {
+            m_done = true;
+            --m_link->Running;
+            m_link->NotifyLocked();
+        }
+    }
+    // Nothing of this object may be touched after the unlock unless it is
+    // ours to free: the boss may free it at once.
+    if (freeSelf)
+        delete this;
+}

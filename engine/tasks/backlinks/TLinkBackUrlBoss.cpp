@@ -1,0 +1,53 @@
+#include "tasks/backlinks/TLinkBackUrlBoss.h"
+
+#include "tasks/backlinks/TLinkBackUrlWorker.h"
+#include "util/UrlHelpers.h"
+
+#include <QMetaMethod>
+
+TLinkBackUrlBoss::TLinkBackUrlBoss(QObject* parent)
+    : TUrlQueueBoss(parent)
+{
+    SetWorkersCount(Workers);
+}
+
+TLinkBackUrlBoss::~TLinkBackUrlBoss()
+{
+    Shutdown();
+    StopWorkers(true);
+}
+
+void TLinkBackUrlBoss::SetSearch(const QString& site)
+{
+    QString host = GetUrlPart(site, upHost);
+    if (host == QLatin1String(kRegMatchFailed))
+        host = site;
+    m_search = host.remove(QStringLiteral("www."), Qt::CaseInsensitive);
+}
+
+void TLinkBackUrlBoss::Execute()
+{
+    // Pages already checked are counted, also after a stop.
+    RunQueue();
+    emit assignStats(m_anchorTexts.GetAllItems());
+}
+
+void TLinkBackUrlBoss::StartWorker(const QString& url)
+{
+    auto worker = std::make_unique<TLinkBackUrlWorker>(*this);
+    worker->Url = url;
+    worker->Search = m_search;
+    AddWorker(std::move(worker));
+}
+
+void TLinkBackUrlBoss::HandleResult(TWorkerPost& post)
+{
+    m_result = static_cast<TWorkerPostOf<TLinkBackResult>&>(post).Value;
+    m_anchorTexts.Add(m_result.Anchor);
+    if (Terminated())
+        return;
+    if (OnHasResult && !isSignalConnected(QMetaMethod::fromSignal(&TLinkBackUrlBoss::linkBackFound)))
+        HasResult();
+    else
+        emit linkBackFound(m_result);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "model/UntThreadMessages.h"
+#include "tasks/TBoss.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <mutex>
+
+// Estimated daily searches of the keywords the window keeps handing over:
+// sent to the keyword-data service in batches of up to 49, at most two
+// batches in flight, each batch's figures passed on to the window.
+//
+// OnGetNewKeywords runs once per cycle on the main thread while the boss
+// waits; the handler calls AddKeyword and SetMasterDone. The boss ends once
+// MasterDone is set, nothing waits and no worker runs. Reports: countsFound
+// (kind 4) per batch answered, and a forced status every cycle.
+class TKeywordPopularity : public TBoss
+{
+    Q_OBJECT
+
+public:
+    static constexpr int Workers = 2;
+    static constexpr int BatchSize = 49;
+
+    explicit TKeywordPopularity(QObject* parent = nullptr);
+    ~TKeywordPopularity() override;
+
+    TParentCallBack OnGetNewKeywords;
+    // True once no further keywords will be handed over.
+    void SetMasterDone(bool done) { m_masterDone.store(done); }
+    bool MasterDone() const { return m_masterDone.load(); }
+    // Appends a keyword to send (from OnGetNewKeywords).
+    void AddKeyword(const QString& keyword);
+    // Keywords waiting to be sent.
+    int TotalKeywords() const;
+
+    // The batch result being passed on; complete while countsFound is emitted.
+    const TKeywordPopularityMsg& Result() const { return m_result; }
+
+signals:
+    // Kind 4: the figures of one batch.
+    void countsFound(const TKeywordPopularityMsg& result);
+
+protected:
+    void Execute() override;
+    void HandleResult(TWorkerPost& record) override;
+
+private:
+    void StartWorkers();
+    void StartWorker(const QString& batch);
+    // Up to BatchSize waiting keywords, taken from the front, as a query fragment.
+    QString TakeBatch();
+
+    std::atomic_bool m_masterDone{false};
+    mutable std::mutex m_keywordsLock;
+    QStringList m_keywords;
+    TKeywordPopularityMsg m_result;
+};

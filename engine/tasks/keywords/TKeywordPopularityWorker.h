@@ -1,0 +1,36 @@
+#pragma once
+
+#include "model/UntThreadMessages.h"
+#include "net/TWebStuff.h"
+#include "tasks/TWorker.h"
+
+#include <QString>
+
+// One batch of keywords: one counts call to the keyword-data service, then
+// the estimated daily searches of every keyword the answer gives, posted to
+// the boss as a TKeywordPopularityMsg. A refused or failed call posts nothing.
+class TKeywordPopularityWorker final : public TWorker
+{
+public:
+    static const QString UserAgent;
+
+    explicit TKeywordPopularityWorker(TBoss& boss);
+
+    // The batch as a ready query fragment: "&keywords[]=" + encoded keyword, repeated.
+    QString keywords;
+
+    const TKeywordPopularityResults& Results() const { return m_results; }
+
+    // The estimates for a raw figure of the service, in whole numbers:
+    // Combined = raw × 10 / 213; Google, Msn and Yahoo are 71, 10 and 14 per
+    // cent of Combined; every division drops its remainder.
+    static TKeywordPopularityResult Estimate(const QString& keyword, qint64 raw);
+
+protected:
+    void Execute() override;
+    void DeliverResult() override;
+
+private:
+    TWebStuff m_http;
+    TKeywordPopularityResults m_results;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "model/UntThreadMessages.h"
+#include "tasks/TBoss.h"
+#include "tasks/keywords/CaselessStringList.h"
+
+#include <QString>
+
+// The first stage of keyword finding: one call to the keyword-data service for
+// keywords related to the seed, of which the new ones (up to TotalKeywords
+// entries with the seed) are handed to the window. It has no workers.
+//
+// Reports: one forced status "Fetching keywords...", then resultReady with
+// the suggestions taken (also when there are none), unless stopped first.
+class TKeywordSuggestionBoss : public TBoss
+{
+    Q_OBJECT
+
+public:
+    TKeywordSuggestionBoss(const QString& keyword, QObject* parent = nullptr);
+    ~TKeywordSuggestionBoss() override;
+
+    // The most entries Listed may reach, the seed included; set before Start().
+    int TotalKeywords = 0;
+
+    const QString& Keyword() const { return m_keyword; }
+    // The suggestions taken; complete once resultReady has been emitted.
+    const TKeywordFinderResult& Result() const { return m_result; }
+    // The seed and every suggestion taken.
+    const QStringList& Listed() const { return m_listed.items(); }
+
+signals:
+    // The window's OnResult: the suggestions taken, in the service's order.
+    void resultReady(const TKeywordFinderResult& result);
+
+protected:
+    void Execute() override;
+
+private:
+    void MergeSuggestions(const TKeywordFinderResult& fetched);
+
+    QString m_keyword;
+    CaselessStringList m_listed;
+    TKeywordFinderResult m_result;
+};

@@ -1,0 +1,97 @@
+#include "tasks/pages/TSeoAnalysisBoss.h"
+
+#include "engines/Google.h"
+#include "engines/Yahoo.h"
+#include "tasks/pages/TSeoAnalysisWorker.h"
+#include "util/Clock.h"
+
+namespace {
+
+constexpr int kLoopWaitMs = 100;
+constexpr int kRoundWaitMs = 250;
+constexpr qint64 kWorkerStartPauseMs = 100;
+
+} // namespace
+
+TSeoAnalysisBoss::TSeoAnalysisBoss(QObject* parent)
+    : TBoss(parent)
+{
+    SetWorkersCount(Workers);
+}
+
+TSeoAnalysisBoss::~TSeoAnalysisBoss()
+{
+    Shutdown();
+    StopWorkers(true);
+}
+
+void TSeoAnalysisBoss::Search()
+{
+    {
+        TGoogle google(m_googleLocation);
+        google.SetStopFlag(StopFlag());
+        google.SetKeyword(m_keyword);
+        google.SetMaxResults(m_maxResults);
+        m_googleResults = google.Search(0, true);
+    }
+    if (!Terminated()) {
+        TYahoo yahoo;
+        yahoo.SetStopFlag(StopFlag());
+        yahoo.SetKeyword(m_keyword);
+        yahoo.SetMaxResults(1);
+        m_yahooTotal = yahoo.Search(1, true).TotalResults;
+    }
+    m_googleTotal = m_googleResults.TotalResults;
+}
+
+void TSeoAnalysisBoss::Execute()
+{
+    // The same text whatever the number of results asked for.
+    ReportStatus(QStringLiteral("Fetching 20 urls"), true);
+    Search();
+    if (OnAssignUrls && !Terminated())
+        RunOnMainThread([this] { OnAssignUrls(this, m_googleResults); });
+    for (const TsearchResult& hit : std::as_const(m_googleResults.Results))
+        m_urls.append(hit.Url);
+
+    while (!Terminated()) {
+        if (m_urls.isEmpty() && ActiveWorkers() == 0)
+            break;
+        WaitForActivity(kLoopWaitMs);
+        HandleWaitingResults();
+        StartWorkers();
+        WaitForActivity(kRoundWaitMs);
+    }
+    HandleWaitingResults();
+
+    const bool aborted = Terminated() && !m_urls.isEmpty();
+    ReportStatus(aborted ? QStringLiteral("Update aborted") : QStringLiteral("Update completed"), true);
+}
+
+void TSeoAnalysisBoss::StartWorkers()
+{
+    while (ActiveWorkers() < WorkersCount() && !m_urls.isEmpty() && !Terminated()) {
+        auto worker = std::make_unique<TSeoAnalysisWorker>(*this);
+        worker->SetUrl(m_urls.takeFirst());
+        worker->Keyword = m_keyword;
+        worker->GoogleLocation = m_googleLocation;
+        AddWorker(std::move(worker));
+        Clock::instance().sleepMs(kWorkerStartPauseMs, StopFlag());
+    }
+}
+
+void TSeoAnalysisBoss::HandleWaitingResults()
+{
+    auto records = TakeMessages();
+    for (auto& record : records) {
+        if (!Terminated()) {
+            m_info = static_cast<TWorkerPostOf<TSeoAnalysisInfo>&>(*record).Value;
+            if (OnAssignUrlDetails)
+                RunOnMainThread([this] {
+                    if (!Terminated())
+                        OnAssignUrlDetails(this, m_info);
+                });
+        }
+        record.reset();
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "model/UntSearchEngineResults.h"
+#include "tasks/TBoss.h"
+#include "tasks/pages/TSeoAnalysisInfo.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Receives Google's result list once it is known (main thread).
+using TAssignUrls = std::function<void(QObject* sender, const TSearchResults& results)>;
+// Receives each analysed address (main thread).
+using TAssignUrlDetails = std::function<void(QObject* sender, const TSeoAnalysisInfo& details)>;
+
+// A keyword difficulty analysis: Google's top results for the phrase and
+// the totals Google and Yahoo give for it, then every result address
+// analysed by a worker of its own, ten at a time.
+//
+// Reports: statusReported "Fetching 20 urls" at the start and "Update
+// completed" or "Update aborted" (stopped while addresses waited) at the
+// end, all forced. OnAssignUrls and OnAssignUrlDetails run on the main
+// thread while the boss waits; after a stop nothing more is handed on.
+class TSeoAnalysisBoss : public TBoss
+{
+    Q_OBJECT
+
+public:
+    static constexpr int Workers = 10;
+
+    explicit TSeoAnalysisBoss(QObject* parent = nullptr);
+    ~TSeoAnalysisBoss() override;
+
+    // --- inputs, set before Start() --------------------------------------------
+    void SetGoogleLocation(const QString& name) { m_googleLocation = name; }
+    void SetKeyword(const QString& phrase) { m_keyword = phrase; }
+    void SetMaxResults(int count) { m_maxResults = count; }
+    const QString& GoogleLocation() const { return m_googleLocation; }
+    const QString& Keyword() const { return m_keyword; }
+    int MaxResults() const { return m_maxResults; }
+
+    TAssignUrls OnAssignUrls;
+    TAssignUrlDetails OnAssignUrlDetails;
+
+    // Readable inside OnAssignUrls (and afterwards from the main thread).
+    const TSearchResults& GoogleResults() const { return m_googleResults; }
+    double GoogleTotal() const { return m_googleTotal; }
+    double YahooTotal() const { return m_yahooTotal; }
+    // The record being handed to OnAssignUrlDetails.
+    const TSeoAnalysisInfo& Info() const { return m_info; }
+
+protected:
+    void Execute() override;
+
+private:
+    void Search();
+    void HandleWaitingResults();
+    void StartWorkers();
+
+    QString m_googleLocation;
+    QString m_keyword;
+    int m_maxResults = 10;
+    TSearchResults m_googleResults;
+    double m_googleTotal = 0;
+    double m_yahooTotal = 0;
+    QStringList m_urls;
+    TSeoAnalysisInfo m_info;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "tasks/TWorker.h"
+#include "tasks/pages/TSeoAnalysisInfo.h"
+
+#include <QString>
+
+// Analyses one result address of a keyword difficulty run: the page for the
+// phrase, the open directory, the Yahoo directory, the web archive, the age
+// of Google's cached copy and four backlink counts; then posts the record.
+// Every lookup that fails leaves its neutral value; a stop ends the unit
+// between lookups and posts nothing.
+class TSeoAnalysisWorker final : public TWorker
+{
+public:
+    explicit TSeoAnalysisWorker(TBoss& boss);
+
+    QString GoogleLocation;
+    QString Keyword;
+    void SetUrl(const QString& url);
+
+    const TSeoAnalysisInfo& Info() const { return m_info; }
+
+    // The country's top-level domain as backlink filter: the last run of
+    // letters of its Google domain ending ("uk" for "co.uk"; "com" for a
+    // name not in the table).
+    static QString CountryDomain(const QString& googleLocation);
+
+protected:
+    void Execute() override;
+    void DeliverResult() override;
+
+private:
+    void AnalysePage();
+
+    QString m_url;
+    TSeoAnalysisInfo m_info;
+};

@@ -1,0 +1,41 @@
+#include "tasks/pages/TUrlInfoBoss.h"
+
+#include "tasks/pages/TUrlInfoWorker.h"
+
+#include <QMetaMethod>
+
+TUrlInfoBoss::TUrlInfoBoss(QObject* parent)
+    : TUrlQueueBoss(parent)
+{
+    SetWorkersCount(Workers);
+}
+
+TUrlInfoBoss::~TUrlInfoBoss()
+{
+    Shutdown();
+    StopWorkers(true);
+}
+
+void TUrlInfoBoss::Execute()
+{
+    // Pages already looked up are counted and reported, also after a stop.
+    RunQueue();
+    emit assignStats(m_stats.PageRankCounts(), m_stats.IpCounts(), m_stats.TldCounts());
+}
+
+void TUrlInfoBoss::StartWorker(const QString& url)
+{
+    auto worker = std::make_unique<TUrlInfoWorker>(*this);
+    worker->SetUrl(url);
+    AddWorker(std::move(worker));
+}
+
+void TUrlInfoBoss::HandleResult(TWorkerPost& record)
+{
+    m_result = static_cast<TWorkerPostOf<TUrlInfoResult>&>(record).Value;
+    m_stats.Count(m_result.Url, m_result.IP, m_result.PageRank);
+    if (OnHasResult && !isSignalConnected(QMetaMethod::fromSignal(&TUrlInfoBoss::infoFound)))
+        HasResult();
+    else
+        emit infoFound(m_result);
+}

@@ -1,0 +1,159 @@
+#include "tasks/ppc/TPPCFetchBoss.h"
+
+#include "model/UntSearchEngineResults.h"
+#include "model/ppc/TAdwordsAd.h"
+#include "storage/TDBClass.h"
+#include "storage/TDbError.h"
+#include "storage/TDbTransaction.h"
+#include "storage/TdbPPCProject.h"
+#include "tasks/ppc/TPPCFetchWorker.h"
+#include "util/ListHelpers.h"
+#include "util/UrlHelpers.h"
+
+namespace {
+
+constexpr int kPollMs = 150;
+
+const QString kKeywordId = QStringLiteral("SELECT id FROM keywords WHERE keyword=:S0");
+const QString kInsertAd = QStringLiteral(
+    "INSERT into result_index (kw_id,ad_id,url_domain_id,url_id,rank,rankweight,date_id) "
+    "VALUES (:S0,:S1,:S2,:S3,:S4,:S5,:S6)");
+const QString kPreviousAdvertisers =
+    QStringLiteral("SELECT url_domain_id FROM result_index WHERE kw_id=:S0 AND date_id=:S1");
+const QString kFiguresRow = QStringLiteral("SELECT ID FROM main_results WHERE kw_id=:S0");
+const QString kInsertFigures = QStringLiteral(
+    "INSERT into main_results (kw_id, competition, difference, date_id) VALUES (:S0, :S1, :S2, :S3)");
+const QString kUpdateFigures = QStringLiteral(
+    "UPDATE main_results SET kw_id=:S0, competition=:S1, difference=:S2, date_id=:S3 WHERE ID=:S4");
+
+// A keyword's rows are stored as one group: a statement that fails undoes
+// the group instead of leaving figures that do not match the rows.
+int Required(int idOrCount)
+{
+    if (idOrCount == TDBClass::MissingInt || idOrCount == 0)
+        throw TDbError(QStringLiteral("A keyword's ads could not be stored"));
+    return idOrCount;
+}
+
+} // namespace
+
+TPPCFetchBoss::TPPCFetchBoss(int projectId, QObject* parent)
+    : TBoss(parent)
+    , m_db(std::make_unique<TdbPPCProject>(projectId))
+    , m_projectId(projectId)
+{
+    SetStatusInterval(FetchStatusInterval);
+    SetWorkersCount(FetchWorkersCount);
+}
+
+TPPCFetchBoss::~TPPCFetchBoss()
+{
+    Shutdown();
+    StopWorkers(true);
+}
+
+void TPPCFetchBoss::Execute()
+{
+    m_nextIndex = 0;
+    ReportStatus(QStringLiteral("Starting up"), true);
+    StartWorkers();
+
+    const int count = static_cast<int>(Keywords.size());
+    while ((m_nextIndex < count || ActiveWorkers() > 0) && !Terminated()) {
+        WaitForActivity(kPollMs);
+        PumpResults();
+        if (ActiveWorkers() < WorkersCount())
+            StartWorkers();
+        WaitForActivity(kPollMs);
+        ReportStatus(QStringLiteral("Done ") + QString::number(m_nextIndex - ActiveWorkers()) + QStringLiteral(" of ")
+                         + QString::number(count),
+                     false);
+        PumpResults();
+    }
+    // A worker posts before it counts as ended, so its result may still be
+    // waiting when the loop sees no worker left.
+    PumpResults();
+    ReportStatus(QStringLiteral("Update completed"), true);
+}
+
+void TPPCFetchBoss::StartWorkers()
+{
+    while (ActiveWorkers() < WorkersCount() && !Terminated() && m_nextIndex < Keywords.size())
+        StartWorker();
+}
+
+std::unique_ptr<TWorker> TPPCFetchBoss::CreateWorker(const QString& keyword)
+{
+    auto worker = std::make_unique<TPPCFetchWorker>(*this, keyword);
+    worker->GoogleLocation = GoogleLocation;
+    worker->SearchDelay = SearchDelay;
+    return worker;
+}
+
+void TPPCFetchBoss::StartWorker()
+{
+    std::unique_ptr<TWorker> worker = CreateWorker(Keywords.at(m_nextIndex));
+    ++m_nextIndex;
+    AddWorker(std::move(worker));
+}
+
+void TPPCFetchBoss::PumpResults()
+{
+    auto records = TakeMessages();
+    for (auto& record : records) {
+        if (Terminated())
+            continue; // freed below, unstored
+        try {
+            StoreResult(static_cast<TWorkerPostOf<TPPCWorkerReport>&>(*record).Value);
+        } catch (...) {
+            // The keyword's rows were rolled back together; the check goes on.
+        }
+    }
+}
+
+void TPPCFetchBoss::StoreResult(const TPPCWorkerReport& report)
+{
+    // A page never seen (not fetched, refused, stopped) says nothing about
+    // the ads: the keyword keeps its stored figures.
+    if (IsSearchFailure(report.Outcome))
+        return;
+
+    const TPPCWorkerResult& result = report.Result;
+    TdbPPCProject& db = *m_db;
+    const int kwId = db.GetInteger(kKeywordId, {result.Keyword});
+    if (kwId == TDBClass::MissingInt)
+        return; // deleted from the project while the check ran
+
+    TDbTransaction transaction(db);
+    QStringList advertisers;
+    int position = 0;
+    for (const TPPCAd& ad : result.Ads) {
+        ++position;
+        if (Terminated())
+            return; // rolled back: nothing is stored after a stop
+        TAdwordsAd stored(ad, m_projectId);
+        stored.Save(db);
+        const int domainId = Required(db.GetOrInsertId(QStringLiteral("url_domains"), QStringLiteral("url_domain"),
+                                                       GetUrlPart(ad.ActualUrl, upHost)));
+        const int urlId = Required(db.GetOrInsertId(QStringLiteral("urls"), QStringLiteral("url"),
+                                                    ad.ActualUrl.left(TAdwordsAd::MaxActualUrlLength)));
+        advertisers.append(QString::number(domainId));
+        Required(db.Execute(kInsertAd, {kwId, stored.ID(), domainId, urlId, position, RankWeight(position), CheckID}));
+    }
+
+    QStringList previous;
+    db.GetColumn(kPreviousAdvertisers, QStringLiteral("url_domain_id"), previous, {kwId, PrevCheck});
+    const int competition = static_cast<int>(result.Ads.size());
+    const int difference = CountListDifferences(previous, advertisers);
+
+    const int figuresId = db.GetInteger(kFiguresRow, {kwId});
+    if (figuresId == TDBClass::MissingInt)
+        Required(db.Execute(kInsertFigures, {kwId, competition, difference, CheckID}));
+    else
+        Required(db.Execute(kUpdateFigures, {kwId, competition, difference, CheckID, figuresId}));
+    if (Terminated())
+        return;
+    transaction.Commit();
+
+    emit resultFound(TPPCResult{result.Keyword, QString::number(difference), QString::number(competition)});
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "model/UntThreadMessages.h"
+#include "tasks/TBoss.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class TdbPPCProject;
+struct TPPCWorkerReport;
+
+// An ad check of a pay-per-click project: fetches the text ads Google shows
+// for every keyword, at most four keywords at a time, stores every ad with
+// its position and rank weight, and works out per keyword the competition
+// (ads shown) and the difference (advertisers changed since the previous
+// check).
+//
+// Reports: statusReported ("Starting up", "Done n of m" every second time,
+// then "Update completed", also after a stop) and resultFound for each
+// keyword stored.
+class TPPCFetchBoss : public TBoss
+{
+    Q_OBJECT
+
+public:
+    static constexpr int FetchStatusInterval = 2;
+    static constexpr int FetchWorkersCount = 4;
+
+    // Opens the boss's own connection to the project file; raises TDbError
+    // when it cannot be opened.
+    explicit TPPCFetchBoss(int projectId, QObject* parent = nullptr);
+    ~TPPCFetchBoss() override;
+
+    // --- inputs, set before Start() ---------------------------------------------
+    QDateTime CheckDate;
+    // The check_dates row of this check: every row written carries it.
+    int CheckID = 0;
+    // The previous check the difference is counted against; 0 for none.
+    int PrevCheck = 0;
+    QString GoogleLocation;
+    QStringList Keywords;
+
+    int ProjectId() const { return m_projectId; }
+    int NextIndex() const { return m_nextIndex; }
+
+signals:
+    // Kind 2: one keyword's new figures.
+    void resultFound(const TPPCResult& result);
+
+protected:
+    void Execute() override;
+    // The worker of one keyword; a test may put a scripted worker in its place.
+    virtual std::unique_ptr<TWorker> CreateWorker(const QString& keyword);
+
+private:
+    void StartWorkers();
+    void StartWorker();
+    void PumpResults();
+    void StoreResult(const TPPCWorkerReport& report);
+
+    std::unique_ptr<TdbPPCProject> m_db;
+    int m_projectId;
+    int m_nextIndex = 0;
+};

@@ -1,0 +1,263 @@
+// The popularity task against the local keyword-data service: batches and
+// their pace, the figures worked out of a raw count, how the window feeds it
+// and how it ends, and what bad answers and a stop leave behind.
+
+#include "KeywordTaskTestSupport.h"
+
+#include "tasks/keywords/TKeywordPopularity.h"
+#include "tasks/keywords/TKeywordPopularityWorker.h"
+
+#include <QUrlQuery>
+
+#include <memory>
+
+namespace {
+
+// Keywords of a counts request, in order.
+std::vector<std::string> BatchOf(const RecordedRequest& r)
+{
+    std::vector<std::string> keywords;
+    QUrlQuery query(QString::fromStdString(r.query));
+    for (const QString& k : query.allQueryItemValues(QStringLiteral("keywords[]"), QUrl::FullyDecoded))
+        keywords.push_back(k.toStdString());
+    return keywords;
+}
+
+class Popularity : public KeywordTaskFixture
+{
+protected:
+    void SetUp() override
+    {
+        KeywordTaskFixture::SetUp();
+        // Every keyword of the batch with the raw figure 1000.
+        server.route(kDataPath, [this](const RecordedRequest& r) {
+            std::vector<std::pair<std::string, std::string>> pairs;
+            for (const std::string& k : BatchOf(r))
+                pairs.push_back({k, "1000"});
+            Reply reply = Reply::text(ServiceAnswer(pairs));
+            if (delayMs > 0)
+                reply.withDelay(delayMs);
+            return reply;
+        });
+    }
+
+    // A boss the window feeds: `keywords` on the first call, then MasterDone.
+    std::unique_ptr<TKeywordPopularity> MakeBoss(QStringList keywords)
+    {
+        auto boss = std::make_unique<TKeywordPopularity>();
+        TKeywordPopularity* b = boss.get();
+        boss->OnGetNewKeywords = [this, b, keywords](QObject* sender) {
+            EXPECT_EQ(sender, b);
+            ++calls;
+            if (calls == 1) {
+                for (const QString& k : keywords)
+                    b->AddKeyword(k);
+            }
+            b->SetMasterDone(true);
+        };
+        QObject::connect(b, &TKeywordPopularity::countsFound, b,
+                         [this](const TKeywordPopularityMsg& m) { batches.add(m); }, Qt::DirectConnection);
+        status.attach(*b);
+        return boss;
+    }
+
+    void Run(TBoss& boss)
+    {
+        boss.Start();
+        ASSERT_TRUE(WaitUntil([&] { return boss.IsFinished(); }));
+    }
+
+    std::vector<TKeywordPopularityResult> Rows() const
+    {
+        std::vector<TKeywordPopularityResult> rows;
+        for (const TKeywordPopularityMsg& m : batches.items())
+            rows.insert(rows.end(), m.Results.begin(), m.Results.end());
+        return rows;
+    }
+
+    std::atomic_int delayMs{0};
+    int calls = 0;
+    Collected<TKeywordPopularityMsg> batches;
+    StatusLog status;
+};
+
+QStringList Numbered(int n)
+{
+    QStringList k;
+    for (int i = 0; i < n; ++i)
+        k << QStringLiteral("keyword %1").arg(i, 3, 10, QLatin1Char('0'));
+    return k;
+}
+
+} // namespace
+
+TEST(PopularityFigures, RawCountsGiveDailyEstimatesInWholeNumbers)
+{
+    const struct {
+        qint64 raw;
+        const char *combined, *google, *msn, *yahoo;
+    } cases[] = {
+        {213, "10", "7", "1", "1"},
+        {1000, "46", "32", "4", "6"},
+        {21, "0", "0", "0", "0"},
+        {0, "0", "0", "0", "0"},
+        {-5, "0", "0", "0", "0"},
+        {2130, "100", "71", "10", "14"},
+        {212, "9", "6", "0", "1"},
+        // Far beyond any real count, still without overflow: 9223372036854775807 × 10 / 213.
+        {std::numeric_limits<qint64>::max(), "433022161354684310", "307445734561825860", "43302216135468431",
+         "60623102589655803"},
+    };
+    for (const auto& c : cases) {
+        const TKeywordPopularityResult r = TKeywordPopularityWorker::Estimate(QStringLiteral("kw"), c.raw);
+        EXPECT_EQ(r.Keyword, QStringLiteral("kw"));
+        EXPECT_EQ(r.Combined, QLatin1String(c.combined)) << c.raw;
+        EXPECT_EQ(r.Google, QLatin1String(c.google)) << c.raw;
+        EXPECT_EQ(r.Msn, QLatin1String(c.msn)) << c.raw;
+        EXPECT_EQ(r.Yahoo, QLatin1String(c.yahoo)) << c.raw;
+    }
+    // The same over a range, against the floating-point definition where it is exact.
+    for (qint64 raw = 0; raw < 100000; raw += 7) {
+        const qint64 combined = raw * 10 / 213;
+        const TKeywordPopularityResult r = TKeywordPopularityWorker::Estimate(QString(), raw);
+        ASSERT_EQ(r.Combined.toLongLong(), combined) << raw;
+        ASSERT_EQ(r.Google.toLongLong(), combined * 71 / 100) << raw;
+    }
+}
+
+TEST_F(Popularity, HundredKeywordsGoInBatchesOf49And49And2NeverMoreThanTwoAtATime)
+{
+    delayMs = 200;
+    const QStringList keywords = Numbered(100);
+    auto boss = MakeBoss(keywords);
+    Run(*boss);
+
+    const auto requests = server.requestsTo(kDataPath);
+    ASSERT_EQ(requests.size(), 3u);
+    std::vector<std::string> sent;
+    std::vector<size_t> sizes;
+    for (const RecordedRequest& r : requests) {
+        const auto batch = BatchOf(r);
+        sizes.push_back(batch.size());
+        sent.insert(sent.end(), batch.begin(), batch.end());
+        EXPECT_EQ(r.param("module"), "KeywordServer");
+        EXPECT_EQ(r.param("type"), "counts");
+        EXPECT_NE(r.query.find("&keywords=&keywords[]="), std::string::npos) << r.query;
+        EXPECT_EQ(r.header("User-Agent"), "Mozilla/3.0 (compatible; QVv3)");
+    }
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<size_t>{2, 49, 49}));
+    std::sort(sent.begin(), sent.end());
+    std::vector<std::string> expected;
+    for (const QString& k : keywords)
+        expected.push_back(k.toStdString());
+    EXPECT_EQ(sent, expected);
+    // Batches are cut from the front, in the order handed over.
+    std::vector<std::string> first49;
+    for (int i = 0; i < 49; ++i)
+        first49.push_back(keywords[i].toStdString());
+    EXPECT_TRUE(std::any_of(requests.begin(), requests.end(),
+                            [&](const RecordedRequest& r) { return BatchOf(r) == first49; }));
+    EXPECT_EQ(server.peakInFlight(), 2);
+    EXPECT_EQ(boss->WorkersCount(), 2);
+
+    EXPECT_EQ(batches.size(), 3u);
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 100u);
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.Combined, QStringLiteral("46"));
+        EXPECT_EQ(row.Google, QStringLiteral("32"));
+        EXPECT_EQ(row.Msn, QStringLiteral("4"));
+        EXPECT_EQ(row.Yahoo, QStringLiteral("6"));
+    }
+    EXPECT_GE(clock.sleeps().count(250), 2) << "worker starts are paced";
+    for (const QString& t : status.texts())
+        EXPECT_EQ(t, QStringLiteral("Fetching keyword counts..."));
+}
+
+TEST_F(Popularity, FiguresOfAnAnswerAreReadPairByPair)
+{
+    Answer(ServiceAnswer({{"Exact", "213"}, {"thousand", "1000"}, {"few", "21"}, {"none", "false"},
+                          {"zero", "0"}, {"huge", "99999999999999999999999999"}}));
+    auto boss = MakeBoss({QStringLiteral("Exact"), QStringLiteral("left out"), QStringLiteral("thousand")});
+    Run(*boss);
+    const auto rows = Rows();
+    QStringList read;
+    for (const auto& r : rows)
+        read << QStringList{r.Keyword, r.Combined, r.Google, r.Msn, r.Yahoo}.join(u' ');
+    EXPECT_EQ(read, (QStringList{"exact 10 7 1 1", "thousand 46 32 4 6", "few 0 0 0 0", "none 0 0 0 0",
+                                 "zero 0 0 0 0", "huge 0 0 0 0"}));
+}
+
+TEST_F(Popularity, WithMasterDoneAndNothingWaitingItEndsAfterItsFirstCycle)
+{
+    auto boss = MakeBoss({});
+    Run(*boss);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_EQ(status.texts(), QStringList{"Fetching keyword counts..."});
+    EXPECT_EQ(clock.sleeps(), (QVector<qint64>{150, 100, 100, 150}));
+}
+
+TEST_F(Popularity, KeywordsKeepComingUntilTheWindowSaysItIsDone)
+{
+    auto boss = std::make_unique<TKeywordPopularity>();
+    TKeywordPopularity* b = boss.get();
+    boss->OnGetNewKeywords = [this, b](QObject*) {
+        ++calls;
+        if (calls <= 3)
+            b->AddKeyword(QStringLiteral("round %1").arg(calls));
+        b->SetMasterDone(calls >= 5);
+    };
+    QObject::connect(b, &TKeywordPopularity::countsFound, b,
+                     [this](const TKeywordPopularityMsg& m) { batches.add(m); }, Qt::DirectConnection);
+    Run(*boss);
+    EXPECT_GE(calls, 5);
+    EXPECT_EQ(server.requestCount(kDataPath), 3);
+    QStringList keywords;
+    for (const auto& r : Rows())
+        keywords << r.Keyword;
+    std::sort(keywords.begin(), keywords.end());
+    EXPECT_EQ(keywords, (QStringList{"round 1", "round 2", "round 3"}));
+}
+
+TEST_F(Popularity, BadAnswersGiveNoFiguresAndNoHang)
+{
+    const std::vector<Reply> answers{Reply::text("false"),  Reply::text("ERROR"),          Reply::text(""),
+                                     Reply::statusOnly(500), Reply::text("{\"a\":\"b\"}"),
+                                     Reply::bytes(std::string("\xFF\xFE\\\"x\\\":y"), "text/plain; charset=utf-8")};
+    for (const Reply& reply : answers) {
+        server.route(kDataPath, reply);
+        batches.clear();
+        calls = 0;
+        auto boss = MakeBoss({QStringLiteral("seo")});
+        Run(*boss);
+        EXPECT_EQ(Rows().size(), 0u) << reply.body;
+    }
+    // A non-numeric time answer fails the call before the data request.
+    server.clearRecord();
+    server.route(kTimePath, Reply::text("soon"));
+    auto boss = MakeBoss({QStringLiteral("seo")});
+    Run(*boss);
+    EXPECT_EQ(server.requestCount(kDataPath), 0);
+    EXPECT_EQ(Rows().size(), 0u);
+
+    ServiceAddresses::setOverride(KeywordDataAddresses::BaseAddress.key, FixtureServer::closedPortUrl(QStringLiteral("/kd")));
+    auto unreachable = MakeBoss({QStringLiteral("seo")});
+    Run(*unreachable);
+    EXPECT_EQ(Rows().size(), 0u);
+}
+
+TEST_F(Popularity, StoppedWhileBusyItSendsNothingMoreAndFreesEverything)
+{
+    server.route(kDataPath, Reply::hanging());
+    auto boss = MakeBoss(Numbered(120));
+    boss->Start();
+    ASSERT_TRUE(WaitUntil([&] { return server.inFlight() == 2; }));
+    const size_t atStop = batches.size();
+    boss->Terminate();
+    ASSERT_TRUE(WaitUntil([&] { return boss->IsFinished(); }, 3000)) << "the hanging calls are cut short";
+    EXPECT_EQ(batches.size(), atStop);
+    EXPECT_EQ(atStop, 0u);
+    EXPECT_EQ(server.requestCount(kDataPath), 2) << "the third batch never went out";
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "../lookups/LookupTestSupport.h"
+#include "../tasks/TaskTestSupport.h"
+
+#include "model/UntThreadMessages.h"
+#include "tasks/TBoss.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// Lets the main thread take every event still queued (signals sent just
+// before a boss finished).
+inline void Drain()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// Stops a running boss and waits until it has ended and the main thread has
+// taken what it sent; the milliseconds that took, or -1 when it did not end.
+inline qint64 StopAndWait(TBoss& boss)
+{
+    QElapsedTimer t;
+    t.start();
+    boss.Terminate();
+    if (!WaitUntil([&boss] { return boss.IsFinished(); }))
+        return -1;
+    const qint64 elapsed = t.elapsed();
+    Drain();
+    return elapsed;
+}
+
+// Status texts a boss reported, in order (queued to the main thread).
+class StatusTexts
+{
+public:
+    void attach(TBoss& boss)
+    {
+        QObject::connect(&boss, &TBoss::statusReported, QCoreApplication::instance(),
+                         [this](const TBossStatus& s) { m_texts.append(s.Text); });
+    }
+    const QStringList& texts() const { return m_texts; }
+
+private:
+    QStringList m_texts;
+};
+
+// Replaces "%%name%%" markers of a fixture text.
+inline std::string Fill(QString text, std::initializer_list<std::pair<const char*, QString>> values)
+{
+    for (const auto& [name, value] : values)
+        text.replace(QStringLiteral("%%") + QLatin1String(name) + QStringLiteral("%%"), value);
+    return text.toStdString();
+}

@@ -1,0 +1,325 @@
+#include "PageTaskSupport.h"
+
+#include "engines/GoogleLocations.h"
+#include "tasks/pages/TSeoAnalysisBoss.h"
+#include "tasks/pages/TSeoAnalysisWorker.h"
+
+#include <QMap>
+
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+const QString kPhrase = QStringLiteral("blue widgets");
+
+class KeywordDifficulty : public ::testing::Test
+{
+protected:
+    // The result addresses; read by the server's threads, so declared before
+    // the server (which stops first) and guarded.
+    mutable std::mutex hitsLock;
+    QStringList hits;
+
+    void SetHits(const QStringList& list)
+    {
+        std::lock_guard guard(hitsLock);
+        hits = list;
+    }
+    QStringList Hits() const
+    {
+        std::lock_guard guard(hitsLock);
+        return hits;
+    }
+
+    FakeClock clock;
+    FakeResolver resolver;
+    TestGate gate; // holds replies of a test that uses it; opened at the end of every test
+    FixtureServer server;
+    ServiceOverrides services{server};
+    std::unique_ptr<TSeoAnalysisBoss> boss = std::make_unique<TSeoAnalysisBoss>();
+    StatusTexts statuses;
+
+    QList<TSearchResults> assigned;
+    double googleTotalSeen = -1;
+    double yahooTotalSeen = -1;
+    QMap<QString, TSeoAnalysisInfo> details;
+    int detailCalls = 0;
+
+    void TearDown() override { gate.open(); }
+
+    void SetUp() override
+    {
+        resolver.set(QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"));
+        statuses.attach(*boss);
+        boss->OnAssignUrls = [this](QObject* sender, const TSearchResults& results) {
+            assigned.append(results);
+            googleTotalSeen = static_cast<TSeoAnalysisBoss*>(sender)->GoogleTotal();
+            yahooTotalSeen = static_cast<TSeoAnalysisBoss*>(sender)->YahooTotal();
+        };
+        boss->OnAssignUrlDetails = [this](QObject* sender, const TSeoAnalysisInfo& info) {
+            EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+            EXPECT_EQ(static_cast<TSeoAnalysisBoss*>(sender)->Info().Url, info.Url);
+            ++detailCalls;
+            details.insert(info.Url, info);
+        };
+
+        const QString pages = QStringLiteral("pagetasks");
+        server.route("/site1/page.html", Reply::html(FixtureFileBytes(pages, QStringLiteral("ranked-page.html"))));
+        server.route("/site2/page.html", Reply::statusOnly(404));
+        server.route("/site3/page.html", Reply::text("just a few words"));
+
+        // Google: the result page for the phrase, the cached copy for "cache:" addresses.
+        const QString cache = FixtureFile(pages, QStringLiteral("google-cache.html"));
+        server.route(ServicePaths::Google + "/search", [this, cache](const RecordedRequest& r) {
+            const QString q = QString::fromStdString(r.param("q"));
+            if (q.startsWith(QStringLiteral("cache:")))
+                return Reply::html(Fill(cache, {{"url", q.mid(6)}}));
+            return Reply::html(GoogleResults());
+        });
+        server.route(ServicePaths::YahooSearch + "/search;*",
+                     Reply::html(FixtureFileBytes(pages, QStringLiteral("yahoo-results.html"))));
+        server.route(ServicePaths::YahooSearch + "/search/dir",
+                     Reply::html(FixtureFileBytes(pages, QStringLiteral("yahoo-directory.html"))));
+
+        const QString count = FixtureFile(pages, QStringLiteral("yahoo-api-count.xml"));
+        const auto countReply = [count](int total) {
+            return Reply::text(Fill(count, {{"total", QString::number(total)}}), "text/xml");
+        };
+        server.route(ServicePaths::YahooApi + "/SiteExplorerService/V1/inlinkData",
+                     [this, countReply](const RecordedRequest& r) {
+                         if (r.param("entire_site") == "1")
+                             return countReply(9000);
+                         return countReply(100 + HitIndex(QString::fromStdString(r.param("query"))));
+                     });
+        server.route(ServicePaths::YahooApi + "/WebSearchService/V1/webSearch", [countReply](const RecordedRequest& r) {
+            const std::string q = r.param("query");
+            if (q.find("site:edu OR site:gov") != std::string::npos)
+                return countReply(12);
+            if (q.find("(site:com)") != std::string::npos)
+                return countReply(34);
+            if (q.find("(site:uk)") != std::string::npos)
+                return countReply(56);
+            return countReply(0);
+        });
+
+        server.route(ServicePaths::Directory + "/search",
+                     Reply::html(FixtureFileBytes(QStringLiteral("lookups"), QStringLiteral("directory-listed.html"))));
+        const QString listing = server.url(QString::fromStdString(ServicePaths::ArchiveListing));
+        server.route(ServicePaths::ArchiveListing + "/web/*",
+                     Reply::html(Fill(FixtureFile(QStringLiteral("lookups"), QStringLiteral("archive-listing.html")),
+                                      {{"listing", listing}})));
+        server.serveText(ServicePaths::PageRank + "/search", "Rank_1:1:4", "text/plain");
+        server.serveText(ServicePaths::KeywordData + "/v5.4/json.php", "555", "application/json");
+
+        SetHits({server.url("/site1/page.html"), server.url("/site2/page.html"), server.url("/site3/page.html"),
+                 QStringLiteral("ftp://files.example/list.txt")});
+    }
+
+    int HitIndex(const QString& address) const { return static_cast<int>(Hits().indexOf(address)) + 1; }
+
+    std::string GoogleResults() const
+    {
+        const QStringList hits = Hits();
+        QString list;
+        for (int i = 0; i < hits.size(); ++i)
+            list += QStringLiteral("<li class=g><h3 class=\"r\"><a href=\"/url?q=%1&amp;sa=U&amp;ei=x\">Hit %2</a></h3></li>\n")
+                        .arg(hits[i])
+                        .arg(i + 1);
+        return Fill(FixtureFile(QStringLiteral("pagetasks"), QStringLiteral("google-results.html")),
+                    {{"phrase", kPhrase}, {"hits", list}});
+    }
+
+    bool Run(const QString& location = QStringLiteral("United States"), int maxResults = 10)
+    {
+        boss->SetGoogleLocation(location);
+        boss->SetKeyword(kPhrase);
+        boss->SetMaxResults(maxResults);
+        boss->Start();
+        const bool ended = WaitUntil([this] { return boss->IsFinished(); });
+        Drain();
+        return ended;
+    }
+
+    static QStringList Sorted(QStringList list)
+    {
+        std::sort(list.begin(), list.end());
+        return list;
+    }
+};
+
+} // namespace
+
+TEST_F(KeywordDifficulty, EveryResultAddressIsAnalysedIntoOneRecord)
+{
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(statuses.texts(), (QStringList{"Fetching 20 urls", "Update completed"}));
+
+    ASSERT_EQ(assigned.size(), 1);
+    ASSERT_EQ(assigned[0].Results.size(), 4);
+    EXPECT_EQ(assigned[0].Results[0].Url, hits[0]);
+    EXPECT_EQ(assigned[0].Results[3].Rank, 4);
+    EXPECT_EQ(googleTotalSeen, 1230000);
+    EXPECT_EQ(yahooTotalSeen, 45600);
+    EXPECT_EQ(boss->GoogleTotal(), 1230000);
+
+    EXPECT_EQ(detailCalls, 4);
+    ASSERT_EQ(Sorted(details.keys()), Sorted(hits));
+
+    // The page that ranks: title, headings, meta tags and the URL facts; the
+    // word checks cannot pass because the words are not counted here.
+    const TSeoAnalysisInfo& good = details[hits[0]];
+    EXPECT_EQ(good.Page.Title.Text, QStringLiteral("blue widgets store\r\n"));
+    EXPECT_EQ(good.Page.H1.Text, QStringList{"blue widgets"});
+    EXPECT_EQ(good.Page.IP, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(good.Page.PageRank, QStringLiteral("4"));
+    EXPECT_EQ(good.Page.TrafficRank, QStringLiteral("555"));
+    EXPECT_EQ(good.Page.WordCount, 0);
+    EXPECT_EQ(good.Page.Response.Code, 200);
+    EXPECT_TRUE(good.Score.PhraseInTitle && good.Score.TitleShort && good.Score.PhraseInMetaKeywords
+                && good.Score.PhraseInMetaDescription && good.Score.PhraseInH1);
+    EXPECT_FALSE(good.Score.PhraseInFirst50 || good.Score.EnoughWords || good.Score.DensityAboveMin);
+    EXPECT_EQ(good.Score.Score, 6);
+    EXPECT_NEAR(good.Score.Percentage, 600.0 / 9.0, 1e-9);
+
+    const struct {
+        int index;
+        int code;
+        int score;
+    } pages[] = {{0, 200, 6}, {1, 404, 2}, {2, 200, 2}, {3, -1, 2}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.index);
+        const TSeoAnalysisInfo& info = details[hits[p.index]];
+        EXPECT_EQ(info.Url, hits[p.index]);
+        EXPECT_EQ(info.Page.Url, hits[p.index]);
+        EXPECT_EQ(info.Page.Phrase, kPhrase);
+        EXPECT_EQ(info.Page.Response.Code, p.code);
+        EXPECT_EQ(info.Score.Score, p.score);
+        // The lookups are filled whether or not the page could be had.
+        EXPECT_EQ(info.InDmoz, 1);
+        EXPECT_EQ(info.InYahooDirectory, p.index == 3 ? 1 : 0);
+        EXPECT_EQ(info.ArchiveAge, 1);
+        EXPECT_EQ(info.CacheAge, 3);
+        // The page's own count is asked for by its address (the ftp address
+        // goes out as the adapter writes it, and is not one the service knows).
+        EXPECT_EQ(info.Inlinks, p.index == 3 ? 100 : 101 + p.index);
+        EXPECT_EQ(info.SiteInlinks, 9000);
+        EXPECT_EQ(info.EduGovBacklinks, 12);
+        EXPECT_EQ(info.CountryBacklinks, 34);
+        EXPECT_FALSE(info.Page.Links);
+        EXPECT_FALSE(info.Page.Words);
+    }
+    // The address that is not a web address was never asked for.
+    for (const RecordedRequest& r : server.requests())
+        EXPECT_EQ(r.path.find("list.txt"), std::string::npos) << r.target;
+}
+
+TEST_F(KeywordDifficulty, TheCountryOfTheLocationFiltersTheCountryBacklinks)
+{
+    ASSERT_TRUE(Run(QStringLiteral("United Kingdom"), 20));
+    EXPECT_EQ(statuses.texts(), (QStringList{"Fetching 20 urls", "Update completed"}));
+    ASSERT_EQ(details.size(), 4);
+    for (const TSeoAnalysisInfo& info : std::as_const(details))
+        EXPECT_EQ(info.CountryBacklinks, 56);
+}
+
+TEST(KeywordDifficultyCountry, IsTheLastRunOfLettersOfTheGoogleDomain)
+{
+    const struct {
+        const char* location;
+        const char* domain;
+    } cases[] = {{"United Kingdom", "uk"}, {"United States", "com"}, {"Atlantis", "com"}, {"", "com"},
+                 {"Germany", "de"},        {"Australia", "au"},     {"India", "in"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.location);
+        EXPECT_EQ(TSeoAnalysisWorker::CountryDomain(QString::fromLatin1(c.location)), QString::fromLatin1(c.domain));
+    }
+}
+
+TEST_F(KeywordDifficulty, AtMostTenAddressesAreAnalysedAtOnce)
+{
+    QStringList many;
+    for (int i = 0; i < 15; ++i)
+        many.append(server.url(QStringLiteral("/many/%1.html").arg(i)));
+    SetHits(many);
+    server.route("/many/*", [this](const RecordedRequest&) {
+        gate.pass();
+        return Reply::html("<title>x</title>");
+    });
+    EXPECT_EQ(boss->WorkersCount(), 10);
+    boss->SetKeyword(kPhrase);
+    boss->SetMaxResults(20);
+    boss->Start();
+    // Ten pages are asked for and held; no eleventh request comes meanwhile.
+    ASSERT_TRUE(WaitUntil([this] { return server.inFlight() == 10; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(server.inFlight(), 10);
+    gate.open();
+    ASSERT_TRUE(WaitUntil([this] { return boss->IsFinished(); }));
+    Drain();
+
+    EXPECT_EQ(details.size(), 15);
+    EXPECT_EQ(server.peakInFlight(), 10);
+    EXPECT_EQ(statuses.texts().last(), QStringLiteral("Update completed"));
+}
+
+TEST_F(KeywordDifficulty, StoppingWhileAddressesWaitEndsAbortedAndHandsNothingOn)
+{
+    QStringList many;
+    for (int i = 0; i < 15; ++i)
+        many.append(server.url(QStringLiteral("/many/%1.html").arg(i)));
+    SetHits(many);
+    server.route("/many/*", Reply::hanging());
+    boss->SetGoogleLocation(QStringLiteral("United States"));
+    boss->SetKeyword(kPhrase);
+    boss->SetMaxResults(20);
+    boss->Start();
+    ASSERT_TRUE(WaitUntil([this] { return server.inFlight() == 10; }));
+    const qint64 ms = StopAndWait(*boss);
+    ASSERT_GE(ms, 0);
+    EXPECT_LT(ms, 3000);
+    EXPECT_EQ(statuses.texts(), (QStringList{"Fetching 20 urls", "Update aborted"}));
+    EXPECT_EQ(detailCalls, 0);
+}
+
+TEST_F(KeywordDifficulty, StoppingAfterTheLastAddressWasTakenEndsCompleted)
+{
+    server.route("/site1/page.html", Reply::hanging());
+    server.route("/site2/page.html", Reply::hanging());
+    server.route("/site3/page.html", Reply::hanging());
+    SetHits(Hits().mid(0, 3));
+    boss->SetKeyword(kPhrase);
+    boss->Start();
+    ASSERT_TRUE(WaitUntil([this] { return server.inFlight() == 3; }));
+    boss->Terminate();
+    ASSERT_TRUE(WaitUntil([this] { return boss->IsFinished(); }));
+    Drain();
+    EXPECT_EQ(statuses.texts(), (QStringList{"Fetching 20 urls", "Update completed"}));
+    EXPECT_EQ(detailCalls, 0);
+}
+
+TEST_F(KeywordDifficulty, AFailedGoogleSearchGivesAnEmptyListAndEndsAtOnce)
+{
+    server.route(ServicePaths::Google + "/search", Reply::statusOnly(500));
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(assigned.size(), 1);
+    EXPECT_TRUE(assigned[0].Results.isEmpty());
+    EXPECT_EQ(detailCalls, 0);
+    EXPECT_EQ(statuses.texts(), (QStringList{"Fetching 20 urls", "Update completed"}));
+    EXPECT_EQ(server.requestCount("/site1/page.html"), 0);
+}
+
+TEST_F(KeywordDifficulty, DestroyingABusyAnalysisStopsItsWorkers)
+{
+    server.route("/site1/page.html", Reply::hanging());
+    boss->SetKeyword(kPhrase);
+    boss->Start();
+    ASSERT_TRUE(WaitUntil([this] { return server.inFlight() >= 1; }));
+    QElapsedTimer t;
+    t.start();
+    boss.reset();
+    EXPECT_LT(t.elapsed(), 3000);
+    Drain();
+    EXPECT_LE(detailCalls, 3);
+}

@@ -1,0 +1,499 @@
+// An ad check end to end against the local server, which answers every
+// Google search with a result page carrying the ads a test chose for the
+// keyword: what is stored for each ad, the two figures per keyword, the
+// worker cap and statuses, pages without ads, refusals and stopping.
+
+#include "PPCTestSupport.h"
+
+#include "../tasks/TaskTestSupport.h"
+#include "FixtureServer.h"
+
+#include "engines/EngineAddresses.h"
+#include "model/ppc/TAdwordsAd.h"
+#include "tasks/ppc/TPPCFetchBoss.h"
+#include "util/ServiceAddresses.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <map>
+#include <mutex>
+
+namespace {
+
+struct ShownAd
+{
+    QString Title;
+    QString Text;
+    QString Display;
+    QString Target;
+};
+
+// An ad of `domain` leading to one of its pages.
+ShownAd AdOf(const QString& domain, const QString& page = "offer")
+{
+    return ShownAd{"Visit " + domain, "Great deals on " + page, domain, "http://" + domain + "/" + page};
+}
+
+QString Fixture(const char* name)
+{
+    QFile f(QStringLiteral(QV_FIXTURES_DIR "/ppc/") + QLatin1String(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+// A Google result page in its markup, with these ads at the top.
+std::string AdPage(const QString& keyword, const QList<ShownAd>& ads)
+{
+    static const QString page = Fixture("ads-page.html");
+    static const QString item = Fixture("ad-item.html");
+    QString list;
+    for (int i = 0; i < ads.size(); ++i) {
+        QString ad = item;
+        ad.replace("{N}", QString::number(i + 1));
+        ad.replace("{TARGET}", ads[i].Target);
+        ad.replace("{TITLE}", ads[i].Title);
+        ad.replace("{TEXT}", ads[i].Text);
+        ad.replace("{DISPLAY}", ads[i].Display);
+        list += ad;
+    }
+    QString text = page;
+    text.replace("{KEYWORD}", keyword.toHtmlEscaped());
+    text.replace("{ADS}", list);
+    return text.toStdString();
+}
+
+// Everything one check reported.
+struct FetchLog
+{
+    StatusLog Status;
+    std::mutex Lock;
+    QList<TPPCResult> Results;
+
+    void attach(TPPCFetchBoss& boss)
+    {
+        Status.attach(boss);
+        QObject::connect(&boss, &TPPCFetchBoss::resultFound, &boss,
+                         [this](const TPPCResult& r) {
+                             std::lock_guard g(Lock);
+                             Results.append(r);
+                         },
+                         Qt::DirectConnection);
+    }
+    QList<TPPCResult> results()
+    {
+        std::lock_guard g(Lock);
+        return Results;
+    }
+    TPPCResult resultFor(const QString& keyword)
+    {
+        for (const TPPCResult& r : results()) {
+            if (r.Keyword == keyword)
+                return r;
+        }
+        return TPPCResult{"(none)", "", ""};
+    }
+    QString lastStatus() const { return Status.texts().value(Status.texts().size() - 1); }
+};
+
+} // namespace
+
+class PPCFetchTest : public PPCTest
+{
+protected:
+    void SetUp() override
+    {
+        PPCTest::SetUp();
+        ServiceAddresses::setOverride(EngineAddresses::GoogleHost.key, server.baseUrl());
+        server.route("/search", [this](const RecordedRequest& r) {
+            const QString keyword = QString::fromStdString(r.param("q"));
+            std::lock_guard g(m_lock);
+            const auto special = m_replies.find(keyword);
+            if (special != m_replies.end())
+                return special->second;
+            return Reply::html(AdPage(keyword, m_ads[keyword])).withDelay(m_delayMs);
+        });
+    }
+    void TearDown() override
+    {
+        server.stop();
+        ServiceAddresses::clearOverrides();
+        PPCTest::TearDown();
+    }
+
+    // From now on the keyword's page shows these ads.
+    void Show(const QString& keyword, const QList<ShownAd>& ads)
+    {
+        std::lock_guard g(m_lock);
+        m_ads[keyword] = ads;
+        m_replies.erase(keyword);
+    }
+    void Show(const QString& keyword, const QStringList& domains)
+    {
+        QList<ShownAd> ads;
+        for (const QString& d : domains)
+            ads << AdOf(d);
+        Show(keyword, ads);
+    }
+    // From now on the keyword's search is answered with this instead of a page.
+    void Answer(const QString& keyword, Reply reply)
+    {
+        std::lock_guard g(m_lock);
+        m_replies[keyword] = std::move(reply);
+    }
+    void SetDelay(int ms)
+    {
+        std::lock_guard g(m_lock);
+        m_delayMs = ms;
+    }
+
+    // A boss set up as the keywords page sets it up, with a new check.
+    std::unique_ptr<TPPCFetchBoss> MakeBoss(TPPCProject& p)
+    {
+        auto boss = std::make_unique<TPPCFetchBoss>(p.Id());
+        boss->CheckID = NewCheck(p);
+        boss->CheckDate = clock.currentDateTime();
+        boss->PrevCheck = p.GetPreviousCheckId(boss->CheckID);
+        boss->GoogleLocation = p.GoogleLocation();
+        boss->Keywords = p.Keywords();
+        boss->SearchDelay = 0;
+        return boss;
+    }
+
+    // Runs a check to its end; the check's id.
+    int Run(TPPCProject& p, FetchLog& log)
+    {
+        auto boss = MakeBoss(p);
+        log.attach(*boss);
+        boss->Start();
+        EXPECT_TRUE(boss->Wait(60000));
+        p.Load();
+        return boss->CheckID;
+    }
+
+    struct Figures
+    {
+        int competition = -1;
+        int difference = -1;
+        int dateId = -1;
+    };
+    static Figures FiguresOf(TPPCProject& p, const QString& keyword)
+    {
+        const TDbResult row = p.ProjectDatabase()->GetRow(
+            "SELECT competition, difference, date_id FROM main_results WHERE kw_id=:S0", {KeywordId(p, keyword)});
+        return {FieldByNameDef(row, "competition", -1).toInt(), FieldByNameDef(row, "difference", -1).toInt(),
+                FieldByNameDef(row, "date_id", -1).toInt()};
+    }
+
+    FixtureServer server;
+
+private:
+    std::mutex m_lock;
+    std::map<QString, QList<ShownAd>> m_ads;
+    std::map<QString, Reply> m_replies;
+    int m_delayMs = 0;
+};
+
+TEST_F(PPCFetchTest, AnEmptyKeywordListStartsAndCompletes)
+{
+    auto p = NewProject({});
+    FetchLog log;
+    Run(*p, log);
+    EXPECT_EQ(log.Status.texts(), (QStringList{"Starting up", "Update completed"}));
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_TRUE(log.results().isEmpty());
+}
+
+TEST_F(PPCFetchTest, TenKeywordsRunFourAtATimeAndReportEverySecondStatus)
+{
+    QStringList keywords;
+    for (int i = 0; i < 10; ++i) {
+        keywords << QStringLiteral("keyword %1").arg(i);
+        Show(keywords.last(), QStringList{QStringLiteral("www.site%1.example").arg(i)});
+    }
+    SetDelay(40);
+    auto p = NewProject(keywords);
+
+    FetchLog log;
+    auto boss = MakeBoss(*p);
+    EXPECT_EQ(boss->WorkersCount(), 4);
+    EXPECT_EQ(boss->StatusInterval(), 2);
+    log.attach(*boss);
+    boss->Start();
+    ASSERT_TRUE(boss->Wait(60000));
+
+    EXPECT_LE(server.peakInFlight(), 4);
+    EXPECT_GE(server.peakInFlight(), 3) << "the cap should be used";
+    EXPECT_EQ(server.requestCount(), 10);
+    EXPECT_EQ(log.results().size(), 10);
+    EXPECT_EQ(Count(*p, "SELECT count(*) FROM main_results"), 10);
+
+    const QStringList texts = log.Status.texts();
+    ASSERT_GE(texts.size(), 3);
+    EXPECT_EQ(texts.first(), "Starting up");
+    EXPECT_EQ(texts.last(), "Update completed");
+    static const QRegularExpression done("^Done (\\d+) of 10$");
+    int previous = 0;
+    for (const QString& t : texts.mid(1, texts.size() - 2)) {
+        const QRegularExpressionMatch m = done.match(t);
+        ASSERT_TRUE(m.hasMatch()) << t.toStdString();
+        EXPECT_GE(m.captured(1).toInt(), previous);
+        previous = m.captured(1).toInt();
+        EXPECT_LE(previous, 10);
+    }
+    for (const TBossStatus& s : log.Status.items())
+        EXPECT_LE(s.ActiveWorkers, 4);
+}
+
+TEST_F(PPCFetchTest, EveryAdIsStoredWithItsPositionAndRankWeight)
+{
+    auto p = NewProject({"shoes"});
+    Show("shoes", QList<ShownAd>{AdOf("www.a.example", "one"), AdOf("www.a.example", "two"),
+                                 AdOf("b.example")});
+    FetchLog log;
+    const int check = Run(*p, log);
+
+    ASSERT_EQ(log.results().size(), 1);
+    EXPECT_EQ(log.results()[0].Keyword, "shoes");
+    EXPECT_EQ(log.results()[0].Competition, "3");
+    EXPECT_EQ(log.results()[0].Difference, "3") << "no previous check: every ad counts";
+
+    const TDbResults rows = p->ProjectDatabase()->GetRows(
+        "SELECT r.rank, r.rankweight, r.date_id, d.url_domain, u.url, a.target_id, r.url_id, t.ad_text AS title "
+        "FROM result_index r JOIN url_domains d ON d.id=r.url_domain_id JOIN urls u ON u.id=r.url_id "
+        "JOIN ads a ON a.id=r.ad_id JOIN ad_text t ON t.id=a.title_id "
+        "WHERE r.kw_id=:S0 ORDER BY r.rank",
+        {KeywordId(*p, "shoes")});
+    ASSERT_EQ(rows.Rows.size(), 3);
+    const QStringList domains{"www.a.example", "www.a.example", "b.example"};
+    const QStringList urls{"http://www.a.example/one", "http://www.a.example/two", "http://b.example/offer"};
+    const double weights[] = {1.0, 0.9, 0.81};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const TDbResult& r = rows.Rows[i];
+        EXPECT_EQ(FieldByName(r, "rank").toInt(), i + 1);
+        EXPECT_NEAR(FieldByName(r, "rankweight").toDouble(), weights[i], 1e-12);
+        EXPECT_EQ(FieldByName(r, "date_id").toInt(), check);
+        EXPECT_EQ(FieldByName(r, "url_domain").toString(), domains[i]);
+        EXPECT_EQ(FieldByName(r, "url").toString(), urls[i]);
+        EXPECT_EQ(FieldByName(r, "target_id").toInt(), FieldByName(r, "url_id").toInt());
+        EXPECT_EQ(FieldByName(r, "title").toString(), "Visit " + domains[i]);
+    }
+    const Figures f = FiguresOf(*p, "shoes");
+    EXPECT_EQ(f.competition, 3);
+    EXPECT_EQ(f.difference, 3);
+    EXPECT_EQ(f.dateId, check);
+}
+
+TEST_F(PPCFetchTest, TheDifferenceCountsChangedAdvertisersOneByOne)
+{
+    auto p = NewProject({"shoes"});
+    Show("shoes", QStringList{"a.example", "b.example", "b.example"});
+    FetchLog first;
+    Run(*p, first);
+    EXPECT_EQ(first.resultFor("shoes").Competition, "3");
+
+    Show("shoes", QStringList{"a.example", "c.example"});
+    FetchLog second;
+    const int check = Run(*p, second);
+    EXPECT_EQ(second.resultFor("shoes").Competition, "2");
+    EXPECT_EQ(second.resultFor("shoes").Difference, "3");
+
+    EXPECT_EQ(Count(*p, "SELECT count(*) FROM main_results"), 1);
+    const Figures f = FiguresOf(*p, "shoes");
+    EXPECT_EQ(f.competition, 2);
+    EXPECT_EQ(f.difference, 3);
+    EXPECT_EQ(f.dateId, check);
+    ASSERT_EQ(p->KResults().size(), 1);
+    EXPECT_EQ(p->KResults()[0].Competition, "2");
+    EXPECT_EQ(p->KResults()[0].Difference, "3");
+    EXPECT_FALSE(p->KResults()[0].CheckDate.isEmpty());
+}
+
+TEST_F(PPCFetchTest, IdenticalAdsOnTwoKeywordsShareTheirTextRows)
+{
+    auto p = NewProject({"shoes", "boots"});
+    Show("shoes", QStringList{"www.shop.example"});
+    Show("boots", QStringList{"www.shop.example"});
+    FetchLog log;
+    Run(*p, log);
+    EXPECT_EQ(Count(*p, "SELECT count(*) FROM ads"), 2);
+    EXPECT_EQ(Count(*p, "SELECT count(DISTINCT title_id || '/' || headline1_id || '/' || headline2_id || '/' || "
+                        "url_id || '/' || target_id) FROM ads"),
+              1);
+    EXPECT_EQ(Count(*p, "SELECT count(*) FROM ad_text"), 3); // title, first line, the blank second line
+    EXPECT_EQ(Count(*p, "SELECT count(*) FROM urls"), 2);
+    EXPECT_EQ(Count(*p, "SELECT count(*) FROM url_domains"), 1);
+}
+
+TEST_F(PPCFetchTest, ALongTargetIsCutTo255CharactersWhileItsHostNamesTheDomain)
+{
+    auto p = NewProject({"shoes"});
+    const QString target = "http://www.long-target.example/" + QString(300 - 31, QLatin1Char('p'));
+    ASSERT_EQ(target.size(), 300);
+    Show("shoes", QList<ShownAd>{ShownAd{"Long", "Far away", "www.long-target.example", target}});
+    FetchLog log;
+    Run(*p, log);
+    const TDbResult row = p->ProjectDatabase()->GetRow(
+        "SELECT u.url, d.url_domain, a.target_id, r.url_id FROM result_index r JOIN urls u ON u.id=r.url_id "
+        "JOIN url_domains d ON d.id=r.url_domain_id JOIN ads a ON a.id=r.ad_id");
+    EXPECT_EQ(FieldByName(row, "url").toString(), target.left(255));
+    EXPECT_EQ(FieldByName(row, "url_domain").toString(), "www.long-target.example");
+    EXPECT_EQ(FieldByName(row, "target_id").toInt(), FieldByName(row, "url_id").toInt());
+    EXPECT_EQ(Count(*p, "SELECT max(length(url)) FROM urls"), 255);
+}
+
+TEST_F(PPCFetchTest, APageWithoutAdsIsACheckWithCompetitionZero)
+{
+    auto p = NewProject({"shoes"});
+    Show("shoes", QStringList{"a.example", "b.example"});
+    FetchLog first;
+    Run(*p, first);
+
+    Show("shoes", QStringList{});
+    server.clearRecord();
+    const int sleepsBefore = clock.sleeps().size();
+    FetchLog second;
+    const int check = Run(*p, second);
+
+    // Five attempts, each followed by the five-second wait, all on the fake clock.
+    EXPECT_EQ(server.requestCount("/search"), 5);
+    const QVector<qint64> sleeps = clock.sleeps().mid(sleepsBefore);
+    EXPECT_EQ(sleeps.count(5000), 5);
+    EXPECT_EQ(second.resultFor("shoes").Competition, "0");
+    EXPECT_EQ(second.resultFor("shoes").Difference, "2");
+    const Figures f = FiguresOf(*p, "shoes");
+    EXPECT_EQ(f.competition, 0);
+    EXPECT_EQ(f.difference, 2);
+    EXPECT_EQ(f.dateId, check);
+    EXPECT_EQ(Count(*p, "SELECT count(*) FROM result_index WHERE date_id=:S0", {check}), 0);
+    EXPECT_EQ(second.lastStatus(), "Update completed");
+}
+
+TEST_F(PPCFetchTest, APageNeverSeenLeavesTheKeywordsFiguresAlone)
+{
+    auto p = NewProject({"shoes"});
+    Show("shoes", QStringList{"a.example", "b.example"});
+    FetchLog first;
+    const int firstCheck = Run(*p, first);
+    const int rowsBefore = Count(*p, "SELECT count(*) FROM result_index");
+
+    struct Failure
+    {
+        const char* name;
+        Reply reply;
+    };
+    const std::vector<Failure> failures = {
+        {"refused", Reply::statusOnly(403)},
+        {"refusal page", Reply::html("<html><head><title>403 Forbidden</title></head></html>")},
+        {"server error", Reply::statusOnly(500)},
+    };
+    for (const Failure& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        Answer("shoes", failure.reply);
+        FetchLog log;
+        Run(*p, log);
+        EXPECT_TRUE(log.results().isEmpty()) << "a page never seen was reported as a check";
+        EXPECT_EQ(log.lastStatus(), "Update completed");
+        const Figures f = FiguresOf(*p, "shoes");
+        EXPECT_EQ(f.competition, 2);
+        EXPECT_EQ(f.dateId, firstCheck);
+        EXPECT_EQ(Count(*p, "SELECT count(*) FROM result_index"), rowsBefore);
+    }
+}
+
+TEST_F(PPCFetchTest, StoppingWithResultsQueuedStoresNoneOfThem)
+{
+    QStringList keywords;
+    for (int i = 0; i < 6; ++i) {
+        keywords << QStringLiteral("keyword %1").arg(i);
+        Show(keywords.last(), QStringList{"www.shop.example"});
+    }
+    auto p = NewProject(keywords);
+
+    auto boss = MakeBoss(*p);
+    FetchLog log;
+    log.attach(*boss);
+    // The first stored result holds the boss in its report while the other
+    // three workers post theirs.
+    TestGate gate;
+    std::atomic_bool holding{false};
+    QObject::connect(boss.get(), &TPPCFetchBoss::resultFound, boss.get(),
+                     [&](const TPPCResult&) {
+                         holding = true;
+                         gate.pass();
+                     },
+                     Qt::DirectConnection);
+    boss->Start();
+    ASSERT_TRUE(WaitUntil([&] { return holding.load(); }));
+    ASSERT_TRUE(WaitUntil([&] { return boss->ActiveWorkers() == 0; })) << "the other workers should have posted";
+    boss->Terminate();
+    gate.open();
+    ASSERT_TRUE(boss->Wait(30000));
+
+    EXPECT_LE(boss->NextIndex(), 5) << "no keyword may be handed out after the stop";
+    EXPECT_EQ(log.results().size(), 1);
+    EXPECT_EQ(log.lastStatus(), "Update completed");
+    EXPECT_EQ(Count(*p, "SELECT count(*) FROM main_results"), 1);
+    EXPECT_EQ(Count(*p, "SELECT count(DISTINCT kw_id) FROM result_index"), 1);
+}
+
+TEST_F(PPCFetchTest, AKeywordDeletedDuringTheCheckIsSkipped)
+{
+    auto p = NewProject({"gone", "kept"});
+    Show("gone", QStringList{"a.example"});
+    Show("kept", QStringList{"a.example"});
+    auto boss = MakeBoss(*p); // its list still holds "gone"
+    p->DeleteKeyword("gone");
+    p->Save();
+    FetchLog log;
+    log.attach(*boss);
+    boss->Start();
+    ASSERT_TRUE(boss->Wait(30000));
+
+    EXPECT_EQ(Count(*p, "SELECT count(*) FROM result_index WHERE kw_id=-9999"), 0);
+    EXPECT_EQ(Count(*p, "SELECT count(*) FROM main_results WHERE kw_id=-9999"), 0);
+    EXPECT_EQ(Count(*p, "SELECT count(*) FROM main_results"), 1);
+    EXPECT_EQ(Count(*p, "SELECT count(*) FROM result_index"), 1);
+    ASSERT_EQ(log.results().size(), 1);
+    EXPECT_EQ(log.results()[0].Keyword, "kept");
+    EXPECT_EQ(log.lastStatus(), "Update completed");
+}
+
+TEST_F(PPCFetchTest, ThreeChecksGiveThePopularKeywordFiguresAndTopSites)
+{
+    auto p = NewProject({"shoes"});
+    const QList<QStringList> pages = {
+        {"a.example", "b.example", "c.example"},
+        {"a.example", "b.example", "c.example", "d.example", "e.example"},
+        {"f.example", "a.example", "f.example", "b.example"},
+    };
+    QList<int> checks;
+    for (const QStringList& page : pages) {
+        Show("shoes", page);
+        FetchLog log;
+        checks << Run(*p, log);
+    }
+
+    const TDbResults popular = p->GetPopularKeywords(checks.first(), checks.last());
+    ASSERT_EQ(popular.Rows.size(), 1);
+    const TDbResult& row = popular.Rows[0];
+    EXPECT_EQ(FieldByName(row, "checks").toInt(), 3);
+    EXPECT_EQ(FieldByName(row, "competition").toInt(), 12);
+    EXPECT_EQ(FieldByName(row, "min").toInt(), 3);
+    EXPECT_EQ(FieldByName(row, "max").toInt(), 5);
+    EXPECT_EQ(FieldByName(row, "unique_domains").toInt(), 6);
+    EXPECT_EQ(FieldByName(row, "average").toString(), "4");
+    EXPECT_EQ(FieldByName(row, "rank").toString(), "0.5");
+
+    // At the last check f weighs 1 + 0.81, a 0.9 and b 0.729.
+    const TDbResults sites = p->GetTopSites(checks.last());
+    QStringList order;
+    for (const TDbResult& r : sites.Rows)
+        order << FieldByName(r, "url_domain").toString();
+    EXPECT_EQ(order, (QStringList{"f.example", "a.example", "b.example"}));
+    EXPECT_NEAR(FieldByName(sites.Rows[0], "rank").toDouble(), 1.81, 1e-9);
+    // c, d and e are gone since the second check and f came in twice.
+    EXPECT_EQ(p->KResults()[0].Difference, "5");
+}

@@ -1,0 +1,297 @@
+// A positions update end to end against the local result-page server: the
+// worker cap, stopping, what is stored for each hit, how the project's site
+// is recognised, and what a failed search leaves alone.
+
+#include "PositionsTestSupport.h"
+#include "ScriptedPositions.h"
+
+#include "storage/TdbSEProject.h"
+#include "tasks/TSearchEngineWorkers.h"
+
+namespace {
+
+QStringList Keywords(int n)
+{
+    QStringList k;
+    for (int i = 0; i < n; ++i)
+        k << QStringLiteral("keyword %1").arg(i, 3, 10, QLatin1Char('0'));
+    return k;
+}
+
+struct State
+{
+    int rank, prev, top;
+};
+
+State MainState(TSearchEngineProject& p, const QString& keyword, int engine)
+{
+    const TDbResult row = p.ProjectDatabase()->GetRow(
+        "SELECT m.rank, m.prev_rank, m.top_rank FROM main_results m JOIN keywords k ON k.id=m.kw_id "
+        "WHERE k.keyword=:S0 AND m.se_id=:S1",
+        {keyword, engine});
+    return {FieldByNameDef(row, "rank", -1).toInt(), FieldByNameDef(row, "prev_rank", -1).toInt(),
+            FieldByNameDef(row, "top_rank", -1).toInt()};
+}
+
+} // namespace
+
+TEST_F(PositionsTest, TwoEnginesNeverRunMoreThanFourSearchesAtOnce)
+{
+    auto project = NewProject("example.com", {seGoogle, seMsnLive}, Keywords(50));
+    ASSERT_EQ(project->KeywordRankings().size(), 100);
+    ServeEverywhere({"http://www.other.com/", "http://www.example.com"}, 15);
+
+    RunLog log;
+    auto boss = MakeBoss(*project);
+    log.attach(*boss);
+    std::atomic_int maxPool{0};
+    QObject::connect(boss.get(), &TBoss::statusReported, boss.get(),
+                     [&](const TBossStatus& s) { maxPool = std::max(maxPool.load(), s.ActiveWorkers); },
+                     Qt::DirectConnection);
+    boss->Start();
+    ASSERT_TRUE(boss->Wait(60000));
+
+    EXPECT_EQ(boss->WorkersCount(), 4);
+    EXPECT_LE(server.peakInFlight(), 4);
+    EXPECT_GE(server.peakInFlight(), 3) << "the cap should be used";
+    EXPECT_LE(maxPool.load(), 4);
+    EXPECT_EQ(server.requestCount(), 100);
+    EXPECT_EQ(log.rankCount(), 100u);
+    EXPECT_EQ(log.lastStatus(), "Update completed");
+    EXPECT_EQ(log.Status.texts().first(), "Starting up");
+    EXPECT_EQ(Count(*project, "SELECT count(*) FROM main_results"), 100);
+    EXPECT_EQ(Count(*project, "SELECT count(*) FROM result_index"), 200);
+    for (const TSEWResult& r : log.Ranks) {
+        EXPECT_EQ(r.Rank, 2);
+        EXPECT_EQ(r.Url, "www.example.com");
+    }
+}
+
+TEST_F(PositionsTest, StoppingEarlyEndsAbortedAndStoresNothingAfterTheStop)
+{
+    auto project = NewProject("example.com", {seGoogle, seMsnLive}, Keywords(20));
+    ServeEverywhere({"http://www.example.com"}, 40);
+
+    RunLog log;
+    auto boss = MakeBoss(*project);
+    log.attach(*boss);
+    boss->Start();
+    ASSERT_TRUE(WaitUntil([&] { return log.rankCount() >= 2; }));
+    boss->Terminate();
+    const size_t atStop = log.rankCount();
+    ASSERT_TRUE(boss->Wait(30000));
+
+    EXPECT_EQ(log.lastStatus(), "Update aborted");
+    EXPECT_LE(log.rankCount(), atStop + 1) << "a result was stored after the stop";
+    EXPECT_EQ(size_t(Count(*project, "SELECT count(*) FROM main_results")), log.rankCount());
+    EXPECT_EQ(size_t(Count(*project, "SELECT count(*) FROM result_index")), log.rankCount());
+    EXPECT_LT(boss->NextIndex(), 40);
+}
+
+TEST_F(PositionsTest, StoppingAfterTheLastRowWasHandedOutEndsCompleted)
+{
+    auto project = NewProject("example.com", {seGoogle, seMsnLive}, Keywords(2));
+    server.setFallback([](const RecordedRequest&) { return Reply::hanging(); });
+
+    RunLog log;
+    auto boss = MakeBoss(*project);
+    log.attach(*boss);
+    boss->Start();
+    ASSERT_TRUE(server.waitForInFlight(4, 10000));
+    boss->Terminate();
+    ASSERT_TRUE(boss->Wait(30000));
+    EXPECT_EQ(boss->NextIndex(), 4);
+    EXPECT_EQ(log.lastStatus(), "Update completed");
+    EXPECT_EQ(log.rankCount(), 0u);
+    EXPECT_EQ(Count(*project, "SELECT count(*) FROM main_results"), 0);
+}
+
+TEST_F(PositionsTest, ABossStoppedWithTenWorkersSearchingLeaksNothing)
+{
+    auto project = NewProject("example.com", {seAltavista, seAsk, seGoogle, seMsnLive, seYahoo}, Keywords(4));
+    ServeEverywhere({"http://www.example.com"}, 0);
+    server.setFallback([](const RecordedRequest&) { return Reply::hanging(); });
+    {
+        RunLog log;
+        auto boss = MakeBoss(*project);
+        log.attach(*boss);
+        boss->Start();
+        ASSERT_TRUE(server.waitForInFlight(10, 10000));
+        boss->Terminate();
+        // Freed straight away: the destructor stops the workers, waits for
+        // them and frees whatever they still post.
+    }
+    EXPECT_EQ(Count(*project, "SELECT count(*) FROM result_index"), 0);
+}
+
+TEST_F(PositionsTest, AProjectWithoutEnginesCompletesAtOnce)
+{
+    auto project = NewProject("example.com", {}, Keywords(3));
+    RunLog log;
+    Run(*project, log);
+    EXPECT_EQ(log.Status.texts(), (QStringList{"Starting up", "Done 0 of 0", "Update completed"}));
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
+TEST_F(PositionsTest, AFirstCheckWithoutTheSiteStoresEveryHitAndRanksZero)
+{
+    auto project = NewProject("example.com", {seGoogle}, {"shoes"});
+    ServeEverywhere({"http://www.one.com/a", "http://two.org/b", "http://x.io", "http://three.net/"});
+    RunLog log;
+    Run(*project, log);
+
+    ASSERT_EQ(log.Ranks.size(), 1u);
+    EXPECT_EQ(log.Ranks[0].Rank, 0);
+    EXPECT_TRUE(log.Ranks[0].Url.isEmpty());
+    const State s = MainState(*project, "shoes", seGoogle);
+    EXPECT_EQ(s.rank, 0);
+    EXPECT_EQ(s.prev, 0);
+    EXPECT_EQ(s.top, 0);
+    // "x.io" is too short an address to keep.
+    EXPECT_EQ(Count(*project, "SELECT count(*) FROM result_index"), 3);
+    const TDbResults rows = project->ProjectDatabase()->GetRows(
+        "SELECT r.rank, r.rankweight, u.url, d.url_domain FROM result_index r JOIN urls u ON u.id=r.url_id "
+        "JOIN url_domains d ON d.id=r.url_domain_id ORDER BY r.ID");
+    ASSERT_EQ(rows.Rows.size(), 3);
+    EXPECT_EQ(FieldByName(rows.Rows[1], "url").toString(), "two.org/b");
+    EXPECT_EQ(FieldByName(rows.Rows[1], "url_domain").toString(), "two.org/b");
+    EXPECT_EQ(FieldByName(rows.Rows[2], "rank").toInt(), 4);
+    EXPECT_NEAR(FieldByName(rows.Rows[2], "rankweight").toDouble(), 0.729, 1e-12);
+    EXPECT_EQ(log.lastStatus(), "Update completed");
+    EXPECT_TRUE(log.Status.texts().contains("Done 1 of 1") || log.Status.texts().contains("Done 0 of 1"));
+}
+
+TEST_F(PositionsTest, TheSiteIsRecognisedWhateverTheSchemeWwwAndCase)
+{
+    struct Case
+    {
+        const char* domain;
+        bool urlStartsWith;
+        std::string hit;
+        int rank;
+        const char* stored; // url_domains key of the hit
+    };
+    const std::vector<Case> cases = {
+        {"example.com", false, "HTTP://WWW.Example.COM", 2, "www.example.com"},
+        {"WWW.Example.com", false, "https://example.com", 2, "example.com"},
+        {"example.com", false, "http://www.example.com/", 0, "www.example.com/"},
+        {"example.com", true, "http://www.example.com/", 2, "www.example.com/"},
+        {"example.com/", true, "https://example.com/shop/item", 2, "example.com/shop/item"},
+        {"example.com", true, "http://www.example.com.evil.org/", 0, "www.example.com.evil.org/"},
+        {"example.com", true, "http://notexample.com/", 0, "notexample.com/"},
+        {"example.com/shop", false, "http://www.example.com/shop", 2, "www.example.com/shop"},
+        {"example.com/shop", true, "http://example.com/shopping", 0, "example.com/shopping"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.domain) + " " + c.hit + (c.urlStartsWith ? " prefix" : " exact"));
+        auto project = NewProject(c.domain, {seGoogle}, {"shoes"}, c.urlStartsWith);
+        ServeEverywhere({"http://www.first-hit.com/", c.hit});
+        RunLog log;
+        Run(*project, log);
+        ASSERT_EQ(log.Ranks.size(), 1u);
+        EXPECT_EQ(log.Ranks[0].Rank, c.rank);
+        EXPECT_EQ(log.Ranks[0].Url, c.rank ? QString::fromLatin1(c.stored) : QString());
+        EXPECT_EQ(Count(*project, "SELECT count(*) FROM url_domains WHERE url_domain=:S0",
+                        {QString::fromLatin1(c.stored)}),
+                  1);
+    }
+}
+
+TEST_F(PositionsTest, AFailedSearchLeavesTheStoredRanksAsTheyWere)
+{
+    auto project = NewProject("example.com", {seGoogle, seMsnLive}, {"shoes"});
+    ServeEverywhere({"http://a-site.com/", "http://www.example.com/"}, 0);
+    ServeEverywhere({"http://a-site.com/", "http://www.b-site.com/", "http://example.com"});
+    RunLog first;
+    Run(*project, first);
+    ASSERT_EQ(MainState(*project, "shoes", seGoogle).rank, 3);
+    const int hits = Count(*project, "SELECT count(*) FROM result_index");
+    const int dateBefore = Count(*project, "SELECT date_id FROM main_results WHERE se_id=2");
+
+    struct Failure
+    {
+        const char* name;
+        Reply reply;
+    };
+    const std::vector<Failure> failures = {
+        {"server error", Reply::statusOnly(500)},
+        {"refused", Reply::statusOnly(403)},
+        {"refusal page", Reply::html("<html><title>403 Forbidden</title></html>")},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.name);
+        server.setFallback([reply = f.reply](const RecordedRequest&) { return reply; });
+        RunLog log;
+        Run(*project, log);
+        EXPECT_TRUE(log.Ranks.empty()) << "a failed search claimed a rank";
+        EXPECT_EQ(log.lastStatus(), "Update completed");
+        EXPECT_TRUE(log.Status.texts().contains("Done 2 of 2") || log.Status.texts().contains("Done 1 of 2"))
+            << log.Status.texts().join('|').toStdString();
+        const State s = MainState(*project, "shoes", seGoogle);
+        EXPECT_EQ(s.rank, 3);
+        EXPECT_EQ(s.prev, 0);
+        EXPECT_EQ(s.top, 3);
+        EXPECT_EQ(Count(*project, "SELECT date_id FROM main_results WHERE se_id=2"), dateBefore);
+        EXPECT_EQ(Count(*project, "SELECT count(*) FROM result_index"), hits);
+        ASSERT_EQ(project->KeywordRankings().size(), 2);
+        EXPECT_EQ(project->KeywordRankings()[0].Rank, 3);
+    }
+}
+
+TEST_F(PositionsTest, TheRankIsThePositionInTheListWhileTheHitKeepsItsOwn)
+{
+    auto project = NewProject("example.com", {seGoogle}, {"shoes"});
+    ScriptAll({Hit(10, "http://a-site.com/"), Hit(11, "http://b-site.com/"), Hit(12, "http://www.example.com")});
+    RunLog log;
+    Run<ScriptedBoss>(*project, log);
+    ASSERT_EQ(log.Ranks.size(), 1u);
+    EXPECT_EQ(log.Ranks[0].Rank, 3);
+    EXPECT_EQ(MainState(*project, "shoes", seGoogle).rank, 3);
+    EXPECT_EQ(Count(*project, "SELECT rank FROM result_index WHERE url_id=(SELECT id FROM urls WHERE "
+                              "url='www.example.com')"),
+              12);
+}
+
+TEST_F(PositionsTest, PreviousAndBestRankFollowTheChecks)
+{
+    auto project = NewProject("example.com", {seGoogle}, {"shoes"});
+    struct Step
+    {
+        int position; // of the site; 0 = absent
+        State expected;
+    };
+    const std::vector<Step> steps = {{3, {3, 0, 3}}, {5, {5, 3, 3}}, {0, {0, 5, 3}}, {1, {1, 0, 1}}, {2, {2, 1, 1}}};
+    for (const Step& s : steps) {
+        QList<TsearchResult> hits;
+        for (int i = 1; i <= 6; ++i)
+            hits << Hit(i, i == s.position ? "http://example.com" : QStringLiteral("http://site%1.com/").arg(i));
+        ScriptAll(hits);
+        RunLog log;
+        Run<ScriptedBoss>(*project, log);
+        const State got = MainState(*project, "shoes", seGoogle);
+        EXPECT_EQ(got.rank, s.expected.rank);
+        EXPECT_EQ(got.prev, s.expected.prev);
+        EXPECT_EQ(got.top, s.expected.top);
+    }
+    EXPECT_EQ(Count(*project, "SELECT count(*) FROM main_results"), 1);
+    EXPECT_EQ(Count(*project, "SELECT count(*) FROM result_index"), 30);
+}
+
+TEST_F(PositionsTest, AKeywordDeletedDuringTheRunIsSkipped)
+{
+    auto project = NewProject("example.com", {seGoogle}, {"gone", "kept"});
+    ScriptAll({Hit(1, "http://example.com")});
+    // "gone" is deleted as the dialog would, after the work list was taken.
+    project->DeleteKeyword("gone");
+    auto boss = MakeBoss<ScriptedBoss>(*project); // work list still holds "gone"
+    project->Save();
+    RunLog log;
+    log.attach(*boss);
+    boss->Start();
+    ASSERT_TRUE(boss->Wait(30000));
+    EXPECT_EQ(Count(*project, "SELECT count(*) FROM main_results WHERE kw_id=-9999"), 0);
+    EXPECT_EQ(Count(*project, "SELECT count(*) FROM result_index WHERE kw_id=-9999"), 0);
+    EXPECT_EQ(Count(*project, "SELECT count(*) FROM main_results"), 1);
+    ASSERT_EQ(log.Ranks.size(), 1u);
+    EXPECT_EQ(log.lastStatus(), "Update completed");
+}
