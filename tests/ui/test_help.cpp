@@ -1,0 +1,311 @@
+// Support form, first-use tips, the help page and the embedded viewer.
+#include "UiTestMain.h"
+
+#include "DialogRecorder.h"
+#include "FixtureServer.h"
+#include "base/MakerSite.h"
+#include "help/TBrowserView.h"
+#include "help/TdContactSupport.h"
+#include "help/TdFirstUse.h"
+#include "help/TfHelp.h"
+#include "storage/TDBClass.h"
+#include "storage/TdbHelp.h"
+#include "util/ServiceAddresses.h"
+#include "util/SettingsStore.h"
+#include "util/UntGlobal.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+const QString kRealEmail = QStringLiteral("We need a real email address so we can reply to you");
+
+void fill(TdContactSupport& d, const QString& name, const QString& email, const QString& message, int subject)
+{
+    d.edName->setText(name);
+    d.edEmail->setText(email);
+    d.mNotes->setPlainText(message);
+    d.cbSubjects->setCurrentIndex(subject);
+}
+
+void setSetting(const QString& name, const QVariant& value)
+{
+    auto s = SettingsStore::open();
+    if (value.isValid())
+        s->setValue(name, value);
+    else
+        s->remove(name);
+    s->sync();
+}
+
+} // namespace
+
+class TestHelp : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FixtureServer> m_server;
+    std::unique_ptr<TdbHelp> m_help;
+
+private slots:
+    void initTestCase()
+    {
+        m_server = std::make_unique<FixtureServer>();
+        m_server->serveText("/files/video_tutorials/settings/settings.html", "<html><body>Settings video</body></html>");
+        m_server->serveText("/files/video_tutorials/keyword-tools/keyword-tools.html", "<p>Keyword video</p>");
+        ServiceAddresses::setOverride(MakerSite::kProductSite.key, m_server->baseUrl());
+        ServiceAddresses::setOverride(MakerSite::kSupportHost.key, m_server->baseUrl());
+        m_help = std::make_unique<TdbHelp>();
+    }
+    void cleanupTestCase()
+    {
+        m_help.reset();
+        m_server.reset();
+    }
+
+    void supportFormChecksInOrderAndKeepsTheLast_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("subject");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("all empty") << "" << "" << "" << -1 << kRealEmail;
+        QTest::newRow("name blank") << "  " << "me@example.com" << "Hi" << 0 << "Your name is not allowed to be blank";
+        QTest::newRow("message blank") << "Ann" << "me@example.com" << " \n " << 0 << "A message would be helpful";
+        QTest::newRow("no subject") << "Ann" << "me@example.com" << "Hi" << -1 << "Please select a subject";
+        QTest::newRow("name blank and no subject") << "" << "me@example.com" << "Hi" << -1 << "Please select a subject";
+        QTest::newRow("three characters with @") << "Ann" << "a@b" << "Hi" << 0 << kRealEmail;
+        QTest::newRow("no @") << "Ann" << "example.com" << "Hi" << 0 << kRealEmail;
+        QTest::newRow("five characters with @") << "Ann" << " a@b.c " << "Hi" << 2 << "";
+    }
+    void supportFormChecksInOrderAndKeepsTheLast()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, email);
+        QFETCH(QString, message);
+        QFETCH(int, subject);
+        QFETCH(QString, expected);
+        TdContactSupport dialog;
+        QCOMPARE(dialog.cbSubjects->currentIndex(), -1);
+        QCOMPARE(dialog.cbSubjects->placeholderText(), QStringLiteral("Please select a subject"));
+        fill(dialog, name, email, message, subject);
+        DialogRecorder dialogs;
+        m_server->route("/program_report/support.php", Reply::text("Thanks"));
+        m_server->clearRecord();
+        dialog.aSubmit->trigger();
+        if (expected.isEmpty()) {
+            QCOMPARE(m_server->requestCount("/program_report/support.php"), 1);
+            QCOMPARE(dialogs.captions(), QStringList{"Success"});
+        } else {
+            QCOMPARE(m_server->requestCount(), 0);
+            QCOMPARE(dialogs.captions(), QStringList{"Unable to submit form"});
+            QCOMPARE(dialogs.texts(), QStringList{expected});
+        }
+        QCOMPARE(dialog.edEmail->text(), email.trimmed()); // trimmed texts go back into the fields
+    }
+
+    void supportFormPostsItsFields()
+    {
+        TdContactSupport dialog;
+        QCOMPARE(dialog.cbSubjects->itemText(0), QStringLiteral("Feature Request")); // sorted
+        fill(dialog, QStringLiteral(" Ann Lee "), QStringLiteral("ann@example.com"), QStringLiteral("Where & how?"), 1);
+        m_server->route("/program_report/support.php", Reply::text("OK"));
+        m_server->clearRecord();
+        DialogRecorder dialogs;
+        dialog.aSubmit->trigger();
+        const auto requests = m_server->requestsTo("/program_report/support.php");
+        QCOMPARE(requests.size(), size_t(1));
+        const RecordedRequest& r = requests[0];
+        QCOMPARE(r.method, std::string("POST"));
+        bool numeric = false;
+        QString::fromStdString(r.query).toInt(&numeric);
+        QVERIFY(numeric);
+        QCOMPARE(r.formField("Name"), std::string("Ann Lee"));
+        QCOMPARE(r.formField("Email"), std::string("ann@example.com"));
+        QCOMPARE(r.formField("Subject"), std::string("General Question"));
+        QCOMPARE(r.formField("Message"), std::string("Where & how?"));
+        const QString extra = QString::fromLatin1(QByteArray::fromBase64(QByteArray::fromStdString(r.formField("ExtraInfo"))));
+        const QStringList lines = extra.split(QChar(13));
+        QCOMPARE(lines.value(0), QStringLiteral("Version: 3.3.12 Build: 2262"));
+        QVERIFY(lines.value(1).startsWith(QLatin1String("OS: ")));
+        QVERIFY(lines.value(2).startsWith(QLatin1String("Memory: ")));
+        QVERIFY(lines.value(3).startsWith(QLatin1String("Screen: ")));
+        QVERIFY(lines.value(4).startsWith(QLatin1String("IE: ")));
+        QCOMPARE(lines.value(5), QStringLiteral("App Folder: ") + qEnvironmentVariable("XDG_DATA_HOME"));
+        QVERIFY(!extra.contains(QChar(10)));
+        QCOMPARE(dialogs.texts(), QStringList{"Message sent OK. We will get back to you shortly regarding your query."});
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
+    void supportPostAnsweredWithAnErrorIsNotSent_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("server error with a body") << 500;
+        QTest::newRow("not found") << 404;
+        QTest::newRow("unreachable") << 0;
+    }
+    void supportPostAnsweredWithAnErrorIsNotSent()
+    {
+        QFETCH(int, status);
+        if (status == 0)
+            ServiceAddresses::setOverride(MakerSite::kSupportHost.key, FixtureServer::closedPortUrl(QStringLiteral("/")).chopped(1));
+        else
+            m_server->route("/program_report/support.php", Reply::html("<p>Internal trouble</p>", status));
+        TdContactSupport dialog;
+        fill(dialog, QStringLiteral("Ann"), QStringLiteral("ann@example.com"), QStringLiteral("Hi"), 0);
+        DialogRecorder dialogs;
+        dialog.aSubmit->trigger();
+        ServiceAddresses::setOverride(MakerSite::kSupportHost.key, m_server->baseUrl());
+        QCOMPARE(dialogs.captions(), QStringList{"Error sending form"});
+        QCOMPARE(dialogs.texts(), QStringList{"<b>An error occured while trying to send the form.</b> <br><br>Please "
+                                              "check your connection on the settings page"});
+        QVERIFY(dialog.result() != QDialog::Accepted);
+        QCOMPARE(dialog.edName->text(), QStringLiteral("Ann"));
+    }
+
+    void firstUseTipShownUntilTheUserSaysNo()
+    {
+        setSetting(QStringLiteral("FirstRun"), QVariant());
+        {
+            TdFirstUse tips;
+            tips.ShowTopic(QStringLiteral("settings"));
+            QVERIFY(tips.isVisible());
+            QCOMPARE(tips.CurrentTopic(), QStringLiteral("settings"));
+            QCOMPARE(tips.VideoUrl(), m_server->url(QStringLiteral("/files/video_tutorials/settings/settings.html")));
+            QTRY_VERIFY(tips.wbTutorial->toPlainText().contains(QLatin1String("Settings video")));
+            tips.hide();
+            tips.ShowTopic(QStringLiteral("settings")); // the same page again: nothing
+            QVERIFY(!tips.isVisible());
+            tips.ShowTopic(QStringLiteral("keywordtools"));
+            QVERIFY(tips.isVisible());
+            QVERIFY(!tips.cbDontshow->isChecked());
+            tips.cbDontshow->setChecked(true);
+            tips.btnClose->click();
+            QVERIFY(!tips.isVisible());
+        }
+        QCOMPARE(SettingsStore::open()->value(QStringLiteral("FirstRun/keywordtools")).toInt(), 1);
+        TdFirstUse again;
+        again.ShowTopic(QStringLiteral("keywordtools"));
+        QVERIFY(!again.isVisible());
+        // Any stored value hides the tip, false included.
+        setSetting(QStringLiteral("FirstRun/seotools"), 0);
+        again.ShowTopic(QStringLiteral("seotools"));
+        QVERIFY(!again.isVisible());
+        // Settings was not ticked: it still shows.
+        again.ShowTopic(QStringLiteral("settings"));
+        QVERIFY(again.isVisible());
+        again.close();
+    }
+
+    void videoInTheDefaultBrowserOnlyWhenConfirmed()
+    {
+        setSetting(QStringLiteral("FirstRun"), QVariant());
+        setSetting(QStringLiteral("DefaultBrowserVideos"), 1);
+        const QString video = m_server->url(QStringLiteral("/files/video_tutorials/settings/settings.html"));
+        {
+            DialogRecorder dialogs;
+            dialogs.answer(QMessageBox::No);
+            TdFirstUse tips;
+            tips.ShowTopic(QStringLiteral("settings"));
+            QCOMPARE(dialogs.texts(), QStringList{"This video will open in your default browser, click yes to continue"});
+            QCOMPARE(tips.wbTutorial->Address(), video);
+            QVERIFY(dialogs.opened.isEmpty());
+        }
+        {
+            DialogRecorder dialogs;
+            dialogs.answer(QMessageBox::Yes);
+            TdFirstUse tips;
+            tips.ShowTopic(QStringLiteral("settings"));
+            QCOMPARE(dialogs.opened, QStringList{video});
+            QCOMPARE(tips.wbTutorial->Address(), QStringLiteral("about:blank"));
+        }
+        setSetting(QStringLiteral("DefaultBrowserVideos"), 0);
+    }
+
+    void helpTopicWithoutVideoLeavesThePane()
+    {
+        TfHelp help;
+        QCOMPARE(help.tvHelpTopics->topLevelItemCount(), 6);
+        help.tvHelpTopics->setCurrentItem(help.tvHelpTopics->topLevelItem(5)); // Settings
+        help.tvHelpTopicsClick();
+        const QString video = m_server->url(QStringLiteral("/files/video_tutorials/settings/settings.html"));
+        QCOMPARE(help.VideoUrl(), video);
+        QCOMPARE(help.wbHelpVideo->Address(), video);
+
+        TDBClass(TdbHelp::DatabaseName)
+            .Execute(QStringLiteral("UPDATE FirstUse SET videourl=:S0 WHERE title=:S1"),
+                     {QString(), QStringLiteral("Page Analysis")});
+        help.tvHelpTopics->setCurrentItem(help.tvHelpTopics->topLevelItem(3));
+        help.tvHelpTopicsClick();
+        QCOMPARE(help.VideoUrl(), video);
+        QCOMPARE(help.wbHelpVideo->Address(), video);
+
+        QSignalSpy support(&help, &TfHelp::ContactSupportRequested);
+        emit help.lbContactSupport->linkActivated(QStringLiteral("#support"));
+        QCOMPARE(support.count(), 1);
+    }
+
+    void viewerLinksLeadOnlyToTheWebOrOwnFiles()
+    {
+        const QUrl page(QStringLiteral("http://site.test/dir/page.html"));
+        QFile own(DataFolder() + QStringLiteral("reports/own.html"));
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.write("<p>own</p>");
+        own.close();
+        const QUrl ownUrl = QUrl::fromLocalFile(own.fileName());
+        struct Row
+        {
+            QString link;
+            QString expected;
+        };
+        const QList<Row> rows = {
+            {"/top", "http://site.test/top"},
+            {"next.html", "http://site.test/dir/next.html"},
+            {"https://other.test/x?a=1", "https://other.test/x?a=1"},
+            {"mailto:someone@site.test", ""},
+            {"javascript:alert(1)", ""},
+            {"file:///etc/passwd", ""},
+            {ownUrl.toString(), ownUrl.toString()},
+        };
+        for (const Row& r : rows)
+            QCOMPARE(TBrowserView::ResolveLink(QUrl(r.link), page).toString(), r.expected);
+
+        DialogRecorder dialogs;
+        TBrowserView view;
+        view.LoadHtml(QStringLiteral("<a href=\"/top\">t</a>"), page);
+        emit view.anchorClicked(QUrl(QStringLiteral("/top")));
+        emit view.anchorClicked(QUrl(QStringLiteral("mailto:x@y.test")));
+        QCOMPARE(dialogs.opened, QStringList{"http://site.test/top"});
+    }
+
+    void viewerFetchesInTheBackground()
+    {
+        TBrowserView view;
+        QSignalSpy loaded(&view, &TBrowserView::PageLoaded);
+        view.Navigate(m_server->url(QStringLiteral("/files/video_tutorials/keyword-tools/keyword-tools.html")));
+        QVERIFY(view.IsLoading());
+        QTRY_COMPARE(loaded.count(), 1);
+        QVERIFY(loaded[0][1].toBool());
+        QVERIFY(view.toPlainText().contains(QLatin1String("Keyword video")));
+
+        view.Navigate(m_server->url(QStringLiteral("/missing")));
+        QTRY_COMPARE(loaded.count(), 2);
+        QVERIFY(!loaded[1][1].toBool());
+        QVERIFY(view.toPlainText().contains(QLatin1String("This page could not be loaded")));
+    }
+};
+
+QV_UI_TEST_MAIN(TestHelp)
+#include "test_help.moc"

@@ -1,0 +1,420 @@
+// The main window: pager and menus, close rule, scheduled checks, resource
+// pages, backup tool start, first-use tips, single instance and placement.
+#include "UiTestMain.h"
+
+#include "DialogRecorder.h"
+#include "FakeClock.h"
+#include "FixtureServer.h"
+#include "TestSigningKey.h"
+#include "base/MakerSite.h"
+#include "help/TBrowserView.h"
+#include "help/TdFirstUse.h"
+#include "main/TSingleInstance.h"
+#include "main/TfHome.h"
+#include "main/TfMain.h"
+#include "main/WindowPlacement.h"
+#include "schedule/ScheduleStorage.h"
+#include "update/TdSoftwareUpdate.h"
+#include "update/UpdateSignature.h"
+#include "util/ServiceAddresses.h"
+#include "util/SettingsStore.h"
+#include "util/UntGlobal.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+
+#include <memory>
+
+namespace {
+
+class FakeToolPage : public QWidget, public IBusyPage
+{
+public:
+    bool busy = false;
+    bool IsBusy() const override { return busy; }
+};
+
+class FakeNavigator : public QWidget, public IScheduledCheck
+{
+public:
+    QStringList ran;
+    void RunScheduledCheck(TScheduledEvent& event) override { ran << event.Name; }
+};
+
+FakeToolPage* g_positions = nullptr;
+FakeToolPage* g_ppcKeywords = nullptr;
+FakeNavigator* g_seNav = nullptr;
+FakeNavigator* g_ppcNav = nullptr;
+
+void registerFakePages()
+{
+    ToolPages::Clear();
+    ToolPages::Add({.Section = TMainPage::SE,
+                    .Create = [](TfMain&) -> QWidget* { return g_seNav = new FakeNavigator; },
+                    .Navigator = true,
+                    .ScheduleNames = QStringLiteral("SE_p")});
+    ToolPages::Add({.Section = TMainPage::SE,
+                    .SubIndex = 0,
+                    .Caption = QStringLiteral("Position / Ranking"),
+                    .Create = [](TfMain&) -> QWidget* { return g_positions = new FakeToolPage; },
+                    .BusyMessage = kPositionsBusyMessage,
+                    .HomeTag = 3,
+                    .HomeCaption = QStringLiteral("Position / Ranking")});
+    ToolPages::Add({.Section = TMainPage::SE,
+                    .SubIndex = 1,
+                    .Caption = QStringLiteral("Top sites for keywords"),
+                    .Create = [](TfMain&) -> QWidget* { return new FakeToolPage; },
+                    .HomeTag = 4,
+                    .HomeCaption = QStringLiteral("Top sites for keywords")});
+    ToolPages::Add({.Section = TMainPage::PPC,
+                    .Create = [](TfMain&) -> QWidget* { return g_ppcNav = new FakeNavigator; },
+                    .Navigator = true,
+                    .ScheduleNames = QStringLiteral("*")});
+    ToolPages::Add({.Section = TMainPage::PPC,
+                    .SubIndex = 0,
+                    .Caption = QStringLiteral("Keywords / Details"),
+                    .Create = [](TfMain&) -> QWidget* { return g_ppcKeywords = new FakeToolPage; },
+                    .BusyMessage = kPPCBusyMessage,
+                    .HomeTag = 7,
+                    .HomeCaption = QStringLiteral("Keywords / Details")});
+}
+
+void clearSettings(const QVariantMap& values = {{"CheckUpdates", 0}})
+{
+    QFile::remove(SettingsStore::filePath());
+    auto s = SettingsStore::open();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        s->setValue(it.key(), it.value());
+    s->sync();
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FixtureServer> m_server;
+
+    std::unique_ptr<TfMain> makeMain()
+    {
+        auto main = std::make_unique<TfMain>();
+        main->show();
+        return main;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_server = std::make_unique<FixtureServer>();
+        m_server->serveText("/files/video_tutorials/settings/settings.html", "<p>Settings video</p>");
+        ServiceAddresses::setOverride(MakerSite::kProductSite.key, m_server->baseUrl());
+    }
+    void init()
+    {
+        clearSettings({{"CheckUpdates", 0}, {"FirstRun/settings", 1}});
+        // The main window alone: the tool pages of this build have tests of their own.
+        ToolPages::Clear();
+    }
+    void cleanupTestCase()
+    {
+        ToolPages::ResetToBuiltIn();
+        m_server.reset();
+    }
+
+    void pagesMenusAndActions()
+    {
+        DialogRecorder dialogs;
+        auto main = makeMain();
+        QCOMPARE(main->windowTitle(), QStringLiteral("Quorvane v3.3.12"));
+        QCOMPARE(main->CurrentPage(), TMainPage::Home);
+        // Only pages that exist: no tool section in this build.
+        QCOMPARE(main->pMainNav->count(), 1);
+        QVERIFY(!main->HasPage(TMainPage::SE));
+        QCOMPARE(main->aClose->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QCOMPARE(main->aHelp->shortcut(), QKeySequence(Qt::Key_F1));
+        QCOMPARE(main->aFindInGrid->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+
+        main->aInternetSettings->trigger();
+        QCOMPARE(main->CurrentPage(), TMainPage::Settings);
+        QCOMPARE(main->pSettings->currentIndex(), 1);
+        QCOMPARE(main->pSettings->currentWidget()->objectName(), QStringLiteral("TfInternetSettings"));
+        main->aHelp->trigger();
+        QCOMPARE(main->CurrentPage(), TMainPage::Help);
+
+        Home->lbKeywordFinderClick(12);
+        QCOMPARE(main->CurrentPage(), TMainPage::Settings);
+        QCOMPARE(main->pSettings->currentIndex(), 0);
+        Home->lbKeywordFinderClick(13);
+        Home->lbKeywordFinderClick(3); // no positions page here
+        QCOMPARE(main->CurrentPage(), TMainPage::Settings);
+        Home->lbKeywordFinderClick(15);
+        QCOMPARE(main->CurrentPage(), TMainPage::UsefulResources);
+        Home->btnProBonuses->click();
+        QCOMPARE(main->CurrentPage(), TMainPage::ProBonuses);
+
+        main->aAbout->trigger();
+        QCOMPARE(dialogs.captions(), QStringList{"About Quorvane"});
+    }
+
+    void registeredToolPagesJoinThePager()
+    {
+        registerFakePages();
+        auto main = makeMain();
+        QVERIFY(main->HasPage(TMainPage::SE));
+        QVERIFY(main->HasPage(TMainPage::PPC));
+        QVERIFY(!main->HasPage(TMainPage::Keywords));
+        QCOMPARE(main->pMainNav->count(), 3);
+        QVERIFY(Home->Link(3) && Home->Link(7));
+        QVERIFY(!Home->Link(1));
+        Home->lbKeywordFinderClick(4);
+        QCOMPARE(main->CurrentPage(), TMainPage::SE);
+        QCOMPARE(main->CurrentSubIndex(TMainPage::SE), 1);
+    }
+
+    void closeRuleWaitsForBusyUpdates()
+    {
+        registerFakePages();
+        auto main = makeMain();
+        g_positions->busy = true;
+        g_ppcKeywords->busy = true;
+        {
+            DialogRecorder dialogs;
+            QVERIFY(!main->close());
+            QCOMPARE(dialogs.texts(), (QStringList{kPositionsBusyMessage, kPPCBusyMessage}));
+            QCOMPARE(main->CurrentPage(), TMainPage::PPC);
+            QCOMPARE(main->CurrentSubIndex(TMainPage::PPC), 0);
+            QVERIFY(main->isVisible());
+            QVERIFY(!main->CloseRequested);
+        }
+        g_ppcKeywords->busy = false;
+        {
+            DialogRecorder dialogs;
+            QVERIFY(!main->close());
+            QCOMPARE(dialogs.texts(), QStringList{kPositionsBusyMessage});
+            QCOMPARE(main->CurrentPage(), TMainPage::SE);
+            QCOMPARE(main->CurrentSubIndex(TMainPage::SE), 0);
+        }
+        g_positions->busy = false;
+        DialogRecorder dialogs;
+        QVERIFY(main->close());
+        QVERIFY(dialogs.shown.isEmpty());
+        QVERIFY(main->CloseRequested);
+    }
+
+    void scheduledChecksBoundToTheirNavigators()
+    {
+        FakeClock clock;
+        clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(8, 0)));
+        {
+            TScheduledEvent se(QStringLiteral("SE_project3"));
+            TScheduledEvent ppc(QStringLiteral("PPC_project3"));
+            TScheduledEvent orphan(QStringLiteral("SE_project9"));
+            for (TScheduledEvent* e : {&se, &ppc, &orphan}) {
+                e->Schedule.StartDate = QDateTime(QDate(2026, 3, 2), QTime(9, 0));
+                e->Schedule.RecurringType = srkDaily;
+                e->Schedule.DayFrequency.StartTime = e->Schedule.DayFrequency.EndTime = 9 * 3'600'000;
+            }
+            auto s = SettingsStore::open();
+            ScheduleStorage::Save(*s, {&se, &ppc, &orphan});
+        }
+        InitDataFolders();
+        QFile::remove(DatabasesFolder() + QStringLiteral("se_project3.adb"));
+        for (const char* name : {"ppc_project3.adb", "se_project9.adb"}) {
+            QFile f(DatabasesFolder() + QString::fromLatin1(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        registerFakePages();
+        auto main = makeMain();
+        TScheduledEvents& events = main->Scheduler();
+        QCOMPARE(events.Count(), 2);
+        QVERIFY(!events.Find(QStringLiteral("SE_project3")));
+        QVERIFY(events.Find(QStringLiteral("PPC_project3"))->IsRunning());
+        QVERIFY(events.Find(QStringLiteral("SE_project9"))->IsRunning());
+        QCOMPARE(ScheduleStorage::Load(*SettingsStore::open()).size(), size_t(2)); // saved at once
+
+        clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(9, 0, 1)));
+        events.CheckDue();
+        QCOMPARE(g_ppcNav->ran, QStringList{"PPC_project3"});
+        QCOMPARE(g_seNav->ran, QStringList{"SE_project9"});
+        QFile::remove(DatabasesFolder() + QStringLiteral("ppc_project3.adb"));
+        QFile::remove(DatabasesFolder() + QStringLiteral("se_project9.adb"));
+    }
+
+    void scheduledEventWithoutItsNavigatorIsKeptStopped()
+    {
+        {
+            TScheduledEvent ppc(QStringLiteral("PPC_project4"));
+            auto s = SettingsStore::open();
+            ScheduleStorage::Save(*s, {&ppc});
+        }
+        QFile f(DatabasesFolder() + QStringLiteral("ppc_project4.adb"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        auto main = makeMain();
+        QCOMPARE(main->Scheduler().Count(), 1);
+        QVERIFY(!main->Scheduler().Event(0).IsRunning());
+        QFile::remove(f.fileName());
+    }
+
+    void resourcesPageBuildsTheMenu()
+    {
+        m_server->serveText("/recommended",
+                            "<html><head><link href=\"/ccss/layout.css\" rel=\"stylesheet\"></head><body>"
+                            "<a class=\"x\" href=\"/tools/rank\">rank  checker tools</a>"
+                            "<a href='https://partner.test/a?b=1'>partner site</a>"
+                            "<A HREF=\"file:///etc/passwd\">local file</A>"
+                            "</body></html>");
+        m_server->serveText("/bonuses", "<html><body><img src=\"/img/x.png\">Bonus list for professionals</body></html>");
+        DialogRecorder dialogs;
+        auto main = makeMain();
+        QSignalSpy resources(main.get(), &TfMain::ResourcesLoaded);
+        QSignalSpy bonuses(main.get(), &TfMain::BonusesLoaded);
+        QVERIFY(resources.wait(5000) || resources.count() == 1);
+        QTRY_COMPARE(bonuses.count(), 1);
+        const QList<QAction*> items = main->UsefulResourcesMenu()->actions();
+        QCOMPARE(items.size(), 5);
+        QCOMPARE(items[2]->text(), QStringLiteral("Rank  Checker Tools"));
+        QCOMPARE(items[3]->text(), QStringLiteral("Partner Site"));
+        QCOMPARE(main->UsefulResourceUrls,
+                 (QStringList{m_server->url(QStringLiteral("/tools/rank")), "https://partner.test/a?b=1",
+                              "file:///etc/passwd"}));
+        items[3]->trigger();
+        items[4]->trigger(); // not a web address: refused
+        items[2]->trigger();
+        QCOMPARE(dialogs.opened, (QStringList{"https://partner.test/a?b=1", m_server->url(QStringLiteral("/tools/rank"))}));
+        QVERIFY(main->wbBonuses->toPlainText().contains(QLatin1String("Bonus list")));
+        main->VisitUseFulResource(7); // outside the list: nothing
+        QCOMPARE(dialogs.opened.size(), 2);
+    }
+
+    void unreachableResourcePagesShowTheOfflineText()
+    {
+        ServiceAddresses::setOverride(MakerSite::kProductSite.key, FixtureServer::closedPortUrl(QStringLiteral("/")).chopped(1));
+        auto main = makeMain();
+        QSignalSpy resources(main.get(), &TfMain::ResourcesLoaded);
+        QVERIFY(resources.wait(10000) || resources.count() == 1);
+        ServiceAddresses::setOverride(MakerSite::kProductSite.key, m_server->baseUrl());
+        QVERIFY(main->wbLinks->toPlainText().contains(QLatin1String("You need to be connected to the internet")));
+        QCOMPARE(main->UsefulResourcesMenu()->actions().size(), 2);
+    }
+
+    void firstUseTipForTheSettingsPage()
+    {
+        clearSettings({{"CheckUpdates", 0}});
+        auto main = makeMain();
+        QVERIFY(!FirstUseDialog || !FirstUseDialog->isVisible());
+        main->aGeneralSettings->trigger();
+        QVERIFY(FirstUseDialog && FirstUseDialog->isVisible());
+        QCOMPARE(FirstUseDialog->CurrentTopic(), QStringLiteral("settings"));
+        FirstUseDialog->hide();
+        main->ShowPage(TMainPage::Home);
+        main->aInternetSettings->trigger(); // same topic as before: not again
+        QVERIFY(!FirstUseDialog->isVisible());
+    }
+
+    void backupToolStartsOnlyThroughTheCloseRule()
+    {
+        registerFakePages();
+        auto main = makeMain();
+        {
+            DialogRecorder dialogs; // answers No
+            main->aBackupRestore->trigger();
+            QCOMPARE(dialogs.texts(), QStringList{"This will close Quorvane. Do you want to continue?"});
+            QVERIFY(dialogs.started.isEmpty());
+        }
+        const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/Stowmere");
+        QFile::remove(tool);
+        {
+            DialogRecorder dialogs;
+            dialogs.answer(QDialog::Accepted);
+            main->aBackupRestore->trigger();
+            QCOMPARE(dialogs.texts().last(),
+                     QStringLiteral("Backup Restore tool is not yet installed. Please try to reinstall Quorvane."));
+            QVERIFY(dialogs.started.isEmpty());
+        }
+        QFile script(tool);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexit 0\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        g_positions->busy = true;
+        {
+            DialogRecorder dialogs;
+            dialogs.answer(QDialog::Accepted);
+            main->aBackupRestore->trigger();
+            QCOMPARE(dialogs.texts().last(), kPositionsBusyMessage);
+            QVERIFY(dialogs.started.isEmpty());
+        }
+        g_positions->busy = false;
+        {
+            DialogRecorder dialogs;
+            dialogs.answer(QDialog::Accepted);
+            main->aBackupRestore->trigger();
+            QCOMPARE(dialogs.started, QStringList{tool});
+            QCOMPARE(dialogs.quitCalls, 1);
+        }
+        QFile::remove(tool);
+    }
+
+    void verifiedUpdateWaitsForBusyPagesAndCancelShowsTheWindow()
+    {
+        TestSigningKey key;
+        ServiceAddresses::setOverride(UpdateSignature::kPublicKey.key, key.PublicKey());
+        const std::string program(50'000, 'p');
+        m_server->route("/program_interface/updatesv3.php", Reply::text("3.5.0.0\nNew"));
+        m_server->route("/files/Quorvane", Reply::bytes(program, "application/octet-stream"));
+        m_server->route("/files/Quorvane.sig", Reply::bytes(key.Sign(program), "application/octet-stream"));
+        registerFakePages();
+        auto main = makeMain();
+        SoftwareUpdate = new TdSoftwareUpdate(main.get());
+        g_positions->busy = true;
+        {
+            DialogRecorder dialogs;
+            dialogs.answer(QDialog::Accepted);
+            SoftwareUpdate->CheckForUpdates(false);
+            QTRY_COMPARE_WITH_TIMEOUT(dialogs.shown.size(), 2, 10000);
+            QCOMPARE(dialogs.texts().last(), kPositionsBusyMessage);
+            QVERIFY(dialogs.started.isEmpty());
+            QVERIFY(!main->CloseRequested);
+        }
+        // Hidden while the download ran; "Cancel" brings it back.
+        QVERIFY(!main->isVisible());
+        SoftwareUpdate->aCancel->trigger();
+        QVERIFY(main->isVisible());
+        SoftwareUpdate = nullptr;
+    }
+
+    void secondStartRaisesTheFirst()
+    {
+        TSingleInstance first;
+        QVERIFY(first.Claim());
+        QSignalSpy raised(&first, &TSingleInstance::RaiseRequested);
+        TSingleInstance second;
+        QVERIFY(!second.Claim());
+        QTRY_COMPARE(raised.count(), 1);
+    }
+
+    void windowPlacement_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("1024 x 768") << QSize(1024, 768) << QRect(17, 0, 990, 668);
+        QTest::newRow("1280 x 1024") << QSize(1280, 1024) << QRect(67, 57, 1145, 870);
+        QTest::newRow("1920 x 930") << QSize(1920, 930) << QRect(387, 112, 1145, 665);
+        QTest::newRow("1200 x 900") << QSize(1200, 900) << QRect(77, 0, 1045, 830);
+    }
+    void windowPlacement()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QRect, expected);
+        QCOMPARE(WindowPlacement::MainWindowGeometry(screen), expected);
+    }
+};
+
+QV_UI_TEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"

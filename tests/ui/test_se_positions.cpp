@@ -1,0 +1,362 @@
+// The positions page: the grid's rules, a live update against the local
+// result-page server, sorting, abort, scheduled runs, CSV and printing.
+#include "UiTestMain.h"
+
+#include "DialogRecorder.h"
+#include "FakeClock.h"
+#include "FixtureServer.h"
+#include "test_se_support.h"
+
+#include "engines/EngineAddresses.h"
+#include "schedule/TScheduledEvent.h"
+#include "seproject/TSEPositionsModel.h"
+#include "seproject/TSEPositionsSortProxy.h"
+#include "util/ServiceAddresses.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMutex>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+
+#include <map>
+
+namespace {
+
+const QColor kBetter(0xFF, 0xFF, 0xA6);
+const QColor kWorse(0xE9, 0xF1, 0xFA);
+
+QString shotFolder()
+{
+    const QString dir = QDir::tempPath() + QStringLiteral("/qv_se_shots");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// Answers every Google search with the page set for its keyword.
+class ResultPages
+{
+public:
+    explicit ResultPages(FixtureServer& server, int delayMs = 0)
+    {
+        server.setFallback([this, delayMs](const RecordedRequest& r) {
+            QMutexLocker lock(&m_lock);
+            const auto it = m_pages.find(r.param("q"));
+            return Reply::html(SEResultPage(it == m_pages.end() ? std::vector<std::string>{} : it->second))
+                .withDelay(delayMs);
+        });
+    }
+    // The site at `rank` (0: absent) among other addresses.
+    void rank(const std::string& keyword, int rank)
+    {
+        std::vector<std::string> urls;
+        for (int i = 1; i <= std::max(rank, 3); ++i)
+            urls.push_back(i == rank ? "http://www.mysite.com/" + keyword : "http://other" + std::to_string(i) + ".com/");
+        QMutexLocker lock(&m_lock);
+        m_pages[keyword] = urls;
+    }
+
+private:
+    QMutex m_lock;
+    std::map<std::string, std::vector<std::string>> m_pages;
+};
+
+int rowOfKeyword(const TSEPositionsModel& m, const QString& keyword)
+{
+    for (int r = 0; r < m.rowCount(); ++r)
+        if (m.Text(r, 0) == keyword)
+            return r;
+    return -1;
+}
+
+} // namespace
+
+class TestSEPositions : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FixtureServer> server;
+    std::unique_ptr<SEPagesHost> host;
+    std::unique_ptr<FakeClock> clock;
+
+    bool runToEnd()
+    {
+        QSignalSpy ended(host->positions, &TfSEPositions::UpdateEnded);
+        host->positions->aStartUpdate->trigger();
+        return ended.wait(30000);
+    }
+
+private slots:
+    void init()
+    {
+        clock = std::make_unique<FakeClock>();
+        clock->setNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+        server = std::make_unique<FixtureServer>();
+        for (const ServiceAddress& a : {EngineAddresses::GoogleHost, EngineAddresses::BingHost})
+            ServiceAddresses::setOverride(a.key, server->baseUrl());
+        host = std::make_unique<SEPagesHost>();
+    }
+    void cleanup()
+    {
+        host.reset();
+        server.reset();
+        ServiceAddresses::clearOverrides();
+        clock.reset();
+    }
+
+    void rowRules_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("now");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<QString>("newTop");
+        QTest::newRow("dropped out") << 5 << 5 << 0 << kWorse << "5";
+        QTest::newRow("found first time") << 0 << 0 << 12 << kBetter << "12";
+        QTest::newRow("improved past top") << 8 << 4 << 3 << kBetter << "3";
+        QTest::newRow("worse, top kept") << 3 << 2 << 7 << kWorse << "2";
+        QTest::newRow("unchanged") << 3 << 3 << 3 << QColor() << "3";
+        QTest::newRow("never found") << 0 << 0 << 0 << QColor() << "0";
+    }
+    void rowRules()
+    {
+        QFETCH(int, before);
+        QFETCH(int, top);
+        QFETCH(int, now);
+        QFETCH(QColor, colour);
+        QFETCH(QString, newTop);
+        TSEPositionsModel m;
+        TKeywordRank k{QStringLiteral("kw"), QStringLiteral("Google"), before, 0, top, QStringLiteral("d"), QString()};
+        m.Load({k});
+        m.BeginUpdate();
+        QCOMPARE(m.Text(0, 2), TSEPositionsModel::kPending);
+        QCOMPARE(m.data(m.index(0, 3)).toString(), QString()); // merged under "Pending update"
+        QVERIFY(m.ApplyResult({0, now, now ? QStringLiteral("http://www.mysite.com/") : QString()}, QStringLiteral("now")));
+        QCOMPARE(m.Text(0, 2), QString::number(now));
+        QCOMPARE(m.Text(0, 3), QString::number(before));
+        QCOMPARE(m.Text(0, 4), newTop);
+        QCOMPARE(m.RowAt(0).Colour, colour);
+        QVERIFY(!m.ApplyResult({7, 1, QString()}, QString())); // no such row
+    }
+
+    void rankColumnsSortZerosLast()
+    {
+        TSEPositionsModel m;
+        TKeywordRankings rows;
+        for (int rank : {0, 12, 3, 0, 1})
+            rows.append({QStringLiteral("k%1").arg(rows.size()), QStringLiteral("Google"), rank, 0, 0, {}, {}});
+        m.Load(rows);
+        TSEPositionsSortProxy proxy;
+        proxy.setSourceModel(&m);
+        proxy.sort(TSEPositionsModel::colCurrent, Qt::AscendingOrder);
+        QStringList order;
+        for (int r = 0; r < proxy.rowCount(); ++r)
+            order << proxy.index(r, 2).data().toString();
+        QCOMPARE(order, (QStringList{"1", "3", "12", "0", "0"}));
+        QCOMPARE(TSEPositionsSortProxy::CompareRanks(TSEPositionsModel::kPending, QStringLiteral("0")), 0);
+        QVERIFY(TSEPositionsSortProxy::CompareRanks(QStringLiteral("40"), TSEPositionsModel::kPending) < 0);
+    }
+
+    void liveUpdateChangesEachRow()
+    {
+        ResultPages pages(*server);
+        pages.rank("alpha", 3);
+        pages.rank("beta", 0);
+        pages.rank("gamma", 1);
+        pages.rank("delta", 5);
+        const int id = MakeSEProject(QStringLiteral("Live"), QStringLiteral("www.mysite.com"), {seGoogle},
+                                     {QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma"),
+                                      QStringLiteral("delta")});
+        host->nav->LoadProject(id, true);
+        TSEPositionsModel& m = *host->positions->Model();
+        QCOMPARE(m.rowCount(), 4);
+
+        // When a row's result is shown, the rows whose results are still queued show "Pending update".
+        QList<int> pendingAtFirst;
+        QMetaObject::Connection watch = connect(host->positions, &TfSEPositions::ResultShown, this, [&](int shownId) {
+            int pending = 0;
+            for (int r = 0; r < m.rowCount(); ++r)
+                pending += m.Text(r, 2) == TSEPositionsModel::kPending ? 1 : 0;
+            if (pendingAtFirst.isEmpty())
+                pendingAtFirst << shownId << pending;
+        });
+        QVERIFY(runToEnd());
+        disconnect(watch);
+        QCOMPARE(pendingAtFirst.value(1), 3);
+        QVERIFY(!host->positions->IsBusy());
+        QCOMPARE(host->positions->lbStatus->text(), QStringLiteral("Status: Update completed"));
+        QCOMPARE(m.Text(rowOfKeyword(m, "alpha"), 2), QStringLiteral("3"));
+        QCOMPARE(m.Text(rowOfKeyword(m, "alpha"), 5), QStringLiteral("www.mysite.com/alpha"));
+        QCOMPARE(m.Text(rowOfKeyword(m, "beta"), 2), QStringLiteral("0"));
+        QCOMPARE(m.Text(rowOfKeyword(m, "gamma"), 4), QStringLiteral("1"));
+        QCOMPARE(m.RowAt(rowOfKeyword(m, "delta")).Colour, kBetter);
+        QVERIFY(!host->positions->btnPrint->isHidden());
+
+        // Sorted by Current, results still land in their own rows.
+        host->positions->sgResults->sortByColumn(TSEPositionsModel::colCurrent, Qt::AscendingOrder);
+        auto shownOrder = [&] {
+            QStringList order;
+            for (int r = 0; r < 4; ++r)
+                order << host->positions->SortModel()->index(r, 0).data().toString();
+            return order;
+        };
+        QCOMPARE(shownOrder(), (QStringList{"gamma", "alpha", "delta", "beta"}));
+        pages.rank("alpha", 0);
+        pages.rank("beta", 4);
+        pages.rank("delta", 2);
+        clock->setNow(clock->currentDateTime().addDays(1));
+
+        bool shot = false;
+        watch = connect(host->positions, &TfSEPositions::ResultShown, this, [&] {
+            if (shot)
+                return;
+            shot = true;
+            host->window.show();
+            host->report->hide();
+            QVERIFY(host->positions->grab().save(shotFolder() + QStringLiteral("/positions_update.png")));
+        });
+        QVERIFY(runToEnd());
+        disconnect(watch);
+        QCOMPARE(shownOrder(), (QStringList{"gamma", "alpha", "delta", "beta"})); // rows stay put
+        const int alpha = rowOfKeyword(m, "alpha");
+        QCOMPARE(m.Text(alpha, 2), QStringLiteral("0"));
+        QCOMPARE(m.Text(alpha, 3), QStringLiteral("3"));
+        QCOMPARE(m.Text(alpha, 4), QStringLiteral("3"));
+        QCOMPARE(m.RowAt(alpha).Colour, kWorse);
+        const int delta = rowOfKeyword(m, "delta");
+        QCOMPARE(m.Text(delta, 2), QStringLiteral("2"));
+        QCOMPARE(m.Text(delta, 4), QStringLiteral("2"));
+        QCOMPARE(m.RowAt(delta).Colour, kBetter);
+        QCOMPARE(m.RowAt(rowOfKeyword(m, "beta")).Colour, kBetter);
+        QVERIFY(!m.RowAt(rowOfKeyword(m, "gamma")).Colour.isValid());
+        QVERIFY(m.Text(delta, 6).contains(QStringLiteral("2024")) || m.Text(delta, 6).contains(QStringLiteral("24")));
+        host->positions->grab().save(shotFolder() + QStringLiteral("/positions_done.png"));
+    }
+
+    void abortKeepsPendingRows()
+    {
+        ResultPages pages(*server, 400);
+        QStringList keywords;
+        for (int i = 0; i < 8; ++i) {
+            keywords << QStringLiteral("kw%1").arg(i);
+            pages.rank(keywords.last().toStdString(), 2);
+        }
+        const int id = MakeSEProject(QStringLiteral("Abort"), QStringLiteral("www.mysite.com"), {seGoogle}, keywords);
+        host->nav->LoadProject(id, true);
+        TSEPositionsModel& m = *host->positions->Model();
+        QSignalSpy ended(host->positions, &TfSEPositions::UpdateEnded);
+        QSignalSpy shown(host->positions, &TfSEPositions::ResultShown);
+        host->positions->aStartUpdate->trigger();
+        QVERIFY(host->positions->IsBusy());
+        QCOMPARE(host->positions->btnAdd->text(), QStringLiteral("Abort Update"));
+        QVERIFY(shown.wait(10000));
+        host->positions->btnAdd->click();
+        QVERIFY(ended.wait(30000));
+        QCOMPARE(host->positions->btnAdd->text(), QStringLiteral("Start Update"));
+        int pending = 0;
+        for (int r = 0; r < m.rowCount(); ++r) {
+            if (m.Text(r, 2) != TSEPositionsModel::kPending)
+                continue;
+            ++pending;
+            QVERIFY(!m.RowAt(r).Merged);
+            QCOMPARE(m.Text(r, 3), QStringLiteral("0"));
+        }
+        QVERIFY(pending > 0);
+        QVERIFY(pending < 8);
+        QCOMPARE(host->positions->lbStatus->text(), QStringLiteral("Status: Update aborted"));
+        // "Pending update" never becomes a previous rank.
+        m.BeginUpdate();
+        for (int r = 0; r < m.rowCount(); ++r)
+            QVERIFY(m.Text(r, 3) != TSEPositionsModel::kPending);
+        m.EndUpdate();
+    }
+
+    void scheduledRunIsTracked()
+    {
+        ResultPages pages(*server, 200);
+        pages.rank("one", 1);
+        const int id = MakeSEProject(QStringLiteral("Sched"), QStringLiteral("www.mysite.com"), {seGoogle},
+                                     {QStringLiteral("one")});
+        host->nav->LoadProject(id, true);
+        TScheduledEvent event(QStringLiteral("SE_project%1").arg(id));
+        QSignalSpy ended(host->nav, &TeSEProjectNav::ScheduledRunEnded);
+        host->nav->SECheckExecute(event);
+        host->nav->SECheckExecute(event); // skipped: already running
+        QCOMPARE(host->nav->ScheduledRunCount(), 1);
+        QVERIFY(host->positions->IsBusy());   // the close rule counts it
+        QVERIFY(!host->positions->IsUpdating());
+        DialogRecorder rec;
+        host->nav->aEditProject->trigger();
+        host->nav->aDeleteProject->trigger();
+        host->positions->aStartUpdate->trigger();
+        QCOMPARE(rec.captions(), QStringList(3, QStringLiteral("Project is updating...")));
+        QVERIFY(!host->positions->IsUpdating());
+        QVERIFY(ended.wait(20000));
+        QCOMPARE(host->nav->ScheduledRunCount(), 0);
+        TSearchEngineProject again(id);
+        QCOMPARE(again.KeywordRankings().value(0).Rank, 1);
+    }
+
+    void csvExportQuotesFields()
+    {
+        TKeywordRankings rows;
+        rows.append({QStringLiteral("plain"), QStringLiteral("Google"), 1, 2, 1, QStringLiteral("3/1/24 9:00:00 AM"),
+                     QStringLiteral("http://a.com/x,y?q=\"z\"")});
+        rows.append({QStringLiteral("two words"), QStringLiteral("MSN Live"), 0, 0, 0, QString(), QString()});
+        host->positions->Model()->Load(rows);
+        const QString file = QDir::tempPath() + QStringLiteral("/qv_positions_test.csv");
+        QFile::remove(file);
+        DialogRecorder rec;
+        rec.chooseFile(file);
+        host->positions->aExportasCSV->trigger();
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray data = f.readAll();
+        QCOMPARE(data, QByteArray(" Keyword, Search Engine, Current, Previous, Top, Best page, Date Checked\r\n"
+                                  "plain,Google,1,2,1,\"http://a.com/x,y?q=\"\"z\"\"\",3/1/24 9:00:00 AM\r\n"
+                                  "two words,MSN Live,0,0,0,,\r\n"));
+        // Sorted grid, sorted file.
+        host->positions->sgResults->sortByColumn(0, Qt::DescendingOrder);
+        QVERIFY(host->positions->CsvLines().value(1).startsWith(QStringLiteral("two words")));
+    }
+
+    void printsToPdf()
+    {
+        TKeywordRankings rows;
+        for (int i = 0; i < 120; ++i)
+            rows.append({QStringLiteral("keyword %1").arg(i), QStringLiteral("Google"), i % 7, 3, 1, QString(),
+                         QStringLiteral("http://www.mysite.com/<page>&%1").arg(i)});
+        host->positions->Model()->Load(rows);
+        const QString file = QDir::tempPath() + QStringLiteral("/qv_positions_test.pdf");
+        QFile::remove(file);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        QVERIFY(host->positions->PrintPositions(printer));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.read(4) == "%PDF");
+        QVERIFY(f.size() > 2000);
+        if (!PrintSupportHasPrinter()) {
+            DialogRecorder rec;
+            host->positions->aPrintPositions->trigger();
+            QCOMPARE(rec.captions(), QStringList{QStringLiteral("Error with your printer")});
+        }
+    }
+
+private:
+    static bool PrintSupportHasPrinter();
+};
+
+#include "seproject/PrintSupport.h"
+bool TestSEPositions::PrintSupportHasPrinter()
+{
+    return PrintSupport::HasPrinter();
+}
+
+QV_UI_TEST_MAIN(TestSEPositions)
+#include "test_se_positions.moc"

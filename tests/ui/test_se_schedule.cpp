@@ -1,0 +1,201 @@
+// The schedule editor: reading and writing each kind of schedule, and the task list.
+#include "UiTestMain.h"
+
+#include "DialogRecorder.h"
+#include "test_se_support.h"
+
+#include "seproject/TdScheduleEditor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimeEdit>
+#include <QTreeWidget>
+
+namespace {
+
+TSchedule base()
+{
+    TSchedule s;
+    s.StartDate = QDateTime(QDate(2024, 1, 10), QTime(8, 15, 0));
+    s.DayFrequency = {9 * 3'600'000, 9 * 3'600'000, 1};
+    return s;
+}
+
+} // namespace
+
+class TestSEScheduleEditor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTripPerKind_data()
+    {
+        QTest::addColumn<int>("kind");
+        TSchedule daily = base();
+        daily.RecurringType = srkDaily;
+        daily.Daily = {false, 3};
+        TSchedule weekly = base();
+        weekly.RecurringType = srkWeekly;
+        weekly.Weekly = {TScheduleWeekDays{swdMonday, swdFriday}, 2};
+        TSchedule monthlyDay = base();
+        monthlyDay.RecurringType = srkMonthly;
+        monthlyDay.Monthly = {sikNone, 1, 15, 2};
+        TSchedule monthlyIndex = base();
+        monthlyIndex.RecurringType = srkMonthly;
+        monthlyIndex.Monthly = {sikFriday, -1, 1, 1};
+        TSchedule yearlyDate = base();
+        yearlyDate.RecurringType = srkYearly;
+        yearlyDate.Yearly = {sikNone, 1, 29, 2, 1};
+        TSchedule yearlyIndex = base();
+        yearlyIndex.RecurringType = srkYearly;
+        yearlyIndex.Yearly = {sikWeekendDay, 3, 1, 11, 4};
+        TSchedule every = base();
+        every.RecurringType = srkDaily;
+        every.DayFrequency = {8 * 3'600'000, 18 * 3'600'000, 90 * 60'000};
+        every.EndType = sekTriggerCount;
+        every.EndCount = 7;
+        TSchedule ending = base();
+        ending.RecurringType = srkWeekly;
+        ending.EndType = sekDate;
+        ending.EndDate = QDateTime(QDate(2025, 6, 30), QTime(23, 59, 59));
+        m_cases = {daily, weekly, monthlyDay, monthlyIndex, yearlyDate, yearlyIndex, every, ending};
+        const char* names[] = {"daily every 3", "weekly mon fri / 2", "monthly day 15", "monthly last friday",
+                               "yearly 29 feb", "yearly 3rd weekend day nov", "every 90 minutes", "weekly with end date"};
+        for (int i = 0; i < m_cases.size(); ++i)
+            QTest::newRow(names[i]) << i;
+    }
+    void roundTripPerKind()
+    {
+        QFETCH(int, kind);
+        TSchedule s = m_cases.at(kind);
+        s.Reset();
+        TdScheduleEditor editor;
+        editor.SetSchedule(&s);
+        TSchedule written;
+        QVERIFY(editor.WriteSchedule(written));
+        QCOMPARE(written.RecurringType, s.RecurringType);
+        QCOMPARE(written.StartDate, s.StartDate);
+        QCOMPARE(written.EndType, s.EndType);
+        if (s.EndType == sekDate)
+            QCOMPARE(written.EndDate, s.EndDate);
+        if (s.EndType == sekTriggerCount)
+            QCOMPARE(written.EndCount, s.EndCount);
+        QCOMPARE(written.DayFrequency, s.DayFrequency);
+        switch (s.RecurringType) {
+        case srkDaily:
+            QCOMPARE(written.Daily, s.Daily);
+            break;
+        case srkWeekly:
+            QCOMPARE(written.Weekly, s.Weekly);
+            break;
+        case srkMonthly:
+            QCOMPARE(written.Monthly.IndexKind, s.Monthly.IndexKind);
+            QCOMPARE(written.Monthly.Interval, s.Monthly.Interval);
+            if (s.Monthly.IndexKind == sikNone)
+                QCOMPARE(written.Monthly.Day, s.Monthly.Day);
+            else
+                QCOMPARE(written.Monthly.IndexValue, s.Monthly.IndexValue);
+            break;
+        case srkYearly:
+            QCOMPARE(written.Yearly.IndexKind, s.Yearly.IndexKind);
+            QCOMPARE(written.Yearly.Month, s.Yearly.Month);
+            QCOMPARE(written.Yearly.Interval, s.Yearly.Interval);
+            if (s.Yearly.IndexKind == sikNone)
+                QCOMPARE(written.Yearly.Day, s.Yearly.Day);
+            else
+                QCOMPARE(written.Yearly.IndexValue, s.Yearly.IndexValue);
+            break;
+        case srkOneShot:
+            break;
+        }
+    }
+
+    void newScheduleOpensAsDailyWeekdays()
+    {
+        TScheduledEvent event(QStringLiteral("SE_project1"));
+        TdScheduleEditor editor;
+        editor.SetSchedule(&event.Schedule);
+        QVERIFY(editor.rbDaily->isChecked());
+        QVERIFY(editor.rbDailyEveryWeekDay->isChecked());
+        QCOMPARE(editor.dtpDayFreqOneshot->time(), QTime(0, 0));
+        QVERIFY(!editor.btnDelete->isVisibleTo(&editor));
+        QVERIFY(editor.pnlDailySchedule->isVisibleTo(&editor));
+        QVERIFY(!editor.pnlWeeklySchedule->isVisibleTo(&editor));
+    }
+
+    void controlsWriteTheSchedule()
+    {
+        TSchedule s = base();
+        TdScheduleEditor editor;
+        editor.SetSchedule(&s);
+        editor.rbMonthly->click();
+        QVERIFY(editor.pnlMonthlySchedule->isVisibleTo(&editor));
+        editor.rbMonthlyEveryIndex->click();
+        QVERIFY(editor.cbMonthlyIndexType->isEnabled());
+        QVERIFY(!editor.edMonthlyDay->isEnabled());
+        editor.cbMonthlyIndexValue->setCurrentIndex(4);
+        editor.cbMonthlyIndexType->setCurrentText(QStringLiteral("friday"));
+        QVERIFY(editor.Init());
+        QCOMPARE(s.RecurringType, srkMonthly);
+        QCOMPARE(s.Monthly.IndexKind, sikFriday);
+        QCOMPARE(s.Monthly.IndexValue, -1);
+        QCOMPARE(s.Monthly.Interval, 1);
+
+        // A typed number with no entry chosen.
+        editor.cbMonthlyIndexValue->setCurrentIndex(-1);
+        editor.cbMonthlyIndexValue->setEditText(QStringLiteral("3"));
+        QVERIFY(editor.Init());
+        QCOMPARE(s.Monthly.IndexValue, 3);
+
+        // No number at all: refused, the schedule untouched.
+        const TSchedule before = s;
+        editor.cbMonthlyIndexValue->setEditText(QString());
+        editor.rbWeekly->click();
+        editor.rbMonthly->click();
+        DialogRecorder rec;
+        editor.btnOK->click();
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(s, before);
+        QVERIFY(editor.result() != QDialog::Accepted);
+
+        editor.rbWeekly->click();
+        editor.cbWeeklyFri->setChecked(true);
+        editor.edWeeklyInterval->setValue(2);
+        editor.btnOK->click();
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(s.RecurringType, srkWeekly);
+        QCOMPARE(s.Weekly.DaysOfWeek, (TScheduleWeekDays{swdMonday, swdFriday}));
+        QCOMPARE(s.Weekly.Interval, 2);
+    }
+
+    void taskListNamesProjects()
+    {
+        SEPagesHost host;
+        const int a = MakeSEProject(QStringLiteral("Alpha site"), QStringLiteral("www.a.com"), {seGoogle}, {QStringLiteral("k")});
+        host.nav->LoadProjectList();
+        TScheduledEvent& known = host.events.Add(QStringLiteral("SE_project%1").arg(a));
+        known.Schedule.RecurringType = srkDaily;
+        host.events.Start(known);
+        TScheduledEvent& unknown = host.events.Add(QStringLiteral("SE_project999"));
+        unknown.Schedule.RecurringType = srkDaily;
+        host.events.Start(unknown);
+        host.events.Add(QStringLiteral("PPC_project3")); // no navigator, never due
+        TdScheduleEditor editor;
+        editor.ListScheduledTasks(host.events);
+        QCOMPARE(editor.lvScheduledTasks->topLevelItemCount(), 1);
+        QCOMPARE(editor.lvScheduledTasks->topLevelItem(0)->text(0), QStringLiteral("(SE) Alpha site"));
+        QVERIFY(!editor.lvScheduledTasks->topLevelItem(0)->text(1).isEmpty());
+    }
+
+private:
+    QList<TSchedule> m_cases;
+};
+
+QV_UI_TEST_MAIN(TestSEScheduleEditor)
+#include "test_se_schedule.moc"

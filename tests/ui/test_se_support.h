@@ -1,0 +1,73 @@
+#pragma once
+
+// What the search-engine window tests share: a data folder with the project
+// catalogue open, the navigator with the positions and report pages as the
+// main window builds them, and projects made straight through the model.
+
+#include "model/TSearchEngineProject.h"
+#include "schedule/TScheduledEvents.h"
+#include "seproject/TeSEProjectNav.h"
+#include "seproject/TfSEPositions.h"
+#include "seproject/TfSEReport.h"
+#include "storage/TdbSEProjects.h"
+#include "util/UntGlobal.h"
+
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SEPagesHost
+{
+    TdbSEProjects catalog;
+    TScheduledEvents events;
+    QWidget window;
+    TeSEProjectNav* nav = nullptr;
+    TfSEPositions* positions = nullptr;
+    TfSEReport* report = nullptr;
+
+    SEPagesHost()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        nav = new TeSEProjectNav(&window);
+        nav->SetScheduler(&events);
+        positions = new TfSEPositions(&window);
+        report = new TfSEReport(&window);
+        layout->addWidget(nav);
+        layout->addWidget(positions, 1);
+        layout->addWidget(report, 1);
+        nav->LoadProjectList();
+        window.resize(1100, 700);
+    }
+};
+
+inline int MakeSEProject(const QString& name, const QString& domain, TSearchEngines engines,
+                         const QStringList& keywords, const QStringList& competitors = {})
+{
+    TSearchEngineProject p(-1);
+    p.SetName(name);
+    p.SetDomain(domain);
+    p.SetUrlStartsWith(true);
+    p.SetMaxResults(10);
+    for (TSearchEngineSource e : engines.toList())
+        p.IncludeSearchEngine(e);
+    for (const QString& k : keywords)
+        p.AddKeyword(k);
+    p.Save();
+    for (const QString& c : competitors)
+        p.AddCompetition(c);
+    p.Save();
+    return p.Id();
+}
+
+// A result page the Google adapter reads, listing these addresses in order.
+inline std::string SEResultPage(const std::vector<std::string>& urls)
+{
+    std::string page = "<html><body>About 1,000 results<span id=\"count\">1-" + std::to_string(urls.size())
+                       + " of " + std::to_string(urls.size()) + " results</span>\n";
+    for (const std::string& u : urls)
+        page += "<h3 class=\"r\"><a href=\"/url?q=" + u + "&amp;sa=U\">Title</a></h3>\n";
+    return page + "</body></html>";
+}

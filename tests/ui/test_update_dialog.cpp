@@ -1,0 +1,264 @@
+// The software update dialog on the update threads.
+#include "UiTestMain.h"
+
+#include "DialogRecorder.h"
+#include "FixtureServer.h"
+#include "base/MakerSite.h"
+#include "main/TdSplash.h"
+#include "settings/TfGeneralSettings.h"
+#include "update/TdSoftwareUpdate.h"
+#include "update/UpdateSignature.h"
+#include "TestSigningKey.h"
+#include "util/ServiceAddresses.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <memory>
+
+namespace {
+
+const std::string kProgram = std::string("\x7f" "ELF", 4) + std::string(150'000, 'q');
+const QString kUpdateError = QStringLiteral("<b>An error occured while trying to get the update.</b> <br><br>Please check "
+                                            "your connection on the settings page");
+
+} // namespace
+
+class TestUpdateDialog : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FixtureServer> m_server;
+    std::unique_ptr<TestSigningKey> m_key;
+    std::unique_ptr<TfGeneralSettings> m_general;
+    TdSoftwareUpdate* m_dialog = nullptr;
+
+    void answerWith(const std::string& body)
+    {
+        m_server->route("/program_interface/updatesv3.php", Reply::text(body));
+    }
+    void waitIdle()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!m_dialog->UpdateCheck() && !m_dialog->Download(), 10000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_server = std::make_unique<FixtureServer>();
+        m_key = std::make_unique<TestSigningKey>();
+        ServiceAddresses::setOverride(MakerSite::kProductSite.key, m_server->baseUrl());
+        ServiceAddresses::setOverride(UpdateSignature::kPublicKey.key, m_key->PublicKey());
+        m_general = std::make_unique<TfGeneralSettings>();
+        GeneralSettings = m_general.get();
+    }
+    void init()
+    {
+        m_server->clearRecord();
+        SoftwareUpdate = m_dialog = new TdSoftwareUpdate;
+    }
+    void cleanup()
+    {
+        delete m_dialog;
+        SoftwareUpdate = m_dialog = nullptr;
+        QFile::remove(TdSoftwareUpdate::TargetPath());
+        QFile::remove(TdSoftwareUpdate::SignaturePath());
+    }
+    void cleanupTestCase()
+    {
+        GeneralSettings = nullptr;
+        m_general.reset();
+        m_server.reset();
+    }
+
+    void createdIdle()
+    {
+        QCOMPARE(m_dialog->windowTitle(), QStringLiteral("  Software Update"));
+        QCOMPARE(m_dialog->lbVersion->text(), QStringLiteral("v3.3.12.2262"));
+        QVERIFY(!m_dialog->aDownloadUpdate->isEnabled());
+        QVERIFY(!m_dialog->isVisible());
+    }
+
+    void manualCheckWithoutNewerVersion()
+    {
+        answerWith("3.3.12.2262\nThe build you run");
+        DialogRecorder dialogs;
+        m_dialog->CheckForUpdates(false);
+        waitIdle();
+        QCOMPARE(dialogs.texts(), QStringList{"No new updates were found"});
+        QCOMPARE(m_dialog->lbNewV->text(), QStringLiteral("v3.3.12.2262"));
+        QCOMPARE(m_dialog->mDetails->toPlainText(), QStringLiteral("The build you run\n"));
+        const auto requests = m_server->requestsTo("/program_interface/updatesv3.php");
+        QCOMPARE(requests.size(), size_t(1));
+        QCOMPARE(requests[0].header("User-Agent"), std::string("Mozilla/3.0 (compatible; QVv3(3.3.12.2262)"));
+    }
+
+    void startupCheckOnlyTellsTheSplash()
+    {
+        answerWith("3.3.11.9000\nOld");
+        TdSplash splash;
+        Splash = &splash;
+        m_general->cbCheckUpdates->setChecked(true);
+        DialogRecorder dialogs;
+        m_dialog->CheckForUpdates(true);
+        waitIdle();
+        Splash = nullptr;
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(splash.lbStatus->text(), QStringLiteral("  Checking for new software updates... no new updates found"));
+    }
+
+    void startupCheckSwitchedOffAsksNothing()
+    {
+        answerWith("3.9.0.0\nNewer");
+        m_general->cbCheckUpdates->setChecked(false);
+        DialogRecorder dialogs;
+        m_dialog->CheckForUpdates(true);
+        QVERIFY(!m_dialog->UpdateCheck());
+        QTest::qWait(50);
+        QCOMPARE(m_server->requestCount(), 0);
+        m_general->cbCheckUpdates->setChecked(true);
+        // The button still checks.
+        m_general->bCheckUpdates->click();
+        waitIdle();
+        QCOMPARE(m_server->requestCount("/program_interface/updatesv3.php"), 1);
+    }
+
+    void badAnswersAreErrors_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("status");
+        QTest::newRow("one line") << "3.3.13.0" << 200;
+        QTest::newRow("server error") << "" << 500;
+    }
+    void badAnswersAreErrors()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, status);
+        m_server->route("/program_interface/updatesv3.php", Reply::text(body.toStdString(), "text/plain", status));
+        DialogRecorder dialogs;
+        m_dialog->CheckForUpdates(true); // the start-up check shows it as well
+        waitIdle();
+        QCOMPARE(dialogs.captions(), QStringList{"Error with the update"});
+        QCOMPARE(dialogs.texts(), QStringList{kUpdateError});
+    }
+
+    void twoQuickChecksMakeOne()
+    {
+        m_server->route("/program_interface/updatesv3.php", Reply::delayed("3.3.12.2262\nSame", 200));
+        DialogRecorder dialogs;
+        m_dialog->CheckForUpdates(false);
+        m_dialog->CheckForUpdates(false);
+        waitIdle();
+        QCOMPARE(m_server->requestCount("/program_interface/updatesv3.php"), 1);
+    }
+
+    void newerVersionDeclined()
+    {
+        answerWith("3.3.13.0\nFaster\nSafer");
+        DialogRecorder dialogs;
+        m_dialog->CheckForUpdates(false);
+        waitIdle();
+        QCOMPARE(dialogs.captions(), QStringList{"New update found"});
+        QCOMPARE(dialogs.texts(), QStringList{"A new update has been found, do you want to download now?"});
+        QCOMPARE(m_server->requestCount("/files/Quorvane"), 0);
+        QCOMPARE(m_dialog->mDetails->toPlainText(), QStringLiteral("Faster\nSafer\n"));
+        QVERIFY(m_dialog->aDownloadUpdate->isEnabled());
+    }
+
+    void verifiedUpdateIsStartedAndTheProgramEnds()
+    {
+        answerWith("3.3.13.0\nFaster");
+        m_server->route("/files/Quorvane", Reply::bytes(kProgram, "application/octet-stream"));
+        m_server->route("/files/Quorvane.sig", Reply::bytes(m_key->Sign(kProgram), "application/octet-stream"));
+        DialogRecorder dialogs;
+        dialogs.answer(QDialog::Accepted); // download now
+        m_dialog->CheckForUpdates(false);
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs.started.size(), 1, 10000);
+        waitIdle();
+        QCOMPARE(dialogs.started, QStringList{TdSoftwareUpdate::TargetPath()});
+        QCOMPARE(dialogs.quitCalls, 1);
+        QCOMPARE(dialogs.shown.size(), 1); // the question only
+        QVERIFY(QFile::permissions(TdSoftwareUpdate::TargetPath()) & QFile::ExeOwner);
+        QVERIFY(!(QFile::permissions(TdSoftwareUpdate::TargetPath()) & QFile::ExeOther));
+        QCOMPARE(m_dialog->lbPercentDone->text(), QStringLiteral("0%"));
+    }
+
+    void unverifiedUpdateIsNeverStarted_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("signature of other bytes") << 0;
+        QTest::newRow("signature made with another key") << 1;
+        QTest::newRow("no signature") << 2;
+        QTest::newRow("signature that is not one") << 3;
+    }
+    void unverifiedUpdateIsNeverStarted()
+    {
+        QFETCH(int, kind);
+        TestSigningKey other;
+        answerWith("3.4.0.0\nNew");
+        m_server->route("/files/Quorvane", Reply::bytes(kProgram, "application/octet-stream"));
+        if (kind == 0)
+            m_server->route("/files/Quorvane.sig", Reply::bytes(m_key->Sign(kProgram + "x"), "application/octet-stream"));
+        else if (kind == 1)
+            m_server->route("/files/Quorvane.sig", Reply::bytes(other.Sign(kProgram), "application/octet-stream"));
+        else if (kind == 2)
+            m_server->route("/files/Quorvane.sig", Reply::statusOnly(404));
+        else
+            m_server->route("/files/Quorvane.sig", Reply::bytes("not a signature", "application/octet-stream"));
+        DialogRecorder dialogs;
+        dialogs.answer(QDialog::Accepted);
+        m_dialog->CheckForUpdates(false);
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs.shown.size(), 2, 10000);
+        waitIdle();
+        QCOMPARE(dialogs.captions(), (QStringList{"New update found", "Error with the update"}));
+        QVERIFY(dialogs.started.isEmpty());
+        QCOMPARE(dialogs.quitCalls, 0);
+        QVERIFY(!QFile::exists(TdSoftwareUpdate::TargetPath()));
+        QVERIFY(m_dialog->isVisible()); // back to idle with the dialog open
+        QVERIFY(m_dialog->aDownloadUpdate->isEnabled());
+    }
+
+    void cancelledDownloadLeavesTheDialogReady()
+    {
+        answerWith("3.4.0.0\nNew");
+        m_server->route("/files/Quorvane", Reply::download(8 * 1024 * 1024, 16 * 1024, 20));
+        DialogRecorder dialogs;
+        dialogs.answer(QDialog::Accepted);
+        m_dialog->CheckForUpdates(false);
+        QTRY_VERIFY_WITH_TIMEOUT(m_dialog->Download() && m_dialog->lbPercentDone->text() != QLatin1String("0%"), 10000);
+        QVERIFY(m_dialog->isVisible());
+        m_dialog->bCancel->click();
+        QVERIFY(!m_dialog->isVisible());
+        QVERIFY(!m_dialog->Download());
+        QCOMPARE(m_dialog->lbPercentDone->text(), QStringLiteral("0%"));
+        QVERIFY(m_dialog->aDownloadUpdate->isEnabled());
+        QTest::qWait(100);
+        QCOMPARE(dialogs.shown.size(), 1); // no error message
+        QVERIFY(dialogs.started.isEmpty());
+        QTRY_VERIFY(!QFile::exists(TdSoftwareUpdate::TargetPath()));
+
+        // Ready for the next check at once.
+        answerWith("3.3.12.2262\nSame");
+        m_dialog->CheckForUpdates(false);
+        waitIdle();
+        QCOMPARE(dialogs.texts().last(), QStringLiteral("No new updates were found"));
+    }
+
+    void cancelledCheckIsIgnored()
+    {
+        m_server->route("/program_interface/updatesv3.php", Reply::delayed("3.9.0.0\nNew", 300));
+        DialogRecorder dialogs;
+        m_dialog->CheckForUpdates(false);
+        QVERIFY(m_dialog->UpdateCheck());
+        m_dialog->close();
+        QVERIFY(!m_dialog->UpdateCheck());
+        QTest::qWait(500);
+        QVERIFY(dialogs.shown.isEmpty());
+    }
+};
+
+QV_UI_TEST_MAIN(TestUpdateDialog)
+#include "test_update_dialog.moc"

@@ -1,0 +1,39 @@
+#include "base/FormParts.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace FormParts {
+
+QLabel* Note(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+QGroupBox* Group(const QString& title, const QString& note, QWidget* parent, QVBoxLayout** layout)
+{
+    auto* group = new QGroupBox(title, parent);
+    auto* groupLayout = new QVBoxLayout(group);
+    if (!note.isEmpty())
+        groupLayout->addWidget(Note(note, group));
+    if (layout)
+        *layout = groupLayout;
+    return group;
+}
+
+QPushButton* ActionButton(QAction* action, const QString& objectName, QWidget* parent)
+{
+    auto* button = new QPushButton(action->text(), parent);
+    button->setObjectName(objectName);
+    button->setEnabled(action->isEnabled());
+    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    QObject::connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+    return button;
+}
+
+} // namespace FormParts

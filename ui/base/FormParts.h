@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+
+// Small pieces the settings and dialog windows are built from.
+namespace FormParts {
+
+// A word-wrapped explanatory text.
+QLabel* Note(const QString& text, QWidget* parent);
+
+// A titled group whose first line is `note` (none when empty); `layout`
+// receives the group's layout for the controls that follow.
+QGroupBox* Group(const QString& title, const QString& note, QWidget* parent, QVBoxLayout** layout);
+
+// A button that runs `action`, captioned like it, and enabled while it is.
+QPushButton* ActionButton(QAction* action, const QString& objectName, QWidget* parent);
+
+} // namespace FormParts

@@ -1,0 +1,46 @@
+#include "help/OpenInBrowser.h"
+
+#include "base/DesktopOpen.h"
+#include "base/DialogSeam.h"
+#include "help/TBrowserView.h"
+#include "util/RegistryHelpers.h"
+#include "util/SettingsStore.h"
+
+#include <QMessageBox>
+
+void OpenInBrowser(TBrowserView* browser, const QString& url, const QString& choiceValueName,
+                   const QString& question)
+{
+    auto settings = SettingsStore::open();
+    if (settings->status() != QSettings::NoError)
+        return;
+    if (ReadRegBool(*settings, choiceValueName, false)) {
+        // The platform's own confirmation box, as a desktop user expects here.
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Quorvane"), question,
+                        QMessageBox::Yes | QMessageBox::No, browser);
+        if (DialogSeam::Exec(box) == QMessageBox::Yes) {
+            DesktopOpen::Open(url);
+            return;
+        }
+    }
+    if (browser)
+        browser->Navigate(url);
+}
+
+void OpenPage(TBrowserView* browser, const QString& url)
+{
+    OpenInBrowser(browser, url, QStringLiteral("DefaultBrowserPages"),
+                  QStringLiteral("This page will open in your default browser, click yes to continue"));
+}
+
+void OpenVideo(TBrowserView* browser, const QString& url)
+{
+    OpenInBrowser(browser, url, QStringLiteral("DefaultBrowserVideos"),
+                  QStringLiteral("This video will open in your default browser, click yes to continue"));
+}
+
+void LoadHtmlIntoBrowser(TBrowserView* browser, const QString& html)
+{
+    if (browser)
+        browser->LoadHtml(html);
+}

@@ -1,0 +1,100 @@
+#include "help/TdFirstUse.h"
+
+#include "base/TfBase.h"
+#include "help/HelpVideos.h"
+#include "help/OpenInBrowser.h"
+#include "help/TBrowserView.h"
+#include "storage/TDBClass.h"
+#include "storage/TdbHelp.h"
+#include "util/SettingsStore.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+TdFirstUse* FirstUseDialog = nullptr;
+
+namespace {
+const QString kFirstRun = QStringLiteral("FirstRun/");
+}
+
+TdFirstUse::TdFirstUse(QWidget* parent)
+    : QDialog(parent)
+{
+    TfBase::ApplyBase(*this);
+    setObjectName(QStringLiteral("TdFirstUse"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+    setFixedSize(720, 520);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 10);
+    wbTutorial = new TBrowserView(this);
+    wbTutorial->setObjectName(QStringLiteral("wbTutorial"));
+    wbTutorial->setStyleSheet(QStringLiteral("TBrowserView { border: 1px solid #D5DEDE; background: #FFFFFF; }"));
+    layout->addWidget(wbTutorial, 1);
+    auto* row = new QHBoxLayout;
+    cbDontshow = new QCheckBox(QStringLiteral("Don't show this again"), this);
+    cbDontshow->setObjectName(QStringLiteral("cbDontshow"));
+    btnClose = new QPushButton(QStringLiteral("Close"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    row->addWidget(cbDontshow);
+    row->addStretch(1);
+    row->addWidget(btnClose);
+    layout->addLayout(row);
+    connect(btnClose, &QPushButton::clicked, this, &TdFirstUse::btnCloseClick);
+
+    wbTutorial->Navigate(QStringLiteral("about:blank"));
+}
+
+void TdFirstUse::ShowTopic(const QString& shortName)
+{
+    if (shortName == m_currentTopic)
+        return;
+    cbDontshow->setChecked(false);
+    {
+        auto settings = SettingsStore::open();
+        if (settings->contains(kFirstRun + shortName))
+            return;
+    }
+    QString title;
+    QString videoUrl;
+    try {
+        TDBClass help(TdbHelp::DatabaseName);
+        const TDbResult row = help.GetRow(QStringLiteral("SELECT title,notes,videourl FROM FirstUse WHERE shortname=:S0"),
+                                          {shortName});
+        title = FieldByNameDef(row, QStringLiteral("title"), QString()).toString();
+        videoUrl = FieldByNameDef(row, QStringLiteral("videourl"), QString()).toString();
+    } catch (const std::exception&) {
+    }
+    if (!title.isEmpty() && !videoUrl.isEmpty()) {
+        m_currentTopic = shortName;
+        m_videoUrl = HelpVideos::Address(videoUrl);
+        setWindowTitle(QString());
+        OpenVideo(wbTutorial, m_videoUrl);
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    show();
+    raise();
+}
+
+void TdFirstUse::btnCloseClick()
+{
+    if (cbDontshow->isChecked() && !m_currentTopic.isEmpty()) {
+        auto settings = SettingsStore::open();
+        settings->setValue(kFirstRun + m_currentTopic, 1);
+        settings->sync();
+    }
+    close();
+}
+
+void TdFirstUse::hideEvent(QHideEvent* event)
+{
+    // A page still loading or playing stops with the window.
+    wbTutorial->Stop();
+    wbTutorial->Navigate(QStringLiteral("about:blank"));
+    QDialog::hideEvent(event);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QPushButton;
+class TBrowserView;
+
+// The tip window shown the first times a tool section opens: the section's
+// tutorial page, until the user ticks "Don't show this again".
+class TdFirstUse : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TdFirstUse(QWidget* parent = nullptr);
+
+    void ShowTopic(const QString& shortName);
+
+    QString CurrentTopic() const { return m_currentTopic; }
+    QString VideoUrl() const { return m_videoUrl; }
+
+    TBrowserView* wbTutorial = nullptr;
+    QCheckBox* cbDontshow = nullptr;
+    QPushButton* btnClose = nullptr;
+
+public slots:
+    void btnCloseClick();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QString m_currentTopic;
+    QString m_videoUrl;
+};
+
+extern TdFirstUse* FirstUseDialog;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QTreeWidget;
+class TBrowserView;
+
+// The help page: six topics and the pane that shows the chosen topic's video page.
+class TfHelp : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfHelp(QWidget* parent = nullptr);
+
+    void ExpandAllTopics();
+    QString VideoUrl() const { return m_videoUrl; }
+
+    QTreeWidget* tvHelpTopics = nullptr;
+    TBrowserView* wbHelpVideo = nullptr;
+    QLabel* lbContactSupport = nullptr;
+
+public slots:
+    void tvHelpTopicsClick();
+
+signals:
+    // "Got a Question?": the main window opens the support form.
+    void ContactSupportRequested();
+
+private:
+    QString m_videoUrl;
+};
+
+extern TfHelp* HelpTopics;

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "base/TfBase.h"
+
+class QLabel;
+class QPushButton;
+
+class TdAbout : public TfBase
+{
+    Q_OBJECT
+public:
+    explicit TdAbout(QWidget* parent = nullptr);
+
+    QLabel* lbVersion = nullptr;
+    QPushButton* btnClose = nullptr;
+};

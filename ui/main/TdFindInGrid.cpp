@@ -1,0 +1,143 @@
+#include "main/TdFindInGrid.h"
+
+#include "base/MessageDialogs.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TdFindInGrid::TdFindInGrid(QWidget* parent)
+    : TfBase(parent)
+{
+    FormCreate();
+    setObjectName(QStringLiteral("dlgFindInGrid"));
+    setWindowTitle(QStringLiteral("Find text"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* textRow = new QHBoxLayout;
+    textRow->addWidget(new QLabel(QStringLiteral("Text to find"), this));
+    edText = new QLineEdit(this);
+    textRow->addWidget(edText, 1);
+    layout->addLayout(textRow);
+
+    auto* boxes = new QGridLayout;
+    auto* direction = new QGroupBox(QStringLiteral("Direction"), this);
+    auto* d = new QVBoxLayout(direction);
+    rbTopToBottom = new QRadioButton(QStringLiteral("Forward (top to bottom)"), direction);
+    rbLeftToRight = new QRadioButton(QStringLiteral("Forward (left to right)"), direction);
+    rbBottomToTop = new QRadioButton(QStringLiteral("Backward (bottom to top)"), direction);
+    rbRightToLeft = new QRadioButton(QStringLiteral("Backward (right to left)"), direction);
+    for (QRadioButton* b : {rbTopToBottom, rbLeftToRight, rbBottomToTop, rbRightToLeft})
+        d->addWidget(b);
+    rbTopToBottom->setChecked(true);
+    auto* scope = new QGroupBox(QStringLiteral("Scope"), this);
+    auto* s = new QVBoxLayout(scope);
+    rbAllCells = new QRadioButton(QStringLiteral("All cells"), scope);
+    rbCurrentRow = new QRadioButton(QStringLiteral("Current row only"), scope);
+    rbCurrentColumn = new QRadioButton(QStringLiteral("Current column only"), scope);
+    rbSelectedCells = new QRadioButton(QStringLiteral("Selected cells"), scope);
+    for (QRadioButton* b : {rbAllCells, rbCurrentRow, rbCurrentColumn, rbSelectedCells})
+        s->addWidget(b);
+    rbAllCells->setChecked(true);
+    auto* options = new QGroupBox(QStringLiteral("Options"), this);
+    auto* o = new QVBoxLayout(options);
+    cbCaseSensitive = new QCheckBox(QStringLiteral("&Case sensitive"), options);
+    cbWholeWords = new QCheckBox(QStringLiteral("&Whole words only"), options);
+    cbFromFirstChar = new QCheckBox(QStringLiteral("&Match from first char"), options);
+    cbIgnoreHtml = new QCheckBox(QStringLiteral("&Ignore HTML tags"), options);
+    cbFixedCells = new QCheckBox(QStringLiteral("&Find in fixed cells"), options);
+    cbWildcards = new QCheckBox(QStringLiteral("Match with &wildcards"), options);
+    for (QCheckBox* c : {cbCaseSensitive, cbWholeWords, cbFromFirstChar, cbIgnoreHtml, cbFixedCells, cbWildcards})
+        o->addWidget(c);
+    boxes->addWidget(direction, 0, 0);
+    boxes->addWidget(scope, 0, 1);
+    boxes->addWidget(options, 1, 0, 1, 2);
+    layout->addLayout(boxes);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    btnOk = new QPushButton(QStringLiteral("Ok"), this);
+    btnOk->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    layout->addLayout(buttons);
+    connect(btnOk, &QPushButton::clicked, this, &TdFindInGrid::FindNext);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TdFindInGrid::SetGrid(QAbstractItemView* grid)
+{
+    m_grid = grid;
+    m_foundOnce = false;
+}
+
+TGridFinder::Options TdFindInGrid::CurrentOptions() const
+{
+    TGridFinder::Options o;
+    o.CaseSensitive = cbCaseSensitive->isChecked();
+    o.WholeWords = cbWholeWords->isChecked();
+    o.FromFirstChar = cbFromFirstChar->isChecked();
+    o.IgnoreHtmlTags = cbIgnoreHtml->isChecked();
+    o.FixedCells = cbFixedCells->isChecked();
+    o.Wildcards = cbWildcards->isChecked();
+    return o;
+}
+
+bool TdFindInGrid::FindNext()
+{
+    if (!m_grid || !m_grid->model() || edText->text().isEmpty())
+        return false;
+    const QString text = edText->text();
+    if (text != m_lastText)
+        m_foundOnce = false;
+    m_lastText = text;
+
+    const TGridFinder::Direction direction = rbLeftToRight->isChecked()   ? TGridFinder::LeftToRight
+                                             : rbBottomToTop->isChecked() ? TGridFinder::BottomToTop
+                                             : rbRightToLeft->isChecked() ? TGridFinder::RightToLeft
+                                                                          : TGridFinder::TopToBottom;
+    const TGridFinder::Scope scope = rbCurrentRow->isChecked()      ? TGridFinder::CurrentRow
+                                     : rbCurrentColumn->isChecked() ? TGridFinder::CurrentColumn
+                                     : rbSelectedCells->isChecked() ? TGridFinder::SelectedCells
+                                                                    : TGridFinder::AllCells;
+    const QModelIndex currentIndex = m_grid->currentIndex();
+    TGridFinder::Cell current;
+    if (currentIndex.isValid())
+        current = {currentIndex.row(), currentIndex.column()};
+    QModelIndexList selection;
+    if (m_grid->selectionModel())
+        selection = m_grid->selectionModel()->selectedIndexes();
+    // A new search walks the scope from its start; "Ok" again goes on after
+    // the cell found last.
+    const TGridFinder::Cell from = m_foundOnce ? m_lastFound : TGridFinder::Cell{};
+    const TGridFinder::Cell found = TGridFinder::FindNext(*m_grid->model(), text, CurrentOptions(), direction, scope,
+                                                          current, from, selection);
+    if (!found.IsValid()) {
+        ShowInfoMessage(m_foundOnce ? QStringLiteral("No more occurences of text ") + text.toHtmlEscaped()
+                                    : QStringLiteral("Could not find text"));
+        m_foundOnce = false;
+        return false;
+    }
+    m_foundOnce = true;
+    m_lastFound = found;
+    if (found.Row >= 0) {
+        const QModelIndex index = m_grid->model()->index(found.Row, found.Column);
+        m_grid->setCurrentIndex(index);
+        m_grid->scrollTo(index);
+    } else if (auto* table = qobject_cast<QTableView*>(m_grid.data())) {
+        table->selectColumn(found.Column);
+    }
+    return true;
+}

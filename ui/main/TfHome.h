@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+// The home page: a group of links for each tool section that exists, the
+// settings and resource links, the version, and buttons for the professional
+// bonuses and the support form.
+class TfHome : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfHome(QWidget* parent = nullptr);
+
+    // The link with `tag` was clicked: go to its page or run its action. A tag
+    // without a target (13 or any other) does nothing.
+    void lbKeywordFinderClick(int tag);
+
+    // The link labels, by tag.
+    QLabel* Link(int tag) const;
+
+    QWidget* pLeft = nullptr;
+    QWidget* pRight = nullptr;
+    QLabel* lbVersion = nullptr;
+    QPushButton* btnProBonuses = nullptr;
+    QPushButton* btnContactSupport = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QGroupBox* Group(const QString& title, QVBoxLayout* column);
+    void AddLink(QGroupBox* group, const QString& caption, int tag);
+};
+
+extern TfHome* Home;

@@ -1,0 +1,703 @@
+#include "main/TfMain.h"
+
+#include "base/DesktopOpen.h"
+#include "base/DialogSeam.h"
+#include "base/MakerSite.h"
+#include "base/MessageDialogs.h"
+#include "base/Pictures.h"
+#include "base/ProgramRunner.h"
+#include "base/TFetchThread.h"
+#include "base/TfBase.h"
+#include "base/UiLook.h"
+#include "help/OpenInBrowser.h"
+#include "help/TBrowserView.h"
+#include "help/TdContactSupport.h"
+#include "help/TdFirstUse.h"
+#include "help/TfHelp.h"
+#include "main/AppVersion.h"
+#include "main/TdAbout.h"
+#include "main/TdFindInGrid.h"
+#include "main/TfHome.h"
+#include "main/WindowPlacement.h"
+#include "net/TWebStuff.h"
+#include "regex/DIRegExCustom.h"
+#include "settings/SettingsIO.h"
+#include "settings/TfGeneralSettings.h"
+#include "settings/TfInternetSettings.h"
+#include "storage/TdbHelp.h"
+#include "storage/TdbPPCProjects.h"
+#include "storage/TdbSEProjects.h"
+#include "update/TdSoftwareUpdate.h"
+#include "util/SettingsStore.h"
+#include "util/TextHelpers.h"
+#include "util/UntGlobal.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+TfMain* MainWindow = nullptr;
+
+const QString TfMain::kOfflineText = QStringLiteral(
+    "<center><b>You need to be connected to the internet to see this page</b><br><br>Connect then restart "
+    "Quorvane</center>");
+
+namespace {
+
+constexpr int kBannerHeight = 81;
+constexpr int kFooterHeight = 24;
+constexpr int kResourceTimeoutMs = 3000;
+
+struct SectionInfo
+{
+    TMainPage page;
+    const char* caption;
+    int tag; // first-use tip topic, 0: none
+};
+
+// The pager's pages in their fixed order.
+constexpr SectionInfo kSections[] = {
+    {TMainPage::Home, "Home", 0},
+    {TMainPage::Keywords, "Keyword Tools", 1},
+    {TMainPage::SE, "Search Engine Tools", 2},
+    {TMainPage::PPC, "PPC Analysis", 3},
+    {TMainPage::PageAnalysis, "Page Analysis", 4},
+    {TMainPage::Settings, "Settings", 6},
+    {TMainPage::Help, "Help", 0},
+    {TMainPage::SeoAnalysis, "SEO Analysis", 5},
+    {TMainPage::UsefulResources, "Useful Resources", 0},
+    {TMainPage::ProBonuses, "Professional Bonuses", 0},
+};
+
+const SectionInfo* sectionInfo(TMainPage page)
+{
+    for (const SectionInfo& s : kSections)
+        if (s.page == page)
+            return &s;
+    return nullptr;
+}
+
+QString padded(const QString& caption)
+{
+    return QStringLiteral("  ") + caption + QStringLiteral("  ");
+}
+
+// Inserts the product site's address before site-relative links of the
+// given kinds, so the page's style sheet and pictures come from the site.
+QString withSiteLinks(QString page, const QStringList& prefixes)
+{
+    const QString site = MakerSite::ProductSite();
+    for (const QString& prefix : prefixes)
+        page.replace(QLatin1Char('"') + prefix, QLatin1Char('"') + site + prefix);
+    return page;
+}
+
+bool isWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+} // namespace
+
+TfMain::TfMain(QWidget* parent)
+    : QMainWindow(parent)
+{
+    MainWindow = this;
+    FormCreate();
+}
+
+TfMain::~TfMain()
+{
+    // FormDestroy: the shared look outlives every page.
+    m_resourcesFetch.reset();
+    m_bonusesFetch.reset();
+    FreeProgressAppearance();
+    if (MainWindow == this)
+        MainWindow = nullptr;
+    if (Home && Home->window() == this)
+        Home = nullptr;
+    GeneralSettings = nullptr;
+    InternetSettings = nullptr;
+    HelpTopics = nullptr;
+    FirstUseDialog = nullptr;
+}
+
+void TfMain::FormCreate()
+{
+    TfBase::ApplyBase(*this);
+    CloseRequested = false;
+    setObjectName(QStringLiteral("TfMain"));
+    setWindowTitle(QStringLiteral("Quorvane v") + AppVersion::kVersion);
+    setMinimumSize(WindowPlacement::kDesignSize);
+
+    try {
+        m_seProjects = std::make_unique<TdbSEProjects>();
+        m_ppcProjects = std::make_unique<TdbPPCProjects>();
+        m_help = std::make_unique<TdbHelp>();
+    } catch (const std::exception& e) {
+        qWarning("A database could not be opened: %s", e.what());
+    }
+
+    CreateActionsAndMenus();
+    CreatePages();
+    LoadSettings();
+
+    wbLinks->Navigate(QStringLiteral("about:blank"));
+    LoadUsefulResources();
+    LoadBonusesPage();
+
+    BindScheduledEvents();
+    PlaceWindow();
+}
+
+void TfMain::CreateActionsAndMenus()
+{
+    auto action = [this](const QString& text, const char* name) {
+        auto* a = new QAction(text, this);
+        a->setObjectName(QString::fromLatin1(name));
+        addAction(a);
+        return a;
+    };
+    aClose = action(QStringLiteral("Close"), "aClose");
+    aClose->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    aGeneralSettings = action(QStringLiteral("General"), "aGeneralSettings");
+    aInternetSettings = action(QStringLiteral("Internet"), "aInternetSettings");
+    aHelp = action(QStringLiteral("Help Contents"), "aHelp");
+    aHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    aContactSupport = action(QStringLiteral("Contact Support"), "aContactSupport");
+    aBackupRestore = action(QStringLiteral("Backup / Restore Databases"), "aBackupRestore");
+    aAbout = action(QStringLiteral("About Quorvane"), "aAbout");
+    aUsefulResources = action(QStringLiteral("Useful Resources"), "aUsefulResources");
+    aViewBonuses = action(QStringLiteral("Professional Bonuses"), "aViewBonuses");
+    aFindInGrid = action(QString(), "aFindInGrid");
+    aFindInGrid->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    aCheckUpdates = action(QStringLiteral("Check updates"), "aCheckUpdates");
+
+    connect(aClose, &QAction::triggered, this, &QWidget::close);
+    connect(aGeneralSettings, &QAction::triggered, this, [this] { ShowPage(TMainPage::Settings, 0); });
+    connect(aInternetSettings, &QAction::triggered, this, [this] { ShowPage(TMainPage::Settings, 1); });
+    connect(aHelp, &QAction::triggered, this, [this] { ShowPage(TMainPage::Help); });
+    connect(aContactSupport, &QAction::triggered, this, [this] {
+        TdContactSupport dialog(this);
+        DialogSeam::Exec(dialog);
+    });
+    connect(aBackupRestore, &QAction::triggered, this, &TfMain::aBackupRestoreExecute);
+    connect(aAbout, &QAction::triggered, this, [this] {
+        TdAbout dialog(this);
+        DialogSeam::Exec(dialog);
+    });
+    connect(aUsefulResources, &QAction::triggered, this, [this] { ShowPage(TMainPage::UsefulResources); });
+    connect(aViewBonuses, &QAction::triggered, this, [this] { ShowPage(TMainPage::ProBonuses); });
+    connect(aFindInGrid, &QAction::triggered, this, &TfMain::aFindInGridExecute);
+    connect(aCheckUpdates, &QAction::triggered, this, [] {
+        if (SoftwareUpdate)
+            SoftwareUpdate->CheckForUpdates(false);
+    });
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    file->addAction(aClose);
+    QMenu* settings = menuBar()->addMenu(QStringLiteral("Settings"));
+    settings->addAction(aGeneralSettings);
+    settings->addAction(aInternetSettings);
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+    help->addAction(aHelp);
+    help->addAction(aContactSupport);
+    help->addAction(aBackupRestore);
+    help->addSeparator();
+    help->addAction(aAbout);
+    m_resourcesMenu = menuBar()->addMenu(QStringLiteral("Useful Resources"));
+    m_resourcesMenu->addAction(aUsefulResources);
+    m_resourcesMenu->addSeparator();
+}
+
+QWidget* TfMain::SectionPage(TMainPage page, const QString& heading, QLabel** projectLabel)
+{
+    auto* host = new QWidget(this);
+    host->setObjectName(QStringLiteral("page%1").arg(static_cast<int>(page)));
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(18, 12, 18, 12);
+    layout->setSpacing(8);
+    auto* headingRow = new QHBoxLayout;
+    auto* title = new QLabel(heading, host);
+    title->setObjectName(QStringLiteral("heading"));
+    title->setStyleSheet(UiLook::HeadingStyle());
+    headingRow->addWidget(title);
+    if (projectLabel) {
+        *projectLabel = new QLabel(QStringLiteral("(A project is loaded) "), host);
+        (*projectLabel)->setStyleSheet(QStringLiteral("color: %1;").arg(AccentColor.name()));
+        (*projectLabel)->hide();
+        headingRow->addWidget(*projectLabel, 0, Qt::AlignBottom);
+    }
+    headingRow->addStretch(1);
+    layout->addLayout(headingRow);
+    return host;
+}
+
+void TfMain::AddPage(TMainPage page, QWidget* widget, const QString& caption, bool tabVisible)
+{
+    const int index = pPages->addWidget(widget);
+    m_pageIndex.insert(page, index);
+    if (tabVisible) {
+        auto* item = new QListWidgetItem(caption, pMainNav);
+        item->setData(Qt::UserRole, static_cast<int>(page));
+        item->setSizeHint(QSize(0, 40));
+    }
+}
+
+void TfMain::CreatePages()
+{
+    auto* central = new QWidget(this);
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    m_banner = new QLabel(central);
+    m_banner->setObjectName(QStringLiteral("iHeader"));
+    m_banner->setFixedHeight(kBannerHeight);
+    m_banner->setMinimumWidth(1);
+    m_banner->setScaledContents(false);
+    outer->addWidget(m_banner);
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    pMainNav = new QListWidget(central);
+    pMainNav->setObjectName(QStringLiteral("pMainNav"));
+    pMainNav->setFixedWidth(190);
+    pMainNav->setFrameShape(QFrame::NoFrame);
+    pMainNav->setStyleSheet(QStringLiteral(
+        "QListWidget#pMainNav { background: #E8EFEF; border-right: 1px solid #D2DCDC; padding-top: 10px;"
+        " outline: none; font-size: 11pt; }"
+        "QListWidget#pMainNav::item { padding-left: 16px; color: #2E3D3D; border-left: 4px solid transparent; }"
+        "QListWidget#pMainNav::item:hover { background: #DCE8E8; }"
+        "QListWidget#pMainNav::item:selected { background: #FFFFFF; color: #2F5F62; font-weight: bold;"
+        " border-left: 4px solid #508B8E; }"));
+    pPages = new QStackedWidget(central);
+    pPages->setObjectName(QStringLiteral("pPages"));
+    pPages->setStyleSheet(QStringLiteral("QStackedWidget#pPages { background: #F7F9F9; }"));
+    body->addWidget(pMainNav);
+    body->addWidget(pPages, 1);
+    outer->addLayout(body, 1);
+
+    auto* footer = new QFrame(central);
+    footer->setObjectName(QStringLiteral("pFooter"));
+    footer->setFixedHeight(kFooterHeight);
+    footer->setStyleSheet(QStringLiteral("QFrame#pFooter { background: #E8EFEF; border-top: 1px solid #D2DCDC; }"));
+    outer->addWidget(footer);
+    setCentralWidget(central);
+
+    // Built in the pager's order; sections without pages in this build are left out.
+    for (const SectionInfo& section : kSections) {
+        const QString caption = QString::fromLatin1(section.caption);
+        switch (section.page) {
+        case TMainPage::Home:
+            Home = new TfHome(this);
+            AddPage(section.page, Home, caption, true);
+            break;
+        case TMainPage::Settings: {
+            QWidget* host = SectionPage(section.page, caption);
+            pSettings = new QTabWidget(host);
+            pSettings->setObjectName(QStringLiteral("pSettings"));
+            GeneralSettings = new TfGeneralSettings(pSettings);
+            InternetSettings = new TfInternetSettings(pSettings);
+            pSettings->addTab(GeneralSettings, padded(QStringLiteral("General")));
+            pSettings->addTab(InternetSettings, padded(QStringLiteral("Internet Connection")));
+            host->layout()->addWidget(pSettings);
+            m_subPagers.insert(section.page, pSettings);
+            AddPage(section.page, host, caption, false);
+            break;
+        }
+        case TMainPage::Help: {
+            QWidget* host = SectionPage(section.page, caption);
+            HelpTopics = new TfHelp(host);
+            host->layout()->addWidget(HelpTopics);
+            connect(HelpTopics, &TfHelp::ContactSupportRequested, aContactSupport, &QAction::trigger);
+            AddPage(section.page, host, caption, false);
+            break;
+        }
+        case TMainPage::UsefulResources:
+        case TMainPage::ProBonuses: {
+            QWidget* host = SectionPage(section.page, caption);
+            auto* browser = new TBrowserView(host);
+            browser->setObjectName(section.page == TMainPage::UsefulResources ? QStringLiteral("wbLinks")
+                                                                                : QStringLiteral("wbBonuses"));
+            browser->setStyleSheet(QStringLiteral("TBrowserView { background: #FFFFFF; border: 1px solid #D5DEDE; }"));
+            host->layout()->addWidget(browser);
+            (section.page == TMainPage::UsefulResources ? wbLinks : wbBonuses) = browser;
+            AddPage(section.page, host, caption, false);
+            break;
+        }
+        default: {
+            QList<TToolPage> entries;
+            for (const TToolPage& p : ToolPages::All())
+                if (p.Section == section.page)
+                    entries.append(p);
+            if (entries.isEmpty())
+                break;
+            std::stable_sort(entries.begin(), entries.end(),
+                             [](const TToolPage& a, const TToolPage& b) { return a.SubIndex < b.SubIndex; });
+            QLabel** projectLabel = section.page == TMainPage::SE    ? &lbSEProjectLoaded
+                                    : section.page == TMainPage::PPC ? &lbPPCProjectLoaded
+                                                                     : nullptr;
+            QWidget* host = SectionPage(section.page, caption, projectLabel);
+            QTabWidget* tabs = nullptr;
+            for (const TToolPage& entry : entries) {
+                QWidget* frame = entry.Create ? entry.Create(*this) : nullptr;
+                if (!frame)
+                    continue;
+                m_built.append({entry, frame});
+                if (entry.Navigator || entry.SubIndex < 0) {
+                    frame->setParent(host);
+                    host->layout()->addWidget(frame);
+                    continue;
+                }
+                if (!tabs) {
+                    tabs = new QTabWidget(host);
+                    host->layout()->addWidget(tabs);
+                    m_subPagers.insert(section.page, tabs);
+                }
+                tabs->addTab(frame, padded(entry.Caption));
+            }
+            AddPage(section.page, host, caption, true);
+            break;
+        }
+        }
+    }
+
+    for (auto it = m_subPagers.constBegin(); it != m_subPagers.constEnd(); ++it) {
+        const TMainPage page = it.key();
+        it.value()->setCurrentIndex(0);
+        connect(it.value(), &QTabWidget::currentChanged, this, [this, page](int index) {
+            emit SubPageChanged(page, index);
+        });
+    }
+    connect(pMainNav, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row < 0)
+            return;
+        const auto page = static_cast<TMainPage>(pMainNav->item(row)->data(Qt::UserRole).toInt());
+        if (m_pageIndex.contains(page))
+            pPages->setCurrentIndex(m_pageIndex.value(page));
+    });
+    connect(pPages, &QStackedWidget::currentChanged, this, &TfMain::PageShown);
+    pPages->setCurrentIndex(m_pageIndex.value(TMainPage::Home));
+    pMainNav->setCurrentRow(0);
+}
+
+void TfMain::ShowPage(TMainPage page, int subIndex)
+{
+    if (!m_pageIndex.contains(page))
+        return;
+    if (QTabWidget* tabs = m_subPagers.value(page)) {
+        if (subIndex >= 0) {
+            // A sub-page index counts the pages of the full program; find the
+            // tab of the frame registered there.
+            int tab = -1;
+            if (page == TMainPage::Settings) {
+                tab = subIndex < tabs->count() ? subIndex : -1;
+            } else if (QWidget* frame = ToolFrame(page, subIndex)) {
+                tab = tabs->indexOf(frame);
+            }
+            if (tab < 0)
+                return;
+            tabs->setCurrentIndex(tab);
+        }
+    } else if (subIndex >= 0 && !ToolFrame(page, subIndex)) {
+        return;
+    }
+    pPages->setCurrentIndex(m_pageIndex.value(page));
+}
+
+TMainPage TfMain::CurrentPage() const
+{
+    const int index = pPages->currentIndex();
+    for (auto it = m_pageIndex.constBegin(); it != m_pageIndex.constEnd(); ++it)
+        if (it.value() == index)
+            return it.key();
+    return TMainPage::Home;
+}
+
+int TfMain::CurrentSubIndex(TMainPage page) const
+{
+    QTabWidget* tabs = m_subPagers.value(page);
+    if (!tabs || !tabs->currentWidget())
+        return -1;
+    if (page == TMainPage::Settings)
+        return tabs->currentIndex();
+    for (const BuiltPage& b : m_built)
+        if (b.Entry.Section == page && b.Frame == tabs->currentWidget())
+            return b.Entry.SubIndex;
+    return -1;
+}
+
+QWidget* TfMain::ToolFrame(TMainPage page, int subIndex) const
+{
+    for (const BuiltPage& b : m_built)
+        if (b.Entry.Section == page && b.Entry.SubIndex == subIndex && !b.Entry.Navigator)
+            return b.Frame;
+    return nullptr;
+}
+
+void TfMain::PageShown(int stackIndex)
+{
+    TMainPage page = TMainPage::Home;
+    for (auto it = m_pageIndex.constBegin(); it != m_pageIndex.constEnd(); ++it)
+        if (it.value() == stackIndex)
+            page = it.key();
+    // Keep the side bar in step when the page was chosen from a menu or link.
+    int row = -1;
+    for (int i = 0; i < pMainNav->count(); ++i)
+        if (pMainNav->item(i)->data(Qt::UserRole).toInt() == static_cast<int>(page))
+            row = i;
+    {
+        const QSignalBlocker block(pMainNav);
+        if (row >= 0)
+            pMainNav->setCurrentRow(row);
+        else
+            pMainNav->clearSelection();
+    }
+    ShowFirstRun(page);
+}
+
+void TfMain::ShowFirstRun(TMainPage page)
+{
+    const SectionInfo* info = sectionInfo(page);
+    if (!info || info->tag < 1 || info->tag > static_cast<int>(FirstRunTopics.size()))
+        return;
+    if (!FirstUseDialog)
+        FirstUseDialog = new TdFirstUse(this);
+    FirstUseDialog->ShowTopic(QString::fromLatin1(FirstRunTopics[static_cast<size_t>(info->tag - 1)]));
+}
+
+bool TfMain::CloseQuery()
+{
+    bool allowed = true;
+    for (const BuiltPage& b : m_built) {
+        if (b.Entry.BusyMessage.isEmpty())
+            continue;
+        const auto* busy = dynamic_cast<const IBusyPage*>(b.Frame);
+        if (!busy || !busy->IsBusy())
+            continue;
+        allowed = false;
+        ShowInfoMessage(b.Entry.BusyMessage);
+        ShowPage(b.Entry.Section, b.Entry.SubIndex);
+    }
+    if (allowed)
+        CloseRequested = true;
+    return allowed;
+}
+
+void TfMain::closeEvent(QCloseEvent* event)
+{
+    if (!CloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+void TfMain::FormClose()
+{
+    SaveSchedule();
+    if (FirstUseDialog)
+        FirstUseDialog->hide();
+    if (SoftwareUpdate)
+        SoftwareUpdate->hide();
+}
+
+void TfMain::SaveSchedule()
+{
+    auto settings = SettingsStore::open();
+    m_scheduler.Save(*settings);
+}
+
+IScheduledCheck* TfMain::ScheduleHandlerFor(const QString& eventName) const
+{
+    IScheduledCheck* fallback = nullptr;
+    for (const BuiltPage& b : m_built) {
+        if (!b.Entry.Navigator)
+            continue;
+        auto* handler = dynamic_cast<IScheduledCheck*>(b.Frame);
+        if (!handler)
+            continue;
+        if (b.Entry.ScheduleNames == QLatin1String("*"))
+            fallback = handler;
+        else if (!b.Entry.ScheduleNames.isEmpty() && eventName.contains(b.Entry.ScheduleNames))
+            return handler;
+    }
+    return fallback;
+}
+
+void TfMain::BindScheduledEvents()
+{
+    auto settings = SettingsStore::open();
+    m_scheduler.Load(*settings);
+    for (int i = m_scheduler.Count() - 1; i >= 0; --i) {
+        TScheduledEvent& event = m_scheduler.Event(i);
+        m_scheduler.Stop(event);
+        // "SE_project12" belongs to the file "se_project12.adb".
+        const QString file = DatabasesFolder() + event.Name.toLower() + QStringLiteral(".adb");
+        if (QFileInfo::exists(file)) {
+            // Without its navigator in this build the event is kept, stopped.
+            if (IScheduledCheck* handler = ScheduleHandlerFor(event.Name)) {
+                event.OnExecute = [handler](TScheduledEvent& e) { handler->RunScheduledCheck(e); };
+                m_scheduler.Start(event);
+            }
+        } else {
+            m_scheduler.Remove(event);
+            m_scheduler.Save(*settings);
+        }
+    }
+}
+
+void TfMain::PlaceWindow()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect g = WindowPlacement::MainWindowGeometry(screen->size());
+    resize(g.size());
+    move(screen->geometry().topLeft() + g.topLeft());
+    m_banner->setPixmap(Pictures::Banner(std::max(width(), 1600), kBannerHeight, QStringLiteral("Quorvane"),
+                                         QStringLiteral("Research tools for site owners and search advertisers")));
+    m_banner->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+std::unique_ptr<TFetchThread> TfMain::StartPageFetch(const QString& path, void (TfMain::*done)())
+{
+    auto fetch = std::make_unique<TFetchThread>(MakerSite::Url(path), kResourceTimeoutMs);
+    connect(fetch.get(), &QThread::finished, this, done);
+    fetch->start();
+    return fetch;
+}
+
+void TfMain::LoadUsefulResources()
+{
+    m_resourcesFetch = StartPageFetch(QStringLiteral("/recommended"), &TfMain::ResourcesFetched);
+}
+
+void TfMain::ResourcesFetched()
+{
+    if (!m_resourcesFetch)
+        return;
+    const QString page = withSiteLinks(m_resourcesFetch->Body(), {QStringLiteral("/ccss/layout.")});
+    m_resourcesFetch.release()->deleteLater();
+    const QUrl base(MakerSite::Url(QStringLiteral("/recommended")));
+    if (page.size() <= 20)
+        wbLinks->LoadHtml(kOfflineText);
+    else
+        wbLinks->LoadHtml(page, base);
+
+    const QList<QAction*> items = m_resourcesMenu->actions();
+    for (int i = 2; i < items.size(); ++i) {
+        m_resourcesMenu->removeAction(items[i]);
+        items[i]->deleteLater();
+    }
+    UsefulResourceUrls.clear();
+    if (page.size() > 20) {
+        TDIRegExCustom re(QStringLiteral("<a.*?href=(\"|')(.*?)('|\").*?>(.*?)</a>"));
+        re.SetSubjectString(page);
+        if (re.Match() >= 0) {
+            do {
+                // Relative addresses are the site's own pages.
+                const QUrl target = base.resolved(QUrl(re.GetSubString(2).trimmed()));
+                const int tag = static_cast<int>(UsefulResourceUrls.size());
+                UsefulResourceUrls.append(target.toString());
+                QString caption = CapitalizeWords(re.GetSubString(4));
+                caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+                QAction* item = m_resourcesMenu->addAction(caption);
+                item->setData(tag);
+                connect(item, &QAction::triggered, this, [this, tag] { VisitUseFulResource(tag); });
+            } while (re.MatchNext() >= 0);
+        }
+    }
+    emit ResourcesLoaded();
+}
+
+void TfMain::VisitUseFulResource(int tag)
+{
+    if (tag < 0 || tag >= UsefulResourceUrls.size())
+        return;
+    // Only web addresses: a downloaded page must not make us open local files.
+    const QUrl url(UsefulResourceUrls.at(tag));
+    if (isWebAddress(url))
+        DesktopOpen::Open(url.toString(QUrl::FullyEncoded));
+}
+
+void TfMain::LoadBonusesPage()
+{
+    m_bonusesFetch = StartPageFetch(QStringLiteral("/bonuses"), &TfMain::BonusesFetched);
+}
+
+void TfMain::BonusesFetched()
+{
+    if (!m_bonusesFetch)
+        return;
+    const QString page = withSiteLinks(m_bonusesFetch->Body(), {QStringLiteral("/ccss/layout."), QStringLiteral("/img/"),
+                                                                 QStringLiteral("/files/")});
+    m_bonusesFetch.release()->deleteLater();
+    if (page.size() <= 20)
+        wbBonuses->LoadHtml(kOfflineText);
+    else
+        wbBonuses->LoadHtml(page, QUrl(MakerSite::Url(QStringLiteral("/bonuses"))));
+    emit BonusesLoaded();
+}
+
+QString TfMain::BackupToolPath()
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString beside = dir + QStringLiteral("/Stowmere");
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+    // Running from the build tree: ui/Quorvane and backup-tool/Stowmere.
+    const QString built = QDir::cleanPath(dir + QStringLiteral("/../backup-tool/Stowmere"));
+    if (QFileInfo(built).isExecutable())
+        return built;
+    return beside;
+}
+
+void TfMain::aBackupRestoreExecute()
+{
+    if (!AskQuestion(QStringLiteral("This will close Quorvane. Do you want to continue?")))
+        return;
+    const QString tool = BackupToolPath();
+    if (!QFileInfo(tool).isExecutable()) {
+        ShowInfoMessage(QStringLiteral("Backup Restore tool is not yet installed. Please try to reinstall Quorvane."));
+        return;
+    }
+    // A positions or PPC update must not be cut off in the middle of writing.
+    if (!CloseQuery())
+        return;
+    if (ProgramRunner::Start(tool))
+        ProgramRunner::QuitNow();
+}
+
+void TfMain::aFindInGridExecute()
+{
+    const TMainPage page = CurrentPage();
+    if (page != TMainPage::SE && page != TMainPage::PPC)
+        return;
+    QTabWidget* tabs = m_subPagers.value(page);
+    auto* gridPage = tabs ? dynamic_cast<IResultsGridPage*>(tabs->currentWidget()) : nullptr;
+    QAbstractItemView* grid = gridPage ? gridPage->ResultsGrid() : nullptr;
+    if (!grid)
+        return;
+    if (!m_findInGrid)
+        m_findInGrid = new TdFindInGrid(this);
+    m_findInGrid->SetGrid(grid);
+    m_findInGrid->show();
+    m_findInGrid->raise();
+}

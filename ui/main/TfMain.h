@@ -1,0 +1,142 @@
+#pragma once
+
+#include "main/ToolPages.h"
+#include "schedule/TScheduledEvents.h"
+
+#include <QMainWindow>
+#include <QMap>
+
+#include <memory>
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QStackedWidget;
+class QTabWidget;
+class TBrowserView;
+class TFetchThread;
+class TdFindInGrid;
+class TdbHelp;
+class TdbPPCProjects;
+class TdbSEProjects;
+
+// The main window: the pager of tool pages on the left, menus and actions,
+// the scheduled project checks, the close rule and the resource pages.
+class TfMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TfMain(QWidget* parent = nullptr);
+    ~TfMain() override;
+
+    // Set by a close query that lets the window close.
+    bool CloseRequested = false;
+    // Addresses of the "Useful Resources" menu items, by item tag.
+    QStringList UsefulResourceUrls;
+
+    // Switches the pager to `page` and, for a page with a sub-pager, to its
+    // sub-page `subIndex`. Pages that do not exist in this build are ignored.
+    void ShowPage(TMainPage page, int subIndex = -1);
+    TMainPage CurrentPage() const;
+    // The sub-page index shown on `page` (-1 without a sub-pager).
+    int CurrentSubIndex(TMainPage page) const;
+    bool HasPage(TMainPage page) const { return m_pageIndex.contains(page); }
+    // The frame of a tool page (nullptr when it does not exist).
+    QWidget* ToolFrame(TMainPage page, int subIndex) const;
+
+    // The close rule: refused (false, with a message and the busy page shown)
+    // while a registered page is busy. Allowed: sets CloseRequested.
+    bool CloseQuery();
+
+    TScheduledEvents& Scheduler() { return m_scheduler; }
+    // Saves the scheduled events (after an edit or delete).
+    void SaveSchedule();
+
+    void LoadUsefulResources();
+    void LoadBonusesPage();
+    // Opens the resource address of the menu item with `tag`, when it is a web address.
+    void VisitUseFulResource(int tag);
+    QMenu* UsefulResourcesMenu() const { return m_resourcesMenu; }
+    // The grid find dialog (dlgFindInGrid); nullptr until Ctrl+F first finds a grid.
+    TdFindInGrid* FindInGridDialog() const { return m_findInGrid; }
+
+    QAction* aClose = nullptr;
+    QAction* aGeneralSettings = nullptr;
+    QAction* aInternetSettings = nullptr;
+    QAction* aHelp = nullptr;
+    QAction* aContactSupport = nullptr;
+    QAction* aBackupRestore = nullptr;
+    QAction* aAbout = nullptr;
+    QAction* aUsefulResources = nullptr;
+    QAction* aViewBonuses = nullptr;
+    QAction* aFindInGrid = nullptr;
+    QAction* aCheckUpdates = nullptr;
+
+    QListWidget* pMainNav = nullptr;
+    QStackedWidget* pPages = nullptr;
+    QTabWidget* pSettings = nullptr;
+    TBrowserView* wbLinks = nullptr;
+    TBrowserView* wbBonuses = nullptr;
+    // "(A project is loaded) " beside the two project sections' headings.
+    QLabel* lbSEProjectLoaded = nullptr;
+    QLabel* lbPPCProjectLoaded = nullptr;
+
+    // Where the backup tool is looked for: beside this program, then in the build tree.
+    static QString BackupToolPath();
+
+    // The text shown in a resource page's place when it could not be fetched.
+    static const QString kOfflineText;
+
+signals:
+    // A sub-pager switched page (navigators show their buttons on their own pages).
+    void SubPageChanged(TMainPage page, int subIndex);
+    // A resource page was fetched and shown (tests wait for it).
+    void ResourcesLoaded();
+    void BonusesLoaded();
+
+public slots:
+    void aBackupRestoreExecute();
+    void aFindInGridExecute();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct BuiltPage
+    {
+        TToolPage Entry;
+        QWidget* Frame = nullptr;
+    };
+
+    void FormCreate();
+    void CreateActionsAndMenus();
+    void CreatePages();
+    QWidget* SectionPage(TMainPage page, const QString& heading, QLabel** projectLabel = nullptr);
+    void AddPage(TMainPage page, QWidget* widget, const QString& caption, bool tabVisible);
+    void BindScheduledEvents();
+    IScheduledCheck* ScheduleHandlerFor(const QString& eventName) const;
+    void PlaceWindow();
+    void PageShown(int stackIndex);
+    void ShowFirstRun(TMainPage page);
+    // The product site's page at `path`, fetched in the background; `done` runs when it ends.
+    std::unique_ptr<TFetchThread> StartPageFetch(const QString& path, void (TfMain::*done)());
+    void ResourcesFetched();
+    void BonusesFetched();
+    void FormClose();
+
+    std::unique_ptr<TdbSEProjects> m_seProjects;
+    std::unique_ptr<TdbPPCProjects> m_ppcProjects;
+    std::unique_ptr<TdbHelp> m_help;
+    TScheduledEvents m_scheduler;
+    QMap<TMainPage, int> m_pageIndex;     // page -> stack index
+    QMap<TMainPage, QTabWidget*> m_subPagers;
+    QList<BuiltPage> m_built;
+    QMenu* m_resourcesMenu = nullptr;
+    TdFindInGrid* m_findInGrid = nullptr;
+    QLabel* m_banner = nullptr;
+    std::unique_ptr<TFetchThread> m_resourcesFetch;
+    std::unique_ptr<TFetchThread> m_bonusesFetch;
+};
+
+extern TfMain* MainWindow;

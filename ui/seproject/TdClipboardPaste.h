@@ -1,0 +1,18 @@
+#pragma once
+
+#include "base/TfBase.h"
+
+class QPlainTextEdit;
+class QPushButton;
+
+// "Paste from Clipboard": a box to paste a list of keywords into.
+class TdClipboardPaste : public TfBase
+{
+    Q_OBJECT
+public:
+    explicit TdClipboardPaste(QWidget* parent = nullptr);
+
+    QPlainTextEdit* mClipboard = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+};

@@ -1,0 +1,313 @@
+#include "seproject/TeSEProjectNav.h"
+
+#include "base/DialogSeam.h"
+#include "base/MessageDialogs.h"
+#include "main/TfMain.h"
+#include "model/TSearchEngineProject.h"
+#include "seproject/ISEProjectView.h"
+#include "seproject/TSEPositionsModel.h"
+#include "seproject/TdModifySEProj.h"
+#include "seproject/TfSEPositions.h"
+#include "seproject/TfSEReport.h"
+#include "settings/TfGeneralSettings.h"
+#include "storage/TDBClass.h"
+#include "storage/TdbSEProjects.h"
+#include "tasks/TSearchEngineBoss.h"
+#include "util/Clock.h"
+#include "util/SettingsStore.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+TeSEProjectNav* SEProjectNav = nullptr;
+
+namespace {
+
+const QString kUpdatingCaption = QStringLiteral("Project is updating...");
+const QString kConfirmCaption = QStringLiteral("Just need to confirm...");
+
+QString busyText(const QString& what)
+{
+    return QStringLiteral("The current project is currently updating, you need to wait for this to complete before you ")
+           + what;
+}
+
+} // namespace
+
+TeSEProjectNav::TeSEProjectNav(QWidget* parent)
+    : TeBaseProjNav(kEventPrefix, parent)
+{
+    SEProjectNav = this;
+    setObjectName(QStringLiteral("TeSEProjectNav"));
+    Catalog = std::make_unique<TDBClass>(TdbSEProjects::DatabaseName);
+    connect(aAddProject, &QAction::triggered, this, &TeSEProjectNav::aAddProjectExecute);
+    connect(aEditProject, &QAction::triggered, this, &TeSEProjectNav::aEditProjectExecute);
+    connect(aDeleteProject, &QAction::triggered, this, &TeSEProjectNav::aDeleteProjectExecute);
+    connect(aScheduler, &QAction::triggered, this, &TeSEProjectNav::aSchedulerExecute);
+    if (MainWindow)
+        connect(MainWindow, &TfMain::SubPageChanged, this, [this](TMainPage page, int) {
+            if (page == TMainPage::SE)
+                ActionList1Update();
+        });
+    ClearViews();
+    ActionList1Update();
+}
+
+TeSEProjectNav::~TeSEProjectNav()
+{
+    // Scheduled runs are stopped and waited for by their destructors.
+    m_scheduledRuns.clear();
+    m_project.reset();
+    if (SEProjectNav == this)
+        SEProjectNav = nullptr;
+}
+
+void TeSEProjectNav::ActionList1Update()
+{
+    // The main window shows these buttons only on the positions page.
+    const bool onPositions = !MainWindow || !MainWindow->HasPage(TMainPage::SE)
+                             || MainWindow->CurrentSubIndex(TMainPage::SE) == 0;
+    btnAdd->setVisible(onPositions);
+    for (QPushButton* b : {btnEdit, btnDelete, btnScheduler})
+        b->setVisible(onPositions && m_project);
+}
+
+int TeSEProjectNav::SearchDelaySetting()
+{
+    if (GeneralSettings)
+        return GeneralSettings->spSEDelay->value();
+    auto settings = SettingsStore::open();
+    return std::clamp(settings->value(QStringLiteral("SEDelay"), 1).toInt(), 1, 60);
+}
+
+void TeSEProjectNav::RegisterView(ISEProjectView* view)
+{
+    if (view && !m_views.contains(view))
+        m_views.append(view);
+}
+
+void TeSEProjectNav::UnregisterView(ISEProjectView* view)
+{
+    m_views.removeAll(view);
+}
+
+bool TeSEProjectNav::IsBusy() const
+{
+    if (SEPositions && SEPositions->IsUpdating())
+        return true;
+    for (const ISEProjectView* view : m_views)
+        if (view->IsBusy())
+            return true;
+    return SEReport && SEReport->IsBusy();
+}
+
+bool TeSEProjectNav::IsScheduledRunning(int id) const
+{
+    return m_scheduledRuns.count(id) > 0;
+}
+
+bool TeSEProjectNav::IsProjectUpdating(int id) const
+{
+    if (IsScheduledRunning(id))
+        return true;
+    return SEPositions && SEPositions->IsUpdating() && m_project && m_project->Id() == id;
+}
+
+bool TeSEProjectNav::RefuseWhileBusy(const QString& what)
+{
+    // A scheduled run of the open project holds it as a run from the page does.
+    if (IsBusy() || (m_project && IsProjectUpdating(m_project->Id()))) {
+        ShowInfoMessageCaption(kUpdatingCaption, busyText(what));
+        return true;
+    }
+    return false;
+}
+
+void TeSEProjectNav::ClearViews()
+{
+    if (SEPositions) {
+        SEPositions->ClearResults();
+    }
+    for (ISEProjectView* view : m_views)
+        view->ClearResults();
+    if (MainWindow && MainWindow->lbSEProjectLoaded)
+        MainWindow->lbSEProjectLoaded->hide();
+    if (SEReport)
+        SEReport->Reset();
+}
+
+void TeSEProjectNav::LoadProject(int id, bool force)
+{
+    if (IsBusy()) {
+        ShowInfoMessageCaption(kUpdatingCaption,
+                               QStringLiteral("The current project is currently updating, you need to wait for this to "
+                                              "complete before you change to another project."));
+        return;
+    }
+    if (m_project && m_project->Id() == id && !force)
+        return;
+    if (m_project && !force && !AskQuestionCaption(kConfirmCaption, QStringLiteral("Close the currently open project?")))
+        return;
+
+    m_project.reset();
+    ClearViews();
+    ActionList1Update();
+
+    if (Catalog->GetInteger(QStringLiteral("SELECT id FROM projects WHERE id=:S0"), {id}) == TDBClass::MissingInt) {
+        ShowStopMessageCaption(QStringLiteral("Little problem here..."), QStringLiteral("Unable to locate this project"));
+        return;
+    }
+    try {
+        m_project = std::make_unique<TSearchEngineProject>(id);
+    } catch (const std::exception& e) {
+        qWarning("The project could not be opened: %s", e.what());
+        ShowStopMessageCaption(QStringLiteral("Little problem here..."), QStringLiteral("Unable to locate this project"));
+        return;
+    }
+
+    if (MainWindow && MainWindow->lbSEProjectLoaded) {
+        MainWindow->lbSEProjectLoaded->setText(QStringLiteral("(") + m_project->Name() + QStringLiteral(") "));
+        MainWindow->lbSEProjectLoaded->show();
+    }
+    // Names may repeat: the entry is found by its id.
+    const int entry = FindProjectItem(id);
+    if (entry >= 0)
+        cbProjects->setCurrentIndex(entry);
+
+    if (SEPositions) {
+        SEPositions->FillResults(*m_project);
+        SEPositions->ShowCompetitorGrid(!m_project->Competition().isEmpty());
+    }
+    if (MainWindow)
+        MainWindow->ShowPage(TMainPage::SE);
+    ActionList1Update();
+}
+
+void TeSEProjectNav::StoreDialog(TSearchEngineProject& project, const TdModifySEProj& dialog)
+{
+    project.Save();
+    // Google country and matching mode do not mark the project modified;
+    // they are stored all the same.
+    project.Catalog().Execute(QStringLiteral("UPDATE projects SET googleloc=:S0, url_starts_with=:S1 WHERE id=:S2"),
+                              {project.GoogleLocation(), project.UrlStartsWith(), project.Id()});
+    const QStringList wanted = dialog.Competitors();
+    for (const QString& domain : project.Competition())
+        if (!wanted.contains(domain, Qt::CaseInsensitive))
+            project.DeleteCompetition(domain);
+    for (const QString& domain : wanted)
+        project.AddCompetition(domain);
+    project.Save();
+}
+
+void TeSEProjectNav::RunProjectDialog(std::unique_ptr<TSearchEngineProject> project)
+{
+    TdModifySEProj dialog(this);
+    dialog.SetProject(project.get());
+    if (DialogSeam::Exec(dialog) != QDialog::Accepted)
+        return;
+    try {
+        StoreDialog(*project, dialog);
+    } catch (const std::exception& e) {
+        ShowStopMessageCaption(QStringLiteral("Unable to save project"), QString::fromUtf8(e.what()));
+        return;
+    }
+    const int id = project->Id();
+    SetProjectItem(id, project->Name());
+    // The navigator opens its own object of the stored project.
+    project.reset();
+    LoadProject(id, true);
+}
+
+void TeSEProjectNav::aAddProjectExecute()
+{
+    if (IsBusy()) {
+        ShowInfoMessageCaption(kUpdatingCaption, busyText(QStringLiteral("add a project.")));
+        return;
+    }
+    RunProjectDialog(std::make_unique<TSearchEngineProject>(-1));
+}
+
+void TeSEProjectNav::aEditProjectExecute()
+{
+    if (RefuseWhileBusy(QStringLiteral("edit a project.")) || !m_project)
+        return;
+    // The dialog works on a copy read from storage: Cancel leaves the open
+    // project exactly as it was.
+    std::unique_ptr<TSearchEngineProject> copy;
+    try {
+        copy = std::make_unique<TSearchEngineProject>(m_project->Id());
+    } catch (const std::exception& e) {
+        ShowStopMessageCaption(QStringLiteral("Little problem here..."), QString::fromUtf8(e.what()));
+        return;
+    }
+    RunProjectDialog(std::move(copy));
+}
+
+void TeSEProjectNav::aDeleteProjectExecute()
+{
+    if (RefuseWhileBusy(QStringLiteral("delete a project.")) || !m_project)
+        return;
+    if (!AskQuestionCaption(kConfirmCaption, QStringLiteral("Are you sure you want to remove this project?")))
+        return;
+    const int id = m_project->Id();
+    DeleteSchedule(kEventPrefix + QString::number(id));
+    ClearViews();
+    m_project->Delete();
+    const int entry = FindProjectItem(id);
+    if (entry >= 0)
+        cbProjects->removeItem(entry);
+    cbProjects->setCurrentIndex(cbProjects->count() > 0 ? 0 : -1);
+    m_project.reset();
+    ActionList1Update();
+}
+
+void TeSEProjectNav::aSchedulerExecute()
+{
+    if (RefuseWhileBusy(QStringLiteral("schedule project.")) || !m_project)
+        return;
+    EditSchedule(kEventPrefix + QString::number(m_project->Id()),
+                 [this](TScheduledEvent& event) { SECheckExecute(event); });
+}
+
+void TeSEProjectNav::SECheckExecute(TScheduledEvent& event)
+{
+    QString name = event.Name;
+    const int id = name.remove(kEventPrefix, Qt::CaseInsensitive).toInt();
+    // One update per project at a time: a firing while it runs is skipped.
+    if (IsProjectUpdating(id))
+        return;
+    std::unique_ptr<TSearchEngineBoss> boss;
+    try {
+        TSearchEngineProject project(id);
+        boss = std::make_unique<TSearchEngineBoss>(id);
+        boss->CheckDate = Clock::instance().currentDateTime();
+        boss->CheckID = project.AddCheckDate(boss->CheckDate);
+        boss->SetDomain(project.Domain());
+        boss->GoogleLocation = project.GoogleLocation();
+        boss->Keywords = project.KeywordRankings();
+        boss->MaxResults = project.MaxResults();
+        boss->SearchDelay = SearchDelaySetting();
+        boss->Sources = project.SearchEngines();
+        boss->UrlStartsWith = project.UrlStartsWith();
+    } catch (const std::exception& e) {
+        qWarning("The scheduled update of project %d could not start: %s", id, e.what());
+        return;
+    }
+    connect(boss.get(), &TBoss::finished, this, [this, id] { ScheduledRunFinished(id); }, Qt::QueuedConnection);
+    TSearchEngineBoss* run = boss.get();
+    m_scheduledRuns[id] = std::move(boss);
+    run->Start();
+}
+
+void TeSEProjectNav::ScheduledRunFinished(int id)
+{
+    auto it = m_scheduledRuns.find(id);
+    if (it == m_scheduledRuns.end())
+        return;
+    it->second.release()->deleteLater();
+    m_scheduledRuns.erase(it);
+    emit ScheduledRunEnded(id);
+}

@@ -1,0 +1,386 @@
+#include "seproject/TfSEPositions.h"
+
+#include "base/DialogSeam.h"
+#include "base/DesktopOpen.h"
+#include "base/GridHelpers.h"
+#include "base/MessageDialogs.h"
+#include "base/TCircularProgress.h"
+#include "base/UiLook.h"
+#include "model/TSearchEngineProject.h"
+#include "seproject/CsvWriter.h"
+#include "seproject/ISEProjectView.h"
+#include "seproject/LocalDateText.h"
+#include "seproject/PrintSupport.h"
+#include "seproject/TSEPositionsModel.h"
+#include "seproject/TSEPositionsSortProxy.h"
+#include "seproject/TeSEProjectNav.h"
+#include "seproject/UiActions.h"
+#include "storage/TDbError.h"
+#include "tasks/TSearchEngineBoss.h"
+#include "util/Clock.h"
+#include "util/UrlHelpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QTableWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+TfSEPositions* SEPositions = nullptr;
+
+namespace {
+
+const QStringList kSubHeaders{QStringLiteral(" Competition"), QStringLiteral(" Current"), QStringLiteral(" Previous"),
+                              QStringLiteral(" Top"), QStringLiteral(" Best page")};
+
+QString selectionStyle(const QString& view)
+{
+    return QStringLiteral("%1::item:selected { background: %2; color: black; }").arg(view, PanelColor.name());
+}
+
+QString htmlEscaped(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+} // namespace
+
+TfSEPositions::TfSEPositions(QWidget* parent)
+    : QWidget(parent)
+{
+    SEPositions = this;
+    setObjectName(QStringLiteral("TfSEPositions"));
+
+    auto action = [this](const QString& text, const char* name) { return UiActions::Make(this, text, name); };
+    aStartUpdate = action(QStringLiteral("Start Update"), "aStartUpdate");
+    aAbortUpdate = action(QStringLiteral("Abort Update"), "aAbortUpdate");
+    aPrintPositions = action(QStringLiteral("Print Positions"), "aPrintPositions");
+    aExportasCSV = action(kExportCaption, "aExportasCSV");
+    connect(aStartUpdate, &QAction::triggered, this, &TfSEPositions::aStartUpdateExecute);
+    connect(aAbortUpdate, &QAction::triggered, this, &TfSEPositions::aAbortUpdateExecute);
+    connect(aPrintPositions, &QAction::triggered, this, &TfSEPositions::aPrintPositionsExecute);
+    connect(aExportasCSV, &QAction::triggered, this, &TfSEPositions::aExportasCSVExecute);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    btnAdd = new QPushButton(aStartUpdate->text(), this);
+    btnAdd->setObjectName(QStringLiteral("btnAdd"));
+    btnAdd->setMinimumWidth(120);
+    // One button: "Start Update" while idle, "Abort Update" while running.
+    connect(btnAdd, &QPushButton::clicked, this, [this] { (Boss ? aAbortUpdate : aStartUpdate)->trigger(); });
+    btnPrint = new QPushButton(aPrintPositions->text(), this);
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    connect(btnPrint, &QPushButton::clicked, aPrintPositions, &QAction::trigger);
+    btnExportasCSV = new QPushButton(aExportasCSV->text(), this);
+    btnExportasCSV->setObjectName(QStringLiteral("btnExportasCSV"));
+    connect(btnExportasCSV, &QPushButton::clicked, aExportasCSV, &QAction::trigger);
+    advProgress = new TCircularProgress(this);
+    ShowCircularProgress(advProgress, false);
+    lbStatus = new QLabel(QStringLiteral("Status: Idle"), this);
+    lbStatus->setObjectName(QStringLiteral("lbStatus"));
+    lbStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lbThreads = new QLabel(QStringLiteral("In progress: 0"), this);
+    lbThreads->setObjectName(QStringLiteral("lbThreads"));
+    lbThreads->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    bar->addWidget(btnAdd);
+    bar->addWidget(btnPrint);
+    bar->addWidget(btnExportasCSV);
+    bar->addStretch(1);
+    auto* labels = new QVBoxLayout;
+    labels->addWidget(lbStatus);
+    labels->addWidget(lbThreads);
+    bar->addLayout(labels);
+    bar->addWidget(advProgress);
+    layout->addLayout(bar);
+
+    m_model = new TSEPositionsModel(this);
+    m_proxy = new TSEPositionsSortProxy(this);
+    m_proxy->setSourceModel(m_model);
+
+    AdvSplitter1 = new QSplitter(Qt::Vertical, this);
+    sgResults = new QTableView(AdvSplitter1);
+    sgResults->setObjectName(QStringLiteral("sgResults"));
+    sgResults->setModel(m_proxy);
+    sgResults->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sgResults->setSelectionMode(QAbstractItemView::SingleSelection);
+    sgResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sgResults->setSortingEnabled(true);
+    sgResults->horizontalHeader()->setSortIndicatorShown(true);
+    sgResults->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    sgResults->verticalHeader()->hide();
+    sgResults->verticalHeader()->setDefaultSectionSize(22);
+    sgResults->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    sgResults->setWordWrap(false);
+    sgResults->setColumnHidden(TSEPositionsModel::colID, true);
+    sgResults->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    sgResults->horizontalHeader()->setSectionResizeMode(TSEPositionsModel::colBestPage, QHeaderView::Stretch);
+    const int widths[] = {200, 110, 110, 70, 60, 0, 150};
+    for (int c = 0; c < 7; ++c)
+        if (widths[c] > 0)
+            sgResults->setColumnWidth(c, widths[c]);
+    sgResults->setStyleSheet(selectionStyle(QStringLiteral("QTableView")));
+    connect(sgResults, &QTableView::clicked, this, &TfSEPositions::sgResultsClickCell);
+
+    sgSubResults = new QTableWidget(1, 5, AdvSplitter1);
+    sgSubResults->setObjectName(QStringLiteral("sgSubResults"));
+    sgSubResults->setHorizontalHeaderLabels(kSubHeaders);
+    sgSubResults->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sgSubResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sgSubResults->verticalHeader()->hide();
+    sgSubResults->setColumnWidth(0, 200);
+    sgSubResults->setStyleSheet(selectionStyle(QStringLiteral("QTableWidget")));
+    connect(sgSubResults, &QTableWidget::cellDoubleClicked, this, &TfSEPositions::sgSubResultsDblClickCell);
+    AdvSplitter1->setStretchFactor(0, 3);
+    AdvSplitter1->setStretchFactor(1, 1);
+    layout->addWidget(AdvSplitter1, 1);
+
+    ShowCompetitorGrid(false);
+    ClearResults();
+}
+
+TfSEPositions::~TfSEPositions()
+{
+    // Stops a running update and waits for it.
+    delete Boss;
+    Boss = nullptr;
+    if (SEPositions == this)
+        SEPositions = nullptr;
+}
+
+bool TfSEPositions::IsBusy() const
+{
+    return Boss != nullptr || (SEProjectNav && SEProjectNav->ScheduledRunCount() > 0);
+}
+
+QAbstractItemView* TfSEPositions::ResultsGrid()
+{
+    return sgResults;
+}
+
+void TfSEPositions::ActionList1Update()
+{
+    const bool hasRows = m_model->rowCount() > 0 && !m_model->Text(0, 0).trimmed().isEmpty();
+    btnPrint->setVisible(!Boss && hasRows);
+    btnExportasCSV->setVisible(!Boss && hasRows);
+    btnAdd->setEnabled(hasRows);
+    btnAdd->setText(Boss ? aAbortUpdate->text() : aStartUpdate->text());
+}
+
+void TfSEPositions::FillResults(TSearchEngineProject& project)
+{
+    sgResults->setUpdatesEnabled(false);
+    m_proxy->sort(-1);
+    sgResults->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_model->Load(project.KeywordRankings());
+    sgResults->setUpdatesEnabled(true);
+    ActionList1Update();
+}
+
+void TfSEPositions::ClearResults()
+{
+    m_model->Clear();
+    ClearGridStretch(sgSubResults, 4);
+    ActionList1Update();
+}
+
+void TfSEPositions::ShowCompetitorGrid(bool on)
+{
+    sgSubResults->setVisible(on);
+    AdvSplitter1->handle(1)->setVisible(on);
+}
+
+void TfSEPositions::aStartUpdateExecute()
+{
+    if (Boss || !SEProjectNav || !SEProjectNav->Project())
+        return;
+    TSearchEngineProject& project = *SEProjectNav->Project();
+    if (SEProjectNav->IsScheduledRunning(project.Id())) {
+        ShowInfoMessageCaption(QStringLiteral("Project is updating..."),
+                               QStringLiteral("The project is currently updating, once that is done you will be able "
+                                              "to do this"));
+        return;
+    }
+    for (ISEProjectView* view : SEProjectNav->Views())
+        view->PositionsUpdateStarting();
+    ClearGrid(sgSubResults);
+
+    sgResults->setUpdatesEnabled(false);
+    m_model->BeginUpdate();
+    sgResults->setUpdatesEnabled(true);
+
+    std::unique_ptr<TSearchEngineBoss> boss;
+    try {
+        boss = std::make_unique<TSearchEngineBoss>(project.Id());
+        CheckDate = Clock::instance().currentDateTime();
+        boss->CheckDate = CheckDate;
+        boss->CheckID = project.AddCheckDate(CheckDate);
+    } catch (const std::exception& e) {
+        m_model->EndUpdate();
+        ShowStopMessageCaption(QStringLiteral("Unable to start the update"), QString::fromUtf8(e.what()));
+        return;
+    }
+    boss->SetDomain(project.Domain());
+    boss->GoogleLocation = project.GoogleLocation();
+    boss->Keywords = project.KeywordRankings();
+    boss->MaxResults = project.MaxResults();
+    boss->SearchDelay = TeSEProjectNav::SearchDelaySetting();
+    boss->Sources = project.SearchEngines();
+    boss->UrlStartsWith = project.UrlStartsWith();
+    connect(boss.get(), &TBoss::statusReported, this, &TfSEPositions::BossStatus, Qt::QueuedConnection);
+    connect(boss.get(), &TSearchEngineBoss::rankFound, this, &TfSEPositions::BossResult, Qt::QueuedConnection);
+    connect(boss.get(), &TBoss::finished, this, &TfSEPositions::BossTerminate, Qt::QueuedConnection);
+    Boss = boss.release();
+    ShowCircularProgress(advProgress, true);
+    ActionList1Update();
+    Boss->Start();
+}
+
+void TfSEPositions::aAbortUpdateExecute()
+{
+    if (Boss)
+        Boss->Terminate();
+}
+
+void TfSEPositions::BossStatus(const TBossStatus& status)
+{
+    lbStatus->setText(QStringLiteral("Status: ") + status.Text);
+    lbThreads->setText(QStringLiteral("In progress: ") + QString::number(status.ActiveWorkers));
+}
+
+void TfSEPositions::BossResult(const TSEWResult& result)
+{
+    if (m_model->ApplyResult(result, LocalDateTimeText(CheckDate)))
+        emit ResultShown(result.ID);
+}
+
+void TfSEPositions::BossTerminate()
+{
+    ShowCircularProgress(advProgress, false);
+    if (Boss) {
+        Boss->deleteLater();
+        Boss = nullptr;
+    }
+    m_model->EndUpdate();
+    ActionList1Update();
+    emit UpdateEnded();
+}
+
+void TfSEPositions::sgResultsClickCell(const QModelIndex& index)
+{
+    if (!index.isValid() || !SEProjectNav || SEProjectNav->IsBusy() || !SEProjectNav->Project())
+        return;
+    TSearchEngineProject& project = *SEProjectNav->Project();
+    const int row = m_proxy->mapToSource(index).row();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ClearGrid(sgSubResults);
+    const QStringList competitors = project.Competition();
+    if (!competitors.isEmpty()) {
+        QStringList domains;
+        for (const QString& c : competitors) {
+            QString bare = c;
+            bare.remove(QStringLiteral("www."), Qt::CaseInsensitive);
+            domains << bare << QStringLiteral("www.") + bare;
+        }
+        TDbResults answer;
+        try {
+            answer = project.GetPositionDetails(m_model->Text(row, TSEPositionsModel::colKeyword),
+                                                m_model->Text(row, TSEPositionsModel::colSearchEngine), domains);
+        } catch (const std::exception& e) {
+            qWarning("Competitor ranks could not be read: %s", e.what());
+        }
+        sgSubResults->setUpdatesEnabled(false);
+        sgSubResults->setRowCount(std::max<int>(1, static_cast<int>(answer.Rows.size())));
+        const char* columns[] = {"url_domain", "rank", "prev", "top", "url"};
+        for (int r = 0; r < answer.Rows.size(); ++r)
+            for (int c = 0; c < 5; ++c)
+                sgSubResults->setItem(
+                    r, c,
+                    new QTableWidgetItem(FieldByNameDef(answer.Rows[r], QString::fromLatin1(columns[c]), QString()).toString()));
+        sgSubResults->setUpdatesEnabled(true);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TfSEPositions::sgSubResultsDblClickCell(int row, int /*column*/)
+{
+    const QTableWidgetItem* item = sgSubResults->item(row, 4);
+    if (!item || item->text().isEmpty())
+        return;
+    const QUrl url(AddHttp(item->text()));
+    const QString scheme = url.scheme().toLower();
+    // Only web addresses: a ranked address must never open a local file.
+    if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty())
+        DesktopOpen::Open(url.toString(QUrl::FullyEncoded));
+}
+
+bool TfSEPositions::PrintPositions(QPrinter& printer) const
+{
+    QString html = QStringLiteral("<html><body><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>");
+    for (int c = 0; c < TSEPositionsModel::colID; ++c)
+        html += QStringLiteral("<th align=\"left\">") + htmlEscaped(TSEPositionsModel::HeaderText(c)) + QStringLiteral("</th>");
+    html += QStringLiteral("</tr>");
+    for (int r = 0; r < m_proxy->rowCount(); ++r) {
+        const int source = m_proxy->mapToSource(m_proxy->index(r, 0)).row();
+        const QColor colour = m_model->RowAt(source).Colour;
+        html += colour.isValid() ? QStringLiteral("<tr bgcolor=\"%1\">").arg(colour.name()) : QStringLiteral("<tr>");
+        for (int c = 0; c < TSEPositionsModel::colID; ++c)
+            html += QStringLiteral("<td>") + htmlEscaped(m_model->data(m_model->index(source, c)).toString())
+                    + QStringLiteral("</td>");
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table></body></html>");
+    return PrintSupport::PrintHtml(printer, html);
+}
+
+void TfSEPositions::aPrintPositionsExecute()
+{
+    if (!PrintSupport::HasPrinter()) {
+        PrintSupport::ShowNoPrinterMessage();
+        return;
+    }
+    PrintSupport::PrintWithDialog(this, QStringLiteral("Quorvane - Positions"), [this](QPrinter& printer) {
+        if (PrintPositions(printer))
+            return true;
+        ShowStopMessageCaption(QStringLiteral("Error with printing"),
+                               QStringLiteral("There was an error when we tried to print this.<br><br>Check that you "
+                                              "selected a printer and try again"));
+        return false;
+    });
+}
+
+QStringList TfSEPositions::CsvLines() const
+{
+    QStringList lines;
+    QStringList header;
+    for (int c = 0; c < TSEPositionsModel::colID; ++c)
+        header << TSEPositionsModel::HeaderText(c);
+    lines << CsvWriter::Line(header);
+    for (int r = 0; r < m_proxy->rowCount(); ++r) {
+        const int source = m_proxy->mapToSource(m_proxy->index(r, 0)).row();
+        QStringList fields;
+        for (int c = 0; c < TSEPositionsModel::colID; ++c)
+            fields << m_model->Text(source, c);
+        lines << CsvWriter::Line(fields);
+    }
+    return lines;
+}
+
+void TfSEPositions::aExportasCSVExecute()
+{
+    if (Boss)
+        return;
+    const QString fileName = DialogSeam::GetSaveFileName(this, kExportCaption, QStringLiteral("Postitions.csv"),
+                                                         QStringLiteral("CSV Files (*.csv)"), QStringLiteral("csv"));
+    if (fileName.isEmpty())
+        return;
+    if (!CsvWriter::WriteFile(fileName, CsvLines()))
+        ShowStopMessageCaption(QStringLiteral("Unable to save file"),
+                               QStringLiteral("There was an error saving the file to that location<br>Please try again "
+                                              "and save somewhere else"));
+}

@@ -1,0 +1,184 @@
+#include "settings/TfInternetSettings.h"
+
+#include "base/DialogSeam.h"
+#include "base/FormParts.h"
+#include "base/MakerSite.h"
+#include "base/MessageDialogs.h"
+#include "base/OffThread.h"
+#include "net/TWebStuff.h"
+#include "settings/SettingsIO.h"
+#include "settings/TdInternetConnection.h"
+#include "util/Clock.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+TfInternetSettings* InternetSettings = nullptr;
+
+namespace {
+bool writeLog(const QString& fileName, const QStringList& lines)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    for (const QString& line : lines)
+        file.write(line.toUtf8() + '\n');
+    return file.commit();
+}
+} // namespace
+
+TfInternetSettings::TfInternetSettings(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TfInternetSettings"));
+    aSaveSettings = new QAction(QStringLiteral("Save "), this);
+    aSaveSettings->setEnabled(false);
+    aTestConnection = new QAction(QStringLiteral("Test connection"), this);
+    connect(aSaveSettings, &QAction::triggered, this, &TfInternetSettings::aSaveSettingsExecute);
+    connect(aTestConnection, &QAction::triggered, this, &TfInternetSettings::aTestConnectionExecute);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(12);
+
+    QVBoxLayout* connectionLayout = nullptr;
+    QGroupBox* connection = FormParts::Group(QStringLiteral("Internet Connection"),
+                                             QStringLiteral("This program needs a connection to the internet, if you "
+                                                            "have some form of proxy then this can block the software "
+                                                            "connection until the settings are enabled."),
+                                             this, &connectionLayout);
+    auto* testRow = new QHBoxLayout;
+    bTestConnection = FormParts::ActionButton(aTestConnection, QStringLiteral("bTestConnection"), connection);
+    lbStatus = new QLabel(QStringLiteral("Currently untested"), connection);
+    lbStatus->setObjectName(QStringLiteral("lbStatus"));
+    lbStatus->setAlignment(Qt::AlignCenter);
+    lbStatus->setMinimumWidth(180);
+    testRow->addWidget(bTestConnection);
+    testRow->addWidget(lbStatus);
+    testRow->addStretch(1);
+    connectionLayout->addLayout(testRow);
+    layout->addWidget(connection);
+
+    QVBoxLayout* proxyLayout = nullptr;
+    QGroupBox* proxy = FormParts::Group(QStringLiteral("Proxy settings"),
+                                        QStringLiteral("Some internet connections require a proxy. This is common in "
+                                                       "schools and large businesses. If your connection needs a "
+                                                       "proxy, enter the settings below."),
+                                        this, &proxyLayout);
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    eUsername = new QLineEdit(proxy);
+    eUsername->setObjectName(QStringLiteral("eUsername"));
+    ePassword = new QLineEdit(proxy);
+    ePassword->setObjectName(QStringLiteral("ePassword"));
+    ePassword->setEchoMode(QLineEdit::Password);
+    eHostName = new QLineEdit(proxy);
+    eHostName->setObjectName(QStringLiteral("eHostName"));
+    spPort = new QSpinBox(proxy);
+    spPort->setObjectName(QStringLiteral("spPort"));
+    spPort->setRange(0, 65535);
+    spPort->setValue(3128);
+    spPort->setMaximumWidth(120);
+    cbBasicAuthentication = new QCheckBox(QStringLiteral("Use Basic Authentication"), proxy);
+    cbBasicAuthentication->setObjectName(QStringLiteral("cbBasicAuthentication"));
+    for (QLineEdit* e : {eUsername, ePassword, eHostName})
+        e->setMaximumWidth(320);
+    form->addRow(QStringLiteral("Username:"), eUsername);
+    form->addRow(QStringLiteral("Password:"), ePassword);
+    form->addRow(QStringLiteral("Proxy host:"), eHostName);
+    form->addRow(QStringLiteral("Proxy Port:"), spPort);
+    form->addRow(QString(), cbBasicAuthentication);
+    proxyLayout->addLayout(form);
+    auto* saveRow = new QHBoxLayout;
+    bSave = FormParts::ActionButton(aSaveSettings, QStringLiteral("bSave"), proxy);
+    saveRow->addStretch(1);
+    saveRow->addWidget(bSave);
+    proxyLayout->addLayout(saveRow);
+    layout->addWidget(proxy);
+
+    QVBoxLayout* browserLayout = nullptr;
+    QGroupBox* browser = FormParts::Group(QStringLiteral("Browser"), QString(), this, &browserLayout);
+    cbDefaultBrowserVideos = new QCheckBox(QStringLiteral("Launch videos in default browser?"), browser);
+    cbDefaultBrowserVideos->setObjectName(QStringLiteral("cbDefaultBrowserVideos"));
+    cbDefaultBrowserPages = new QCheckBox(QStringLiteral("Launch internal pages in default browser?"), browser);
+    cbDefaultBrowserPages->setObjectName(QStringLiteral("cbDefaultBrowserPages"));
+    browserLayout->addWidget(cbDefaultBrowserVideos);
+    browserLayout->addWidget(cbDefaultBrowserPages);
+    layout->addWidget(browser);
+    layout->addStretch(1);
+
+    for (QLineEdit* e : {eUsername, ePassword, eHostName})
+        connect(e, &QLineEdit::textEdited, this, &TfInternetSettings::EnableSave);
+    connect(spPort, &QSpinBox::valueChanged, this, &TfInternetSettings::EnableSave);
+    connect(cbBasicAuthentication, &QCheckBox::clicked, this, &TfInternetSettings::EnableSave);
+    connect(cbDefaultBrowserVideos, &QCheckBox::clicked, this, &TfInternetSettings::aSaveSettingsExecute);
+    connect(cbDefaultBrowserPages, &QCheckBox::clicked, this, &TfInternetSettings::aSaveSettingsExecute);
+}
+
+void TfInternetSettings::EnableSave()
+{
+    if (!SettingsLoading())
+        aSaveSettings->setEnabled(true);
+}
+
+void TfInternetSettings::aSaveSettingsExecute()
+{
+    if (InternetSettings != this)
+        return;
+    SaveSettings();
+    aSaveSettings->setEnabled(false);
+}
+
+bool TfInternetSettings::TestConnection(TWebStuff& http)
+{
+    http.SetProxy(eUsername->text(), ePassword->text(), cbBasicAuthentication->isChecked(), spPort->value(),
+                  eHostName->text());
+    http.SetTimeOut(2000);
+    const QString url = MakerSite::Url(QStringLiteral("/program_interface/internet_check.php?"))
+                        + QString::number(Clock::instance().randomInt(0, 4999));
+    const QString body = RunOffThread([&] { return http.Get(url); });
+    const bool ok = body == QLatin1String("OK");
+    lbStatus->setText(ok ? QStringLiteral("Connection OK") : QStringLiteral("Connection Failed"));
+    lbStatus->setStyleSheet(ok ? QStringLiteral("color: #008000; font-weight: bold;")
+                               : QStringLiteral("color: #FF0000; font-weight: bold;"));
+    return ok;
+}
+
+void TfInternetSettings::aTestConnectionExecute()
+{
+    aTestConnection->setEnabled(false);
+    TWebStuff http;
+    http.SetLogActivity(true);
+    if (!TestConnection(http)) {
+        TdInternetConnection dialog(this);
+        if (DialogSeam::Exec(dialog) == TdInternetConnection::rRetry) {
+            QApplication::processEvents();
+            if (!TestConnection(http)) {
+                dialog.ShowSecondStep(true);
+                if (DialogSeam::Exec(dialog) == TdInternetConnection::rSaveLog) {
+                    const QString file = DialogSeam::GetSaveFileName(
+                        this, QStringLiteral("Save log"), QStringLiteral("InternetLog.txt"),
+                        QStringLiteral("Text Files (*.txt);;All Files (*.*)"), QStringLiteral("txt"));
+                    if (!file.isEmpty() && writeLog(file, http.Log()))
+                        ShowInfoMessageCaption(QStringLiteral("Internet connection log saved"),
+                                               QStringLiteral("The log file has now been saved. Please open your email "
+                                                              "program and email ")
+                                                   + MakerSite::SupportEmail()
+                                                   + QStringLiteral(" and attach the saved text file."));
+                }
+            }
+        }
+    }
+    aTestConnection->setEnabled(true);
+}
