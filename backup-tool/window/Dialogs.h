@@ -4,7 +4,7 @@
 
 class QWidget;
 
-struct TFileDialogSpec
+struct TFileDialogOptions
 {
     QString Title;
     QString Filter;        // Qt filter text, e.g. "Zip Archives (*.zip)"
@@ -24,6 +24,6 @@ public:
     // Yes and No; closing the box counts as No.
     virtual bool Confirm(QWidget* parent, const QString& text) = 0;
     // The chosen file, or an empty text when cancelled.
-    virtual QString SaveFileName(QWidget* parent, const TFileDialogSpec& spec) = 0;
-    virtual QString OpenFileName(QWidget* parent, const TFileDialogSpec& spec) = 0;
+    virtual QString SaveFileName(QWidget* parent, const TFileDialogOptions& options) = 0;
+    virtual QString OpenFileName(QWidget* parent, const TFileDialogOptions& options) = 0;
 };

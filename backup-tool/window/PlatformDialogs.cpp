@@ -22,20 +22,20 @@ int ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, QMessa
     return box.exec();
 }
 
-QString RunFileDialog(QWidget* parent, const TFileDialogSpec& spec, QFileDialog::AcceptMode mode)
+QString RunFileDialog(QWidget* parent, const TFileDialogOptions& options, QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(parent, spec.Title, QFileInfo(spec.SuggestedPath).absolutePath(), spec.Filter);
+    QFileDialog dialog(parent, options.Title, QFileInfo(options.SuggestedPath).absolutePath(), options.Filter);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(spec.DefaultSuffix);
+    dialog.setDefaultSuffix(options.DefaultSuffix);
     if (mode == QFileDialog::AcceptSave)
-        dialog.selectFile(QFileInfo(spec.SuggestedPath).fileName());
+        dialog.selectFile(QFileInfo(options.SuggestedPath).fileName());
     if (dialog.exec() != QDialog::Accepted)
         return {};
     QString chosen = dialog.selectedFiles().value(0);
     // Some desktop file choosers ignore the default suffix.
     if (mode == QFileDialog::AcceptSave && !chosen.isEmpty() && QFileInfo(chosen).suffix().isEmpty())
-        chosen += QLatin1Char('.') + spec.DefaultSuffix;
+        chosen += QLatin1Char('.') + options.DefaultSuffix;
     return chosen;
 }
 
@@ -52,12 +52,12 @@ bool TPlatformDialogs::Confirm(QWidget* parent, const QString& text)
            == QMessageBox::Yes;
 }
 
-QString TPlatformDialogs::SaveFileName(QWidget* parent, const TFileDialogSpec& spec)
+QString TPlatformDialogs::SaveFileName(QWidget* parent, const TFileDialogOptions& options)
 {
-    return RunFileDialog(parent, spec, QFileDialog::AcceptSave);
+    return RunFileDialog(parent, options, QFileDialog::AcceptSave);
 }
 
-QString TPlatformDialogs::OpenFileName(QWidget* parent, const TFileDialogSpec& spec)
+QString TPlatformDialogs::OpenFileName(QWidget* parent, const TFileDialogOptions& options)
 {
-    return RunFileDialog(parent, spec, QFileDialog::AcceptOpen);
+    return RunFileDialog(parent, options, QFileDialog::AcceptOpen);
 }

@@ -8,6 +8,6 @@ class TPlatformDialogs : public TDialogs
 public:
     void ShowMessage(QWidget* parent, const QString& text) override;
     bool Confirm(QWidget* parent, const QString& text) override;
-    QString SaveFileName(QWidget* parent, const TFileDialogSpec& spec) override;
-    QString OpenFileName(QWidget* parent, const TFileDialogSpec& spec) override;
+    QString SaveFileName(QWidget* parent, const TFileDialogOptions& options) override;
+    QString OpenFileName(QWidget* parent, const TFileDialogOptions& options) override;
 };

@@ -15,16 +15,16 @@ bool TScriptedDialogs::Confirm(QWidget*, const QString& text)
     return ConfirmAnswers.takeFirst();
 }
 
-QString TScriptedDialogs::SaveFileName(QWidget*, const TFileDialogSpec& spec)
+QString TScriptedDialogs::SaveFileName(QWidget*, const TFileDialogOptions& options)
 {
-    SaveRequests << spec;
-    return NextFile(spec.Title);
+    SaveRequests << options;
+    return NextFile(options.Title);
 }
 
-QString TScriptedDialogs::OpenFileName(QWidget*, const TFileDialogSpec& spec)
+QString TScriptedDialogs::OpenFileName(QWidget*, const TFileDialogOptions& options)
 {
-    OpenRequests << spec;
-    return NextFile(spec.Title);
+    OpenRequests << options;
+    return NextFile(options.Title);
 }
 
 QString TScriptedDialogs::NextFile(const QString& title)

@@ -16,14 +16,14 @@ public:
 
     QStringList Messages;
     QStringList Confirmations;
-    QList<TFileDialogSpec> SaveRequests;
-    QList<TFileDialogSpec> OpenRequests;
+    QList<TFileDialogOptions> SaveRequests;
+    QList<TFileDialogOptions> OpenRequests;
     QStringList Unexpected;
 
     void ShowMessage(QWidget* parent, const QString& text) override;
     bool Confirm(QWidget* parent, const QString& text) override;
-    QString SaveFileName(QWidget* parent, const TFileDialogSpec& spec) override;
-    QString OpenFileName(QWidget* parent, const TFileDialogSpec& spec) override;
+    QString SaveFileName(QWidget* parent, const TFileDialogOptions& options) override;
+    QString OpenFileName(QWidget* parent, const TFileDialogOptions& options) override;
 
 private:
     QString NextFile(const QString& title);

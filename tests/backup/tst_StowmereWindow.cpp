@@ -155,7 +155,7 @@ void TestStowmereWindow::backupSuggestsADatedNameAndShowsEachItem()
     window->findChild<QPushButton*>(QStringLiteral("btnBackup"))->click();
 
     QCOMPARE(FDialogs.SaveRequests.size(), 1);
-    const TFileDialogSpec request = FDialogs.SaveRequests.first();
+    const TFileDialogOptions request = FDialogs.SaveRequests.first();
     QCOMPARE(request.Title, QStringLiteral("Save Backup File"));
     QCOMPARE(QFileInfo(request.SuggestedPath).fileName(), QStringLiteral("Quorvane_Backup_2010-05-31.zip"));
     QCOMPARE(request.DefaultSuffix, QStringLiteral("zip"));
