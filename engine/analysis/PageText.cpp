@@ -1,5 +1,7 @@
 #include "analysis/PageText.h"
 
+#include "util/TextHelpers.h"
+
 // Pages run to megabytes: each routine writes its result in one pass into
 // storage sized up front.
 
@@ -30,15 +32,7 @@ QString StripTags(const QString& text)
         }
         i = close + 1;
     }
-    qsizetype start = 0;
-    qsizetype end = result.size();
-    while (start < end && result.at(start).unicode() <= 32)
-        ++start;
-    while (end > start && result.at(end - 1).unicode() <= 32)
-        --end;
-    if (start == 0 && end == result.size())
-        return result;
-    return result.mid(start, end - start);
+    return TrimControls(result);
 }
 
 QString KeepWordChars(const QString& text)

@@ -7,6 +7,7 @@
 #include "util/Clock.h"
 #include "util/Encoding.h"
 #include "util/SettingsStore.h"
+#include "util/TextHelpers.h"
 
 #include <QSaveFile>
 
@@ -24,18 +25,6 @@ constexpr int kRetryPauseStepMs = 150;
 
 std::mutex g_providerLock;
 TWebStuff::ProxyPasswordProvider g_passwordProvider;
-
-// Trims characters of code 32 or below (not the wider Unicode white space).
-QString trimControls(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start).unicode() <= 32)
-        ++start;
-    while (end > start && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(start, end - start);
-}
 
 QString formName(const QString& line)
 {
@@ -209,7 +198,7 @@ QString TWebStuff::DoGet(const QString& url)
     // would pass for a page with fewer results.
     QString result;
     if (reply.transferOk && reply.code >= 200 && reply.code < 300)
-        result = trimControls(BodyDecoder::decode(reply.body, reply.contentType));
+        result = TrimControls(BodyDecoder::decode(reply.body, reply.contentType));
     return result.isEmpty() ? Error : result;
 }
 
@@ -323,7 +312,7 @@ QString TWebStuff::Post(const QString& url)
     const HttpConnection::Result reply = Perform(request);
     if (!reply.transferOk || reply.code < 0 || reply.code >= 400)
         return Error;
-    const QString text = trimControls(BodyDecoder::decode(reply.body, reply.contentType));
+    const QString text = TrimControls(BodyDecoder::decode(reply.body, reply.contentType));
     return text.isEmpty() ? Error : text;
 }
 

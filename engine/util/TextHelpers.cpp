@@ -180,3 +180,16 @@ QString JoinText(const QStringList& list, const QString& separator)
 {
     return list.join(separator);
 }
+
+QString TrimControls(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text.at(start).unicode() <= 32)
+        ++start;
+    while (end > start && text.at(end - 1).unicode() <= 32)
+        --end;
+    if (start == 0 && end == text.size())
+        return text;
+    return text.mid(start, end - start);
+}

@@ -17,6 +17,10 @@
 // before anything is replaced.
 QString StrRpl(const QString& text, const QVariantList& oldValues, const QVariantList& newValues);
 
+// Text without leading and trailing characters of code 32 or below (control
+// characters and the plain space, not the wider Unicode white space).
+QString TrimControls(const QString& text);
+
 // Text with every occurrence of What removed, ignoring case.
 QString RemoveText(const QString& what, const QString& text);
 
