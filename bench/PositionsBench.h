@@ -1,10 +1,12 @@
 #pragma once
 
-// What the positions benchmarks share: a data folder of their own (a
-// temporary one, or `keep` when given so that a generated database survives
-// the run) with the search-engine catalogue open, and Google Benchmark's run.
+// What the positions benchmarks share: the program's start-up memory setting,
+// a data folder of their own (a temporary one, or `keep` when given so that a
+// generated database survives the run) with the search-engine catalogue open,
+// and Google Benchmark's run.
 
 #include "storage/TdbSEProjects.h"
+#include "util/ProcessMemory.h"
 #include "util/UntGlobal.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +21,7 @@ inline int RunPositionsBenchmarks(int argc, char** argv, const QString& keep = Q
                                   const std::function<void()>& prepare = {},
                                   const std::function<void()>& finish = {})
 {
+    KeepFreedMemoryForReuse();
     QTemporaryDir temp;
     const QString home = keep.isEmpty() ? temp.path() : keep;
     qputenv("XDG_DATA_HOME", (home + QStringLiteral("/data")).toLocal8Bit());

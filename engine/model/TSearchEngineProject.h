@@ -86,9 +86,9 @@ public:
     // Columns rank, url_id, url, url_domain, url_domain_id, prev, top.
     TDbResults GetPositionDetails(const QString& keyword, const QString& engineName,
                                   const QStringList& domains);
-    // Columns rank, cnt, page, id; the heaviest site first. `kind` is "page"
-    // or "domain"; the choice is remembered for GetTopSiteDetails.
-    TDbResults GetTopSites(const QStringList& engineNames, const QStringList& keywords, int checkId,
+    // The heaviest site first (rank weight, then id). `kind` is "page" or
+    // "domain"; the choice is remembered for GetTopSiteDetails.
+    TTopSites GetTopSites(const QStringList& engineNames, const QStringList& keywords, int checkId,
                            const QString& kind);
     // Columns id, rank, keyword, name, datetime, url; `item` is a url id (kind
     // "page") or a domain (kind "domain").

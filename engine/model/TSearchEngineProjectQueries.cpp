@@ -7,6 +7,7 @@
 #include "model/ProjectDateText.h"
 #include "model/TDomainPatterns.h"
 #include "model/TSearchEngineProject.h"
+#include "model/TTopSitesTally.h"
 #include "storage/TDBClass.h"
 #include "storage/TdbSEProject.h"
 
@@ -231,7 +232,7 @@ TDbResults TSearchEngineProject::GetPositionDetails(const QString& keyword, cons
     return result;
 }
 
-TDbResults TSearchEngineProject::GetTopSites(const QStringList& engineNames, const QStringList& keywords,
+TTopSites TSearchEngineProject::GetTopSites(const QStringList& engineNames, const QStringList& keywords,
                                              int checkId, const QString& kind)
 {
     TopSitesKind = kind;
@@ -245,26 +246,14 @@ TDbResults TSearchEngineProject::GetTopSites(const QStringList& engineNames, con
     if (TopSitesEngineIds.isEmpty() || TopSitesKeywordIds.isEmpty())
         return {};
 
-    const QString where = QStringLiteral("FROM result_index WHERE date_id=:S0 AND se_id")
-                          + kInJson.arg(QStringLiteral(":S1")) + QStringLiteral(" AND kw_id")
-                          + kInJson.arg(QStringLiteral(":S2"));
-    const QVariantList params{checkId, jsonOf(TopSitesEngineIds), jsonOf(TopSitesKeywordIds)};
-    if (kind == QLatin1String("page")) {
-        return Db().GetRows(QStringLiteral("WITH m AS (SELECT url_id, SUM(rankweight) AS rank, COUNT(*) AS cnt ")
-                                + where
-                                + QStringLiteral(" GROUP BY url_id) SELECT m.rank AS rank, m.cnt AS cnt, "
-                                                 "urls.url AS page, urls.id AS id FROM m "
-                                                 "LEFT JOIN urls ON urls.id=m.url_id WHERE urls.id > 0 "
-                                                 "ORDER BY m.rank DESC, urls.id ASC"),
-                            params);
-    }
-    return Db().GetRows(QStringLiteral("WITH m AS (SELECT url_domain_id, SUM(rankweight) AS rank, COUNT(*) AS cnt ")
-                            + where
-                            + QStringLiteral(" GROUP BY url_domain_id) SELECT m.rank AS rank, m.cnt AS cnt, "
-                                             "url_domains.url_domain AS page, m.url_domain_id AS id FROM m "
-                                             "LEFT JOIN url_domains ON url_domains.id=m.url_domain_id "
-                                             "ORDER BY m.rank DESC, m.url_domain_id ASC"),
-                        params);
+    const bool pages = kind == QLatin1String("page");
+    const QString hits = QStringLiteral("SELECT %1, rankweight FROM result_index WHERE date_id=:S0 AND se_id")
+                             .arg(pages ? QStringLiteral("url_id") : QStringLiteral("url_domain_id"))
+                         + kInJson.arg(QStringLiteral(":S1")) + QStringLiteral(" AND kw_id")
+                         + kInJson.arg(QStringLiteral(":S2"));
+    TTopSitesTally tally(Db(), pages ? QStringLiteral("urls") : QStringLiteral("url_domains"),
+                         pages ? QStringLiteral("url") : QStringLiteral("url_domain"), !pages);
+    return tally.Rank(hits, {checkId, jsonOf(TopSitesEngineIds), jsonOf(TopSitesKeywordIds)});
 }
 
 TDbResults TSearchEngineProject::GetTopSiteDetails(const QString& item)

@@ -185,6 +185,19 @@ struct TKeywordRanking
 };
 using TSEReport = QList<TKeywordRanking>;
 
+// One page (or domain) of a check's top sites: the summed rank weight of its
+// hits, how many hits were summed, its address (or domain) and that row's id.
+// A ranking can hold every address of a large check, so it is a plain list
+// rather than gateway rows.
+struct TTopSite
+{
+    double Rank = 0;
+    int Cnt = 0;
+    QString Page;
+    qint64 Id = 0;
+};
+using TTopSites = QList<TTopSite>;
+
 // Weight of a hit at a rank: 1 for rank 1 (and below), 10 per cent less for
 // every further rank. Summed over a site's hits it ranks the top sites.
 double RankWeight(int rank);

@@ -222,6 +222,11 @@ void TDbConnection::Open()
     // and saves a disk flush per transaction.
     if (!firstValue(db, "PRAGMA synchronous=NORMAL", nullptr, &error))
         fail(error);
+    // A project's history runs to a gigabyte; the default 2 MB page cache
+    // would send most reads of a report back to the system. The cache only
+    // grows as pages are read, so small files stay small.
+    if (!firstValue(db, "PRAGMA cache_size=-65536", nullptr, &error))
+        fail(error);
     // Reading the schema catches a damaged first page now rather than at the first query.
     if (!firstValue(db, "SELECT count(*) FROM sqlite_master", nullptr, &error))
         fail(error);

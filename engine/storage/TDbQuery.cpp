@@ -343,6 +343,36 @@ QVariant TDbQuery::Value(int column) const
     }
 }
 
+bool TDbQuery::IsNull(int column) const
+{
+    if (m_eof || column < 0 || column >= m_fieldNames.size())
+        return true;
+    return sqlite3_column_type(m_chain->statements[m_current].stmt, column) == SQLITE_NULL;
+}
+
+qint64 TDbQuery::IntValue(int column) const
+{
+    if (m_eof || column < 0 || column >= m_fieldNames.size())
+        return 0;
+    return sqlite3_column_int64(m_chain->statements[m_current].stmt, column);
+}
+
+double TDbQuery::FloatValue(int column) const
+{
+    if (m_eof || column < 0 || column >= m_fieldNames.size())
+        return 0;
+    return sqlite3_column_double(m_chain->statements[m_current].stmt, column);
+}
+
+QString TDbQuery::TextValue(int column) const
+{
+    if (m_eof || column < 0 || column >= m_fieldNames.size())
+        return QLatin1String("");
+    sqlite3_stmt* stmt = m_chain->statements[m_current].stmt;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)) : QString(QLatin1String(""));
+}
+
 int TDbQuery::ExecSQL(const QString& sql, const TDbParams& params)
 {
     Start(sql, params);
@@ -351,6 +381,79 @@ int TDbQuery::ExecSQL(const QString& sql, const TDbParams& params)
     const int changed = StepToEnd(m_chain->statements[m_current]);
     Close();
     return changed;
+}
+
+void TDbQuery::Prepare(const QString& sql)
+{
+    Close();
+    if (m_logging)
+        DbDiagnostics::LogStatement(m_database, sql);
+    m_chain = m_conn->AcquireChain(sql);
+    if (m_chain->statements.empty())
+        PrepareNext(0);
+    const TDbPrepared& p = m_chain->statements.front();
+    if (!p.stmt || !p.last)
+        throw TDbError(QStringLiteral("Prepare takes one statement: %1").arg(sql));
+    m_current = 0;
+    const int count = sqlite3_column_count(p.stmt);
+    m_fieldNames.resize(count);
+    m_fieldKinds.fill(PlainField, count);
+    for (int i = 0; i < count; ++i)
+        m_fieldNames[i] = QString::fromUtf8(sqlite3_column_name(p.stmt, i));
+    m_eof = true;
+}
+
+int TDbQuery::SlotOf(int n) const
+{
+    if (m_current != 0)
+        throw TDbError(QStringLiteral("No statement prepared"));
+    for (const auto& [slot, param] : m_chain->statements.front().bindings) {
+        if (param == n)
+            return slot;
+    }
+    throw TDbError(QStringLiteral("Parameter 'S%1' not found").arg(n));
+}
+
+void TDbQuery::BindInt(int n, qint64 value)
+{
+    if (sqlite3_bind_int64(m_chain->statements.front().stmt, SlotOf(n), value) != SQLITE_OK)
+        Raise();
+}
+
+void TDbQuery::BindFloat(int n, double value)
+{
+    if (sqlite3_bind_double(m_chain->statements.front().stmt, SlotOf(n), value) != SQLITE_OK)
+        Raise();
+}
+
+void TDbQuery::BindText(int n, const QByteArray& utf8)
+{
+    if (sqlite3_bind_text64(m_chain->statements.front().stmt, SlotOf(n), utf8.constData(),
+                            static_cast<sqlite3_uint64>(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8)
+        != SQLITE_OK)
+        Raise();
+}
+
+bool TDbQuery::Step()
+{
+    if (m_current != 0)
+        throw TDbError(QStringLiteral("No statement prepared"));
+    const int rc = sqlite3_step(m_chain->statements.front().stmt);
+    if (rc == SQLITE_ROW) {
+        m_eof = false;
+        return true;
+    }
+    m_eof = true;
+    if (rc != SQLITE_DONE)
+        Raise();
+    return false;
+}
+
+void TDbQuery::Reset()
+{
+    if (m_current == 0)
+        sqlite3_reset(m_chain->statements.front().stmt);
+    m_eof = true;
 }
 
 void TDbQuery::Close()

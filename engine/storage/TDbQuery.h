@@ -39,9 +39,30 @@ public:
     int FieldCount() const { return m_fieldNames.size(); }
     const QVector<QString>& FieldNames() const { return m_fieldNames; }
     QVariant Value(int column) const;
+    // The current row's column read straight as a number or text, for loops
+    // over very many rows: Null (and a column out of range) reads as 0 or as
+    // an empty, not null, text.
+    bool IsNull(int column) const;
+    qint64 IntValue(int column) const;
+    double FloatValue(int column) const;
+    QString TextValue(int column) const;
 
     // Runs every statement; the rows changed by the last one.
     int ExecSQL(const QString& sql, const TDbParams& params);
+
+    // One statement run many times in a loop (a row per hit, say): prepared
+    // once, then per run its :S<n> values bound straight from numbers and
+    // texts, stepped, and reset, with none of Open's per-call work.
+    // Prepare raises unless `sql` is a single statement.
+    void Prepare(const QString& sql);
+    void BindInt(int n, qint64 value);
+    void BindFloat(int n, double value);
+    void BindText(int n, const QByteArray& utf8);
+    // Runs the statement, or goes on to its next row: true when a row is
+    // ready to read (IsNull, IntValue, ...), false when it is done.
+    bool Step();
+    // Ready for new values; the last values stay bound until replaced.
+    void Reset();
 
     // Lets the statements go (they stay prepared on the connection for the next use).
     void Close();
@@ -53,6 +74,7 @@ private:
     int PrepareNext(int offset);
     void Bind(TDbPrepared& p, const TDbParams& params);
     int StepToEnd(TDbPrepared& p);
+    int SlotOf(int n) const;
     [[noreturn]] void Raise();
 
     QString m_database;

@@ -6,37 +6,20 @@
 #include "storage/TdbSEProject.h"
 #include "tasks/TSearchEngineWorkers.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QRegularExpression>
+#include "storage/TDbQuery.h"
 
 #include <algorithm>
 #include <array>
 
 namespace {
 
-// The address keys of one search (a JSON array) that have no row yet.
-const QString kAddDomains = QStringLiteral(
-    "INSERT into url_domains (url_domain) SELECT DISTINCT value FROM json_each(:S0) "
-    "WHERE NOT EXISTS (SELECT 1 FROM url_domains WHERE url_domain=value)");
-const QString kAddUrls = QStringLiteral(
-    "INSERT into urls (url) SELECT DISTINCT value FROM json_each(:S0) "
-    "WHERE NOT EXISTS (SELECT 1 FROM urls WHERE url=value)");
-// Every hit of one search, in list order: :S3 is a JSON array of
-// [url_domains key, urls key, rank, rank weight]. An address's id is that of
-// its first row, as a look-up through the key's index gives it.
-const QString kInsertHits = QStringLiteral(
+const QString kFindDomain = QStringLiteral("SELECT min(id) FROM url_domains WHERE url_domain=:S0");
+const QString kAddDomain = QStringLiteral("INSERT into url_domains (url_domain) VALUES (:S0) RETURNING id");
+const QString kFindUrl = QStringLiteral("SELECT min(id) FROM urls WHERE url=:S0");
+const QString kAddUrl = QStringLiteral("INSERT into urls (url) VALUES (:S0) RETURNING id");
+const QString kInsertHit = QStringLiteral(
     "INSERT into result_index (se_id,kw_id,url_domain_id,url_id,rank,rankweight,date_id) "
-    "SELECT :S0, :S1, (SELECT min(id) FROM url_domains WHERE url_domain=value->>0), "
-    "(SELECT min(id) FROM urls WHERE url=value->>1), value->>2, value->>3, :S2 "
-    "FROM json_each(:S3) ORDER BY key");
-const QString kUrlId = QStringLiteral("SELECT min(id) FROM urls WHERE url=:S0");
-// Inside the store's own write transaction nobody else adds hits, so the
-// hits of this search are those after the largest id seen before.
-const QString kLastHitId = QStringLiteral("SELECT max(ID) FROM result_index");
-const QString kHitsWithoutIds = QStringLiteral(
-    "SELECT count(*) FROM result_index WHERE ID>:S0 AND (url_domain_id IS NULL OR url_id IS NULL)");
-const QString kRemoveHits = QStringLiteral("DELETE FROM result_index WHERE ID>:S0");
+    "VALUES (:S0,:S1,:S2,:S3,:S4,:S5,:S6)");
 const QString kCurrentState =
     QStringLiteral("SELECT ID AS id,rank,top_rank FROM main_results WHERE se_id=:S0 AND kw_id=:S1 LIMIT 1");
 // SQLite has no LIMIT on UPDATE; the row is named by its own key.
@@ -46,10 +29,40 @@ const QString kInsertState = QStringLiteral(
     "INSERT into main_results (se_id,kw_id,url_id,rank,prev_rank,top_rank,date_id) "
     "VALUES (:S0,:S1,:S2,:S3,:S4,:S5,:S6)");
 
-QString JsonArray(const QStringList& texts)
+// The id of an address key in one of the two address tables, its row added
+// when there is none. An address's id is that of its first row, as the
+// key's index finds it; a key met twice in one search gets one row.
+class AddressIds
 {
-    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(texts)).toJson(QJsonDocument::Compact));
-}
+public:
+    AddressIds(const TDBClass& db, const QString& findSql, const QString& addSql)
+        : m_find(db.Database(), db.EnableLogging())
+        , m_add(db.Database(), db.EnableLogging())
+    {
+        m_find.Prepare(findSql);
+        m_add.Prepare(addSql);
+    }
+
+    qint64 IdOf(const QByteArray& key)
+    {
+        m_find.BindText(0, key);
+        const bool found = m_find.Step() && !m_find.IsNull(0);
+        const qint64 id = found ? m_find.IntValue(0) : 0;
+        m_find.Reset();
+        if (found)
+            return id;
+        m_add.BindText(0, key);
+        if (!m_add.Step())
+            throw TDbError(QStringLiteral("An address row could not be added"));
+        const qint64 added = m_add.IntValue(0);
+        m_add.Reset();
+        return added;
+    }
+
+private:
+    TDbQuery m_find;
+    TDbQuery m_add;
+};
 
 // RankWeight of a hit, from a table for the ranks a search gives (the
 // weight is worked out step by step, so the table saves the steps, not
@@ -71,13 +84,30 @@ QString withoutWww(QString text)
 }
 
 // The address as it is stored: without "http://", "https://" or "ftp://"
-// (anywhere, in any case), lower-cased.
+// (anywhere, in any case), lower-cased. Runs for every hit, so the schemes
+// are found by hand rather than with a pattern.
 QString AddressKey(const QString& url)
 {
-    static const QRegularExpression schemes(QStringLiteral("(https?|ftp)://"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    QString text = url;
-    text.remove(schemes);
+    static const QLatin1String schemes[] = {QLatin1String("https"), QLatin1String("http"), QLatin1String("ftp")};
+    QString text;
+    text.reserve(url.size());
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype colon = url.indexOf(QLatin1String("://"), from);
+        if (colon < 0)
+            break;
+        qsizetype start = -1;
+        for (const QLatin1String& scheme : schemes) {
+            const qsizetype at = colon - scheme.size();
+            if (at >= from && QStringView(url).mid(at, scheme.size()).compare(scheme, Qt::CaseInsensitive) == 0) {
+                start = at;
+                break;
+            }
+        }
+        text.append(QStringView(url).mid(from, (start >= 0 ? start : colon + 3) - from));
+        from = colon + 3;
+    }
+    text.append(QStringView(url).mid(from));
     return text.toLower();
 }
 
@@ -234,9 +264,8 @@ void TSearchEngineBoss::StoreResult(const TSEWorkerResult& record)
     };
     QList<Kept> kept;
     kept.reserve(record.Results.Results.size());
-    QStringList domainKeys, urlKeys;
     int foundRank = 0;
-    QString foundUrl;
+    qsizetype foundAt = -1;
     int position = 0;
     for (const TsearchResult& hit : record.Results.Results) {
         ++position;
@@ -244,46 +273,49 @@ void TSearchEngineBoss::StoreResult(const TSEWorkerResult& record)
         const QString urlKey = domainKey.left(255);
         if (urlKey.size() <= 5 || domainKey.size() <= 5)
             continue;
-        kept.append({domainKey, urlKey, hit.Rank});
-        domainKeys.append(domainKey);
-        urlKeys.append(urlKey);
         if (foundRank == 0 && IsProjectSite(domainKey)) {
             foundRank = position;
-            foundUrl = urlKey;
+            foundAt = kept.size();
         }
+        kept.append({domainKey, urlKey, hit.Rank});
     }
     if (Terminated())
         return;
 
     // One transaction per search; any statement that fails raises, so the
-    // search is stored whole or not at all.
+    // search is stored whole or not at all. The statements below are
+    // declared after the transaction so that they are let go before it ends.
     TDbTransaction transaction(db);
-    int foundUrlId = 0;
+    qint64 foundUrlId = 0;
     if (!kept.isEmpty()) {
-        QJsonArray rows;
-        for (const Kept& k : kept)
-            rows.append(QJsonArray{k.domainKey, k.urlKey, k.rank, HitWeight(k.rank)});
-        if (Terminated())
-            return; // rolled back: nothing is stored after a stop
-        // Every hit goes in with its address ids looked up inside the
-        // statement. When an address has no row yet (its id came out Null),
-        // the hits are taken out again, the new addresses get their rows and
-        // the hits go in once more: a check of known addresses, the usual
-        // case, costs one statement.
-        const QString hits = QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
-        const int before = std::max(0, db.GetInteger(kLastHitId));
-        db.ExecuteScript({{kInsertHits, {engine, kw, CheckID, hits}}});
-        if (db.GetInteger(kHitsWithoutIds, {before}) > 0) {
-            db.ExecuteScript({{kRemoveHits, {before}},
-                              {kAddDomains, {JsonArray(domainKeys)}},
-                              {kAddUrls, {JsonArray(urlKeys)}},
-                              {kInsertHits, {engine, kw, CheckID, hits}}});
+        AddressIds domains(db, kFindDomain, kAddDomain);
+        AddressIds urls(db, kFindUrl, kAddUrl);
+        TDbQuery insert(db.Database(), db.EnableLogging());
+        insert.Prepare(kInsertHit);
+        insert.BindInt(0, engine);
+        insert.BindInt(1, kw);
+        insert.BindInt(6, CheckID);
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            if (Terminated())
+                return; // rolled back: nothing is stored after a stop
+            const Kept& k = kept[i];
+            const QByteArray domainKey = k.domainKey.toUtf8();
+            const qint64 domainId = domains.IdOf(domainKey);
+            const qint64 urlId =
+                k.urlKey.size() == k.domainKey.size() ? urls.IdOf(domainKey) : urls.IdOf(k.urlKey.toUtf8());
+            insert.BindInt(2, domainId);
+            insert.BindInt(3, urlId);
+            insert.BindInt(4, k.rank);
+            insert.BindFloat(5, HitWeight(k.rank));
+            insert.Step();
+            insert.Reset();
+            if (i == foundAt)
+                foundUrlId = urlId;
         }
-        if (foundRank > 0)
-            foundUrlId = db.GetInteger(kUrlId, {foundUrl});
     }
     if (Terminated())
         return;
+    const QString foundUrl = foundAt >= 0 ? kept[foundAt].urlKey : QString();
 
     const TDbResult current = db.GetRow(kCurrentState, {engine, kw});
     const QVariant currentId = FieldByNameDef(current, QStringLiteral("id"), QVariant());

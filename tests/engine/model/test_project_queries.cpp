@@ -173,14 +173,14 @@ TEST_F(QueryTest, PositionDetailsAtTheNewestCheckWithPreviousAndBestRanks)
 
 TEST_F(QueryTest, TopSitesWeighEveryHitOfTheCheckAndRememberTheChoice)
 {
-    const TDbResults pages = project->GetTopSites({"Google", "Yahoo"}, {"shoes", "boots"}, check[2], "page");
-    ASSERT_EQ(pages.Rows.size(), 2);
-    EXPECT_EQ(field(pages.Rows[0], "page").toString(), "www.example.com");
-    EXPECT_NEAR(field(pages.Rows[0], "rank").toDouble(), 1.0 + 0.6561, 1e-9);
-    EXPECT_EQ(field(pages.Rows[0], "cnt").toInt(), 2);
-    EXPECT_EQ(field(pages.Rows[0], "id").toInt(), int(uExample));
-    EXPECT_EQ(field(pages.Rows[1], "page").toString(), "rival.com");
-    EXPECT_NEAR(field(pages.Rows[1], "rank").toDouble(), 0.9, 1e-9);
+    const TTopSites pages = project->GetTopSites({"Google", "Yahoo"}, {"shoes", "boots"}, check[2], "page");
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages[0].Page, "www.example.com");
+    EXPECT_NEAR(pages[0].Rank, 1.0 + 0.6561, 1e-9);
+    EXPECT_EQ(pages[0].Cnt, 2);
+    EXPECT_EQ(pages[0].Id, int(uExample));
+    EXPECT_EQ(pages[1].Page, "rival.com");
+    EXPECT_NEAR(pages[1].Rank, 0.9, 1e-9);
     EXPECT_EQ(project->TopSitesKind, "page");
     EXPECT_EQ(project->TopSitesDateId, check[2]);
     EXPECT_EQ(project->TopSitesEngineIds.size(), 2);
@@ -194,19 +194,45 @@ TEST_F(QueryTest, TopSitesWeighEveryHitOfTheCheckAndRememberTheChoice)
     EXPECT_EQ(field(details.Rows[0], "datetime").toDateTime(), QDateTime(QDate(2026, 1, 2), QTime(10, 0)));
     EXPECT_GT(field(details.Rows[0], "id").toInt(), 0);
 
-    const TDbResults domains = project->GetTopSites({"Google"}, {"shoes", "boots"}, check[3], "domain");
-    ASSERT_EQ(domains.Rows.size(), 3);
-    EXPECT_EQ(field(domains.Rows[0], "page").toString(), "rival.com");
-    EXPECT_EQ(field(domains.Rows[1], "page").toString(), "www.rival.com/page");
-    EXPECT_NEAR(field(domains.Rows[1], "rank").toDouble(), 0.9, 1e-9);
-    EXPECT_EQ(field(domains.Rows[2], "page").toString(), "example.com/shop");
+    const TTopSites domains = project->GetTopSites({"Google"}, {"shoes", "boots"}, check[3], "domain");
+    ASSERT_EQ(domains.size(), 3);
+    EXPECT_EQ(domains[0].Page, "rival.com");
+    EXPECT_EQ(domains[1].Page, "www.rival.com/page");
+    EXPECT_NEAR(domains[1].Rank, 0.9, 1e-9);
+    EXPECT_EQ(domains[2].Page, "example.com/shop");
 
     const TDbResults byDomain = project->GetTopSiteDetails("www.rival.com/");
     ASSERT_EQ(byDomain.Rows.size(), 1);
     EXPECT_EQ(field(byDomain.Rows[0], "keyword").toString(), "boots");
 
-    EXPECT_TRUE(project->GetTopSites({"Lycos"}, {"shoes"}, check[3], "page").Rows.isEmpty());
+    EXPECT_TRUE(project->GetTopSites({"Lycos"}, {"shoes"}, check[3], "page").isEmpty());
     EXPECT_TRUE(project->GetTopSiteDetails("rival.com").Rows.isEmpty()) << "no engine found: nothing remembered";
+}
+
+// The texts of a ranking are read by scanning the id range when the ids lie
+// close together and by looking each one up when they are spread thin; both
+// must give the same pages, and a hit whose address row is gone is no page.
+TEST_F(QueryTest, TopSitesNameEveryAddressWhetherItsIdsAreCloseOrFarApart)
+{
+    TDBClass& db = *project->ProjectDatabase();
+    db.Execute("INSERT INTO urls (id, url) VALUES (5000, 'far.example.org/x')");
+    db.Execute("INSERT INTO url_domains (id, url_domain) VALUES (5000, 'far.example.org/x')");
+    hit(3, seGoogle, boots, 5000, 1);  // ids 2, 3, 4, 5000: looked up one by one
+    hit(3, seGoogle, boots, 7777, 3);  // no address row at all
+
+    const TTopSites far = project->GetTopSites({"Google"}, {"shoes", "boots"}, check[3], "page");
+    QStringList pages;
+    for (const TTopSite& s : far)
+        pages << s.Page;
+    // rival.com and the far page weigh 1.0 each: the smaller id comes first.
+    EXPECT_EQ(pages, (QStringList{"rival.com", "far.example.org/x", "www.rival.com/page", "example.com/shop"}));
+    EXPECT_EQ(far[1].Id, 5000);
+    EXPECT_EQ(far[1].Cnt, 1);
+
+    const TTopSites domains = project->GetTopSites({"Google"}, {"shoes", "boots"}, check[3], "domain");
+    ASSERT_EQ(domains.size(), 5);
+    EXPECT_EQ(domains[3].Id, 7777) << "a domain without its row is still listed, as the join lists it";
+    EXPECT_TRUE(domains[3].Page.isNull());
 }
 
 TEST_F(ProjectTest, TopKeywordsTakeTheRankedFirstThenFillWithUnranked)

@@ -2,6 +2,7 @@
 
 #include "storage/DbDiagnostics.h"
 #include "storage/TDbError.h"
+#include "storage/TDbQuery.h"
 #include "storage/TDbResult.h"
 #include "storage/TDbTransaction.h"
 
@@ -311,4 +312,47 @@ TEST_F(Gateway, LoggingRendersParametersFromTheHighestIndexDown)
     db().GetInteger(QStringLiteral("SELECT id FROM search_engines WHERE name=:S0"), {QStringLiteral("Google")});
     EXPECT_TRUE(capture.contains(QStringLiteral("SELECT id FROM search_engines WHERE name=Google")));
     db().SetEnableLogging(false);
+}
+
+// A statement prepared once and run per row: values bound by :S<n>, rows
+// read straight, and the same misuse caught as through Open.
+TEST_F(Gateway, APreparedStatementRunsOncePerRowWithItsOwnValues)
+{
+    {
+        TDbQuery add(db().Database());
+        add.Prepare(QStringLiteral("INSERT into keywords (keyword) VALUES (:S0) RETURNING id"));
+        qint64 last = 0;
+        for (const char* k : {"alpha", "béta", "gamma"}) {
+            add.BindText(0, QByteArray(k));
+            ASSERT_TRUE(add.Step());
+            EXPECT_GT(add.IntValue(0), last);
+            last = add.IntValue(0);
+            add.Reset();
+        }
+
+        TDbQuery find(db().Database());
+        find.Prepare(QStringLiteral("SELECT min(id), :S1 * 2.5, max(keyword) FROM keywords WHERE keyword=:S0"));
+        find.BindText(0, QStringLiteral("béta").toUtf8());
+        find.BindFloat(1, 2.0);
+        ASSERT_TRUE(find.Step());
+        EXPECT_FALSE(find.IsNull(0));
+        EXPECT_DOUBLE_EQ(find.FloatValue(1), 5.0);
+        EXPECT_EQ(find.TextValue(2), QStringLiteral("béta"));
+        EXPECT_FALSE(find.Step());
+        find.Reset();
+        find.BindText(0, QByteArray("nobody"));
+        ASSERT_TRUE(find.Step()) << "an aggregate answers one row";
+        EXPECT_TRUE(find.IsNull(0));
+        EXPECT_EQ(find.IntValue(0), 0);
+        EXPECT_EQ(find.TextValue(2), QString(QLatin1String(""))) << "Null reads as an empty text";
+
+        EXPECT_FALSE(errorOf([&] { find.BindInt(7, 1); }).isEmpty()) << "no :S7 in the text";
+        TDbQuery two(db().Database());
+        EXPECT_FALSE(errorOf([&] { two.Prepare(QStringLiteral("SELECT 1; SELECT 2")); }).isEmpty());
+        TDbQuery bad(db().Database());
+        bad.Prepare(QStringLiteral("INSERT into search_engines (id, name) VALUES (:S0, 'x')"));
+        bad.BindInt(0, 2); // Google's id is taken
+        EXPECT_FALSE(errorOf([&] { bad.Step(); }).isEmpty());
+    }
+    EXPECT_EQ(keywordCount(), 3);
 }

@@ -18,16 +18,25 @@ struct ScriptedSearch
     TSearchOutcome Outcome = soHits;
 };
 
+using TSearchScript = std::function<ScriptedSearch(int row, const TKeywordRank&)>;
+
 class ScriptedWorker final : public TWorker
 {
 public:
-    ScriptedWorker(TBoss& boss, const TKeywordRank& row, ScriptedSearch search)
-        : TWorker(boss), m_row(row), m_search(std::move(search))
+    ScriptedWorker(TBoss& boss, int row, const TKeywordRank& unit, TSearchScript script)
+        : TWorker(boss), m_index(row), m_row(unit), m_script(std::move(script))
     {
     }
 
 protected:
-    void Execute() override { DeliverResult(); }
+    // The hit list is made here, on the worker's thread, as a real search
+    // parses its page there: the boss only stores.
+    void Execute() override
+    {
+        if (m_script)
+            m_search = m_script(m_index, m_row);
+        DeliverResult();
+    }
     void DeliverResult() override
     {
         TSEWorkerResult r;
@@ -40,7 +49,9 @@ protected:
     }
 
 private:
+    int m_index;
     TKeywordRank m_row;
+    TSearchScript m_script;
     ScriptedSearch m_search;
 };
 
@@ -50,14 +61,15 @@ public:
     using TSearchEngineBoss::TSearchEngineBoss;
     ~ScriptedBoss() override { Shutdown(); }
 
-    // What the search of a row finds; set before the run starts.
-    inline static std::function<ScriptedSearch(int row, const TKeywordRank&)> Script;
+    // What the search of a row finds; set before the run starts. It runs on
+    // the workers' threads, several at once.
+    inline static TSearchScript Script;
 
 protected:
     std::unique_ptr<TWorker> CreateWorker(int row) override
     {
         const TKeywordRank& unit = Keywords.at(row);
-        auto w = std::make_unique<ScriptedWorker>(*this, unit, Script ? Script(row, unit) : ScriptedSearch{});
+        auto w = std::make_unique<ScriptedWorker>(*this, row, unit, Script);
         w->ID = row;
         return w;
     }

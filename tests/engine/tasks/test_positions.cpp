@@ -252,6 +252,37 @@ TEST_F(PositionsTest, TheRankIsThePositionInTheListWhileTheHitKeepsItsOwn)
               12);
 }
 
+TEST_F(PositionsTest, EachAddressIsStoredOnceUnderItsKeys)
+{
+    auto project = NewProject("example.com", {seGoogle}, {"shoes"});
+    const QString longPath = QStringLiteral("http://long.example.net/") + QString(290, QLatin1Char('p'));
+    ScriptAll({Hit(1, "HTTPS://Shop.Example.org/A"), Hit(2, "http://proxy.net/?u=FTP://files.org/x"),
+               Hit(3, "https://shop.example.org/a"), Hit(4, longPath)});
+    RunLog log;
+    Run<ScriptedBoss>(*project, log);
+
+    const TDbResults rows = project->ProjectDatabase()->GetRows(
+        "SELECT r.url_id AS url_id, u.url AS url, d.url_domain AS domain FROM result_index r "
+        "JOIN urls u ON u.id=r.url_id JOIN url_domains d ON d.id=r.url_domain_id ORDER BY r.ID");
+    ASSERT_EQ(rows.Rows.size(), 4);
+    EXPECT_EQ(FieldByName(rows.Rows[0], "url").toString(), "shop.example.org/a");
+    EXPECT_EQ(FieldByName(rows.Rows[1], "url").toString(), "proxy.net/?u=files.org/x")
+        << "a scheme inside the address goes too";
+    EXPECT_EQ(FieldByName(rows.Rows[2], "url_id"), FieldByName(rows.Rows[0], "url_id"))
+        << "the same address met twice in one search is one row";
+    const QString key = longPath.mid(7).toLower();
+    EXPECT_EQ(FieldByName(rows.Rows[3], "domain").toString(), key);
+    EXPECT_EQ(FieldByName(rows.Rows[3], "url").toString(), key.left(255));
+    EXPECT_EQ(Count(*project, "SELECT count(*) FROM urls"), 3);
+    EXPECT_EQ(Count(*project, "SELECT count(*) FROM url_domains WHERE url_domain<>'example.com'"), 3);
+
+    // A second check finds the same rows again.
+    Run<ScriptedBoss>(*project, log);
+    EXPECT_EQ(Count(*project, "SELECT count(*) FROM urls"), 3);
+    EXPECT_EQ(Count(*project, "SELECT count(DISTINCT url_id) FROM result_index"), 3);
+    EXPECT_EQ(Count(*project, "SELECT count(*) FROM result_index"), 8);
+}
+
 TEST_F(PositionsTest, PreviousAndBestRankFollowTheChecks)
 {
     auto project = NewProject("example.com", {seGoogle}, {"shoes"});

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "model/UntSearchEngineResults.h"
+
+#include <QString>
+#include <QVariantList>
+
+
+class TDBClass;
+
+// Sums the rank weights of one check's hits per address (or per domain) and
+// answers the ranked list with the address texts. A large check holds
+// hundreds of thousands of hits, so the sums are made here in one pass over
+// the hits instead of by SQLite's sorter, and the texts are read in id order
+// in one statement: the whole ranking costs a few statements whatever its size.
+class TTopSitesTally
+{
+public:
+    // `hitsSql` selects two columns: the address id (Null rows are skipped)
+    // and the hit's rank weight. `textTable`/`textColumn` hold the texts by id.
+    // An id with no row in `textTable` is listed with a null page when
+    // `keepUnnamed`, else left out.
+    TTopSitesTally(TDBClass& db, QString textTable, QString textColumn, bool keepUnnamed);
+
+    // The heaviest first, ties by id ascending.
+    TTopSites Rank(const QString& hitsSql, const QVariantList& params);
+
+private:
+    // Sums per id, in ascending id order, pages not read yet (null).
+    TTopSites SumHits(const QString& hitsSql, const QVariantList& params);
+    // Fills the page of every id that has a text row.
+    void ReadTexts(TTopSites& sites);
+
+    TDBClass& m_db;
+    QString m_table;
+    QString m_column;
+    bool m_keepUnnamed;
+};
