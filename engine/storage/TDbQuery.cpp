@@ -456,6 +456,11 @@ void TDbQuery::Reset()
     m_eof = true;
 }
 
+qint64 TDbQuery::LastInsertId() const
+{
+    return sqlite3_last_insert_rowid(m_conn->db);
+}
+
 void TDbQuery::Close()
 {
     if (m_chain)

@@ -63,6 +63,8 @@ public:
     bool Step();
     // Ready for new values; the last values stay bound until replaced.
     void Reset();
+    // The rowid of the row the connection inserted last.
+    qint64 LastInsertId() const;
 
     // Lets the statements go (they stay prepared on the connection for the next use).
     void Close();

@@ -10,16 +10,24 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
-const QString kFindDomain = QStringLiteral("SELECT min(id) FROM url_domains WHERE url_domain=:S0");
-const QString kAddDomain = QStringLiteral("INSERT into url_domains (url_domain) VALUES (:S0) RETURNING id");
-const QString kFindUrl = QStringLiteral("SELECT min(id) FROM urls WHERE url=:S0");
-const QString kAddUrl = QStringLiteral("INSERT into urls (url) VALUES (:S0) RETURNING id");
+// A hit goes in with its address ids looked up inside the same statement; a
+// look-up that finds no row leaves a Null, filled in once the search's hits
+// are in. An address's id is that of its first row, as the key's index finds it.
 const QString kInsertHit = QStringLiteral(
     "INSERT into result_index (se_id,kw_id,url_domain_id,url_id,rank,rankweight,date_id) "
-    "VALUES (:S0,:S1,:S2,:S3,:S4,:S5,:S6)");
+    "VALUES (:S0,:S1,(SELECT min(id) FROM url_domains WHERE url_domain=:S2),"
+    "(SELECT min(id) FROM urls WHERE url=:S3),:S4,:S5,:S6)");
+const QString kHitsWithoutIds = QStringLiteral(
+    "SELECT ID, url_domain_id, url_id FROM result_index WHERE ID BETWEEN :S0 AND :S1 "
+    "AND (url_domain_id IS NULL OR url_id IS NULL) ORDER BY ID");
+const QString kAddDomain = QStringLiteral("INSERT into url_domains (url_domain) VALUES (:S0) RETURNING id");
+const QString kAddUrl = QStringLiteral("INSERT into urls (url) VALUES (:S0) RETURNING id");
+const QString kSetHitIds = QStringLiteral("UPDATE result_index SET url_domain_id=:S0, url_id=:S1 WHERE ID=:S2");
+const QString kHitUrlId = QStringLiteral("SELECT url_id FROM result_index WHERE ID=:S0");
 const QString kCurrentState =
     QStringLiteral("SELECT ID AS id,rank,top_rank FROM main_results WHERE se_id=:S0 AND kw_id=:S1 LIMIT 1");
 // SQLite has no LIMIT on UPDATE; the row is named by its own key.
@@ -29,39 +37,33 @@ const QString kInsertState = QStringLiteral(
     "INSERT into main_results (se_id,kw_id,url_id,rank,prev_rank,top_rank,date_id) "
     "VALUES (:S0,:S1,:S2,:S3,:S4,:S5,:S6)");
 
-// The id of an address key in one of the two address tables, its row added
-// when there is none. An address's id is that of its first row, as the
-// key's index finds it; a key met twice in one search gets one row.
-class AddressIds
+// Rows added to one of the two address tables for keys that had none when
+// the search's hits went in; a key met again gets the row added first.
+class NewAddresses
 {
 public:
-    AddressIds(const TDBClass& db, const QString& findSql, const QString& addSql)
-        : m_find(db.Database(), db.EnableLogging())
-        , m_add(db.Database(), db.EnableLogging())
+    NewAddresses(const TDBClass& db, const QString& addSql) : m_add(db.Database(), db.EnableLogging())
     {
-        m_find.Prepare(findSql);
         m_add.Prepare(addSql);
     }
 
     qint64 IdOf(const QByteArray& key)
     {
-        m_find.BindText(0, key);
-        const bool found = m_find.Step() && !m_find.IsNull(0);
-        const qint64 id = found ? m_find.IntValue(0) : 0;
-        m_find.Reset();
-        if (found)
-            return id;
+        const auto known = m_added.constFind(key);
+        if (known != m_added.constEnd())
+            return *known;
         m_add.BindText(0, key);
         if (!m_add.Step())
             throw TDbError(QStringLiteral("An address row could not be added"));
-        const qint64 added = m_add.IntValue(0);
+        const qint64 id = m_add.IntValue(0);
         m_add.Reset();
-        return added;
+        m_added.insert(key, id);
+        return id;
     }
 
 private:
-    TDbQuery m_find;
     TDbQuery m_add;
+    QHash<QByteArray, qint64> m_added;
 };
 
 // RankWeight of a hit, from a table for the ranks a search gives (the
@@ -288,29 +290,61 @@ void TSearchEngineBoss::StoreResult(const TSEWorkerResult& record)
     TDbTransaction transaction(db);
     qint64 foundUrlId = 0;
     if (!kept.isEmpty()) {
-        AddressIds domains(db, kFindDomain, kAddDomain);
-        AddressIds urls(db, kFindUrl, kAddUrl);
-        TDbQuery insert(db.Database(), db.EnableLogging());
-        insert.Prepare(kInsertHit);
-        insert.BindInt(0, engine);
-        insert.BindInt(1, kw);
-        insert.BindInt(6, CheckID);
-        for (qsizetype i = 0; i < kept.size(); ++i) {
-            if (Terminated())
-                return; // rolled back: nothing is stored after a stop
-            const Kept& k = kept[i];
-            const QByteArray domainKey = k.domainKey.toUtf8();
-            const qint64 domainId = domains.IdOf(domainKey);
-            const qint64 urlId =
-                k.urlKey.size() == k.domainKey.size() ? urls.IdOf(domainKey) : urls.IdOf(k.urlKey.toUtf8());
-            insert.BindInt(2, domainId);
-            insert.BindInt(3, urlId);
-            insert.BindInt(4, k.rank);
-            insert.BindFloat(5, HitWeight(k.rank));
-            insert.Step();
-            insert.Reset();
-            if (i == foundAt)
-                foundUrlId = urlId;
+        std::vector<qint64> rowIds(size_t(kept.size()));
+        {
+            TDbQuery insert(db.Database(), db.EnableLogging());
+            insert.Prepare(kInsertHit);
+            insert.BindInt(0, engine);
+            insert.BindInt(1, kw);
+            insert.BindInt(6, CheckID);
+            for (qsizetype i = 0; i < kept.size(); ++i) {
+                if (Terminated())
+                    return; // rolled back: nothing is stored after a stop
+                const Kept& k = kept[i];
+                const QByteArray domainKey = k.domainKey.toUtf8();
+                insert.BindText(2, domainKey);
+                insert.BindText(3, k.urlKey.size() == k.domainKey.size() ? domainKey : k.urlKey.toUtf8());
+                insert.BindInt(4, k.rank);
+                insert.BindFloat(5, HitWeight(k.rank));
+                insert.Step();
+                rowIds[size_t(i)] = insert.LastInsertId();
+                insert.Reset();
+            }
+        }
+        // Addresses met for the first time went in with Null ids: they get
+        // their rows now, in list order, and their hits the new ids. A key met
+        // twice finds the row its first hit added.
+        struct Unnamed
+        {
+            qint64 RowId, DomainId, UrlId; // 0: the key had no row
+        };
+        QList<Unnamed> unnamed;
+        {
+            TDbQuery q(db.Database(), db.EnableLogging());
+            q.Open(kHitsWithoutIds, {rowIds.front(), rowIds.back()});
+            for (; !q.Eof(); q.Next())
+                unnamed.append({q.IntValue(0), q.IntValue(1), q.IntValue(2)});
+        }
+        if (!unnamed.isEmpty()) {
+            NewAddresses domains(db, kAddDomain);
+            NewAddresses urls(db, kAddUrl);
+            TDbQuery setIds(db.Database(), db.EnableLogging());
+            setIds.Prepare(kSetHitIds);
+            for (const Unnamed& u : unnamed) {
+                const auto at = std::lower_bound(rowIds.begin(), rowIds.end(), u.RowId);
+                if (at == rowIds.end() || *at != u.RowId)
+                    throw TDbError(QStringLiteral("A stored hit went missing"));
+                const Kept& k = kept[at - rowIds.begin()];
+                setIds.BindInt(0, u.DomainId ? u.DomainId : domains.IdOf(k.domainKey.toUtf8()));
+                setIds.BindInt(1, u.UrlId ? u.UrlId : urls.IdOf(k.urlKey.toUtf8()));
+                setIds.BindInt(2, u.RowId);
+                setIds.Step();
+                setIds.Reset();
+            }
+        }
+        if (foundAt >= 0) {
+            const int id = db.GetInteger(kHitUrlId, {rowIds[size_t(foundAt)]});
+            foundUrlId = id == TDBClass::MissingInt ? 0 : id;
         }
     }
     if (Terminated())
