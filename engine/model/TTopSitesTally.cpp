@@ -4,6 +4,8 @@
 #include "storage/TDbQuery.h"
 
 #include <algorithm>
+#include <future>
+#include <vector>
 
 namespace {
 
@@ -11,6 +13,9 @@ namespace {
 // costs a tree descent each, a few times a row of a scan. Below this share of
 // wanted ids in their range the look-ups are cheaper.
 constexpr double kScanDensity = 0.3;
+
+// Below this many addresses the ranking is sorted on the calling thread.
+constexpr qsizetype kParallelFrom = 20000;
 
 QString JsonIds(const TTopSites& sites)
 {
@@ -103,11 +108,31 @@ void TTopSitesTally::ReadTexts(TTopSites& sites)
 TTopSites TTopSitesTally::Rank(const QString& hitsSql, const QVariantList& params)
 {
     TTopSites sites = SumHits(hitsSql, params);
-    ReadTexts(sites);
-    if (!m_keepUnnamed)
-        sites.removeIf([](const TTopSite& s) { return s.Page.isNull(); });
-    std::sort(sites.begin(), sites.end(), [](const TTopSite& a, const TTopSite& b) {
-        return a.Rank != b.Rank ? a.Rank > b.Rank : a.Id < b.Id;
+
+    // The order depends on the sums alone, so it is worked out on another
+    // core while the texts are read; `At` ascending is id ascending.
+    struct Key
+    {
+        double Rank;
+        qsizetype At;
+    };
+    std::vector<Key> order;
+    order.reserve(size_t(sites.size()));
+    for (qsizetype i = 0; i < sites.size(); ++i)
+        order.push_back({sites[i].Rank, i});
+    auto sorted = std::async(sites.size() > kParallelFrom ? std::launch::async : std::launch::deferred, [&order] {
+        std::sort(order.begin(), order.end(),
+                  [](const Key& a, const Key& b) { return a.Rank != b.Rank ? a.Rank > b.Rank : a.At < b.At; });
     });
-    return sites;
+    ReadTexts(sites);
+    sorted.get();
+
+    TTopSites ranked;
+    ranked.reserve(sites.size());
+    for (const Key& key : order) {
+        TTopSite& site = sites[key.At];
+        if (m_keepUnnamed || !site.Page.isNull())
+            ranked.append(std::move(site));
+    }
+    return ranked;
 }

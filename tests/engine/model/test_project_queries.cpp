@@ -9,6 +9,7 @@
 #include "ProjectTestSupport.h"
 
 #include "model/UntSearchEngineResults.h"
+#include "storage/TDbTransaction.h"
 
 namespace {
 
@@ -233,6 +234,39 @@ TEST_F(QueryTest, TopSitesNameEveryAddressWhetherItsIdsAreCloseOrFarApart)
     ASSERT_EQ(domains.size(), 5);
     EXPECT_EQ(domains[3].Id, 7777) << "a domain without its row is still listed, as the join lists it";
     EXPECT_TRUE(domains[3].Page.isNull());
+}
+
+// A check large enough for the ranking to be sorted beside the text read
+// gives what SQL's own grouping gives, row for row.
+TEST_F(QueryTest, ALargeCheckRanksAsTheGroupedQueryDoes)
+{
+    TDBClass& db = *project->ProjectDatabase();
+    constexpr int addresses = 30000;
+    {
+        TDbTransaction t(db);
+        for (int i = 0; i < addresses; ++i) {
+            const int id = 100 + i * 2; // ids with gaps, dense enough to be scanned
+            db.Execute("INSERT INTO urls (id, url) VALUES (:S0, :S1)", {id, QStringLiteral("site%1.com/p").arg(i)});
+            for (int hitNo = 0; hitNo <= i % 3; ++hitNo)
+                hit(3, hitNo % 2 ? seYahoo : seGoogle, hitNo == 2 ? boots : shoes, id, 1 + (i * 7 + hitNo) % 100);
+        }
+        t.Commit();
+    }
+    const TTopSites sites = project->GetTopSites({"Google", "Yahoo"}, {"shoes", "boots"}, check[3], "page");
+    const TDbResults expected = db.GetRows(
+        "WITH m AS (SELECT url_id, SUM(rankweight) AS rank, COUNT(*) AS cnt FROM result_index WHERE date_id=:S0 "
+        "GROUP BY url_id) SELECT m.rank AS rank, m.cnt AS cnt, urls.url AS page, urls.id AS id FROM m "
+        "JOIN urls ON urls.id=m.url_id ORDER BY m.rank DESC, urls.id ASC",
+        {check[3]});
+    ASSERT_EQ(sites.size(), expected.Rows.size());
+    ASSERT_GT(sites.size(), addresses);
+    for (qsizetype i = 0; i < sites.size(); ++i) {
+        const TDbResult& row = expected.Rows[i];
+        ASSERT_EQ(sites[i].Id, field(row, "id").toLongLong()) << "row " << i;
+        ASSERT_EQ(sites[i].Page, field(row, "page").toString()) << "row " << i;
+        ASSERT_EQ(sites[i].Cnt, field(row, "cnt").toInt()) << "row " << i;
+        ASSERT_NEAR(sites[i].Rank, field(row, "rank").toDouble(), 1e-12) << "row " << i;
+    }
 }
 
 TEST_F(ProjectTest, TopKeywordsTakeTheRankedFirstThenFillWithUnranked)
