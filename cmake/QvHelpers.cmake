@@ -26,4 +26,11 @@ function(qv_test name)
   endif()
   set_tests_properties(${name} PROPERTIES LABELS "${_labels}" TIMEOUT 600
                        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  # The ThreadSanitizer run builds only the programs it runs.
+  if("tsan" IN_LIST _labels)
+    if(NOT TARGET qv_tsan_tests)
+      add_custom_target(qv_tsan_tests)
+    endif()
+    add_dependencies(qv_tsan_tests ${name})
+  endif()
 endfunction()

@@ -14,11 +14,16 @@ PACKAGES=(
   fonts-dejavu-core xvfb xauth
 )
 
+# One dpkg-query for the whole list; a package it does not know is simply
+# left out of its answer (and makes it exit non-zero).
+declare -A installed=()
+while IFS=$'\t' read -r status name; do
+  if [ "$status" = "install ok installed" ]; then installed[$name]=1; fi
+done < <(dpkg-query -W -f='${Status}\t${Package}\n' "${PACKAGES[@]}" 2>/dev/null || true)
+
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  if [ -z "${installed[$p]:-}" ]; then missing+=("$p"); fi
 done
 
 if [ ${#missing[@]} -eq 0 ]; then

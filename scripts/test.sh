@@ -15,7 +15,7 @@ cmake --build build-asan -j "$jobs"
 
 # The task framework and the tasks on it under ThreadSanitizer (tests labelled "tsan").
 cmake -S . -B build-tsan -G Ninja -DQV_TSAN=ON -DQV_ENGINE_ONLY=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build build-tsan -j "$jobs"
+cmake --build build-tsan -j "$jobs" --target qv_tsan_tests
 (cd build-tsan && TSAN_OPTIONS="suppressions=$PWD/../scripts/tsan-suppressions.txt" \
     ctest -L tsan --output-on-failure -j "$jobs")
 

@@ -119,11 +119,15 @@ std::vector<TPackedFile> ListFiles(const QString& baseFolder, const QString& ski
 {
     std::vector<TPackedFile> files;
     const QDir base(baseFolder);
+    // Links are never packed, so only a file bearing the archive's name can be
+    // the archive: only such a file pays for resolving its full path.
+    const QString skipName = skipCanonical.section(QLatin1Char('/'), -1);
     QDirIterator it(baseFolder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo info(it.next());
-        if (info.isSymLink() || !info.isFile() || info.canonicalFilePath() == skipCanonical)
+        if (info.isSymLink() || !info.isFile()
+            || (info.fileName() == skipName && info.canonicalFilePath() == skipCanonical))
             continue;
         files.push_back({info.filePath(), base.relativeFilePath(info.filePath()), info.size(),
                          info.lastModified()});

@@ -5,6 +5,7 @@
 #include "net/TWebStuff.h"
 #include "regex/DIRegExCustom.h"
 #include "regex/UntRegExp.h"
+#include "util/TextHelpers.h"
 #include "util/UrlHelpers.h"
 
 const QString TPageAnalysis::NoPhraseText = QStringLiteral("123QWERTYUI67tbdfgCVBNM");
@@ -161,7 +162,7 @@ QString TPageAnalysis::TrimLeadingChar(QChar ch, const QString& text)
 
 QString TPageAnalysis::TrimTrailingChar(QChar ch, const QString& text)
 {
-    return text.endsWith(ch) ? text.left(text.size() - 1) : text;
+    return RemoveTrailingChar(ch, text);
 }
 
 QString TPageAnalysis::Highlight(const QString& text) const

@@ -56,8 +56,13 @@ TSuggestionResults TAsk::GetSuggestions()
     return FetchSuggestions([this](const QString& page, TSuggestionResults& suggestions) {
         QStringList items;
         RegExAllMatches(kSuggestionPattern, page, 0, items);
+        if (items.isEmpty())
+            return;
+        TDIRegExCustom& tags = Pattern();
+        tags.SetMatchPatternString(kTagPattern);
         for (const QString& item : std::as_const(items)) {
-            const QString text = RegExReplaceWith(kTagPattern, QString(), item, Pattern());
+            tags.SetSubjectString(item);
+            const QString text = tags.Replace(QString());
             if (!text.isEmpty())
                 suggestions.append(TSuggestionResult{text});
         }

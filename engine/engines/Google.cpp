@@ -17,7 +17,6 @@ namespace {
 
 const QString kSearchAgent = QStringLiteral("Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1)");
 const QString kOwnResultMark = QStringLiteral(".google.");
-const QString kForbiddenTitle = QStringLiteral("<title>403 Forbidden</title>");
 const QString kSuggestionPattern = QStringLiteral("\"([a-z0-9 -_]{1,20})\", \"([0-9,]{1,20}) results\"");
 const QString kCachePattern = QStringLiteral(
     "snapshot of the page as it appeared on ([0-9]{1,2}) ([A-z]*) ([0-9]{4}) ([0-9]{1,2}):([0-9]{2}):([0-9]{2}) GMT");
@@ -325,9 +324,7 @@ TPPCAds TGoogle::GetAds()
             NoteFailure(soCancelled);
             break;
         }
-        const bool refused = page == TWebStuff::Error ? Http().Response().Code == 403
-                                                      : page.contains(kForbiddenTitle, Qt::CaseInsensitive);
-        if (refused) {
+        if (IsRefusal(page)) {
             NoteFailure(soBlocked);
             break;
         }
@@ -384,9 +381,8 @@ QString TGoogle::CleanAdText(const QString& text)
     QString result = RegExReplace(QStringLiteral("<[^>]+>"), QString(), text);
     result = StrRpl(result, {QStringLiteral("#39;"), QStringLiteral("%3F"), QStringLiteral("%3D"), QStringLiteral("%26")},
                     {QStringLiteral("'"), QStringLiteral("?"), QStringLiteral("="), QStringLiteral("&")});
-    for (const char* piece : {"&nbsp;", "<b>", "</b>"})
-        result = RemoveText(QLatin1String(piece), result);
-    return result;
+    // The markup pass above leaves no tag behind.
+    return RemoveText(QStringLiteral("&nbsp;"), result);
 }
 
 int TGoogle::GetCacheAge(const QString& url)

@@ -206,15 +206,22 @@ bool TSearchEngine::AcceptPage(const QString& page)
         NoteFailure(soCancelled);
         return false;
     }
-    if (page == TWebStuff::Error) {
-        NoteFailure(m_http.Response().Code == 403 ? soBlocked : soFailed);
-        return false;
-    }
-    if (page.contains(kForbiddenTitle, Qt::CaseInsensitive)) {
+    if (IsRefusal(page)) {
         NoteFailure(soBlocked);
         return false;
     }
+    if (page == TWebStuff::Error) {
+        NoteFailure(soFailed);
+        return false;
+    }
     return true;
+}
+
+bool TSearchEngine::IsRefusal(const QString& page)
+{
+    if (page == TWebStuff::Error)
+        return m_http.Response().Code == 403;
+    return page.contains(kForbiddenTitle, Qt::CaseInsensitive);
 }
 
 void TSearchEngine::NoteFailure(TSearchOutcome outcome)

@@ -119,6 +119,9 @@ protected:
     // True when the page can be parsed; otherwise notes why not (stopped,
     // refused, not fetched) for the outcome.
     bool AcceptPage(const QString& page);
+    // True when the page is the engine's refusal: a failed fetch answered 403,
+    // or the refusal page some engines serve with a 200 status.
+    bool IsRefusal(const QString& page);
     void NoteFailure(TSearchOutcome outcome);
     bool HasFailed() const { return m_failure.has_value(); }
     TSearchOutcome FinishOperation(qsizetype itemsFound);

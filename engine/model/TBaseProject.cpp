@@ -62,9 +62,14 @@ void TBaseProject::InsertKeyword(const QString& keyword)
 
 void TBaseProject::SetStoredKeywords(const QStringList& keywords)
 {
-    m_keywords.clear();
-    for (const QString& k : keywords)
-        InsertKeyword(k);
+    // One sort rather than an insertion per keyword: a search-engine project
+    // reads them in descending order, so every insertion would shift the whole
+    // list. The sort is stable, so of texts that differ only in case the first
+    // is kept.
+    m_keywords = keywords;
+    std::stable_sort(m_keywords.begin(), m_keywords.end(), lessNoCase);
+    const auto sameNoCase = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    m_keywords.erase(std::unique(m_keywords.begin(), m_keywords.end(), sameNoCase), m_keywords.end());
 }
 
 bool TBaseProject::AddKeyword(const QString& keyword)
@@ -120,14 +125,20 @@ void TBaseProject::KeywordsSaved()
     m_changes.Clear();
 }
 
+TDBClass& TBaseProject::Db()
+{
+    if (!m_projectDatabase)
+        throw TDbError(QStringLiteral("The project has no database file yet"));
+    return *m_projectDatabase;
+}
+
 void TBaseProject::SaveKeywords()
 {
     if (m_changes.IsEmpty())
         return;
-    if (!m_projectDatabase)
-        throw TDbError(QStringLiteral("The project has no database file yet"));
-    TDbTransaction transaction(*m_projectDatabase);
-    m_projectDatabase->ExecuteScript(KeywordStatements());
+    TDBClass& db = Db();
+    TDbTransaction transaction(db);
+    db.ExecuteScript(KeywordStatements());
     transaction.Commit();
     KeywordsSaved();
 }

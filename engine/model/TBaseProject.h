@@ -94,6 +94,9 @@ protected:
 
     int KeywordIndex(const QString& keyword) const;
 
+    // The project file; raises TDbError while the project has none yet.
+    TDBClass& Db();
+
 private:
     void InsertKeyword(const QString& keyword);
 

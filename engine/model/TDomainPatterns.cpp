@@ -1,13 +1,6 @@
 #include "model/TDomainPatterns.h"
 
-namespace {
-
-QString lessTrailingSlash(const QString& text)
-{
-    return text.endsWith(QLatin1Char('/')) ? text.left(text.size() - 1) : text;
-}
-
-} // namespace
+#include "util/TextHelpers.h"
 
 void TDomainPatterns::AddExact(const QString& text)
 {
@@ -25,7 +18,7 @@ void TDomainPatterns::AddPrefix(const QString& text)
 
 TDomainPatterns TDomainPatterns::Graph(const QString& domain, bool urlStartsWith)
 {
-    const QString d = urlStartsWith ? lessTrailingSlash(domain) : domain;
+    const QString d = urlStartsWith ? RemoveTrailingChar(u'/', domain) : domain;
     QString e = d;
     e.remove(QStringLiteral("www."), Qt::CaseSensitive);
     TDomainPatterns p;
@@ -43,7 +36,7 @@ TDomainPatterns TDomainPatterns::Report(const QString& domain, bool urlStartsWit
     QString e = domain;
     e.remove(QStringLiteral("www."), Qt::CaseInsensitive);
     if (urlStartsWith)
-        e = lessTrailingSlash(e);
+        e = RemoveTrailingChar(u'/', e);
     const QString www = QStringLiteral("www.") + e;
     TDomainPatterns p;
     p.AddExact(www);
@@ -57,7 +50,7 @@ TDomainPatterns TDomainPatterns::Report(const QString& domain, bool urlStartsWit
 
 TDomainPatterns TDomainPatterns::Prefix(const QString& text, bool dropTrailingSlash)
 {
-    const QString d = dropTrailingSlash ? lessTrailingSlash(text) : text;
+    const QString d = dropTrailingSlash ? RemoveTrailingChar(u'/', text) : text;
     TDomainPatterns p;
     p.AddExact(d);
     p.AddPrefix(d);

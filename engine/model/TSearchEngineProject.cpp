@@ -40,13 +40,6 @@ TdbSEProject* TSearchEngineProject::SEDatabase() const
     return static_cast<TdbSEProject*>(ProjectDatabase());
 }
 
-TDBClass& TSearchEngineProject::Db()
-{
-    if (!ProjectDatabase())
-        throw TDbError(QStringLiteral("The project has no database file yet"));
-    return *ProjectDatabase();
-}
-
 void TSearchEngineProject::SetDomain(const QString& domain)
 {
     if (domain != m_domain) {

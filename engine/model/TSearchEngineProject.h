@@ -107,7 +107,6 @@ private:
     void OpenProjectFile(int id);
     void LoadCatalogRow();
     void LoadRankings();
-    TDBClass& Db();
 
     QString m_domain;
     int m_domainId = 0;

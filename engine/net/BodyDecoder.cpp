@@ -31,11 +31,13 @@ QString decodeWindows1252(QByteArrayView bytes)
     return out;
 }
 
-bool isValidUtf8(QByteArrayView bytes)
+// UTF-8 when the bytes are valid UTF-8, else Windows-1252; the bytes are
+// read once, not checked first and then decoded again.
+QString decodeUtf8OrWindows1252(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString ignored = decoder.decode(bytes);
-    return !decoder.hasError();
+    QString text = decoder.decode(bytes);
+    return decoder.hasError() ? decodeWindows1252(bytes) : text;
 }
 
 QString decodeUtf16(QByteArrayView bytes, bool bigEndian)
@@ -178,7 +180,7 @@ QString decode(const QByteArray& body, const QByteArray& contentType)
     text = decodeAs(classify(inPage), inPage, body, &known);
     if (known)
         return text;
-    return isValidUtf8(body) ? QString::fromUtf8(body) : decodeWindows1252(body);
+    return decodeUtf8OrWindows1252(body);
 }
 
 } // namespace BodyDecoder

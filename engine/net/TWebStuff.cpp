@@ -120,11 +120,17 @@ void TWebStuff::ApplyCookieMode()
 void TWebStuff::InstallOwnWorkHandlers()
 {
     auto expected = std::make_shared<qint64>(0);
+    // The lines are formed only when they will be kept: these run for every
+    // block of every reply.
     m_onWorkBegin = [this, expected](TWorkMode, qint64 workCountMax) {
         *expected = workCountMax;
+        if (!m_logActivity)
+            return;
         AddLog(QStringLiteral("Total Work:: %1 bytes").arg(workCountMax));
     };
     m_onWork = [this, expected](TWorkMode, qint64 workCount) {
+        if (!m_logActivity)
+            return;
         // Nearest integer, halves to even (the default rounding mode).
         const qint64 percent = (workCount == 0 || *expected == 0)
                                    ? 0
@@ -461,7 +467,7 @@ void TWebStuff::connectionRedirect(const QString& location)
 void TWebStuff::connectionCookie(const QString& host, const QByteArray& setCookie)
 {
     // Only the client's own store reports its new cookies.
-    if (m_cookieMode != CookieMode::ClientStore)
+    if (m_cookieMode != CookieMode::ClientStore || !m_logActivity)
         return;
     AddLog(QStringLiteral("Cookie:: %1 | %2 | %3")
                .arg(LogRedaction::cookieDomain(setCookie, host), LogRedaction::cookieName(setCookie),

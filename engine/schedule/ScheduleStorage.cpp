@@ -1,5 +1,7 @@
 #include "schedule/ScheduleStorage.h"
 
+#include "util/RegistryHelpers.h"
+
 #include <QSettings>
 #include <QtDebug>
 
@@ -21,13 +23,6 @@ QDateTime readDate(const QSettings& s, const QString& key)
     return QDateTime::fromString(text, kDateFormat);
 }
 
-int readInt(const QSettings& s, const QString& key, int fallback)
-{
-    bool ok = false;
-    const int v = s.value(key).toInt(&ok);
-    return ok ? v : fallback;
-}
-
 std::unique_ptr<TScheduledEvent> readEvent(const QSettings& s)
 {
     const QString name = s.value(QStringLiteral("Name")).toString();
@@ -38,28 +33,28 @@ std::unique_ptr<TScheduledEvent> readEvent(const QSettings& s)
     const QDateTime start = readDate(s, QStringLiteral("StartDate"));
     if (start.isValid())
         sc.StartDate = start;
-    sc.RecurringType = RecurringKindFromInt(readInt(s, QStringLiteral("RecurringType"), srkOneShot));
-    sc.EndType = EndKindFromInt(readInt(s, QStringLiteral("EndType"), sekNone));
+    sc.RecurringType = RecurringKindFromInt(ReadRegInteger(s, QStringLiteral("RecurringType"), srkOneShot));
+    sc.EndType = EndKindFromInt(ReadRegInteger(s, QStringLiteral("EndType"), sekNone));
     sc.EndDate = readDate(s, QStringLiteral("EndDate"));
-    sc.EndCount = readInt(s, QStringLiteral("EndCount"), 1);
-    sc.DayFrequency.StartTime = readInt(s, QStringLiteral("FreqStartTime"), 0);
-    sc.DayFrequency.EndTime = readInt(s, QStringLiteral("FreqEndTime"), 0);
-    sc.DayFrequency.Interval = readInt(s, QStringLiteral("FreqInterval"), 1);
+    sc.EndCount = ReadRegInteger(s, QStringLiteral("EndCount"), 1);
+    sc.DayFrequency.StartTime = ReadRegInteger(s, QStringLiteral("FreqStartTime"), 0);
+    sc.DayFrequency.EndTime = ReadRegInteger(s, QStringLiteral("FreqEndTime"), 0);
+    sc.DayFrequency.Interval = ReadRegInteger(s, QStringLiteral("FreqInterval"), 1);
     sc.Daily.EveryWeekDay = s.value(QStringLiteral("DailyEveryWeekDay"), true).toBool();
-    sc.Daily.Interval = readInt(s, QStringLiteral("DailyInterval"), 1);
-    sc.Weekly.DaysOfWeek = TScheduleWeekDays::fromMask(readInt(s, QStringLiteral("WeeklyDays"), 1));
-    sc.Weekly.Interval = readInt(s, QStringLiteral("WeeklyInterval"), 1);
-    sc.Monthly.IndexKind = IndexKindFromInt(readInt(s, QStringLiteral("MonthlyIndexKind"), sikNone));
-    sc.Monthly.IndexValue = readInt(s, QStringLiteral("MonthlyIndexValue"), 1);
-    sc.Monthly.Day = readInt(s, QStringLiteral("MonthlyDay"), 1);
-    sc.Monthly.Interval = readInt(s, QStringLiteral("MonthlyInterval"), 1);
-    sc.Yearly.IndexKind = IndexKindFromInt(readInt(s, QStringLiteral("YearlyIndexKind"), sikNone));
-    sc.Yearly.IndexValue = readInt(s, QStringLiteral("YearlyIndexValue"), 1);
-    sc.Yearly.Day = readInt(s, QStringLiteral("YearlyDay"), 1);
-    sc.Yearly.Month = readInt(s, QStringLiteral("YearlyMonth"), 1);
-    sc.Yearly.Interval = readInt(s, QStringLiteral("YearlyInterval"), 1);
-    sc.TriggerCount = readInt(s, QStringLiteral("TriggerCount"), 0);
-    sc.DayCount = readInt(s, QStringLiteral("DayCount"), 0);
+    sc.Daily.Interval = ReadRegInteger(s, QStringLiteral("DailyInterval"), 1);
+    sc.Weekly.DaysOfWeek = TScheduleWeekDays::fromMask(ReadRegInteger(s, QStringLiteral("WeeklyDays"), 1));
+    sc.Weekly.Interval = ReadRegInteger(s, QStringLiteral("WeeklyInterval"), 1);
+    sc.Monthly.IndexKind = IndexKindFromInt(ReadRegInteger(s, QStringLiteral("MonthlyIndexKind"), sikNone));
+    sc.Monthly.IndexValue = ReadRegInteger(s, QStringLiteral("MonthlyIndexValue"), 1);
+    sc.Monthly.Day = ReadRegInteger(s, QStringLiteral("MonthlyDay"), 1);
+    sc.Monthly.Interval = ReadRegInteger(s, QStringLiteral("MonthlyInterval"), 1);
+    sc.Yearly.IndexKind = IndexKindFromInt(ReadRegInteger(s, QStringLiteral("YearlyIndexKind"), sikNone));
+    sc.Yearly.IndexValue = ReadRegInteger(s, QStringLiteral("YearlyIndexValue"), 1);
+    sc.Yearly.Day = ReadRegInteger(s, QStringLiteral("YearlyDay"), 1);
+    sc.Yearly.Month = ReadRegInteger(s, QStringLiteral("YearlyMonth"), 1);
+    sc.Yearly.Interval = ReadRegInteger(s, QStringLiteral("YearlyInterval"), 1);
+    sc.TriggerCount = ReadRegInteger(s, QStringLiteral("TriggerCount"), 0);
+    sc.DayCount = ReadRegInteger(s, QStringLiteral("DayCount"), 0);
     sc.LastTriggered = readDate(s, QStringLiteral("LastTriggered"));
     return event;
 }

@@ -5,6 +5,15 @@
 
 #include <algorithm>
 
+namespace {
+
+bool isListed(const std::vector<TScheduledEvent*>& list, const TScheduledEvent* event)
+{
+    return std::find(list.begin(), list.end(), event) != list.end();
+}
+
+} // namespace
+
 TScheduledEvents::TScheduledEvents(QObject* parent)
     : QObject(parent)
 {
@@ -17,7 +26,7 @@ TScheduledEvents::~TScheduledEvents() = default;
 TScheduledEvent* TScheduledEvents::Find(const QString& name) const
 {
     for (const auto& e : m_events)
-        if (e->Name == name && std::find(m_removed.begin(), m_removed.end(), e.get()) == m_removed.end())
+        if (e->Name == name && !isListed(m_removed, e.get()))
             return e.get();
     return nullptr;
 }
@@ -33,7 +42,7 @@ void TScheduledEvents::Remove(TScheduledEvent& event)
     event.Stop();
     event.OnExecute = nullptr;
     if (m_checking) {
-        if (std::find(m_removed.begin(), m_removed.end(), &event) == m_removed.end())
+        if (!isListed(m_removed, &event))
             m_removed.push_back(&event);
         return;
     }
@@ -79,7 +88,7 @@ void TScheduledEvents::Save(QSettings& settings) const
 {
     std::vector<const TScheduledEvent*> kept;
     for (const auto& e : m_events)
-        if (std::find(m_removed.begin(), m_removed.end(), e.get()) == m_removed.end())
+        if (!isListed(m_removed, e.get()))
             kept.push_back(e.get());
     ScheduleStorage::Save(settings, kept);
 }
@@ -95,7 +104,7 @@ void TScheduledEvents::CheckDue()
     // Index loop: callbacks may add events while we go.
     for (size_t i = 0; i < m_events.size(); ++i) {
         TScheduledEvent* e = m_events[i].get();
-        if (std::find(m_removed.begin(), m_removed.end(), e) != m_removed.end())
+        if (isListed(m_removed, e))
             continue;
         e->FireIfDue(now);
     }

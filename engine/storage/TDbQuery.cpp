@@ -118,6 +118,12 @@ int fieldKind(const char* declared)
     return PlainField;
 }
 
+int bindUtf8(sqlite3_stmt* stmt, int slot, const QByteArray& text)
+{
+    return sqlite3_bind_text64(stmt, slot, text.constData(), static_cast<sqlite3_uint64>(text.size()),
+                               SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
 int bindValue(sqlite3_stmt* stmt, int slot, const QVariant& v)
 {
     if (v.isNull())
@@ -145,21 +151,12 @@ int bindValue(sqlite3_stmt* stmt, int slot, const QVariant& v)
         return sqlite3_bind_blob64(stmt, slot, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
                                    SQLITE_TRANSIENT);
     }
-    case QMetaType::QDateTime: {
-        const QByteArray text = v.toDateTime().toLocalTime().toString(kDateTimeFormat).toUtf8();
-        return sqlite3_bind_text64(stmt, slot, text.constData(), static_cast<sqlite3_uint64>(text.size()),
-                                   SQLITE_TRANSIENT, SQLITE_UTF8);
-    }
-    case QMetaType::QDate: {
-        const QByteArray text = v.toDate().toString(Qt::ISODate).toUtf8();
-        return sqlite3_bind_text64(stmt, slot, text.constData(), static_cast<sqlite3_uint64>(text.size()),
-                                   SQLITE_TRANSIENT, SQLITE_UTF8);
-    }
-    default: {
-        const QByteArray text = v.toString().toUtf8();
-        return sqlite3_bind_text64(stmt, slot, text.constData(), static_cast<sqlite3_uint64>(text.size()),
-                                   SQLITE_TRANSIENT, SQLITE_UTF8);
-    }
+    case QMetaType::QDateTime:
+        return bindUtf8(stmt, slot, v.toDateTime().toLocalTime().toString(kDateTimeFormat).toUtf8());
+    case QMetaType::QDate:
+        return bindUtf8(stmt, slot, v.toDate().toString(Qt::ISODate).toUtf8());
+    default:
+        return bindUtf8(stmt, slot, v.toString().toUtf8());
     }
 }
 
@@ -428,9 +425,7 @@ void TDbQuery::BindFloat(int n, double value)
 
 void TDbQuery::BindText(int n, const QByteArray& utf8)
 {
-    if (sqlite3_bind_text64(m_chain->statements.front().stmt, SlotOf(n), utf8.constData(),
-                            static_cast<sqlite3_uint64>(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8)
-        != SQLITE_OK)
+    if (bindUtf8(m_chain->statements.front().stmt, SlotOf(n), utf8) != SQLITE_OK)
         Raise();
 }
 

@@ -3,6 +3,7 @@
 #include "tasks/TBoss.h"
 #include "tasks/TBossLink.h"
 #include "tasks/TWorkerThreads.h"
+#include "util/Clock.h"
 
 TWorker::TWorker(TBoss& boss)
     : m_link(boss.Link())
@@ -18,6 +19,14 @@ bool TWorker::Post(std::unique_ptr<TWorkerPost> record)
     if (BossDestroyed())
         return false;
     return m_link->Post(record);
+}
+
+bool TWorker::SleepPartOfSearchDelay(const std::atomic_bool* stop) const
+{
+    if (SearchDelay <= 0)
+        return true;
+    Clock& clock = Clock::instance();
+    return clock.sleepMs(clock.randomInt(0, SearchDelay * 1000 - 1), stop);
 }
 
 void TWorker::Start()

@@ -51,6 +51,11 @@ protected:
     // this worker up; the record is then freed here.
     bool Post(std::unique_ptr<TWorkerPost> record);
 
+    // Waits a randomly drawn part of SearchDelay (none when it is 0 or less),
+    // so that workers started together do not ask at the same moment. False
+    // when `stop` cut the wait short.
+    bool SleepPartOfSearchDelay(const std::atomic_bool* stop) const;
+
 private:
     friend class TBoss;
     friend struct TBossPool;

@@ -642,9 +642,10 @@ std::vector<RecordedRequest> FixtureServer::requests() const
 std::vector<RecordedRequest> FixtureServer::requestsTo(const std::string& path) const
 {
     std::vector<RecordedRequest> out;
-    for (auto& r : requests())
+    std::lock_guard<std::mutex> l(d->lock);
+    for (const RecordedRequest& r : d->record)
         if (r.path == path)
-            out.push_back(std::move(r));
+            out.push_back(r);
     return out;
 }
 
@@ -656,7 +657,9 @@ int FixtureServer::requestCount() const
 
 int FixtureServer::requestCount(const std::string& path) const
 {
-    return static_cast<int>(requestsTo(path).size());
+    std::lock_guard<std::mutex> l(d->lock);
+    return static_cast<int>(std::count_if(d->record.begin(), d->record.end(),
+                                           [&](const RecordedRequest& r) { return r.path == path; }));
 }
 
 int FixtureServer::inFlight() const

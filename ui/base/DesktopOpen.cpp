@@ -24,6 +24,12 @@ bool Open(const QString& target)
     return QDesktopServices::openUrl(url);
 }
 
+bool IsWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
 void SetHandler(std::function<void(const QString& target)> handler)
 {
     g_handler = std::move(handler);

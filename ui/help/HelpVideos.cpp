@@ -1,5 +1,6 @@
 #include "help/HelpVideos.h"
 
+#include "base/DesktopOpen.h"
 #include "base/MakerSite.h"
 
 #include <QUrl>
@@ -11,9 +12,7 @@ QString Address(const QString& videoUrl)
     const QString v = videoUrl.trimmed();
     if (v.startsWith(QLatin1Char('/')))
         return MakerSite::Url(v);
-    const QUrl url(v);
-    const QString scheme = url.scheme().toLower();
-    if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty())
+    if (DesktopOpen::IsWebAddress(QUrl(v)))
         return v;
     return {};
 }

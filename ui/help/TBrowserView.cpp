@@ -11,12 +11,6 @@
 
 namespace {
 
-bool isWeb(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
-}
-
 // A local file inside the program's data folder.
 bool isOwnFile(const QUrl& url)
 {
@@ -64,7 +58,7 @@ void TBrowserView::Navigate(const QString& address)
         clear();
         return;
     }
-    if (isWeb(url)) {
+    if (DesktopOpen::IsWebAddress(url)) {
         m_pageUrl = url;
         m_fetch = std::make_unique<TFetchThread>(address, 0);
         connect(m_fetch.get(), &QThread::finished, this, &TBrowserView::FetchDone);
@@ -117,7 +111,7 @@ QVariant TBrowserView::loadResource(int type, const QUrl& name)
 QUrl TBrowserView::ResolveLink(const QUrl& link, const QUrl& pageUrl)
 {
     const QUrl absolute = link.isRelative() && pageUrl.isValid() ? pageUrl.resolved(link) : link;
-    if (isWeb(absolute) || isOwnFile(absolute))
+    if (DesktopOpen::IsWebAddress(absolute) || isOwnFile(absolute))
         return absolute;
     return {};
 }
@@ -127,7 +121,7 @@ void TBrowserView::FollowLink(const QUrl& link)
     const QUrl target = ResolveLink(link, m_pageUrl);
     if (target.isEmpty())
         return;
-    if (isWeb(target))
+    if (DesktopOpen::IsWebAddress(target))
         DesktopOpen::Open(target.toString(QUrl::FullyEncoded));
     else
         Navigate(target.toLocalFile());

@@ -1,7 +1,9 @@
 #include "main/TGridFinder.h"
 
 #include <QAbstractItemModel>
+#include <QPair>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -26,17 +28,9 @@ QString wildcardPattern(const QString& text)
     return pattern;
 }
 
-} // namespace
-
-bool TGridFinder::Matches(const QString& cellText, const QString& text, const Options& options)
+// The expression for `text` under `options`; built once per search, not once per cell.
+QRegularExpression searchPattern(const QString& text, const TGridFinder::Options& options)
 {
-    if (text.isEmpty())
-        return false;
-    QString subject = cellText;
-    if (options.IgnoreHtmlTags) {
-        static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
-        subject.remove(tags);
-    }
     QString pattern = options.Wildcards ? wildcardPattern(text) : QRegularExpression::escape(text);
     if (options.WholeWords)
         pattern = QStringLiteral("(?<!\\w)") + pattern + QStringLiteral("(?!\\w)");
@@ -46,16 +40,43 @@ bool TGridFinder::Matches(const QString& cellText, const QString& text, const Op
                                                          : QRegularExpression::CaseInsensitiveOption);
     re.setPatternOptions(re.patternOptions() | QRegularExpression::DotMatchesEverythingOption
                          | QRegularExpression::UseUnicodePropertiesOption);
+    return re;
+}
+
+bool matchesPattern(const QString& cellText, const QRegularExpression& re, const TGridFinder::Options& options)
+{
+    QString subject = cellText;
+    if (options.IgnoreHtmlTags) {
+        static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+        subject.remove(tags);
+    }
     return re.match(subject).hasMatch();
+}
+
+} // namespace
+
+bool TGridFinder::Matches(const QString& cellText, const QString& text, const Options& options)
+{
+    if (text.isEmpty())
+        return false;
+    return matchesPattern(cellText, searchPattern(text, options), options);
 }
 
 TGridFinder::Cell TGridFinder::FindNext(const QAbstractItemModel& model, const QString& text, const Options& options,
                                         Direction direction, Scope scope, const Cell& current,
                                         const Cell& from, const QModelIndexList& selection)
 {
+    if (text.isEmpty())
+        return {};
     const int rows = model.rowCount();
     const int columns = model.columnCount();
     const int firstRow = options.FixedCells ? -1 : 0;
+    const QRegularExpression re = searchPattern(text, options);
+    // Looked up once per cell, so a large selection is not walked for each one.
+    QSet<QPair<int, int>> selected;
+    if (scope == SelectedCells)
+        for (const QModelIndex& i : selection)
+            selected.insert({i.row(), i.column()});
 
     // The cells of the scope, in the order of the walk.
     QList<Cell> walk;
@@ -69,10 +90,7 @@ TGridFinder::Cell TGridFinder::FindNext(const QAbstractItemModel& model, const Q
         case CurrentColumn:
             return current.IsValid() && c == current.Column;
         case SelectedCells:
-            for (const QModelIndex& i : selection)
-                if (i.row() == r && i.column() == c)
-                    return true;
-            return false;
+            return selected.contains({r, c});
         }
         return false;
     };
@@ -96,7 +114,7 @@ TGridFinder::Cell TGridFinder::FindNext(const QAbstractItemModel& model, const Q
         start = at >= 0 ? at + 1 : 0;
     }
     for (qsizetype i = start; i < walk.size(); ++i)
-        if (Matches(cellText(model, walk[i].Row, walk[i].Column), text, options))
+        if (matchesPattern(cellText(model, walk[i].Row, walk[i].Column), re, options))
             return walk[i];
     return {};
 }

@@ -21,6 +21,7 @@
 #include "main/WindowPlacement.h"
 #include "net/TWebStuff.h"
 #include "regex/DIRegExCustom.h"
+#include "seproject/UiActions.h"
 #include "settings/SettingsIO.h"
 #include "settings/TfGeneralSettings.h"
 #include "settings/TfInternetSettings.h"
@@ -105,12 +106,6 @@ QString withSiteLinks(QString page, const QStringList& prefixes)
     return page;
 }
 
-bool isWebAddress(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
-}
-
 } // namespace
 
 TfMain::TfMain(QWidget* parent)
@@ -166,12 +161,7 @@ void TfMain::FormCreate()
 
 void TfMain::CreateActionsAndMenus()
 {
-    auto action = [this](const QString& text, const char* name) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        addAction(a);
-        return a;
-    };
+    auto action = [this](const QString& text, const char* name) { return UiActions::Make(this, text, name); };
     aClose = action(QStringLiteral("Close"), "aClose");
     aClose->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     aGeneralSettings = action(QStringLiteral("General"), "aGeneralSettings");
@@ -545,6 +535,7 @@ void TfMain::BindScheduledEvents()
 {
     auto settings = SettingsStore::open();
     m_scheduler.Load(*settings);
+    bool removed = false;
     for (int i = m_scheduler.Count() - 1; i >= 0; --i) {
         TScheduledEvent& event = m_scheduler.Event(i);
         m_scheduler.Stop(event);
@@ -558,9 +549,12 @@ void TfMain::BindScheduledEvents()
             }
         } else {
             m_scheduler.Remove(event);
-            m_scheduler.Save(*settings);
+            removed = true;
         }
     }
+    // Events whose project file is gone are dropped from the store in one write.
+    if (removed)
+        m_scheduler.Save(*settings);
 }
 
 void TfMain::PlaceWindow()
@@ -633,7 +627,7 @@ void TfMain::VisitUseFulResource(int tag)
         return;
     // Only web addresses: a downloaded page must not make us open local files.
     const QUrl url(UsefulResourceUrls.at(tag));
-    if (isWebAddress(url))
+    if (DesktopOpen::IsWebAddress(url))
         DesktopOpen::Open(url.toString(QUrl::FullyEncoded));
 }
 

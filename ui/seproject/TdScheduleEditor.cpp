@@ -3,6 +3,7 @@
 #include "base/MessageDialogs.h"
 #include "regex/UntRegExp.h"
 #include "schedule/TScheduledEvents.h"
+#include "seproject/LocalDateText.h"
 #include "seproject/TeBaseProjNav.h"
 
 #include <QCheckBox>
@@ -14,7 +15,6 @@
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -372,9 +372,6 @@ void TdScheduleEditor::SetSchedule(TSchedule* schedule)
 void TdScheduleEditor::ListScheduledTasks(const TScheduledEvents& events)
 {
     lvScheduledTasks->clear();
-    const QLocale locale;
-    const QString format =
-        locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + locale.timeFormat(QLocale::LongFormat);
     for (int i = events.Count() - 1; i >= 0; --i) {
         const TScheduledEvent& event = events.Event(i);
         const int id = ExtractNumber(event.Name);
@@ -390,7 +387,7 @@ void TdScheduleEditor::ListScheduledTasks(const TScheduledEvents& events)
             if (!name.isEmpty())
                 taskName = QStringLiteral("(PPC) ") + name;
         }
-        const QString nextDue = event.NextDue().isValid() ? locale.toString(event.NextDue(), format) : QString();
+        const QString nextDue = event.NextDue().isValid() ? LocalDateTimeText(event.NextDue()) : QString();
         if (!taskName.isEmpty() && !nextDue.isEmpty())
             lvScheduledTasks->addTopLevelItem(new QTreeWidgetItem(QStringList{taskName, nextDue}));
     }
@@ -415,10 +412,10 @@ void TdScheduleEditor::ReadSchedule(const TSchedule& s)
         break;
     case srkWeekly: {
         rbWeekly->setChecked(true);
-        const QCheckBox* const boxes[] = {cbWeeklyMon, cbWeeklyTue, cbWeeklyWed, cbWeeklyThu,
-                                          cbWeeklyFri, cbWeeklySat, cbWeeklySun};
+        QCheckBox* const boxes[] = {cbWeeklyMon, cbWeeklyTue, cbWeeklyWed, cbWeeklyThu,
+                                    cbWeeklyFri, cbWeeklySat, cbWeeklySun};
         for (int d = 0; d < 7; ++d)
-            const_cast<QCheckBox*>(boxes[d])->setChecked(s.Weekly.DaysOfWeek.contains(static_cast<TScheduleWeekDay>(d)));
+            boxes[d]->setChecked(s.Weekly.DaysOfWeek.contains(static_cast<TScheduleWeekDay>(d)));
         edWeeklyInterval->setValue(s.Weekly.Interval);
         break;
     }

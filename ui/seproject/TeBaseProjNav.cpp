@@ -4,6 +4,7 @@
 #include "base/MessageDialogs.h"
 #include "main/TfMain.h"
 #include "schedule/TScheduledEvents.h"
+#include "seproject/LocalDateText.h"
 #include "seproject/TdScheduleEditor.h"
 #include "seproject/UiActions.h"
 #include "storage/TDBClass.h"
@@ -13,7 +14,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 
 namespace {
@@ -182,12 +182,10 @@ void TeBaseProjNav::EditSchedule(const QString& eventName, const TScheduledEvent
 
     TdScheduleEditor editor(this);
     editor.ListScheduledTasks(*events);
-    const QLocale locale;
-    const QString format = locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + locale.timeFormat(QLocale::LongFormat);
     if (event.LastTriggered().isValid())
-        editor.lbLastRan->setText(locale.toString(event.LastTriggered(), format));
+        editor.lbLastRan->setText(LocalDateTimeText(event.LastTriggered()));
     if (event.NextDue().isValid())
-        editor.lbDueRun->setText(locale.toString(event.NextDue(), format));
+        editor.lbDueRun->setText(LocalDateTimeText(event.NextDue()));
 
     bool opened = true;
     try {

@@ -83,6 +83,17 @@ int TeSEProjectNav::SearchDelaySetting()
     return std::clamp(settings->value(QStringLiteral("SEDelay"), 1).toInt(), 1, 60);
 }
 
+void TeSEProjectNav::PrepareUpdate(TSearchEngineBoss& boss, const TSearchEngineProject& project)
+{
+    boss.SetDomain(project.Domain());
+    boss.GoogleLocation = project.GoogleLocation();
+    boss.Keywords = project.KeywordRankings();
+    boss.MaxResults = project.MaxResults();
+    boss.SearchDelay = SearchDelaySetting();
+    boss.Sources = project.SearchEngines();
+    boss.UrlStartsWith = project.UrlStartsWith();
+}
+
 void TeSEProjectNav::RegisterView(ISEProjectView* view)
 {
     if (view && !m_views.contains(view))
@@ -285,13 +296,7 @@ void TeSEProjectNav::SECheckExecute(TScheduledEvent& event)
         boss = std::make_unique<TSearchEngineBoss>(id);
         boss->CheckDate = Clock::instance().currentDateTime();
         boss->CheckID = project.AddCheckDate(boss->CheckDate);
-        boss->SetDomain(project.Domain());
-        boss->GoogleLocation = project.GoogleLocation();
-        boss->Keywords = project.KeywordRankings();
-        boss->MaxResults = project.MaxResults();
-        boss->SearchDelay = SearchDelaySetting();
-        boss->Sources = project.SearchEngines();
-        boss->UrlStartsWith = project.UrlStartsWith();
+        PrepareUpdate(*boss, project);
     } catch (const std::exception& e) {
         qWarning("The scheduled update of project %d could not start: %s", id, e.what());
         return;

@@ -56,6 +56,9 @@ public:
 
     // The search delay of the general settings, in seconds.
     static int SearchDelaySetting();
+    // Hands a positions update the project's site, keywords, engines and
+    // search settings; the same for a run from the page and a scheduled one.
+    static void PrepareUpdate(TSearchEngineBoss& boss, const TSearchEngineProject& project);
 
 signals:
     // A scheduled run ended (tests wait for it).

@@ -225,13 +225,7 @@ void TfSEPositions::aStartUpdateExecute()
         ShowStopMessageCaption(QStringLiteral("Unable to start the update"), QString::fromUtf8(e.what()));
         return;
     }
-    boss->SetDomain(project.Domain());
-    boss->GoogleLocation = project.GoogleLocation();
-    boss->Keywords = project.KeywordRankings();
-    boss->MaxResults = project.MaxResults();
-    boss->SearchDelay = TeSEProjectNav::SearchDelaySetting();
-    boss->Sources = project.SearchEngines();
-    boss->UrlStartsWith = project.UrlStartsWith();
+    TeSEProjectNav::PrepareUpdate(*boss, project);
     connect(boss.get(), &TBoss::statusReported, this, &TfSEPositions::BossStatus, Qt::QueuedConnection);
     connect(boss.get(), &TSearchEngineBoss::rankFound, this, &TfSEPositions::BossResult, Qt::QueuedConnection);
     connect(boss.get(), &TBoss::finished, this, &TfSEPositions::BossTerminate, Qt::QueuedConnection);
@@ -313,9 +307,8 @@ void TfSEPositions::sgSubResultsDblClickCell(int row, int /*column*/)
     if (!item || item->text().isEmpty())
         return;
     const QUrl url(AddHttp(item->text()));
-    const QString scheme = url.scheme().toLower();
     // Only web addresses: a ranked address must never open a local file.
-    if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty())
+    if (DesktopOpen::IsWebAddress(url))
         DesktopOpen::Open(url.toString(QUrl::FullyEncoded));
 }
 

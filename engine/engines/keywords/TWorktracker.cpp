@@ -21,13 +21,9 @@ TWorktracker::TWorktracker()
 
 TSuggestionResults TWorktracker::GetSuggestions()
 {
-    BeginOperation();
-    TSuggestionResults suggestions;
-    const QString page = FetchPage(ExpandSuggestUrl());
-    if (AcceptPage(page))
+    return FetchSuggestions([this](const QString& page, TSuggestionResults& suggestions) {
         suggestions = ParseSuggestions(page, Pattern());
-    FinishOperation(suggestions.size());
-    return suggestions;
+    });
 }
 
 TSearchResults TWorktracker::Search(int /*start*/, bool /*clear*/)

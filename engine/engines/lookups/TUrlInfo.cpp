@@ -92,10 +92,7 @@ qint64 jsonRank(const QJsonValue& value, int depth)
 
 } // namespace
 
-TUrlInfo::TUrlInfo()
-{
-    m_pattern.SetMatchPatternString(kRankPattern);
-}
+TUrlInfo::TUrlInfo() = default;
 
 QString TUrlInfo::GetHostIP()
 {

@@ -111,6 +111,7 @@ void TAdwordsAd::Save(TDBClass& db)
         throw TDbError(QStringLiteral("The ad could not be stored"));
 
     m_id = id;
+    m_targetUrlId = targetId;
     m_modified = false;
 }
 

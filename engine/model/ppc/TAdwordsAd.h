@@ -37,6 +37,8 @@ public:
     void Save(TDBClass& db);
 
     int ID() const { return m_id; }
+    // The urls row of the target address, as the last save stored it; 0 before any save.
+    int TargetUrlId() const { return m_targetUrlId; }
     int ProjectId() const { return m_projectId; }
     bool Modified() const { return m_modified; }
 
@@ -65,6 +67,7 @@ private:
 
     int m_id = -1;
     int m_projectId = -1;
+    int m_targetUrlId = 0;
     bool m_modified = false;
     QString m_title;
     QString m_headline1;

@@ -53,13 +53,6 @@ TPPCProject::TPPCProject(int id)
 
 TPPCProject::~TPPCProject() = default;
 
-TDBClass& TPPCProject::Db()
-{
-    if (!ProjectDatabase())
-        throw TDbError(QStringLiteral("The project has no database file yet"));
-    return *ProjectDatabase();
-}
-
 bool TPPCProject::Load()
 {
     if (Id() == -1 || !ProjectDatabase())

@@ -87,7 +87,6 @@ private:
     void LoadCatalogRow();
     void RemoveOrphans();
     void LoadKeywords();
-    TDBClass& Db();
     // The range of GetDomainsInRange; raises TDbError before one was chosen.
     TDateRange DomainRange() const;
 

@@ -1,11 +1,8 @@
 #include "tasks/backlinks/TSearchEngineBLWorkers.h"
 
-#include "engines/Altavista.h"
-#include "engines/Google.h"
 #include "engines/SearchEngineApi.h"
-#include "engines/Yahoo.h"
+#include "engines/SearchEngineFactory.h"
 #include "model/UntThreadMessages.h"
-#include "util/Clock.h"
 
 TSearchEngineBLWorkers::TSearchEngineBLWorkers(TBoss& boss)
     : TWorker(boss)
@@ -14,18 +11,10 @@ TSearchEngineBLWorkers::TSearchEngineBLWorkers(TBoss& boss)
 
 std::unique_ptr<TSearchEngine> TSearchEngineBLWorkers::CreateBackLinkEngine(TSearchEngineSource source)
 {
-    switch (source) {
-    case seAltavista:
-        return std::make_unique<TAltavista>();
-    case seGoogle:
-        return std::make_unique<TGoogle>();
-    case seYahoo:
-        return std::make_unique<TYahoo>();
-    case seAsk:
-    case seMsnLive:
-        break;
-    }
-    return nullptr;
+    // Ask and MSN Live have no backlink query.
+    if (source == seAsk || source == seMsnLive)
+        return nullptr;
+    return CreateSearchEngine(source);
 }
 
 void TSearchEngineBLWorkers::Execute()
@@ -35,11 +24,8 @@ void TSearchEngineBLWorkers::Execute()
         return;
     if (IsSearchEngineApi(engine.get()))
         SearchDelay = 0;
-    if (SearchDelay > 0) {
-        const int wait = Clock::instance().randomInt(0, SearchDelay * 1000 - 1);
-        if (!Clock::instance().sleepMs(wait, StopFlag()))
-            return;
-    }
+    if (!SleepPartOfSearchDelay(StopFlag()))
+        return;
     engine->SetStopFlag(StopFlag());
     engine->SetWebsite(Website);
     m_results = engine->GetBackLinks();

@@ -2,6 +2,7 @@
 
 #include "tasks/backlinks/TSearchEngineBLWorkers.h"
 #include "util/Clock.h"
+#include "util/TextHelpers.h"
 
 #include <QMetaMethod>
 
@@ -25,7 +26,7 @@ TSearchEngineBankLinksBoss::~TSearchEngineBankLinksBoss()
 
 void TSearchEngineBankLinksBoss::SetWebsite(const QString& website)
 {
-    m_website = website.endsWith(u'/') ? website.chopped(1) : website;
+    m_website = RemoveTrailingChar(u'/', website);
 }
 
 void TSearchEngineBankLinksBoss::Execute()

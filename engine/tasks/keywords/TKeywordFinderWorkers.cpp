@@ -6,7 +6,6 @@
 #include "engines/keywords/TWorktracker.h"
 #include "model/UntThreadMessages.h"
 #include "regex/UntRegExp.h"
-#include "util/Clock.h"
 
 TKeywordFinderWorkers::TKeywordFinderWorkers(TBoss& boss)
     : TWorker(boss)
@@ -59,11 +58,8 @@ void TKeywordFinderWorkers::Execute()
         return;
     adapter->SetStopFlag(RunStop.get());
 
-    if (SearchDelay > 0) {
-        const int wait = Clock::instance().randomInt(0, SearchDelay * 1000 - 1);
-        if (!Clock::instance().sleepMs(wait, RunStop.get()))
-            return;
-    }
+    if (!SleepPartOfSearchDelay(RunStop.get()))
+        return;
     adapter->SetKeyword(Keyword);
     m_suggestions = adapter->GetSuggestions();
     adapter.reset();

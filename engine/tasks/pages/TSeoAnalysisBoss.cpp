@@ -58,11 +58,11 @@ void TSeoAnalysisBoss::Execute()
         if (m_urls.isEmpty() && ActiveWorkers() == 0)
             break;
         WaitForActivity(kLoopWaitMs);
-        HandleWaitingResults();
+        PumpMessages();
         StartWorkers();
         WaitForActivity(kRoundWaitMs);
     }
-    HandleWaitingResults();
+    PumpMessages();
 
     const bool aborted = Terminated() && !m_urls.isEmpty();
     ReportStatus(aborted ? QStringLiteral("Update aborted") : QStringLiteral("Update completed"), true);
@@ -80,18 +80,12 @@ void TSeoAnalysisBoss::StartWorkers()
     }
 }
 
-void TSeoAnalysisBoss::HandleWaitingResults()
+void TSeoAnalysisBoss::HandleResult(TWorkerPost& record)
 {
-    auto records = TakeMessages();
-    for (auto& record : records) {
-        if (!Terminated()) {
-            m_info = static_cast<TWorkerPostOf<TSeoAnalysisInfo>&>(*record).Value;
-            if (OnAssignUrlDetails)
-                RunOnMainThread([this] {
-                    if (!Terminated())
-                        OnAssignUrlDetails(this, m_info);
-                });
-        }
-        record.reset();
-    }
+    m_info = static_cast<TWorkerPostOf<TSeoAnalysisInfo>&>(record).Value;
+    if (OnAssignUrlDetails)
+        RunOnMainThread([this] {
+            if (!Terminated())
+                OnAssignUrlDetails(this, m_info);
+        });
 }

@@ -52,10 +52,10 @@ public:
 
 protected:
     void Execute() override;
+    void HandleResult(TWorkerPost& record) override;
 
 private:
     void Search();
-    void HandleWaitingResults();
     void StartWorkers();
 
     QString m_googleLocation;

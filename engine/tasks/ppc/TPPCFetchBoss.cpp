@@ -135,8 +135,8 @@ void TPPCFetchBoss::StoreResult(const TPPCWorkerReport& report)
         stored.Save(db);
         const int domainId = Required(db.GetOrInsertId(QStringLiteral("url_domains"), QStringLiteral("url_domain"),
                                                        GetUrlPart(ad.ActualUrl, upHost)));
-        const int urlId = Required(db.GetOrInsertId(QStringLiteral("urls"), QStringLiteral("url"),
-                                                    ad.ActualUrl.left(TAdwordsAd::MaxActualUrlLength)));
+        // The ad's save has just found or added the (cut) target address.
+        const int urlId = Required(stored.TargetUrlId());
         advertisers.append(QString::number(domainId));
         Required(db.Execute(kInsertAd, {kwId, stored.ID(), domainId, urlId, position, RankWeight(position), CheckID}));
     }

@@ -428,11 +428,14 @@ TEST_F(PPCFetchTest, StoppingWithResultsQueuedStoresNoneOfThem)
     boss->Start();
     ASSERT_TRUE(WaitUntil([&] { return holding.load(); }));
     ASSERT_TRUE(WaitUntil([&] { return boss->ActiveWorkers() == 0; })) << "the other workers should have posted";
+    // How many keywords went out before the stop depends on how many workers
+    // had ended when the boss last refilled; none may go out after it.
+    const int handedOut = boss->NextIndex();
     boss->Terminate();
     gate.open();
     ASSERT_TRUE(boss->Wait(30000));
 
-    EXPECT_LE(boss->NextIndex(), 5) << "no keyword may be handed out after the stop";
+    EXPECT_EQ(boss->NextIndex(), handedOut) << "no keyword may be handed out after the stop";
     EXPECT_EQ(log.results().size(), 1);
     EXPECT_EQ(log.lastStatus(), "Update completed");
     EXPECT_EQ(Count(*p, "SELECT count(*) FROM main_results"), 1);
