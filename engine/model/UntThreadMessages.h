@@ -46,6 +46,18 @@ struct TSEWResult
     QString Url;  // the matching address; empty when Rank is 0
 };
 
+// A search of one row that failed or was refused: nothing was stored and the
+// row keeps the rank it had. Reason is shown to the user ("HTTP 500",
+// "refused by the engine", "timed out").
+struct TSEWFailure
+{
+    int ID = 0; // index in the run's work list
+    TSearchEngineSource Source = seGoogle;
+    QString Keyword;
+    QString Reason;
+    bool Blocked = false; // the engine refused the search (as opposed to a failed fetch)
+};
+
 struct TUrlInfoResult
 {
     int ID = 0;
@@ -112,6 +124,14 @@ struct TPPCWorkerResult
     TPPCAds Ads;
 };
 
+// A keyword whose ad page could not be fetched: its figures stay as stored.
+struct TPPCFailure
+{
+    QString Keyword;
+    QString Reason;
+    bool Blocked = false;
+};
+
 // Decimal texts.
 struct TPPCResult
 {
@@ -123,6 +143,8 @@ struct TPPCResult
 Q_DECLARE_METATYPE(TBossStatus)
 Q_DECLARE_METATYPE(TSEWorkerResult)
 Q_DECLARE_METATYPE(TSEWResult)
+Q_DECLARE_METATYPE(TSEWFailure)
+Q_DECLARE_METATYPE(TPPCFailure)
 Q_DECLARE_METATYPE(TUrlInfoResult)
 Q_DECLARE_METATYPE(TLinkBackResult)
 Q_DECLARE_METATYPE(TKeywordFinderResult)

@@ -102,6 +102,9 @@ signals:
     void statusReported(const TBossStatus& status);
     // Kind 1: no boss sends it; a window that receives it beeps.
     void beep();
+    // The task's body or one of its workers threw: the run did not do what
+    // it was asked. Sent before finished(); the text is also logged.
+    void taskFailed(const QString& reason);
     // The end event: body and teardown are over; the owner may free the boss.
     void finished();
 

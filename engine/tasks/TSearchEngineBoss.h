@@ -56,6 +56,8 @@ public:
 signals:
     // Kind 2: the new rank of one row (0 when the site is not among the hits).
     void rankFound(const TSEWResult& result);
+    // One row whose search failed or was refused; nothing of it was stored.
+    void searchFailed(const TSEWFailure& failure);
 
 protected:
     void Execute() override;

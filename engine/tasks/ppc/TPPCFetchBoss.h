@@ -49,6 +49,8 @@ public:
 signals:
     // Kind 2: one keyword's new figures.
     void resultFound(const TPPCResult& result);
+    // One keyword whose ad page failed or was refused; its figures stay as stored.
+    void adCheckFailed(const TPPCFailure& failure);
 
 protected:
     void Execute() override;
