@@ -7,13 +7,21 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
+#include <QStorageInfo>
 
 #include <zip.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// No file system holds more than a signed 64-bit count of bytes; larger
+// declared sizes, alone or added up, are a lie and are never added further.
+constexpr qint64 kMostBytes = std::numeric_limits<qint64>::max();
 
 struct TZipDiscard
 {
@@ -77,7 +85,10 @@ TArchiveResult CheckEntry(zip_t* archive, zip_uint64_t index, TPlannedEntry& ent
         return Refused(name, QStringLiteral("it is encrypted"));
     if ((stat.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(stat.comp_method, 0))
         return Refused(name, QStringLiteral("its compression method is not supported"));
-    entry.Size = (stat.valid & ZIP_STAT_SIZE) ? qint64(stat.size) : 0;
+    const zip_uint64_t declared = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
+    if (declared > zip_uint64_t(kMostBytes))
+        return Refused(name, QStringLiteral("it declares a size no disk can hold"));
+    entry.Size = qint64(declared);
     entry.HasModified = stat.valid & ZIP_STAT_MTIME;
     entry.Modified = stat.mtime;
     return TArchiveResult::Success();
@@ -99,15 +110,80 @@ TPlan MakePlan(const QString& archivePath)
         plan.Result = CheckEntry(plan.Archive.get(), zip_uint64_t(i), entry);
         if (!plan.Result.Ok())
             return plan;
+        if (entry.Size > kMostBytes - plan.TotalSize) {
+            plan.Result = TArchiveResult::Failure(
+                QStringLiteral("The archive cannot be restored: its entries declare more bytes than any disk holds."));
+            return plan;
+        }
         plan.TotalSize += entry.Size;
         plan.Entries.push_back(entry);
     }
     return plan;
 }
 
+// Refuses before anything is written when the declared contents cannot fit.
+TArchiveResult CheckRoom(qint64 needed, const QString& folder, const TFreeSpaceQuery& freeSpace)
+{
+    const qint64 available = freeSpace(folder);
+    if (available < 0)
+        return TArchiveResult::Failure(
+            QStringLiteral("Cannot find out how much space is free on the disk of \"%1\".").arg(folder));
+    if (needed > available) {
+        const QLocale locale = QLocale::system();
+        return TArchiveResult::Failure(
+            QStringLiteral("The archive cannot be restored: it unpacks to %1, but the disk of \"%2\" has only %3 free.")
+                .arg(locale.formattedDataSize(needed), folder, locale.formattedDataSize(available)));
+    }
+    return TArchiveResult::Success();
+}
+
+qint64 DiskFreeSpace(const QString& folder)
+{
+    return QStorageInfo(folder).bytesAvailable();
+}
+
+// Copies an entry into `sink`, never more than the entry declares: each read
+// asks for at most one byte past what is left, so an entry that inflates
+// further is caught before any of the surplus is written. libzip checks the
+// CRC when the entry's end is read.
+TArchiveResult CopyEntry(zip_t* archive, const TPlannedEntry& entry, QIODevice& sink, const QString& sinkName,
+                         QByteArray& buffer, const std::function<void(qint64 done)>& progressed)
+{
+    const QString rel = entry.Path.RelativePath;
+    TZipFile source(zip_fopen_index(archive, entry.Index, 0));
+    if (!source)
+        return TArchiveResult::Failure(
+            QStringLiteral("The entry \"%1\" cannot be read: %2.").arg(rel, QString::fromUtf8(zip_strerror(archive))));
+    qint64 done = 0;
+    for (;;) {
+        const qint64 wanted = std::min<qint64>(buffer.size(), entry.Size - done + 1);
+        const zip_int64_t count = zip_fread(source.get(), buffer.data(), zip_uint64_t(wanted));
+        if (count < 0)
+            return TArchiveResult::Failure(QStringLiteral("The entry \"%1\" is damaged: %2.")
+                                               .arg(rel, QString::fromUtf8(zip_file_strerror(source.get()))));
+        if (count == 0)
+            break;
+        if (count > entry.Size - done)
+            return TArchiveResult::Failure(
+                QStringLiteral("The entry \"%1\" is damaged: it unpacks to more than the %2 bytes it declares.")
+                    .arg(rel)
+                    .arg(entry.Size));
+        if (sink.write(buffer.constData(), count) != count)
+            return TArchiveResult::Failure(QStringLiteral("Cannot write \"%1\": %2").arg(sinkName, sink.errorString()));
+        done += count;
+        progressed(done);
+    }
+    if (done != entry.Size)
+        return TArchiveResult::Failure(QStringLiteral("The entry \"%1\" is damaged: its length is wrong.").arg(rel));
+    return TArchiveResult::Success();
+}
+
 } // namespace
 
-TArchiveReader::TArchiveReader(TArchiveObserver* observer) : FObserver(observer) {}
+TArchiveReader::TArchiveReader(TArchiveObserver* observer, TFreeSpaceQuery freeSpace)
+    : FObserver(observer), FFreeSpace(freeSpace ? std::move(freeSpace) : TFreeSpaceQuery(DiskFreeSpace))
+{
+}
 
 TArchiveResult TArchiveReader::ExtractAll(const QString& archivePath, const QString& targetFolder)
 {
@@ -116,6 +192,8 @@ TArchiveResult TArchiveReader::ExtractAll(const QString& archivePath, const QStr
         return plan.Result;
 
     const QString root = QDir::cleanPath(QDir(targetFolder).absolutePath());
+    if (const TArchiveResult room = CheckRoom(plan.TotalSize, root, FFreeSpace); !room.Ok())
+        return room;
     qint64 archiveDone = 0;
     QByteArray buffer(256 * 1024, Qt::Uninitialized);
     for (const TPlannedEntry& entry : plan.Entries) {
@@ -134,32 +212,20 @@ TArchiveResult TArchiveReader::ExtractAll(const QString& archivePath, const QStr
         }
         if (!QDir().mkpath(QFileInfo(target).absolutePath()))
             return TArchiveResult::Failure(QStringLiteral("Cannot create the folder for \"%1\".").arg(target));
-        TZipFile source(zip_fopen_index(plan.Archive.get(), entry.Index, 0));
-        if (!source)
-            return TArchiveResult::Failure(QStringLiteral("The entry \"%1\" cannot be read: %2.")
-                                               .arg(rel, QString::fromUtf8(zip_strerror(plan.Archive.get()))));
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return TArchiveResult::Failure(QStringLiteral("Cannot write \"%1\": %2").arg(target, out.errorString()));
-        qint64 done = 0;
-        for (;;) {
-            const zip_int64_t count = zip_fread(source.get(), buffer.data(), zip_uint64_t(buffer.size()));
-            if (count < 0)
-                return TArchiveResult::Failure(QStringLiteral("The entry \"%1\" is damaged: %2.")
-                                                   .arg(rel, QString::fromUtf8(zip_file_strerror(source.get()))));
-            if (count == 0)
-                break;
-            if (out.write(buffer.constData(), count) != count)
-                return TArchiveResult::Failure(QStringLiteral("Cannot write \"%1\": %2").arg(target, out.errorString()));
-            done += count;
-            archiveDone += count;
-            if (FObserver) {
-                FObserver->ItemProgress(done, entry.Size);
-                FObserver->ArchiveProgress(archiveDone, plan.TotalSize);
-            }
-        }
-        if (done != entry.Size)
-            return TArchiveResult::Failure(QStringLiteral("The entry \"%1\" is damaged: its length is wrong.").arg(rel));
+        const qint64 before = archiveDone;
+        const TArchiveResult copied =
+            CopyEntry(plan.Archive.get(), entry, out, target, buffer, [&](qint64 done) {
+                archiveDone = before + done;
+                if (FObserver) {
+                    FObserver->ItemProgress(done, entry.Size);
+                    FObserver->ArchiveProgress(archiveDone, plan.TotalSize);
+                }
+            });
+        if (!copied.Ok())
+            return copied;
         if (entry.HasModified)
             out.setFileTime(QDateTime::fromSecsSinceEpoch(entry.Modified), QFileDevice::FileModificationTime);
         if (!out.flush())

@@ -3,19 +3,30 @@
 #include "core/ArchiveResult.h"
 
 #include <QString>
+#include <QtGlobal>
+
+#include <functional>
 
 class TArchiveObserver;
+
+// The bytes still free on the disk that holds a folder; negative when that
+// cannot be found out.
+using TFreeSpaceQuery = std::function<qint64(const QString& folder)>;
 
 // Unpacks a zip archive into a folder, restoring the stored relative paths.
 // Before anything is written every entry is checked: the archive must open
 // and be consistent, and each entry must be a plain file or folder, not
 // encrypted, in a method we can inflate, under a relative path that stays
-// inside the folder. Contents are checked against their CRC as they are
-// unpacked, so a damaged entry stops the extraction with an error.
+// inside the folder. The sizes the entries declare must fit, all together,
+// in the space left on the folder's disk. Contents are checked against their
+// declared size and CRC as they are unpacked, so a damaged entry, or one that
+// inflates past its declared size, stops the extraction with an error before
+// it has written more than it declared.
 class TArchiveReader
 {
 public:
-    explicit TArchiveReader(TArchiveObserver* observer = nullptr);
+    // `freeSpace` defaults to asking the file system.
+    explicit TArchiveReader(TArchiveObserver* observer = nullptr, TFreeSpaceQuery freeSpace = {});
 
     // `targetFolder` must be a fresh, empty folder of the caller's own: on a
     // failure it holds whatever was unpacked so far.
@@ -23,4 +34,5 @@ public:
 
 private:
     TArchiveObserver* FObserver;
+    TFreeSpaceQuery FFreeSpace;
 };

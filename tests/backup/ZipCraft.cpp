@@ -1,6 +1,7 @@
 #include "ZipCraft.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <zip.h>
 
@@ -27,6 +28,125 @@ bool WriteCraftedZip(const QString& path, const QList<TCraftEntry>& entries)
             zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
     }
     return zip_close(archive) == 0;
+}
+
+namespace {
+
+constexpr quint32 kUnknown32 = 0xFFFFFFFF;
+
+void Put16(QByteArray& out, quint16 value)
+{
+    const quint16 le = qToLittleEndian(value);
+    out.append(reinterpret_cast<const char*>(&le), 2);
+}
+
+void Put32(QByteArray& out, quint32 value)
+{
+    const quint32 le = qToLittleEndian(value);
+    out.append(reinterpret_cast<const char*>(&le), 4);
+}
+
+void Put64(QByteArray& out, quint64 value)
+{
+    const quint64 le = qToLittleEndian(value);
+    out.append(reinterpret_cast<const char*>(&le), 8);
+}
+
+void Patch32(QByteArray& bytes, qsizetype at, quint32 value)
+{
+    const quint32 le = qToLittleEndian(value);
+    bytes.replace(at, 4, reinterpret_cast<const char*>(&le), 4);
+}
+
+quint16 Read16(const QByteArray& bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint16>(bytes.constData() + at);
+}
+
+} // namespace
+
+bool DeclareEntrySize(const QString& path, const QByteArray& name, quint32 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    // Header signature, offset of the name length, of the name, of the size.
+    struct THeader { QByteArray Signature; int NameLength; int Name; int Size; };
+    const THeader headers[] = {{QByteArray("PK\x03\x04", 4), 26, 30, 22}, {QByteArray("PK\x01\x02", 4), 28, 46, 24}};
+    int patched = 0;
+    for (const THeader& header : headers) {
+        for (qsizetype at = bytes.indexOf(header.Signature); at >= 0; at = bytes.indexOf(header.Signature, at + 4)) {
+            if (at + header.Name > bytes.size())
+                break;
+            if (bytes.mid(at + header.Name, Read16(bytes, at + header.NameLength)) == name) {
+                Patch32(bytes, at + header.Size, size);
+                ++patched;
+            }
+        }
+    }
+    file.seek(0);
+    return patched == 2 && file.write(bytes) == bytes.size() && file.flush();
+}
+
+bool WriteZip64Declaring(const QString& path, const QList<QPair<QByteArray, quint64>>& entries)
+{
+    constexpr quint16 kZip64Version = 45;
+    const QByteArray data("x");
+    QByteArray archive;
+    QByteArray directory;
+    for (const auto& [name, declared] : entries) {
+        QByteArray extra;
+        Put16(extra, 0x0001); // zip64: uncompressed size, then compressed size
+        Put16(extra, 16);
+        Put64(extra, declared);
+        Put64(extra, quint64(data.size()));
+        const quint32 offset = quint32(archive.size());
+
+        Put32(archive, 0x04034b50);
+        Put16(archive, kZip64Version);
+        Put16(archive, 0);          // flags
+        Put16(archive, 0);          // stored
+        Put32(archive, 0x00210000); // 1 January 1980, midnight
+        Put32(archive, 0);          // crc: never reached, the sizes are refused first
+        Put32(archive, kUnknown32);
+        Put32(archive, kUnknown32);
+        Put16(archive, quint16(name.size()));
+        Put16(archive, quint16(extra.size()));
+        archive += name + extra + data;
+
+        Put32(directory, 0x02014b50);
+        Put16(directory, kZip64Version); // made by: MS-DOS
+        Put16(directory, kZip64Version);
+        Put16(directory, 0);
+        Put16(directory, 0);
+        Put32(directory, 0x00210000);
+        Put32(directory, 0);
+        Put32(directory, kUnknown32);
+        Put32(directory, kUnknown32);
+        Put16(directory, quint16(name.size()));
+        Put16(directory, quint16(extra.size()));
+        Put16(directory, 0); // comment
+        Put16(directory, 0); // disk
+        Put16(directory, 0); // internal attributes
+        Put32(directory, 0); // external attributes: a plain file
+        Put32(directory, offset);
+        directory += name + extra;
+    }
+    const quint32 directoryOffset = quint32(archive.size());
+    archive += directory;
+    Put32(archive, 0x06054b50);
+    Put16(archive, 0);
+    Put16(archive, 0);
+    Put16(archive, quint16(entries.size()));
+    Put16(archive, quint16(entries.size()));
+    Put32(archive, quint32(directory.size()));
+    Put32(archive, directoryOffset);
+    Put16(archive, 0);
+
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(archive) == archive.size()
+           && file.flush();
 }
 
 QStringList ZipEntryNames(const QString& path)

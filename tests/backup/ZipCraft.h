@@ -19,6 +19,15 @@ Q_DECLARE_METATYPE(TCraftEntry)
 
 bool WriteCraftedZip(const QString& path, const QList<TCraftEntry>& entries);
 
+// Rewrites the uncompressed size an entry declares, in its local header and
+// in the central directory alike, so that the archive stays consistent.
+bool DeclareEntrySize(const QString& path, const QByteArray& name, quint32 size);
+
+// An archive whose stored one-byte entries declare the given uncompressed
+// sizes through zip64 extra fields, written byte by byte because no zip
+// library lets a caller choose a size that is not the data's.
+bool WriteZip64Declaring(const QString& path, const QList<QPair<QByteArray, quint64>>& entries);
+
 // The names of an archive's entries in their order, or an empty list when it
 // does not open.
 QStringList ZipEntryNames(const QString& path);

@@ -5,6 +5,7 @@
 #include "ZipCraft.h"
 
 #include "core/ArchiveObserver.h"
+#include "core/ArchiveReader.h"
 #include "core/ArchiveWriter.h"
 #include "core/DataFolder.h"
 #include "core/DataRestore.h"
@@ -111,6 +112,12 @@ private slots:
     void entryPathsAreJudged();
     void hostileArchivesAreRefusedWithTheFolderUntouched_data();
     void hostileArchivesAreRefusedWithTheFolderUntouched();
+    void anEntryIsNeverWrittenPastItsDeclaredSize_data();
+    void anEntryIsNeverWrittenPastItsDeclaredSize();
+    void declaredSizesNoDiskHoldsAreRefused_data();
+    void declaredSizesNoDiskHoldsAreRefused();
+    void anArchiveLargerThanTheFreeSpaceIsRefused_data();
+    void anArchiveLargerThanTheFreeSpaceIsRefused();
     void restoreWithoutADataFolderTouchesNothing();
     void aTrashedFolderCanBePutBack();
     void processTableIsMatchedByNameOrFullPath_data();
@@ -347,6 +354,123 @@ void TestStowmereLogic::hostileArchivesAreRefusedWithTheFolderUntouched()
     QVERIFY(outcome.Step == TRestoreStep::rsArchiveRefused);
     QVERIFY2(outcome.Error.contains(because), qPrintable(outcome.Error));
     CheckUntouched(before);
+}
+
+void TestStowmereLogic::anEntryIsNeverWrittenPastItsDeclaredSize_data()
+{
+    QTest::addColumn<int>("realSize");
+    QTest::addColumn<quint32>("declared");
+    QTest::addColumn<QString>("because");
+
+    QTest::newRow("zeros inflating far past") << 4 * 1024 * 1024 << 10u << "it unpacks to more than the 10 bytes it declares";
+    QTest::newRow("one byte past") << 300000 << 299999u << "it unpacks to more than the 299999 bytes it declares";
+    QTest::newRow("shorter than declared") << 5000 << 5001u << "its length is wrong";
+}
+
+// A small archive must not be able to fill the disk: what an entry unpacks
+// to is held to what it declared, whatever its compressed data holds.
+void TestStowmereLogic::anEntryIsNeverWrittenPastItsDeclaredSize()
+{
+    QFETCH(int, realSize);
+    QFETCH(quint32, declared);
+    QFETCH(QString, because);
+
+    const QString archive = Scratch(QStringLiteral("bomb.zip"));
+    QVERIFY(WriteCraftedZip(archive, {{"databases/good.adb", "good data"},
+                                      {"databases/bomb.adb", QByteArray(realSize, '\0')}}));
+    QVERIFY(DeclareEntrySize(archive, "databases/bomb.adb", declared));
+    QVERIFY(QFileInfo(archive).size() < realSize / 100 + 1000); // the zeros did compress
+
+    const QString target = Scratch(QStringLiteral("unpacked"));
+    QVERIFY(QDir().mkpath(target));
+    const TArchiveResult extracted = TArchiveReader().ExtractAll(archive, target);
+    QVERIFY(!extracted.Ok());
+    QVERIFY2(extracted.Error.contains(QStringLiteral("\"databases/bomb.adb\" is damaged: ") + because),
+             qPrintable(extracted.Error));
+    QVERIFY(QFileInfo(target + QStringLiteral("/databases/bomb.adb")).size() <= qint64(declared));
+
+    WriteFiles(FHome.DataFolder(), SampleData());
+    const TFolderSnapshot before = SnapshotFolder(FHome.DataFolder());
+    const TRestoreOutcome outcome = RestoreDataFolder(archive, FHome.DataFolder());
+    QVERIFY(outcome.Step == TRestoreStep::rsArchiveRefused);
+    QCOMPARE(outcome.Error, extracted.Error);
+    CheckUntouched(before);
+}
+
+void TestStowmereLogic::declaredSizesNoDiskHoldsAreRefused_data()
+{
+    using TDeclared = QList<QPair<QByteArray, quint64>>;
+    QTest::addColumn<TDeclared>("entries");
+    QTest::addColumn<QString>("because");
+
+    constexpr quint64 kNear63 = (quint64(1) << 63) - 16;
+    QTest::newRow("two near 2^63, together past it")
+        << TDeclared{{"databases/a.adb", kNear63}, {"databases/b.adb", kNear63}} << "more bytes than any disk holds";
+    QTest::newRow("one at 2^63") << TDeclared{{"databases/a.adb", quint64(1) << 63}} << "a size no disk can hold";
+    QTest::newRow("one at 2^64 - 1") << TDeclared{{"a.adb", ~quint64(0)}} << "a size no disk can hold";
+    QTest::newRow("one near 2^63 alone") << TDeclared{{"databases/a.adb", kNear63}} << "but the disk of";
+}
+
+// The sizes come from the archive's zip64 fields, unchecked: they are added
+// without overflow and refused before anything is written.
+void TestStowmereLogic::declaredSizesNoDiskHoldsAreRefused()
+{
+    using TDeclared = QList<QPair<QByteArray, quint64>>;
+    QFETCH(TDeclared, entries);
+    QFETCH(QString, because);
+
+    WriteFiles(FHome.DataFolder(), SampleData());
+    const TFolderSnapshot before = SnapshotFolder(FHome.DataFolder());
+    const QString archive = Scratch(QStringLiteral("zip64.zip"));
+    QVERIFY(WriteZip64Declaring(archive, entries));
+
+    const TRestoreOutcome outcome = RestoreDataFolder(archive, FHome.DataFolder());
+    QVERIFY(outcome.Step == TRestoreStep::rsArchiveRefused);
+    QVERIFY2(outcome.Error.contains(because), qPrintable(outcome.Error));
+    CheckUntouched(before);
+}
+
+void TestStowmereLogic::anArchiveLargerThanTheFreeSpaceIsRefused_data()
+{
+    QTest::addColumn<qint64>("spare"); // free space beyond the declared total
+    QTest::addColumn<bool>("unknown"); // the free space cannot be found out
+    QTest::addColumn<QString>("because"); // empty when the archive fits
+
+    QTest::newRow("one byte short") << qint64(-1) << false << "but the disk of";
+    QTest::newRow("far too small") << qint64(-100000) << false << "but the disk of";
+    QTest::newRow("exactly enough") << qint64(0) << false << "";
+    QTest::newRow("free space unknown") << qint64(0) << true << "Cannot find out how much space is free";
+}
+
+void TestStowmereLogic::anArchiveLargerThanTheFreeSpaceIsRefused()
+{
+    QFETCH(qint64, spare);
+    QFETCH(bool, unknown);
+    QFETCH(QString, because);
+
+    const TFolderSnapshot data = SampleData();
+    WriteFiles(FHome.DataFolder(), data);
+    const QString archive = Scratch(QStringLiteral("backup.zip"));
+    QVERIFY(TArchiveWriter().Write(FHome.DataFolder(), archive).Ok());
+    qint64 total = 0;
+    for (const QByteArray& bytes : data)
+        total += bytes.size();
+
+    const QString target = Scratch(QStringLiteral("staging"));
+    QVERIFY(QDir().mkpath(target));
+    QStringList asked;
+    const TArchiveResult extracted = TArchiveReader(nullptr, [&](const QString& folder) {
+                                         asked << folder;
+                                         return unknown ? qint64(-1) : qMax<qint64>(0, total + spare);
+                                     }).ExtractAll(archive, target);
+    QCOMPARE(asked, QStringList{target});
+    if (because.isEmpty()) {
+        QVERIFY2(extracted.Ok(), qPrintable(extracted.Error));
+        QCOMPARE(SnapshotFolder(target), SnapshotFolder(FHome.DataFolder()));
+    } else {
+        QVERIFY2(extracted.Error.contains(because), qPrintable(extracted.Error));
+        QCOMPARE(SnapshotFolder(target), TFolderSnapshot()); // refused before anything was written
+    }
 }
 
 void TestStowmereLogic::restoreWithoutADataFolderTouchesNothing()
