@@ -2,8 +2,10 @@
 
 #include "core/ArchiveObserver.h"
 #include "core/EntryPath.h"
+#include "core/SettingsFile.h"
 #include "core/ZipError.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -38,6 +40,7 @@ using TZipFile = std::unique_ptr<zip_file_t, TZipFileClose>;
 struct TPlannedEntry
 {
     zip_uint64_t Index = 0;
+    QString StoredName;
     TEntryPath Path;
     qint64 Size = 0;
     time_t Modified = 0;
@@ -47,7 +50,8 @@ struct TPlannedEntry
 struct TPlan
 {
     TZipArchive Archive;
-    std::vector<TPlannedEntry> Entries;
+    std::vector<TPlannedEntry> Entries; // what goes into the folder
+    std::optional<TPlannedEntry> Settings;
     qint64 TotalSize = 0;
     TArchiveResult Result;
 };
@@ -75,6 +79,7 @@ TArchiveResult CheckEntry(zip_t* archive, zip_uint64_t index, TPlannedEntry& ent
     if (zip_file_get_external_attributes(archive, index, 0, &opsys, &attributes) < 0)
         return Refused(name, QString::fromUtf8(zip_strerror(archive)));
     entry.Index = index;
+    entry.StoredName = name;
     entry.Path = CheckEntryPath(name, opsys, attributes);
     if (!entry.Path.Allowed())
         return Refused(name, entry.Path.Refusal);
@@ -110,6 +115,16 @@ TPlan MakePlan(const QString& archivePath)
         plan.Result = CheckEntry(plan.Archive.get(), zip_uint64_t(i), entry);
         if (!plan.Result.Ok())
             return plan;
+        if (entry.StoredName == QLatin1String(kSettingsEntryName)) {
+            // libzip refuses an archive with two entries of one name, so
+            // there is never a second copy.
+            if (entry.Path.IsFolder || entry.Size > kMostSettingsBytes) {
+                plan.Result = Refused(entry.StoredName, QStringLiteral("it is not a settings file of a sound size"));
+                return plan;
+            }
+            plan.Settings = entry;
+            continue;
+        }
         if (entry.Size > kMostBytes - plan.TotalSize) {
             plan.Result = TArchiveResult::Failure(
                 QStringLiteral("The archive cannot be restored: its entries declare more bytes than any disk holds."));
@@ -178,6 +193,21 @@ TArchiveResult CopyEntry(zip_t* archive, const TPlannedEntry& entry, QIODevice& 
     return TArchiveResult::Success();
 }
 
+// The settings copy goes to memory, held to its declared size like any entry.
+TArchiveResult ReadSettings(const TPlan& plan, QByteArray& buffer, std::optional<QByteArray>& settings)
+{
+    if (!plan.Settings)
+        return TArchiveResult::Success();
+    QByteArray text;
+    QBuffer sink(&text);
+    sink.open(QIODevice::WriteOnly);
+    const TArchiveResult copied =
+        CopyEntry(plan.Archive.get(), *plan.Settings, sink, plan.Settings->StoredName, buffer, [](qint64) {});
+    if (copied.Ok())
+        settings = text;
+    return copied;
+}
+
 } // namespace
 
 TArchiveReader::TArchiveReader(TArchiveObserver* observer, TFreeSpaceQuery freeSpace)
@@ -187,6 +217,7 @@ TArchiveReader::TArchiveReader(TArchiveObserver* observer, TFreeSpaceQuery freeS
 
 TArchiveResult TArchiveReader::ExtractAll(const QString& archivePath, const QString& targetFolder)
 {
+    FSettings.reset();
     TPlan plan = MakePlan(archivePath);
     if (!plan.Result.Ok())
         return plan.Result;
@@ -232,5 +263,5 @@ TArchiveResult TArchiveReader::ExtractAll(const QString& archivePath, const QStr
             return TArchiveResult::Failure(QStringLiteral("Cannot write \"%1\": %2").arg(target, out.errorString()));
         out.close();
     }
-    return TArchiveResult::Success();
+    return ReadSettings(plan, buffer, FSettings);
 }

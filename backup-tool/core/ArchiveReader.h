@@ -2,10 +2,12 @@
 
 #include "core/ArchiveResult.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 
 class TArchiveObserver;
 
@@ -21,7 +23,8 @@ using TFreeSpaceQuery = std::function<qint64(const QString& folder)>;
 // in the space left on the folder's disk. Contents are checked against their
 // declared size and CRC as they are unpacked, so a damaged entry, or one that
 // inflates past its declared size, stops the extraction with an error before
-// it has written more than it declared.
+// it has written more than it declared. The settings copy a backup carries
+// is not unpacked into the folder: it is read into memory for the caller.
 class TArchiveReader
 {
 public:
@@ -32,7 +35,13 @@ public:
     // failure it holds whatever was unpacked so far.
     TArchiveResult ExtractAll(const QString& archivePath, const QString& targetFolder);
 
+    // The settings copy of the archive ExtractAll last unpacked in full;
+    // nothing for an archive that carries none (made before settings were
+    // backed up, or where there were none).
+    const std::optional<QByteArray>& Settings() const { return FSettings; }
+
 private:
     TArchiveObserver* FObserver;
     TFreeSpaceQuery FFreeSpace;
+    std::optional<QByteArray> FSettings;
 };

@@ -1,6 +1,7 @@
 #include "core/ArchiveWriter.h"
 
 #include "core/ArchiveObserver.h"
+#include "core/SettingsFile.h"
 #include "core/ZipError.h"
 
 #include <QDateTime>
@@ -8,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <zip.h>
@@ -113,21 +115,34 @@ zip_int64_t FileSourceCallback(void* state, void* data, zip_uint64_t length, zip
     }
 }
 
+// Where a file will stand once its folder's links are resolved, so that a
+// file to leave out (the archive above all) is recognised under any spelling.
+QString CanonicalTarget(const QString& path)
+{
+    const QFileInfo info(path);
+    return QFileInfo(info.absolutePath()).canonicalFilePath() + QLatin1Char('/') + info.fileName();
+}
+
 // Plain files only: links are not followed, so nothing outside the folder
 // is packed, and sockets or pipes have nothing to keep.
-std::vector<TPackedFile> ListFiles(const QString& baseFolder, const QString& skipCanonical)
+std::vector<TPackedFile> ListFiles(const QString& baseFolder, const QStringList& leftOut)
 {
     std::vector<TPackedFile> files;
     const QDir base(baseFolder);
-    // Links are never packed, so only a file bearing the archive's name can be
-    // the archive: only such a file pays for resolving its full path.
-    const QString skipName = skipCanonical.section(QLatin1Char('/'), -1);
+    // Links are never packed, so only a file bearing the name of one left out
+    // can be it: only such a file pays for resolving its full path.
+    QSet<QString> skipNames;
+    QSet<QString> skipCanonical;
+    for (const QString& path : leftOut) {
+        skipNames.insert(QFileInfo(path).fileName());
+        skipCanonical.insert(CanonicalTarget(path));
+    }
     QDirIterator it(baseFolder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo info(it.next());
         if (info.isSymLink() || !info.isFile()
-            || (info.fileName() == skipName && info.canonicalFilePath() == skipCanonical))
+            || (skipNames.contains(info.fileName()) && skipCanonical.contains(info.canonicalFilePath())))
             continue;
         files.push_back({info.filePath(), base.relativeFilePath(info.filePath()), info.size(),
                          info.lastModified()});
@@ -135,14 +150,6 @@ std::vector<TPackedFile> ListFiles(const QString& baseFolder, const QString& ski
     std::sort(files.begin(), files.end(),
               [](const TPackedFile& a, const TPackedFile& b) { return a.EntryName < b.EntryName; });
     return files;
-}
-
-// Where the archive will stand once its folder's links are resolved, so that
-// a backup saved inside the data folder is recognised under any spelling.
-QString CanonicalTarget(const QString& archivePath)
-{
-    const QFileInfo info(archivePath);
-    return QFileInfo(info.absolutePath()).canonicalFilePath() + QLatin1Char('/') + info.fileName();
 }
 
 // libzip drops an archive without entries instead of writing it; an empty
@@ -155,6 +162,25 @@ bool WriteEmptyArchive(const QString& path)
     QByteArray end("PK\x05\x06", 4);
     end.append(18, '\0');
     return file.write(end) == end.size() && file.flush();
+}
+
+TArchiveResult Compress(zip_t* archive, zip_int64_t index)
+{
+    if (zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, kBestCompression) < 0)
+        return TArchiveResult::Failure(QString::fromUtf8(zip_strerror(archive)));
+    return TArchiveResult::Success();
+}
+
+// The settings copy stays alive in the writer until the archive is closed.
+TArchiveResult AddSettings(zip_t* archive, const QByteArray& settings)
+{
+    zip_source_t* source = zip_source_buffer(archive, settings.constData(), zip_uint64_t(settings.size()), 0);
+    const zip_int64_t index = source ? zip_file_add(archive, kSettingsEntryName, source, ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0) {
+        zip_source_free(source);
+        return TArchiveResult::Failure(QString::fromUtf8(zip_strerror(archive)));
+    }
+    return Compress(archive, index);
 }
 
 TArchiveResult AddEntries(zip_t* archive, const std::vector<TPackedFile>& files, TPackRun& run)
@@ -176,20 +202,23 @@ TArchiveResult AddEntries(zip_t* archive, const std::vector<TPackedFile>& files,
             zip_source_free(source);
             return TArchiveResult::Failure(QString::fromUtf8(zip_strerror(archive)));
         }
-        if (zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, kBestCompression) < 0)
-            return TArchiveResult::Failure(QString::fromUtf8(zip_strerror(archive)));
+        if (const TArchiveResult compressed = Compress(archive, index); !compressed.Ok())
+            return compressed;
     }
     return TArchiveResult::Success();
 }
 
 // libzip reads and compresses every file when the archive is closed.
-TArchiveResult Pack(const QString& path, const std::vector<TPackedFile>& files, TPackRun& run)
+TArchiveResult Pack(const QString& path, const std::vector<TPackedFile>& files,
+                    const std::optional<QByteArray>& settings, TPackRun& run)
 {
     int code = 0;
     zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!archive)
         return TArchiveResult::Failure(ZipErrorText(code));
     TArchiveResult result = AddEntries(archive, files, run);
+    if (result.Ok() && settings)
+        result = AddSettings(archive, *settings);
     if (result.Ok() && zip_close(archive) == 0)
         return result;
     if (result.Ok())
@@ -203,11 +232,21 @@ TArchiveResult Pack(const QString& path, const std::vector<TPackedFile>& files, 
 
 TArchiveWriter::TArchiveWriter(TArchiveObserver* observer) : FObserver(observer) {}
 
+void TArchiveWriter::LeaveOut(const QString& path)
+{
+    FLeftOut << path;
+}
+
+void TArchiveWriter::AddSettings(const QByteArray& settings)
+{
+    FSettings = settings;
+}
+
 TArchiveResult TArchiveWriter::Write(const QString& baseFolder, const QString& archivePath)
 {
     if (!QFileInfo(baseFolder).isDir())
         return TArchiveResult::Failure(QStringLiteral("The folder \"%1\" does not exist.").arg(baseFolder));
-    const std::vector<TPackedFile> files = ListFiles(baseFolder, CanonicalTarget(archivePath));
+    const std::vector<TPackedFile> files = ListFiles(baseFolder, FLeftOut + QStringList{archivePath});
 
     const QFileInfo target(archivePath);
     QTemporaryFile reserved(target.absolutePath() + QStringLiteral("/.") + target.fileName()
@@ -220,7 +259,7 @@ TArchiveResult TArchiveWriter::Write(const QString& baseFolder, const QString& a
     reserved.close();
 
     TArchiveResult result;
-    if (files.empty()) {
+    if (files.empty() && !FSettings) {
         if (!WriteEmptyArchive(temporary))
             result = TArchiveResult::Failure(QStringLiteral("Cannot write \"%1\".").arg(temporary));
     } else {
@@ -228,7 +267,7 @@ TArchiveResult TArchiveWriter::Write(const QString& baseFolder, const QString& a
         run.Observer = FObserver;
         for (const TPackedFile& file : files)
             run.Total += file.Size;
-        result = Pack(temporary, files, run);
+        result = Pack(temporary, files, FSettings, run);
     }
 
     if (result.Ok()) {

@@ -2,7 +2,11 @@
 
 #include "core/ArchiveResult.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class TArchiveObserver;
 
@@ -18,8 +22,15 @@ class TArchiveWriter
 public:
     explicit TArchiveWriter(TArchiveObserver* observer = nullptr);
 
+    // A file that must not be packed even when it lies under the folder.
+    void LeaveOut(const QString& path);
+    // Packs a copy of the settings too, under its own entry name.
+    void AddSettings(const QByteArray& settings);
+
     TArchiveResult Write(const QString& baseFolder, const QString& archivePath);
 
 private:
     TArchiveObserver* FObserver;
+    QStringList FLeftOut;
+    std::optional<QByteArray> FSettings;
 };

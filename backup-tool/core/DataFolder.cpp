@@ -1,14 +1,14 @@
 #include "core/DataFolder.h"
 
+#include "core/XdgFolder.h"
+
 #include <QDir>
 #include <QFileInfo>
 
 QString DataFolderPath()
 {
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-    return QDir::cleanPath(base + QStringLiteral("/Brindlecott/Quorvanev3"));
+    return QDir::cleanPath(XdgBaseFolder("XDG_DATA_HOME", QStringLiteral(".local/share"))
+                           + QStringLiteral("/Brindlecott/Quorvanev3"));
 }
 
 QString LocateDataFolder()

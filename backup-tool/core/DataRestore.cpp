@@ -2,6 +2,7 @@
 
 #include "core/ArchiveReader.h"
 #include "core/RecycleBin.h"
+#include "core/SettingsDraft.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,8 @@
 #include <cstdio>
 #include <cstring>
 
-TRestoreOutcome RestoreDataFolder(const QString& archivePath, const QString& dataFolder, TArchiveObserver* observer)
+TRestoreOutcome RestoreDataFolder(const QString& archivePath, const QString& dataFolder, TArchiveObserver* observer,
+                                  const QString& settingsFile)
 {
     const QFileInfo folder(QDir::cleanPath(dataFolder));
     if (!folder.isDir())
@@ -26,9 +28,16 @@ TRestoreOutcome RestoreDataFolder(const QString& archivePath, const QString& dat
         return {TRestoreStep::rsArchiveRefused,
                 QStringLiteral("Cannot create a folder beside \"%1\": %2").arg(dataFolder, staging.errorString())};
 
-    const TArchiveResult extracted = TArchiveReader(observer).ExtractAll(archivePath, staging.path());
+    TArchiveReader reader(observer);
+    const TArchiveResult extracted = reader.ExtractAll(archivePath, staging.path());
     if (!extracted.Ok())
         return {TRestoreStep::rsArchiveRefused, extracted.Error};
+    TSettingsDraft settings(settingsFile);
+    if (reader.Settings()) {
+        const TArchiveResult made = settings.Make(*reader.Settings(), true);
+        if (!made.Ok())
+            return {TRestoreStep::rsArchiveRefused, made.Error};
+    }
     QFile::setPermissions(staging.path(), QFile::permissions(folder.absoluteFilePath()));
 
     QString trashed;
@@ -44,5 +53,10 @@ TRestoreOutcome RestoreDataFolder(const QString& archivePath, const QString& dat
                 QStringLiteral("The restored folder could not be put in place: %1").arg(why)};
     }
     staging.setAutoRemove(false);
+    if (reader.Settings()) {
+        const TArchiveResult placed = settings.PutInPlace();
+        if (!placed.Ok())
+            return {TRestoreStep::rsSettingsFailed, placed.Error};
+    }
     return {};
 }

@@ -1,8 +1,9 @@
 #include "window/TfMain.h"
 
-#include "core/ArchiveWriter.h"
+#include "core/DataBackup.h"
 #include "core/DataFolder.h"
 #include "core/DataRestore.h"
+#include "core/SettingsFile.h"
 #include "core/SiblingProgram.h"
 #include "window/Artwork.h"
 #include "window/Dialogs.h"
@@ -49,6 +50,8 @@ const QString kOpenQuorvane =
     QStringLiteral("This will open Quorvane and close Backup Restore Tool. Do you want to continue?");
 const QString kNotInstalled = QStringLiteral(" is not installed. Please try to reinstall Quorvane.");
 const QString kFilesUnchanged = QStringLiteral("Your Quorvane files were not changed.");
+const QString kSettingsNotRestored =
+    QStringLiteral("Your Quorvane files were restored, but the settings could not be put back.");
 
 const QString kZipFilter = QStringLiteral("Zip Archives (*.zip *.ZIP)");
 
@@ -84,6 +87,8 @@ TfMain::TfMain(TDialogs& dialogs, TToolEnvironment environment, QWidget* parent)
         FEnvironment.ProgramFolder = QCoreApplication::applicationDirPath();
     if (!FEnvironment.Today)
         FEnvironment.Today = [] { return QDate::currentDate(); };
+    if (FEnvironment.SettingsFile.isEmpty())
+        FEnvironment.SettingsFile = SettingsFilePath();
     setObjectName(QStringLiteral("TfMain"));
     setWindowTitle(QStringLiteral("Quorvane Backup Restore Tool"));
     setWindowIcon(QIcon(ToolPicture(64, 2.0)));
@@ -200,8 +205,11 @@ void TfMain::aBackupExecute()
         return;
 
     TArchiveResult result;
-    RunOffWindowThread([&](TArchiveObserver& observer) { result = TArchiveWriter(&observer).Write(FDataFolder, archive); },
-                       &TfMain::AbZipKitArchiveItemProgress);
+    RunOffWindowThread(
+        [&](TArchiveObserver& observer) {
+            result = BackupDataFolder(FDataFolder, archive, &observer, FEnvironment.SettingsFile);
+        },
+        &TfMain::AbZipKitArchiveItemProgress);
     if (result.Ok())
         OfferToOpenQuorvane(kBackupDone);
     else
@@ -219,7 +227,9 @@ void TfMain::aRestoreExecute()
 
     TRestoreOutcome outcome;
     RunOffWindowThread(
-        [&](TArchiveObserver& observer) { outcome = RestoreDataFolder(archive, FDataFolder, &observer); },
+        [&](TArchiveObserver& observer) {
+            outcome = RestoreDataFolder(archive, FDataFolder, &observer, FEnvironment.SettingsFile);
+        },
         &TfMain::AbUnZipperArchiveItemProgress);
     switch (outcome.Step) {
     case TRestoreStep::rsDone:
@@ -231,6 +241,10 @@ void TfMain::aRestoreExecute()
     case TRestoreStep::rsSwapFailed:
         EndWithMessage(outcome.Error + QStringLiteral("\n\n") + kFilesUnchanged);
         return;
+    case TRestoreStep::rsSettingsFailed:
+        // The data are in place, so the restore goes on to the updater.
+        FDialogs.ShowMessage(this, kSettingsNotRestored + QStringLiteral("\n\n") + outcome.Error);
+        break;
     }
 
     // The database updater is a separate program that a Linux install may

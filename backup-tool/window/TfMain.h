@@ -20,6 +20,7 @@ struct TToolEnvironment
     TProcessCheck Processes;
     QString ProgramFolder;        // where Quorvane and Mendrel stand; the tool's own folder when empty
     std::function<QDate()> Today; // the current date when empty
+    QString SettingsFile;         // Quorvane's settings file, found as Quorvane finds it when empty
 };
 
 // The tool's only window: it shows the two commands and their progress and

@@ -35,6 +35,12 @@ void WriteFiles(const QString& folder, const TFolderSnapshot& files)
     }
 }
 
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
 bool WriteScript(const QString& path, const QByteArray& body)
 {
     QFile file(path);

@@ -14,6 +14,9 @@ TFolderSnapshot SnapshotFolder(const QString& folder);
 // Writes files (relative path -> bytes) under a folder, creating sub-folders.
 void WriteFiles(const QString& folder, const TFolderSnapshot& files);
 
+// A file's bytes, or "<missing>" when it cannot be read.
+QByteArray ReadAll(const QString& path);
+
 // Writes an executable shell script (the body follows "#!/bin/sh").
 bool WriteScript(const QString& path, const QByteArray& body);
 

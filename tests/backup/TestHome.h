@@ -14,10 +14,13 @@ public:
     QString Root() const { return FRoot.path(); }
     QString DataHome() const;
     QString DataFolder() const;  // Quorvane's data folder under DataHome()
+    QString ConfigHome() const;
     QString TrashFiles() const;  // the desktop trash's "files" folder
     QString Scratch() const;     // a folder for archives, scripts and such
+    QString SettingsFile() const; // Quorvane's settings file under XDG_CONFIG_HOME
 
-    // Empties everything and creates an empty data folder and scratch folder.
+    // Empties everything (settings included) and creates an empty data folder
+    // and scratch folder.
     void Reset() const;
 
 private:

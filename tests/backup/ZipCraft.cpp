@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <functional>
+
 #include <zip.h>
 
 #include <sys/stat.h>
@@ -63,16 +65,24 @@ quint16 Read16(const QByteArray& bytes, qsizetype at)
     return qFromLittleEndian<quint16>(bytes.constData() + at);
 }
 
-} // namespace
+// Where a local header and a central directory record keep what is patched.
+struct THeader
+{
+    QByteArray Signature;
+    int NameLength; // offset of the name's length
+    int Name;       // offset of the name
+    int Size;       // offset of the uncompressed size
+};
 
-bool DeclareEntrySize(const QString& path, const QByteArray& name, quint32 size)
+// Calls `patch` on both headers of the named entry; true when both were found
+// and the archive was written back.
+bool PatchHeaders(const QString& path, const QByteArray& name,
+                  const std::function<void(QByteArray& bytes, qsizetype at, const THeader& header)>& patch)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))
         return false;
     QByteArray bytes = file.readAll();
-    // Header signature, offset of the name length, of the name, of the size.
-    struct THeader { QByteArray Signature; int NameLength; int Name; int Size; };
     const THeader headers[] = {{QByteArray("PK\x03\x04", 4), 26, 30, 22}, {QByteArray("PK\x01\x02", 4), 28, 46, 24}};
     int patched = 0;
     for (const THeader& header : headers) {
@@ -80,13 +90,31 @@ bool DeclareEntrySize(const QString& path, const QByteArray& name, quint32 size)
             if (at + header.Name > bytes.size())
                 break;
             if (bytes.mid(at + header.Name, Read16(bytes, at + header.NameLength)) == name) {
-                Patch32(bytes, at + header.Size, size);
+                patch(bytes, at, header);
                 ++patched;
             }
         }
     }
     file.seek(0);
     return patched == 2 && file.write(bytes) == bytes.size() && file.flush();
+}
+
+} // namespace
+
+bool DeclareEntrySize(const QString& path, const QByteArray& name, quint32 size)
+{
+    return PatchHeaders(path, name, [size](QByteArray& bytes, qsizetype at, const THeader& header) {
+        Patch32(bytes, at + header.Size, size);
+    });
+}
+
+bool RenameEntry(const QString& path, const QByteArray& name, const QByteArray& newName)
+{
+    if (newName.size() != name.size())
+        return false;
+    return PatchHeaders(path, name, [&](QByteArray& bytes, qsizetype at, const THeader& header) {
+        bytes.replace(at + header.Name, newName.size(), newName);
+    });
 }
 
 bool WriteZip64Declaring(const QString& path, const QList<QPair<QByteArray, quint64>>& entries)
@@ -172,4 +200,24 @@ int ZipEntryMethod(const QString& path, const QString& name)
     const int method = zip_stat(archive, name.toUtf8().constData(), 0, &stat) == 0 ? stat.comp_method : -1;
     zip_discard(archive);
     return method;
+}
+
+QByteArray ZipEntryData(const QString& path, const QString& name)
+{
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!archive)
+        return {};
+    QByteArray data;
+    zip_stat_t stat;
+    zip_file_t* file = nullptr;
+    if (zip_stat(archive, name.toUtf8().constData(), 0, &stat) == 0
+        && (file = zip_fopen(archive, name.toUtf8().constData(), 0))) {
+        data.resize(qsizetype(stat.size));
+        if (zip_fread(file, data.data(), stat.size) != zip_int64_t(stat.size))
+            data.clear();
+        zip_fclose(file);
+    }
+    zip_discard(archive);
+    return data;
 }

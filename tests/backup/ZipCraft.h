@@ -23,6 +23,10 @@ bool WriteCraftedZip(const QString& path, const QList<TCraftEntry>& entries);
 // in the central directory alike, so that the archive stays consistent.
 bool DeclareEntrySize(const QString& path, const QByteArray& name, quint32 size);
 
+// Gives an entry another name of the same length, in both headers, so that
+// an archive can hold what no zip library writes (two entries of one name).
+bool RenameEntry(const QString& path, const QByteArray& name, const QByteArray& newName);
+
 // An archive whose stored one-byte entries declare the given uncompressed
 // sizes through zip64 extra fields, written byte by byte because no zip
 // library lets a caller choose a size that is not the data's.
@@ -31,6 +35,9 @@ bool WriteZip64Declaring(const QString& path, const QList<QPair<QByteArray, quin
 // The names of an archive's entries in their order, or an empty list when it
 // does not open.
 QStringList ZipEntryNames(const QString& path);
+
+// The contents of an entry, or nothing when it cannot be read.
+QByteArray ZipEntryData(const QString& path, const QString& name);
 
 // The compression method of an entry (libzip's ZIP_CM_* value), -1 if absent.
 int ZipEntryMethod(const QString& path, const QString& name);

@@ -2,10 +2,13 @@
 // the process table and the sibling programs are the test's own.
 #include "FolderSnapshot.h"
 #include "ScriptedDialogs.h"
+#include "SettingsSample.h"
 #include "TestHome.h"
 #include "ZipCraft.h"
 
 #include "core/ArchiveWriter.h"
+#include "core/DataBackup.h"
+#include "core/SettingsFile.h"
 #include "window/PlatformDialogs.h"
 #include "window/TfMain.h"
 
@@ -48,12 +51,6 @@ const TFolderSnapshot kBackedUpData{
     {QStringLiteral("pageanalysis/Müller/page.pap"), "analysis"},
 };
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestStowmereWindow : public QObject
@@ -76,6 +73,8 @@ private slots:
     void restoreDeclinedTouchesNothing();
     void hostileArchiveIsRefusedAndSaysWhy();
     void restoreOfAVanishedFolderSaysSo();
+    void settingsTravelWithTheData();
+    void settingsThatCannotBePutBackAreShownAndTheRestoreGoesOn();
     void openLinkAsksFirst();
     void windowLooksTidy();
     void platformBoxesReadPlainTextAndClosingMeansNo();
@@ -84,7 +83,7 @@ private slots:
 private:
     QString Scratch(const QString& name) const { return FHome.Scratch() + QLatin1Char('/') + name; }
     QString ProgramFolder() const { return Scratch(QStringLiteral("bin")); }
-    std::unique_ptr<TfMain> MakeWindow(bool quorvaneRunning = false);
+    std::unique_ptr<TfMain> MakeWindow(bool quorvaneRunning = false, const QString& settingsFile = {});
     QString BackedUpArchive();
     void CheckIdle(TfMain& window);
 
@@ -107,12 +106,13 @@ void TestStowmereWindow::cleanup()
     QVERIFY(!QApplication::overrideCursor());
 }
 
-std::unique_ptr<TfMain> TestStowmereWindow::MakeWindow(bool quorvaneRunning)
+std::unique_ptr<TfMain> TestStowmereWindow::MakeWindow(bool quorvaneRunning, const QString& settingsFile)
 {
     const QString proc = Scratch(QStringLiteral("proc"));
     if (quorvaneRunning)
         WriteFiles(proc, {{QStringLiteral("31337/comm"), "Quorvane\n"}});
-    TToolEnvironment environment{TProcessCheck(proc), ProgramFolder(), [] { return QDate(2010, 5, 31); }};
+    TToolEnvironment environment{TProcessCheck(proc), ProgramFolder(), [] { return QDate(2010, 5, 31); },
+                                 settingsFile};
     return std::make_unique<TfMain>(FDialogs, environment);
 }
 
@@ -323,6 +323,66 @@ void TestStowmereWindow::restoreOfAVanishedFolderSaysSo()
     window->aRestoreExecute();
     QCOMPARE(FDialogs.Messages, QStringList{QStringLiteral("Quorvane folder does not exists.")});
     QVERIFY(!QFileInfo::exists(FHome.DataFolder()));
+    CheckIdle(*window);
+}
+
+void TestStowmereWindow::settingsTravelWithTheData()
+{
+    const QVariantMap backedUp = SampleSettings(QStringLiteral("a"));
+    WriteSettings(FHome.SettingsFile(), backedUp);
+    auto window = MakeWindow();
+    QVERIFY(window->FormCreate());
+    const QString archive = Scratch(QStringLiteral("chosen.zip"));
+    FDialogs.FileAnswers << archive;
+    FDialogs.ConfirmAnswers << false;
+    window->findChild<QPushButton*>(QStringLiteral("btnBackup"))->click();
+    QCOMPARE(ZipEntryNames(archive).count(QString::fromLatin1(kSettingsEntryName)), 1);
+
+    // A week later the schedules and the proxy are different; the restore
+    // brings the backed-up ones back, with this machine's own password.
+    const QVariantMap changed = SampleSettings(QStringLiteral("b"));
+    WriteSettings(FHome.SettingsFile(), changed);
+    FDialogs.FileAnswers << archive;
+    FDialogs.ConfirmAnswers << true << false;
+    window->findChild<QPushButton*>(QStringLiteral("btnRestore"))->click();
+
+    QCOMPARE(FDialogs.Messages, QStringList());
+    QCOMPARE(FDialogs.Confirmations, (QStringList{kBackupDone, kRestoreWarning, kRestoreDone}));
+    QVariantMap expected = WithoutSecrets(backedUp);
+    expected.insert(QStringLiteral("ProxyPassword"), changed.value(QStringLiteral("ProxyPassword")));
+    expected.insert(QStringLiteral("Services/update/publicKey"), changed.value(QStringLiteral("Services/update/publicKey")));
+    QCOMPARE(ReadSettings(FHome.SettingsFile()), expected);
+    QCOMPARE(SnapshotFolder(FHome.DataFolder()), SnapshotFolder(FHome.TrashFiles() + QStringLiteral("/Quorvanev3")));
+    CheckIdle(*window);
+}
+
+void TestStowmereWindow::settingsThatCannotBePutBackAreShownAndTheRestoreGoesOn()
+{
+    // The settings live under the data folder, where the restored data hold
+    // a file in place of their folder.
+    const QString settingsFile = FHome.DataFolder() + QStringLiteral("/config/Quorvanev3.conf");
+    WriteSettings(settingsFile, SampleSettings(QStringLiteral("a")));
+    const QString source = Scratch(QStringLiteral("other"));
+    WriteFiles(source, {{QStringLiteral("config"), "a file where the settings folder was"}});
+    const QString archive = Scratch(QStringLiteral("backup.zip"));
+    QVERIFY(BackupDataFolder(source, archive, nullptr, settingsFile).Ok());
+    const QString ran = Scratch(QStringLiteral("mendrel-ran"));
+    QVERIFY(WriteScript(ProgramFolder() + QStringLiteral("/Mendrel"), "touch '" + QFile::encodeName(ran) + "'\n"));
+
+    auto window = MakeWindow(false, settingsFile);
+    QVERIFY(window->FormCreate());
+    FDialogs.FileAnswers << archive;
+    FDialogs.ConfirmAnswers << true << false;
+    window->findChild<QPushButton*>(QStringLiteral("btnRestore"))->click();
+
+    QCOMPARE(FDialogs.Messages.size(), 1);
+    const QString message = FDialogs.Messages.first();
+    QVERIFY2(message.startsWith(QStringLiteral("Your Quorvane files were restored, but the settings could not be put back.")),
+             qPrintable(message));
+    QVERIFY2(message.contains(settingsFile), qPrintable(message));
+    QCOMPARE(FDialogs.Confirmations, (QStringList{kRestoreWarning, kRestoreDone}));
+    QCOMPARE(SnapshotFolder(FHome.DataFolder()), SnapshotFolder(source));
+    QVERIFY(QFileInfo::exists(ran));
     CheckIdle(*window);
 }
 
