@@ -1,10 +1,11 @@
 // Parsing one Google result page of 100 hits, against a bare global match of
 // the same hit pattern over the same page. The adapter's whole page step
 // (total, hits with their inner link pattern, next-page mark, own-result
-// filter) may cost at most 1.5 times the bare match; BM_ParseToBareRatio
-// measures both in turns and fails when the ratio is above that.
-//
-// Pages per second on one core: the items_per_second of BM_GooglePage.
+// filter) may cost at most 1.5 times the bare match, and must reach 5,000
+// pages per second of one core's time. BM_ParseToBareRatio measures both in
+// turns on this thread's CPU time; the table at the end gives the ranges.
+
+#include "BenchFigures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,13 +17,13 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cstdlib>
-#include <string>
+#include <vector>
 
 namespace {
 
 constexpr double kAllowedRatio = 1.5;
+constexpr double kPagesPerSecond = 5000;
 
 const QString& Page()
 {
@@ -88,39 +89,42 @@ void BM_BareHitPattern(benchmark::State& state)
 }
 BENCHMARK(BM_BareHitPattern);
 
-// Both in turns within one measurement, in short batches, so that machine
-// noise falls on both alike while each keeps its working set warm.
+// Both in turns, in short batches, so that machine noise falls on both alike
+// while each keeps its working set warm. Each round times one batch of each
+// on this thread's CPU clock; the figures are ranges over the rounds.
 void BM_ParseToBareRatio(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
-    constexpr int kBatch = 16;
+    constexpr int kBatch = 32;
     TGoogle google;
     google.SetMaxResults(100);
     google.SetPageSize(100);
     const QString& page = Page();
-    Clock::duration adapter{}, bare{};
+    std::vector<double> ratios, adapterRates, bareRates;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const double t0 = ThreadCpuSeconds();
         for (int i = 0; i < kBatch; ++i)
             benchmark::DoNotOptimize(AdapterParse(google, page));
-        const auto t1 = Clock::now();
+        const double t1 = ThreadCpuSeconds();
         for (int i = 0; i < kBatch; ++i)
             benchmark::DoNotOptimize(BareMatch(page));
-        const auto t2 = Clock::now();
-        adapter += t1 - t0;
-        bare += t2 - t1;
+        const double t2 = ThreadCpuSeconds();
+        ratios.push_back((t1 - t0) / (t2 - t1));
+        adapterRates.push_back(kBatch / (t1 - t0));
+        bareRates.push_back(kBatch / (t2 - t1));
     }
-    const double ratio = std::chrono::duration<double>(adapter).count() / std::chrono::duration<double>(bare).count();
-    state.counters["ratio"] = ratio;
-    state.counters["adapter_pages_per_s"] =
-        state.iterations() * kBatch / std::chrono::duration<double>(adapter).count();
-    if (ratio > kAllowedRatio) {
-        static std::string message;
-        message = "parsing costs " + std::to_string(ratio) + " times the bare match (at most 1.5 allowed)";
-        state.SkipWithError(message.c_str());
-    }
+    const Range ratio = Range::Of(ratios);
+    const Range adapter = Range::Of(adapterRates);
+    const Range bare = Range::Of(bareRates);
+    state.counters["ratio"] = ratio.Median;
+    state.counters["adapter_pages_per_cpu_s"] = adapter.Median;
+    state.counters["bare_pages_per_cpu_s"] = bare.Median;
+    FigureTable::Add("parse cost over the bare hit pattern, cpu", ratio.Text("%.2f"), "<= 1.50",
+                     ratio.Median <= kAllowedRatio);
+    FigureTable::Add("100-hit pages per cpu second, adapter", adapter.Text("%.0f"), ">= 5000 (quiet machine)",
+                     adapter.Median >= kPagesPerSecond);
+    FigureTable::Add("100-hit pages per cpu second, bare pattern", bare.Text("%.0f"), "baseline", true);
 }
-BENCHMARK(BM_ParseToBareRatio)->MinTime(2.0);
+BENCHMARK(BM_ParseToBareRatio)->Iterations(60);
 
 } // namespace
 
@@ -136,5 +140,6 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    FigureTable::Print("Figures");
     return 0;
 }

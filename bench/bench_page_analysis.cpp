@@ -1,11 +1,15 @@
 // The text steps of one page analysis (everything after the fetch: word
 // text, meta tags, title and headings, links, words, first fifty words) on
 // pages of about 5 MB. A page must not hold the analysis for more than a
-// second of processing: each benchmark fails when one run takes longer.
+// second of processing: each benchmark fails when one run takes longer on
+// the CPU clock of the thread that analyses it (wall time is given beside it;
+// on a busy machine it counts the others' work too).
 //
 // The pages: an ordinary large page, one without any markup, and pages
 // built to make careless pattern use slow (tags that open and never close,
 // anchors without targets, one enormous word next to an "@").
+
+#include "BenchFigures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +17,6 @@
 
 #include <QString>
 
-#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -87,7 +90,7 @@ const struct
      }},
 };
 
-void AnalysePage(benchmark::State& state, const QString& page)
+void AnalysePage(benchmark::State& state, const std::string& name, const QString& page)
 {
     using Step = void (TPageAnalysis::*)();
     static const struct
@@ -97,26 +100,31 @@ void AnalysePage(benchmark::State& state, const QString& page)
     } steps[] = {{"text_ms", &TPageAnalysis::ProcessPageText},   {"meta_ms", &TPageAnalysis::ReadMetaTags},
                  {"title_ms", &TPageAnalysis::ReadTitleAndHeadings}, {"links_ms", &TPageAnalysis::CountLinks},
                  {"words_ms", &TPageAnalysis::CountWords},       {"first50_ms", &TPageAnalysis::ReadFirst50Words}};
-    double slowest = 0;
+    double slowest = 0, slowestWall = 0;
     std::map<std::string, double> stepMs;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const Stopwatch watch;
         TPageAnalysis analysis(QStringLiteral("http://www.site.example/page.html"), QStringLiteral("blue widgets"));
         analysis.SetRawSource(page);
         for (const auto& s : steps) {
-            const auto stepStart = std::chrono::steady_clock::now();
+            const double stepStart = ThreadCpuSeconds();
             (analysis.*s.step)();
-            const double ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stepStart).count();
+            const double ms = (ThreadCpuSeconds() - stepStart) * 1000.0;
             stepMs[s.name] = std::max(stepMs[s.name], ms);
         }
         TPageScore score;
         analysis.GetScore(score);
         benchmark::DoNotOptimize(score);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        slowest = std::max(slowest, seconds);
+        const TimeSpan took = watch.Elapsed();
+        slowest = std::max(slowest, took.ThreadCpu);
+        slowestWall = std::max(slowestWall, took.Wall);
     }
-    state.counters["slowest_s"] = slowest;
+    state.counters["slowest_cpu_s"] = slowest;
+    state.counters["slowest_wall_s"] = slowestWall;
+    char measured[64];
+    std::snprintf(measured, sizeof measured, "%.3f (wall %.3f)", slowest, slowestWall);
+    FigureTable::Add("page analysis, " + name + ", slowest cpu s", measured, "<= 1 s",
+                     slowest <= kAllowedSeconds);
     for (const auto& [name, ms] : stepMs)
         state.counters[name] = ms;
     state.SetBytesProcessed(state.iterations() * page.size() * qsizetype(sizeof(QChar)));
@@ -132,7 +140,7 @@ const bool kRegistered = [] {
     for (const auto& p : kPages) {
         const QString page = p.make();
         benchmark::RegisterBenchmark((std::string("BM_PageAnalysis/") + p.name).c_str(),
-                                     [page](benchmark::State& state) { AnalysePage(state, page); })
+                                     [page, name = std::string(p.name)](benchmark::State& state) { AnalysePage(state, name, page); })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(2);
     }
@@ -141,4 +149,13 @@ const bool kRegistered = [] {
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    FigureTable::Print("Figures");
+    return 0;
+}

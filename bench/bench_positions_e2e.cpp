@@ -1,8 +1,14 @@
-// A whole positions update end to end: 1,000 keywords on all five engines
-// (5,000 searches), no search delay, every engine answered by the local
-// result-page server with its saved page of ten hits. Reports the keyword-
-// engine checks per second and the process's peak memory (the in-process
-// server included).
+// A whole positions update end to end: keywords on all five engines, no
+// search delay, every engine answered by the local result-page server with
+// its saved page of ten hits. The server runs in a process of its own
+// (started before anything else), so that its threads and memory are not
+// counted with the program's.
+//
+//   PositionsUpdate/1000    1,000 keywords x 5 engines: keyword-engine checks
+//                           per second (target 5,000 on a quiet machine)
+//   PositionsUpdate/20000   20,000 keywords x 5 engines: the process's peak
+//                           memory, the project and its work list included
+//                           (target under 150 MB)
 
 #include "FixtureServer.h"
 #include "PositionsBench.h"
@@ -19,13 +25,20 @@
 #include <QFile>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
-constexpr int kKeywords = 1000;
+constexpr double kTargetChecksPerSecond = 5000;
+constexpr double kTargetPeakMb = 150;
+
+QString g_serverUrl;
 
 std::string Fixture(const char* relative)
 {
@@ -41,37 +54,77 @@ double PeakRssMb()
     return u.ru_maxrss / 1024.0;
 }
 
-void BM_PositionsUpdate(benchmark::State& state)
+// The server's process: serves the saved pages until the benchmark process
+// closes its end of `hold`, and writes its address into `address` first.
+[[noreturn]] void ServeUntilReleased(int address, int hold)
 {
-    FixtureServer server;
     const std::string google = Fixture("google/search-p1.html");
     const std::string bing = Fixture("bing/search-p1.html");
     const std::string yahoo = Fixture("yahoo/search-p1.html");
     const std::string altavista = Fixture("altavista/search-p1.html");
     const std::string ask = Fixture("ask/search-page.html");
-    server.setFallback([&](const RecordedRequest& r) {
-        if (r.path.rfind("/yhs/", 0) == 0)
-            return Reply::bytes(altavista, "text/html");
-        if (r.path.rfind("/search;", 0) == 0)
-            return Reply::bytes(yahoo, "text/html");
-        if (r.path == "/web")
-            return Reply::bytes(ask, "text/html");
-        if (r.param("form") == "QBRE")
-            return Reply::bytes(bing, "text/html");
-        return Reply::bytes(google, "text/html");
-    });
-    PointEnginesAt(server.baseUrl());
+    {
+        FixtureServer server;
+        server.setFallback([&](const RecordedRequest& r) {
+            if (r.path.rfind("/yhs/", 0) == 0)
+                return Reply::bytes(altavista, "text/html");
+            if (r.path.rfind("/search;", 0) == 0)
+                return Reply::bytes(yahoo, "text/html");
+            if (r.path == "/web")
+                return Reply::bytes(ask, "text/html");
+            if (r.param("form") == "QBRE")
+                return Reply::bytes(bing, "text/html");
+            return Reply::bytes(google, "text/html");
+        });
+        const std::string url = server.baseUrl().toStdString() + "\n";
+        if (write(address, url.data(), url.size()) != ssize_t(url.size()))
+            _exit(1);
+        close(address);
+        char c;
+        while (read(hold, &c, 1) > 0) {
+        }
+    }
+    _exit(0);
+}
+
+// Starts the server's process; answers its address, or an empty text.
+QString StartServerProcess(pid_t& pid, int& hold)
+{
+    int address[2], release[2];
+    if (pipe(address) != 0 || pipe(release) != 0)
+        return {};
+    pid = fork();
+    if (pid == 0) {
+        close(address[0]);
+        close(release[1]);
+        ServeUntilReleased(address[1], release[0]);
+    }
+    close(address[1]);
+    close(release[0]);
+    hold = release[1];
+    std::string url;
+    char c;
+    while (read(address[0], &c, 1) == 1 && c != '\n')
+        url += c;
+    close(address[0]);
+    return QString::fromStdString(url);
+}
+
+void BM_PositionsUpdate(benchmark::State& state)
+{
+    const int keywords = int(state.range(0));
+    PointEnginesAt(g_serverUrl);
 
     int projectId = -1;
     {
         TSearchEngineProject p(-1);
-        p.SetName(QStringLiteral("e2e"));
+        p.SetName(QStringLiteral("e2e %1").arg(keywords));
         p.SetDomain(QStringLiteral("www.seo-handbook.example"));
         p.SetUrlStartsWith(true);
         p.SetMaxResults(10);
         for (int e = 0; e < SearchEngineSourceCount; ++e)
             p.IncludeSearchEngine(static_cast<TSearchEngineSource>(e));
-        for (int k = 0; k < kKeywords; ++k)
+        for (int k = 0; k < keywords; ++k)
             p.AddKeyword(QStringLiteral("keyword %1").arg(k));
         p.Save();
         projectId = p.Id();
@@ -79,8 +132,9 @@ void BM_PositionsUpdate(benchmark::State& state)
 
     int64_t checks = 0;
     int64_t found = 0;
+    double seconds = 0;
+    const double rssBefore = PeakRssMb();
     for (auto _ : state) {
-        state.PauseTiming();
         TSearchEngineProject project(projectId);
         TSearchEngineBoss boss(projectId);
         boss.CheckDate = QDateTime::currentDateTime();
@@ -100,28 +154,52 @@ void BM_PositionsUpdate(benchmark::State& state)
                                  ++ranked;
                          },
                          Qt::DirectConnection);
-        state.ResumeTiming();
+        const Stopwatch watch;
         boss.Start();
         boss.Wait();
-        state.PauseTiming();
+        const double s = watch.Elapsed().Wall;
+        seconds += s;
+        state.SetIterationTime(s);
         checks += ranks;
         found += ranked;
         if (ranks != int64_t(project.KeywordRankings().size()))
             state.SkipWithError("not every row was stored");
-        state.ResumeTiming();
     }
-    state.counters["checks_per_second"] = benchmark::Counter(double(checks), benchmark::Counter::kIsRate);
+    const double rate = double(checks) / seconds;
+    const double peak = PeakRssMb();
+    state.counters["checks_per_second"] = rate;
     state.counters["checks"] = double(checks);
     state.counters["site_found"] = double(found);
-    state.counters["peak_rss_MB"] = PeakRssMb();
+    state.counters["peak_rss_MB"] = peak;
     ServiceAddresses::clearOverrides();
+
+    const std::string size = std::to_string(keywords) + " keywords x 5 engines";
+    char measured[64];
+    std::snprintf(measured, sizeof measured, "%.0f", rate);
+    FigureTable::Add("end to end " + size + ", checks per second", measured, ">= 5000 (quiet machine)",
+                     rate >= kTargetChecksPerSecond);
+    std::snprintf(measured, sizeof measured, "%.1f (%.1f before the run)", peak, rssBefore);
+    FigureTable::Add("end to end " + size + ", peak memory MB", measured, "< 150 MB at 20000 keywords",
+                     peak < kTargetPeakMb);
 }
 
 } // namespace
 
-BENCHMARK(BM_PositionsUpdate)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_PositionsUpdate)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_PositionsUpdate)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 int main(int argc, char** argv)
 {
-    return RunPositionsBenchmarks(argc, argv);
+    // Before any thread of this process exists.
+    pid_t server = -1;
+    int hold = -1;
+    g_serverUrl = StartServerProcess(server, hold);
+    if (g_serverUrl.isEmpty()) {
+        std::fprintf(stderr, "the page server did not start\n");
+        return 1;
+    }
+    const int rc = RunPositionsBenchmarks(argc, argv);
+    close(hold);
+    waitpid(server, nullptr, 0);
+    return rc;
 }

@@ -1,9 +1,19 @@
 // The report, graph, position-detail and top-site queries of a search-engine
 // project on a long history: 500 keywords x 3 engines x 100 hits x 100
-// checks = 15,000,000 result rows. The database is generated first (a minute
-// or two); set QV_BENCH_DATA to a folder to keep it between runs.
+// checks = 15,000,000 result rows, and the same project with 10 checks
+// (1,500,000 rows) beside it. The databases are generated first (a few
+// minutes); set QV_BENCH_DATA to a folder to keep them between runs.
 //
-// Each query should answer within 100 ms.
+// Figures (the table at the end of the run):
+// - first call: each query as the first one in a fresh process that has just
+//   opened the 15M-row project (this program started again for each reading),
+//   the freeing of its result counted. Target: within 100 ms.
+// - repeat call: the same query called again in a warm process, freeing
+//   counted. Target: within 100 ms.
+// - growth: the CPU time of the calling thread on 15M rows over that on 1.5M
+//   rows, beside the growth of the rows the query returns. Target: the cost
+//   grows at most as the returned rows do.
+// QV_BENCH_FRESH_RUNS sets the fresh processes per query (5 by default).
 
 #include "PositionsBench.h"
 
@@ -18,11 +28,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 
-#include <cstdio>
-#include <memory>
 #include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
 #include <random>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -31,12 +45,8 @@ namespace {
 constexpr int kKeywords = 500;
 constexpr int kEngines[] = {2, 3, 4}; // Google, MSN Live, Yahoo
 constexpr int kHits = 100;
-constexpr int kChecks = 100;
 constexpr int kPool = 150; // addresses a keyword's results come from, per engine
-
-std::unique_ptr<TSearchEngineProject> g_project;
-int g_lastCheck = 0;
-int g_urlId = 0;
+constexpr double kTargetMs = 100.0;
 
 void Exec(sqlite3* db, const char* sql)
 {
@@ -60,14 +70,29 @@ std::string Address(int k, int e, int n)
            + std::to_string(e) + "/p" + std::to_string(n);
 }
 
-void Generate(int projectId)
+void Generate(int projectId, int checks)
 {
     const QString file = TdbProject::FileName(true, projectId);
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF; PRAGMA cache_size=-200000");
-    // Indexes are built once at the end, as a bulk load does.
-    Exec(db, "DROP INDEX IF EXISTS result_kw_se_index; DROP INDEX IF EXISTS result_date_index");
+    // The result table's indexes (as the project file has them) are built
+    // once at the end, as a bulk load does.
+    std::vector<std::string> indexes;
+    {
+        sqlite3_stmt* q = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE type='index' AND tbl_name='result_index' "
+                               "AND sql IS NOT NULL", -1, &q, nullptr);
+        while (sqlite3_step(q) == SQLITE_ROW) {
+            indexes.push_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 1)));
+            const std::string drop = std::string("DROP INDEX ") + reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+            sqlite3_finalize(q);
+            Exec(db, drop.c_str());
+            sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE type='index' "
+                                   "AND tbl_name='result_index' AND sql IS NOT NULL", -1, &q, nullptr);
+        }
+        sqlite3_finalize(q);
+    }
     Exec(db, "BEGIN");
 
     sqlite3_stmt* kw = nullptr;
@@ -129,7 +154,7 @@ void Generate(int projectId)
         weight[r] = RankWeight(r);
     QElapsedTimer timer;
     timer.start();
-    for (int c = 1; c <= kChecks; ++c) {
+    for (int c = 1; c <= checks; ++c) {
         Exec(db, "BEGIN");
         const QDateTime when = QDateTime(QDate(2025, 1, 1), QTime(9, 0)).addDays(c);
         const std::string text = when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString();
@@ -162,19 +187,21 @@ void Generate(int projectId)
         }
         Exec(db, "COMMIT");
         if (c % 10 == 0)
-            std::fprintf(stderr, "generated %d of %d checks (%.0f s)\n", c, kChecks, timer.elapsed() / 1000.0);
+            std::fprintf(stderr, "generated %d of %d checks (%.0f s)\n", c, checks, timer.elapsed() / 1000.0);
     }
     sqlite3_finalize(date);
     sqlite3_finalize(hit);
 
     // The current state of every keyword and engine, as the last check left it.
-    Exec(db, "INSERT INTO main_results (se_id,kw_id,url_id,rank,prev_rank,top_rank,date_id) "
-             "SELECT se_id, kw_id, min(url_id), min(rank), 0, min(rank), max(date_id) FROM result_index "
-             "WHERE date_id=100 AND url_id IN (SELECT id FROM urls WHERE url LIKE 'www.example.com/%') "
-             "GROUP BY se_id, kw_id");
+    const std::string state =
+        "INSERT INTO main_results (se_id,kw_id,url_id,rank,prev_rank,top_rank,date_id) "
+        "SELECT se_id, kw_id, min(url_id), min(rank), 0, min(rank), max(date_id) FROM result_index "
+        "WHERE date_id=" + std::to_string(checks)
+        + " AND url_id IN (SELECT id FROM urls WHERE url LIKE 'www.example.com/%') GROUP BY se_id, kw_id";
+    Exec(db, state.c_str());
     std::fprintf(stderr, "building the indexes...\n");
-    Exec(db, "CREATE INDEX result_kw_se_index ON result_index (kw_id, se_id, url_id, date_id)");
-    Exec(db, "CREATE INDEX result_date_index ON result_index (date_id, kw_id, se_id)");
+    for (const std::string& sql : indexes)
+        Exec(db, sql.c_str());
     Exec(db, "ANALYZE");
     Exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
     sqlite3_close(db);
@@ -191,149 +218,275 @@ QStringList AllKeywords()
 
 const QStringList kAllEngines{"Google", "MSN Live", "Yahoo"};
 
-void BM_TopKeywords(benchmark::State& state)
+// One history project, opened in this process.
+struct History
 {
-    QStringList list;
-    for (auto _ : state)
-        g_project->GetTopKeywords(QStringLiteral("Google"), list);
-    state.counters["keywords"] = list.size();
-}
+    const char* Label;
+    const char* Name; // the project's name in the catalogue
+    int Checks;
+    int ProjectId = -1;
+    std::unique_ptr<TSearchEngineProject> Project;
+    int LastCheck = 0;
+    int RivalUrlId = 0;
+};
 
-void BM_GraphKeywordSeries(benchmark::State& state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            g_project->GetGraphResults({"www.example.com/"}, {"Google"}, {"keyword 17", "keyword 230", "keyword 499"}));
-}
+History g_histories[] = {{"1.5M", "history 10 checks", 10, -1, nullptr, 0, 0},
+                         {"15M", "history 100 checks", 100, -1, nullptr, 0, 0}};
+constexpr int kLong = 1; // the history the time targets are about
 
-void BM_GraphEngineSeries(benchmark::State& state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(g_project->GetGraphResults({"www.example.com/"}, kAllEngines, {"keyword 17"}));
-}
-
-void BM_GraphDomainSeries(benchmark::State& state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(g_project->GetGraphResults({"www.example.com/", "rival.com"}, {"Google"},
-                                                            {"keyword 17"}));
-}
-
-void BM_ReportOneKeyword(benchmark::State& state)
-{
-    int pages = 0;
-    for (auto _ : state) {
-        const TSEReport r = g_project->GetReportResults({"www.example.com/", "rival.com"}, kAllEngines, {"keyword 17"});
-        pages = 0;
-        for (const auto& e : r[0].SearchEngines)
-            for (const auto& d : e.Domains)
-                pages += d.Pages.size();
-    }
-    state.counters["pages"] = pages;
-}
-
-void BM_PositionDetails(benchmark::State& state)
-{
-    int rows = 0;
-    for (auto _ : state)
-        rows = g_project
-                   ->GetPositionDetails("keyword 17", "Google",
-                                        {"example.com", "www.example.com", "rival.com", "www.rival.com"})
-                   .Rows.size();
-    state.counters["rows"] = rows;
-}
-
-void RunTopSites(benchmark::State& state, const QStringList& keywords, const char* kind)
-{
-    int rows = 0;
-    for (auto _ : state) {
-        TTopSites sites = g_project->GetTopSites(kAllEngines, keywords, g_lastCheck, kind);
-        // Letting 150,000 texts go is the caller's business, not the query's.
-        state.PauseTiming();
-        rows = sites.size();
-        sites = {};
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = rows;
-}
-
-void BM_TopSitesPages(benchmark::State& state)
-{
-    RunTopSites(state, AllKeywords(), "page");
-}
-
-// The same over the first 50 keywords (15,000 hits).
-void BM_TopSitesPages50(benchmark::State& state)
-{
-    RunTopSites(state, AllKeywords().mid(0, 50), "page");
-}
-
-void BM_TopSitesDomains(benchmark::State& state)
-{
-    RunTopSites(state, AllKeywords(), "domain");
-}
-
-void BM_TopSiteDetailsPage(benchmark::State& state)
-{
-    g_project->GetTopSites(kAllEngines, AllKeywords(), g_lastCheck, "page");
-    const QString item = QString::number(g_urlId);
-    int rows = 0;
-    for (auto _ : state)
-        rows = g_project->GetTopSiteDetails(item).Rows.size();
-    state.counters["rows"] = rows;
-}
-
-void BM_TopSiteDetailsDomain(benchmark::State& state)
-{
-    g_project->GetTopSites(kAllEngines, AllKeywords(), g_lastCheck, "domain");
-    int rows = 0;
-    for (auto _ : state)
-        rows = g_project->GetTopSiteDetails(QStringLiteral("rival.com/")).Rows.size();
-    state.counters["rows"] = rows;
-}
-
-} // namespace
-
-BENCHMARK(BM_TopKeywords)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GraphKeywordSeries)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GraphEngineSeries)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GraphDomainSeries)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReportOneKeyword)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PositionDetails)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TopSitesPages)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TopSitesPages50)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TopSitesDomains)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TopSiteDetailsPage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TopSiteDetailsDomain)->Unit(benchmark::kMillisecond);
-
-namespace {
-
-// Opens the history project, generating it first when the data folder has none.
-void OpenHistory()
+// Finds a history project in the catalogue, generating it when missing.
+int HistoryProjectId(History& h)
 {
     TDBClass catalog(TdbSEProjects::DatabaseName);
-    int id = catalog.GetInteger(QStringLiteral("SELECT id FROM projects WHERE name='history'"));
+    int id = catalog.GetInteger(QStringLiteral("SELECT id FROM projects WHERE name=:S0"), {QString::fromLatin1(h.Name)});
     if (id == TDBClass::MissingInt) {
         TSearchEngineProject p(-1);
-        p.SetName(QStringLiteral("history"));
+        p.SetName(QString::fromLatin1(h.Name));
         p.SetDomain(QStringLiteral("www.example.com/"));
         p.SetUrlStartsWith(true);
         p.SetMaxResults(kHits);
         p.Save(); // lays the project file out from its template
         id = p.Id();
-        Generate(id);
+        Generate(id, h.Checks);
     }
-    g_project = std::make_unique<TSearchEngineProject>(id);
-    g_lastCheck = g_project->ProjectDatabase()->GetInteger(QStringLiteral("SELECT max(id) FROM check_dates"));
-    g_urlId = g_project->ProjectDatabase()->GetInteger(QStringLiteral("SELECT id FROM urls WHERE url='rival.com/17'"));
-    std::fprintf(stderr, "%d result rows\n",
-                 g_project->ProjectDatabase()->GetInteger(QStringLiteral("SELECT max(ID) FROM result_index")));
+    return id;
+}
+
+void OpenHistory(History& h)
+{
+    h.Project = std::make_unique<TSearchEngineProject>(h.ProjectId);
+    TdbProject& db = *h.Project->ProjectDatabase();
+    h.LastCheck = db.GetInteger(QStringLiteral("SELECT max(id) FROM check_dates"));
+    h.RivalUrlId = db.GetInteger(QStringLiteral("SELECT id FROM urls WHERE url='rival.com/17'"));
+}
+
+// A query as the windows make it: `Prepare` runs first, untimed (the state a
+// detail query reads); `Run` makes the call and lets its result go, and
+// answers the rows it had.
+struct Query
+{
+    const char* Name;
+    std::function<void(History&)> Prepare;
+    std::function<qsizetype(History&)> Run;
+};
+
+qsizetype ReportPages(const TSEReport& r)
+{
+    qsizetype pages = 0;
+    for (const auto& k : r)
+        for (const auto& e : k.SearchEngines)
+            for (const auto& d : e.Domains)
+                pages += d.Pages.size();
+    return pages;
+}
+
+qsizetype TopSites(History& h, const QStringList& keywords, const char* kind)
+{
+    return h.Project->GetTopSites(kAllEngines, keywords, h.LastCheck, QString::fromLatin1(kind)).size();
+}
+
+const std::vector<Query>& Queries()
+{
+    static const std::vector<Query> queries{
+        {"top_keywords", {}, [](History& h) {
+             QStringList list;
+             h.Project->GetTopKeywords(QStringLiteral("Google"), list);
+             return list.size();
+         }},
+        {"graph_keyword_series", {}, [](History& h) {
+             return h.Project->GetGraphResults({"www.example.com/"}, {"Google"}, {"keyword 17", "keyword 230", "keyword 499"})
+                 .Series.size();
+         }},
+        {"graph_engine_series", {}, [](History& h) {
+             return h.Project->GetGraphResults({"www.example.com/"}, kAllEngines, {"keyword 17"}).Series.size();
+         }},
+        {"graph_domain_series", {}, [](History& h) {
+             return h.Project->GetGraphResults({"www.example.com/", "rival.com"}, {"Google"}, {"keyword 17"})
+                 .Series.size();
+         }},
+        {"report_one_keyword", {}, [](History& h) {
+             return ReportPages(
+                 h.Project->GetReportResults({"www.example.com/", "rival.com"}, kAllEngines, {"keyword 17"}));
+         }},
+        {"position_details", {}, [](History& h) {
+             return h.Project
+                 ->GetPositionDetails("keyword 17", "Google", {"example.com", "www.example.com", "rival.com", "www.rival.com"})
+                 .Rows.size();
+         }},
+        {"top_sites_pages_500kw", {}, [](History& h) { return TopSites(h, AllKeywords(), "page"); }},
+        {"top_sites_pages_50kw", {}, [](History& h) { return TopSites(h, AllKeywords().mid(0, 50), "page"); }},
+        {"top_sites_domains_500kw", {}, [](History& h) { return TopSites(h, AllKeywords(), "domain"); }},
+        {"top_site_details_page", [](History& h) { TopSites(h, AllKeywords(), "page"); },
+         [](History& h) { return h.Project->GetTopSiteDetails(QString::number(h.RivalUrlId)).Rows.size(); }},
+        {"top_site_details_domain", [](History& h) { TopSites(h, AllKeywords(), "domain"); },
+         [](History& h) { return h.Project->GetTopSiteDetails(QStringLiteral("rival.com/")).Rows.size(); }},
+    };
+    return queries;
+}
+
+const Query* QueryNamed(const QString& name)
+{
+    for (const Query& q : Queries())
+        if (name == QLatin1String(q.Name))
+            return &q;
+    return nullptr;
+}
+
+// Repeat calls of each query on each history, kept for the closing table.
+struct Repeats
+{
+    std::vector<TimeSpan> Spans;
+    qsizetype Rows = 0;
+};
+std::map<std::pair<std::string, int>, Repeats> g_repeats;
+
+void RepeatCall(benchmark::State& state, const Query& query, int history)
+{
+    History& h = g_histories[history];
+    if (query.Prepare)
+        query.Prepare(h);
+    query.Run(h); // the first call is measured apart, in a fresh process
+    Repeats& r = g_repeats[{query.Name, history}];
+    r.Spans.clear();
+    for (auto _ : state) {
+        const Stopwatch watch;
+        r.Rows = query.Run(h);
+        r.Spans.push_back(watch.Elapsed());
+    }
+    state.counters["rows"] = double(r.Rows);
+    state.counters["thread_cpu_ms"] = RangeOf(r.Spans, &TimeSpan::ThreadCpu).Median;
+    state.counters["process_cpu_ms"] = RangeOf(r.Spans, &TimeSpan::ProcessCpu).Median;
+}
+
+// First calls: this program started again for each reading (see main).
+std::map<std::string, std::vector<TimeSpan>> g_firsts;
+
+int FreshRuns()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("QV_BENCH_FRESH_RUNS", &ok);
+    return ok && n > 0 ? n : 5;
+}
+
+void FirstCall(benchmark::State& state, const Query& query)
+{
+    std::vector<TimeSpan>& spans = g_firsts[query.Name];
+    for (auto _ : state) {
+        for (int run = 0; run < FreshRuns(); ++run) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--first-call"), QString::fromLatin1(query.Name),
+                         QString::number(g_histories[kLong].ProjectId)});
+            if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+                state.SkipWithError("the fresh process failed");
+                return;
+            }
+            TimeSpan s;
+            if (std::sscanf(child.readAllStandardOutput().constData(), "first %lf %lf %lf", &s.Wall, &s.ThreadCpu,
+                            &s.ProcessCpu) != 3) {
+                state.SkipWithError("the fresh process said nothing");
+                return;
+            }
+            spans.push_back(s);
+        }
+    }
+    state.counters["wall_ms"] = RangeOf(spans, &TimeSpan::Wall).Median;
+    state.counters["process_cpu_ms"] = RangeOf(spans, &TimeSpan::ProcessCpu).Median;
+}
+
+// The child's part: open the project, then time one call.
+int RunFirstCall(const QStringList& args)
+{
+    const Query* query = QueryNamed(args.value(2));
+    History& h = g_histories[kLong];
+    h.ProjectId = args.value(3).toInt();
+    if (!query || h.ProjectId <= 0)
+        return 2;
+    OpenHistory(h);
+    if (query->Prepare)
+        query->Prepare(h);
+    const Stopwatch watch;
+    query->Run(h);
+    const TimeSpan s = watch.Elapsed();
+    std::printf("first %.6f %.6f %.6f\n", s.Wall, s.ThreadCpu, s.ProcessCpu);
+    h.Project.reset();
+    return 0;
+}
+
+void Summarise()
+{
+    for (const Query& q : Queries()) {
+        const auto first = g_firsts.find(q.Name);
+        if (first != g_firsts.end() && !first->second.empty()) {
+            const Range wall = RangeOf(first->second, &TimeSpan::Wall);
+            const Range cpu = RangeOf(first->second, &TimeSpan::ProcessCpu);
+            FigureTable::Add(std::string("first call ") + q.Name + " (15M, fresh process), ms",
+                             "wall " + wall.Text() + "; cpu " + cpu.Text(), "100 ms", cpu.Max <= kTargetMs);
+        }
+    }
+    for (const Query& q : Queries()) {
+        const auto longRun = g_repeats.find({q.Name, kLong});
+        if (longRun == g_repeats.end() || longRun->second.Spans.empty())
+            continue;
+        const Range wall = RangeOf(longRun->second.Spans, &TimeSpan::Wall);
+        const Range cpu = RangeOf(longRun->second.Spans, &TimeSpan::ProcessCpu);
+        FigureTable::Add(std::string("repeat call ") + q.Name + " (15M), ms",
+                         "wall " + wall.Text() + "; cpu " + cpu.Text(), "100 ms", cpu.Median <= kTargetMs);
+    }
+    for (const Query& q : Queries()) {
+        const auto shortRun = g_repeats.find({q.Name, 0});
+        const auto longRun = g_repeats.find({q.Name, kLong});
+        if (shortRun == g_repeats.end() || longRun == g_repeats.end() || shortRun->second.Spans.empty()
+            || longRun->second.Spans.empty())
+            continue;
+        const double shortCpu = RangeOf(shortRun->second.Spans, &TimeSpan::ThreadCpu).Median;
+        const double longCpu = RangeOf(longRun->second.Spans, &TimeSpan::ThreadCpu).Median;
+        const double rowsGrowth =
+            std::max(1.0, double(longRun->second.Rows) / double(std::max<qsizetype>(1, shortRun->second.Rows)));
+        const double growth = longCpu / shortCpu;
+        char measured[96], against[96];
+        std::snprintf(measured, sizeof measured, "%.2fx (%.2f -> %.2f ms)", growth, shortCpu, longCpu);
+        // A quarter on top of the rows' growth for the noise of one median.
+        std::snprintf(against, sizeof against, "rows returned %.2fx (+25%%)", rowsGrowth);
+        FigureTable::Add(std::string("growth 1.5M->15M ") + q.Name + ", thread cpu", measured, against,
+                         growth <= rowsGrowth * 1.25);
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return RunPositionsBenchmarks(argc, argv, qEnvironmentVariable("QV_BENCH_DATA"), OpenHistory,
-                                  [] { g_project.reset(); });
+    const auto prepare = [] {
+        for (History& h : g_histories) {
+            h.ProjectId = HistoryProjectId(h);
+            OpenHistory(h);
+            std::fprintf(stderr, "%s: %d result rows\n", h.Label,
+                         h.Project->ProjectDatabase()->GetInteger(QStringLiteral("SELECT count(*) FROM result_index")));
+        }
+        for (const Query& q : Queries()) {
+            benchmark::RegisterBenchmark((std::string("BM_FirstCall/") + q.Name).c_str(),
+                                         [&q](benchmark::State& s) { FirstCall(s, q); })
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+        }
+        for (int hi = 0; hi < 2; ++hi) {
+            for (const Query& q : Queries()) {
+                benchmark::RegisterBenchmark(
+                    (std::string("BM_RepeatCall/") + q.Name + "/" + g_histories[hi].Label).c_str(),
+                    [&q, hi](benchmark::State& s) { RepeatCall(s, q, hi); })
+                    ->MinTime(0.5)
+                    ->Unit(benchmark::kMillisecond);
+            }
+        }
+    };
+    const auto finish = [] {
+        Summarise();
+        for (History& h : g_histories)
+            h.Project.reset();
+    };
+    return RunPositionsBenchmarks(argc, argv, qEnvironmentVariable("QV_BENCH_DATA"), prepare, finish,
+                                  [](const QStringList& args) {
+                                      return args.value(1) == QLatin1String("--first-call") ? RunFirstCall(args) : 2;
+                                  });
 }

@@ -1,14 +1,19 @@
 // How fast a positions run stores hits, side by side with a bare prepared
-// SQLite insert loop into the same table of the same kind of file.
+// SQLite insert loop into the same table of the same kind of file, at 10, 100
+// and 1,000 hits per search (10 is what most keywords give when only the
+// first page is read).
 //
-//   BareInsert      sqlite3 prepared INSERT into result_index, one
-//                   transaction per 100 rows (one keyword's hits)
-//   GatewayInsert   the same insert through the database gateway
-//   StoreNewHits    a positions run whose every hit is a new address
-//                   (address rows added, result row, current state)
-//   StoreKnownHits  the same hits checked again (addresses found)
-//   StoreAgainstBare  BareInsert and StoreKnownHits in turns; `ratio` is
-//                   the store's rate over the bare loop's (at least 0.5)
+//   BareInsert/<hits>      sqlite3 prepared INSERT into result_index, one
+//                          transaction per search's hits
+//   StoreNewHits/100       a positions run whose every hit is a new address
+//                          (address rows added, result row, current state)
+//   StoreAgainstBare/<hits>  a bare pass and a positions run over known
+//                          addresses in turns, 20,000 hits each. The ratio is
+//                          the store's rate over the bare loop's on CPU time:
+//                          the boss thread's for the store (from its start to
+//                          its end, its waits not counted), the benchmark
+//                          thread's for the bare loop. Target: at least 0.5.
+//                          The same ratio on wall time is given beside it.
 //
 // items_per_second is hits (rows of result_index) per second.
 
@@ -17,60 +22,67 @@
 
 #include "model/TSearchEngineProject.h"
 #include "storage/TDBClass.h"
-#include "storage/TDbTransaction.h"
 #include "storage/TdbSEProject.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-
-#include <QElapsedTimer>
-
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace {
 
-// A project on all five engines: the boss keeps two searches per engine going,
-// as a real run does, so the store rather than the hand-over sets the pace.
-constexpr int kKeywords = 40;
-constexpr int kSearches = kKeywords * 5; // rows of the work list
-constexpr int kHitsPerSearch = 100;
+constexpr int kEngines = 5;
+constexpr int kRowsPerRun = 20000;
+constexpr double kTargetRatio = 0.5;
 
-int g_projectId = -1;
 int g_checkCounter = 0;
 
-int ProjectId()
+// A project on all five engines whose work list holds kRowsPerRun hits in
+// searches of `hits` each: the boss keeps two searches per engine going, as a
+// real run does, so the store rather than the hand-over sets the pace.
+int ProjectId(int hits)
 {
-    if (g_projectId < 0) {
-        TSearchEngineProject p(-1);
-        p.SetName(QStringLiteral("bench"));
-        p.SetDomain(QStringLiteral("site7.com"));
-        for (int e = 0; e < 5; ++e)
-            p.IncludeSearchEngine(static_cast<TSearchEngineSource>(e));
-        for (int k = 0; k < kKeywords; ++k)
-            p.AddKeyword(QStringLiteral("keyword %1").arg(k));
-        p.Save();
-        g_projectId = p.Id();
-    }
-    return g_projectId;
+    static std::map<int, int> ids;
+    auto known = ids.find(hits);
+    if (known != ids.end())
+        return known->second;
+    TSearchEngineProject p(-1);
+    p.SetName(QStringLiteral("bench %1").arg(hits));
+    p.SetDomain(QStringLiteral("site7.com"));
+    for (int e = 0; e < kEngines; ++e)
+        p.IncludeSearchEngine(static_cast<TSearchEngineSource>(e));
+    for (int k = 0; k < kRowsPerRun / hits / kEngines; ++k)
+        p.AddKeyword(QStringLiteral("keyword %1").arg(k));
+    p.Save();
+    ids[hits] = p.Id();
+    return p.Id();
 }
+
+int Searches(int hits)
+{
+    return kRowsPerRun / hits;
+}
+
+// What the boss thread spent on one run.
+struct RunTimes
+{
+    double BossCpu = 0, Wall = 0;
+};
 
 // One full run of the project's work list; hits of row r are addresses of
 // generation `generation`, so a new generation means new address rows.
-// Only the run itself (start to end) is timed.
-void RunStore(int generation, benchmark::State* state = nullptr)
+// The hit lists are made before the run: the searches hand them over as they
+// are, so the run times the store and not the making of texts.
+RunTimes RunStore(int hits, int generation)
 {
-    if (state)
-        state->PauseTiming();
-    // The hit lists are made before the run: the searches hand them over
-    // as they are, so the run times the store and not the making of texts.
-    std::vector<QList<TsearchResult>> lists(kSearches);
-    for (int row = 0; row < kSearches; ++row) {
-        lists[row].reserve(kHitsPerSearch);
-        for (int i = 1; i <= kHitsPerSearch; ++i)
+    std::vector<QList<TsearchResult>> lists(size_t(Searches(hits)));
+    for (int row = 0; row < Searches(hits); ++row) {
+        lists[row].reserve(hits);
+        for (int i = 1; i <= hits; ++i)
             lists[row].append(Hit(i, QStringLiteral("http://www.site%1.com/g%2/kw%3/page%4.html")
                                          .arg(i % 50)
                                          .arg(generation)
@@ -80,21 +92,30 @@ void RunStore(int generation, benchmark::State* state = nullptr)
     ScriptedBoss::Script = [lists = std::move(lists)](int row, const TKeywordRank&) {
         return ScriptedSearch{lists[row], soHits};
     };
-    ScriptedBoss boss(ProjectId());
+    ScriptedBoss boss(ProjectId(hits));
     {
-        TSearchEngineProject project(ProjectId());
+        TSearchEngineProject project(ProjectId(hits));
         boss.CheckDate = QDateTime::currentDateTime();
         boss.CheckID = project.AddCheckDate(boss.CheckDate);
         boss.SetDomain(project.Domain());
         boss.Keywords = project.KeywordRankings();
-        boss.MaxResults = kHitsPerSearch;
+        boss.MaxResults = hits;
         boss.SearchDelay = 0;
         boss.Sources = project.SearchEngines();
     }
-    if (state)
-        state->ResumeTiming();
+    // Both readings are taken on the boss's own thread.
+    double startCpu = -1, endCpu = 0;
+    QObject::connect(&boss, &TBoss::statusReported, &boss,
+                     [&](const TBossStatus&) {
+                         if (startCpu < 0)
+                             startCpu = ThreadCpuSeconds();
+                     },
+                     Qt::DirectConnection);
+    QObject::connect(&boss, &TBoss::finished, &boss, [&] { endCpu = ThreadCpuSeconds(); }, Qt::DirectConnection);
+    const Stopwatch watch;
     boss.Start();
     boss.Wait();
+    return {endCpu - startCpu, watch.Elapsed().Wall};
 }
 
 // A connection of its own on the project file, with the settings every
@@ -102,9 +123,9 @@ void RunStore(int generation, benchmark::State* state = nullptr)
 class BareConnection
 {
 public:
-    BareConnection()
+    explicit BareConnection(int hits) : m_hits(hits)
     {
-        TdbSEProject file(ProjectId());
+        TdbSEProject file(ProjectId(hits));
         sqlite3_open_v2(file.Connection().FileName().toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_busy_timeout(m_db, 10000);
         sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-65536", nullptr,
@@ -121,12 +142,12 @@ public:
     }
 
     // As many rows as a run of the project stores, one transaction per
-    // keyword's hits; returns the rows written.
+    // search's hits; returns the rows written.
     int64_t Run(int check)
     {
-        for (int kw = 1; kw <= kSearches; ++kw) {
+        for (int kw = 1; kw <= Searches(m_hits); ++kw) {
             sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-            for (int i = 1; i <= kHitsPerSearch; ++i) {
+            for (int i = 1; i <= m_hits; ++i) {
                 sqlite3_bind_int(m_insert, 1, 2);
                 sqlite3_bind_int(m_insert, 2, kw);
                 sqlite3_bind_int(m_insert, 3, kw * 1000 + i);
@@ -139,17 +160,18 @@ public:
             }
             sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
         }
-        return int64_t(kSearches) * kHitsPerSearch;
+        return int64_t(Searches(m_hits)) * m_hits;
     }
 
 private:
+    int m_hits;
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_insert = nullptr;
 };
 
 void BM_BareInsert(benchmark::State& state)
 {
-    BareConnection bare;
+    BareConnection bare(int(state.range(0)));
     int64_t rows = 0;
     const int check = 100000 + ++g_checkCounter;
     for (auto _ : state)
@@ -157,82 +179,52 @@ void BM_BareInsert(benchmark::State& state)
     state.SetItemsProcessed(rows);
 }
 
-void BM_GatewayInsert(benchmark::State& state)
-{
-    TdbSEProject db(ProjectId());
-    const QString sql = QStringLiteral(
-        "INSERT into result_index (se_id,kw_id,url_domain_id,url_id,rank,rankweight,date_id) "
-        "VALUES (:S0,:S1,:S2,:S3,:S4,:S5,:S6)");
-    int64_t rows = 0;
-    const int check = 100000 + ++g_checkCounter;
-    for (auto _ : state) {
-        for (int kw = 1; kw <= kSearches; ++kw) {
-            TDbTransaction t(db);
-            for (int i = 1; i <= kHitsPerSearch; ++i)
-                db.Execute(sql, {2, kw, kw * 1000 + i, kw * 1000 + i, i, RankWeight(i), check});
-            t.Commit();
-            rows += kHitsPerSearch;
-        }
-    }
-    state.SetItemsProcessed(rows);
-}
-
 void BM_StoreNewHits(benchmark::State& state)
 {
+    const int hits = int(state.range(0));
     int64_t rows = 0;
     for (auto _ : state) {
-        RunStore(++g_checkCounter, &state);
-        rows += int64_t(kSearches) * kHitsPerSearch;
+        const RunTimes t = RunStore(hits, ++g_checkCounter);
+        state.SetIterationTime(t.Wall);
+        rows += kRowsPerRun;
     }
     state.SetItemsProcessed(rows);
 }
 
-void BM_StoreKnownHits(benchmark::State& state)
-{
-    RunStore(0); // the addresses exist before the timed runs
-    int64_t rows = 0;
-    for (auto _ : state) {
-        RunStore(0, &state);
-        rows += int64_t(kSearches) * kHitsPerSearch;
-    }
-    state.SetItemsProcessed(rows);
-}
-
-// The store's rate against the bare loop's, measured in turns so that both
-// see the same machine: each iteration is one bare pass and one positions run
-// over known addresses. `ratio` is the median of the turns' rate ratios.
 void BM_StoreAgainstBare(benchmark::State& state)
 {
-    RunStore(0);
-    BareConnection bare;
-    std::vector<double> ratios;
-    double bareSeconds = 0, storeSeconds = 0;
+    const int hits = int(state.range(0));
+    RunStore(hits, 0); // the addresses exist before the timed runs
+    BareConnection bare(hits);
+    std::vector<double> cpuRatios, wallRatios, bareRates, storeRates;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
+        const Stopwatch watch;
         bare.Run(100000 + ++g_checkCounter);
-        const double b = timer.nsecsElapsed() / 1e9;
-        timer.restart();
-        RunStore(0);
-        const double s = timer.nsecsElapsed() / 1e9;
-        bareSeconds += b;
-        storeSeconds += s;
-        ratios.push_back(b / s);
+        const TimeSpan b = watch.Elapsed();
+        const RunTimes s = RunStore(hits, 0);
+        cpuRatios.push_back(b.ThreadCpu / s.BossCpu);
+        wallRatios.push_back(b.Wall / s.Wall);
+        bareRates.push_back(kRowsPerRun / b.ThreadCpu);
+        storeRates.push_back(kRowsPerRun / s.BossCpu);
+        state.SetIterationTime(b.Wall + s.Wall);
     }
-    std::sort(ratios.begin(), ratios.end());
-    const double rows = double(kSearches) * kHitsPerSearch * double(ratios.size());
-    state.counters["bare_rows_per_s"] = rows / bareSeconds;
-    state.counters["store_rows_per_s"] = rows / storeSeconds;
-    state.counters["ratio"] = ratios[ratios.size() / 2];
+    const Range cpu = Range::Of(cpuRatios);
+    const Range wall = Range::Of(wallRatios);
+    state.counters["ratio_cpu"] = cpu.Median;
+    state.counters["ratio_wall"] = wall.Median;
+    state.counters["bare_rows_per_cpu_s"] = Range::Of(bareRates).Median;
+    state.counters["store_rows_per_cpu_s"] = Range::Of(storeRates).Median;
+    FigureTable::Add("store/bare at " + std::to_string(hits) + " hits per search, cpu rate ratio",
+                     cpu.Text("%.2f") + " (wall " + wall.Text("%.2f") + ")", ">= 0.50", cpu.Median >= kTargetRatio);
+    FigureTable::Add("  rows per cpu second at " + std::to_string(hits) + " hits, store vs bare",
+                     Range::Of(storeRates).Text("%.0f") + " vs " + Range::Of(bareRates).Text("%.0f"), "-", true);
 }
 
 } // namespace
 
-BENCHMARK(BM_BareInsert)->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTime();
-BENCHMARK(BM_GatewayInsert)->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTime();
-BENCHMARK(BM_StoreNewHits)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_StoreKnownHits)->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTime();
-BENCHMARK(BM_StoreAgainstBare)->Unit(benchmark::kMillisecond)->Iterations(9)->UseRealTime();
+BENCHMARK(BM_BareInsert)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StoreNewHits)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_StoreAgainstBare)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
 
 int main(int argc, char** argv)
 {

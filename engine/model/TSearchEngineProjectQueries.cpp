@@ -15,6 +15,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace {
 
 QString jsonOf(const QStringList& texts)
@@ -109,10 +111,19 @@ TGraphResults TSearchEngineProject::GetGraphResults(const QStringList& domains, 
     const int seId = EngineIdOfName(engine);
 
     QList<QDateTime> dates;
-    const TDbResults dateRows = Db().GetRows(
-        QStringLiteral("SELECT [datetime] AS datetime FROM check_dates ORDER BY [datetime] DESC LIMIT 8"));
+    const QString newestDates =
+        QStringLiteral("SELECT [datetime] AS datetime FROM check_dates ORDER BY [datetime] DESC LIMIT 8");
+    const TDbResults dateRows = Db().GetRows(newestDates);
     for (const TDbResult& row : dateRows.Rows)
         dates.append(FieldByNameDef(row, QStringLiteral("datetime"), QVariant()).toDateTime());
+    // Points are only read at these dates, so a series looks at the checks of
+    // these dates alone, however long the history: the check ids first, then
+    // each check's hits through the index by check. Every check of such a
+    // date counts, as the grouping by date and time has it.
+    const QString checksOfDates =
+        QStringLiteral("(SELECT id FROM check_dates WHERE [datetime] IN (") + newestDates
+        + QStringLiteral(") OR ([datetime] IS NULL AND EXISTS (SELECT 1 FROM (") + newestDates
+        + QStringLiteral(") WHERE datetime IS NULL))) d CROSS JOIN ");
 
     for (const QString& item : items) {
         TSeriesResults series;
@@ -132,10 +143,11 @@ TGraphResults TSearchEngineProject::GetGraphResults(const QStringList& domains, 
         if (!kwIds.isEmpty() && !seIds.isEmpty()) {
             QVariantList params{jsonOf(kwIds), jsonOf(seIds)};
             const QString sql =
-                QStringLiteral("SELECT MIN(r.rank) AS rank, cd.[datetime] AS datetime FROM result_index r "
-                               "INNER JOIN check_dates cd ON cd.id=r.date_id WHERE r.kw_id")
+                QStringLiteral("SELECT MIN(r.rank) AS rank, cd.[datetime] AS datetime FROM ") + checksOfDates
+                + QStringLiteral("result_index r INNER JOIN check_dates cd ON cd.id=r.date_id "
+                                 "WHERE r.date_id=d.id AND r.kw_id")
                 + kInJson.arg(QStringLiteral(":S0")) + QStringLiteral(" AND r.se_id")
-                + kInJson.arg(QStringLiteral(":S1")) + QStringLiteral(" AND r.url_domain_id IN (")
+                + kInJson.arg(QStringLiteral(":S1")) + QStringLiteral(" AND +r.url_domain_id IN (")
                 + patterns.IdsSql(params)
                 + QStringLiteral(") GROUP BY cd.[datetime] ORDER BY MAX(r.date_id) DESC LIMIT 8");
             const TDbResults rows = Db().GetRows(sql, params);
@@ -212,7 +224,7 @@ TDbResults TSearchEngineProject::GetPositionDetails(const QString& keyword, cons
             QStringLiteral("SELECT r.rank AS rank, r.url_id AS url_id, u.url AS url, d.url_domain AS url_domain, "
                            "r.url_domain_id AS url_domain_id FROM result_index r "
                            "LEFT JOIN urls u ON u.id=r.url_id LEFT JOIN url_domains d ON d.id=r.url_domain_id "
-                           "WHERE r.date_id=:S0 AND r.kw_id=:S1 AND r.se_id=:S2 AND r.url_domain_id IN (")
+                           "WHERE r.date_id=:S0 AND r.kw_id=:S1 AND r.se_id=:S2 AND +r.url_domain_id IN (")
             + TDomainPatterns::Prefix(domain, false).IdsSql(params) + QStringLiteral(") ORDER BY r.ID");
         TDbResults rows = Db().GetRows(sql, params);
         for (TDbResult& row : rows.Rows) {
@@ -253,7 +265,9 @@ TTopSites TSearchEngineProject::GetTopSites(const QStringList& engineNames, cons
                          + kInJson.arg(QStringLiteral(":S2"));
     TTopSitesTally tally(Db(), pages ? QStringLiteral("urls") : QStringLiteral("url_domains"),
                          pages ? QStringLiteral("url") : QStringLiteral("url_domain"), !pages);
-    return tally.Rank(hits, {checkId, jsonOf(TopSitesEngineIds), jsonOf(TopSitesKeywordIds)});
+    // Each search of the check stored at most the project's maximum of hits.
+    const qsizetype expected = qsizetype(TopSitesEngineIds.size()) * TopSitesKeywordIds.size() * std::max(1, MaxResults());
+    return tally.Rank(hits, {checkId, jsonOf(TopSitesEngineIds), jsonOf(TopSitesKeywordIds)}, expected);
 }
 
 TDbResults TSearchEngineProject::GetTopSiteDetails(const QString& item)

@@ -4,6 +4,7 @@
 #include "storage/TDbQuery.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <future>
 #include <vector>
 
@@ -41,34 +42,53 @@ TTopSitesTally::TTopSitesTally(TDBClass& db, QString textTable, QString textColu
 {
 }
 
-TTopSites TTopSitesTally::SumHits(const QString& hitsSql, const QVariantList& params)
+TTopSites TTopSitesTally::SumHits(const QString& hitsSql, const QVariantList& params, qsizetype expectedHits)
 {
+    // Each address's hits are added up in the order they were read, so that
+    // its sum is the same on every call: the key is the id, then the place
+    // in the reading, packed in one number so that the sort needs no buffer
+    // (the memory a large check's first report touches is what it costs).
+    constexpr int kPlaceBits = 24;
     struct Hit
     {
-        qint64 Id;
+        quint64 Key;
         double Weight;
     };
     std::vector<Hit> hits;
-    hits.reserve(1 << 16);
+    hits.reserve(size_t(std::clamp<qsizetype>(expectedHits, 1 << 10, 1 << 22)));
+    bool packed = true;
     {
         TDbQuery q(m_db.Database(), m_db.EnableLogging());
         q.Open(hitsSql, params);
         for (; !q.Eof(); q.Next()) {
-            if (!q.IsNull(0))
-                hits.push_back({q.IntValue(0), q.FloatValue(1)});
+            if (q.IsNull(0))
+                continue;
+            const qint64 id = q.IntValue(0);
+            if (id < 0 || id >= (qint64(1) << (64 - kPlaceBits)))
+                packed = false;
+            hits.push_back({quint64(id), q.FloatValue(1)});
         }
     }
-    // A stable sort keeps each address's hits in the order they were read, so
-    // its sum adds up in the same order on every call.
-    std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.Id < b.Id; });
+    if (packed && hits.size() < (size_t(1) << kPlaceBits)) {
+        for (size_t i = 0; i < hits.size(); ++i)
+            hits[i].Key = (hits[i].Key << kPlaceBits) | i;
+        std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.Key < b.Key; });
+        for (Hit& h : hits)
+            h.Key >>= kPlaceBits;
+    } else {
+        std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+            return qint64(a.Key) < qint64(b.Key);
+        });
+    }
     TTopSites sums;
     sums.reserve(qsizetype(hits.size()));
     for (const Hit& h : hits) {
-        if (!sums.isEmpty() && sums.last().Id == h.Id) {
+        const qint64 id = qint64(h.Key);
+        if (!sums.isEmpty() && sums.last().Id == id) {
             sums.last().Rank += h.Weight;
             ++sums.last().Cnt;
         } else {
-            sums.append({h.Weight, 1, QString(), h.Id});
+            sums.append({h.Weight, 1, QString(), id});
         }
     }
     return sums;
@@ -105,9 +125,9 @@ void TTopSitesTally::ReadTexts(TTopSites& sites)
     }
 }
 
-TTopSites TTopSitesTally::Rank(const QString& hitsSql, const QVariantList& params)
+TTopSites TTopSitesTally::Rank(const QString& hitsSql, const QVariantList& params, qsizetype expectedHits)
 {
-    TTopSites sites = SumHits(hitsSql, params);
+    TTopSites sites = SumHits(hitsSql, params, expectedHits);
 
     // The order depends on the sums alone, so it is worked out on another
     // core while the texts are read; `At` ascending is id ascending.
@@ -127,12 +147,26 @@ TTopSites TTopSitesTally::Rank(const QString& hitsSql, const QVariantList& param
     ReadTexts(sites);
     sorted.get();
 
-    TTopSites ranked;
-    ranked.reserve(sites.size());
-    for (const Key& key : order) {
-        TTopSite& site = sites[key.At];
-        if (m_keepUnnamed || !site.Page.isNull())
-            ranked.append(std::move(site));
+    // The sites are moved into their ranked places within the list itself,
+    // one cycle of the permutation at a time (a second list would be as much
+    // fresh memory again); a place done is marked by its `At` turned negative.
+    for (qsizetype start = 0; start < sites.size(); ++start) {
+        if (order[size_t(start)].At < 0)
+            continue;
+        TTopSite held = std::move(sites[start]);
+        qsizetype to = start;
+        for (;;) {
+            const qsizetype from = order[size_t(to)].At;
+            order[size_t(to)].At = -1;
+            if (from == start) {
+                sites[to] = std::move(held);
+                break;
+            }
+            sites[to] = std::move(sites[from]);
+            to = from;
+        }
     }
-    return ranked;
+    if (!m_keepUnnamed)
+        sites.removeIf([](const TTopSite& site) { return site.Page.isNull(); });
+    return sites;
 }

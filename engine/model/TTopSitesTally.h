@@ -22,12 +22,13 @@ public:
     // `keepUnnamed`, else left out.
     TTopSitesTally(TDBClass& db, QString textTable, QString textColumn, bool keepUnnamed);
 
-    // The heaviest first, ties by id ascending.
-    TTopSites Rank(const QString& hitsSql, const QVariantList& params);
+    // The heaviest first, ties by id ascending. `expectedHits` is about how
+    // many hits the statement gives (memory is made ready for that many).
+    TTopSites Rank(const QString& hitsSql, const QVariantList& params, qsizetype expectedHits);
 
 private:
     // Sums per id, in ascending id order, pages not read yet (null).
-    TTopSites SumHits(const QString& hitsSql, const QVariantList& params);
+    TTopSites SumHits(const QString& hitsSql, const QVariantList& params, qsizetype expectedHits);
     // Fills the page of every id that has a text row.
     void ReadTexts(TTopSites& sites);
 

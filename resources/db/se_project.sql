@@ -60,10 +60,14 @@ CREATE TABLE result_index (
     url_id        INTEGER
 );
 -- The history of one keyword on one engine (rank of an address over the
--- checks, best rank of a domain) and everything of one check (reports, top
--- sites, the list of checks that hold results).
+-- checks) and everything of one check (reports, top sites, the list of
+-- checks that hold results).
 CREATE INDEX result_kw_se_index ON result_index (kw_id, se_id, url_id, date_id);
 CREATE INDEX result_date_index ON result_index (date_id, kw_id, se_id);
+-- A domain's hits for one keyword on one engine, best rank first: the report
+-- and a domain's best rank read only those, however long the history.
+-- Files made before it gain it when they are opened (TdbSEProject).
+CREATE INDEX result_domain_rank_index ON result_index (kw_id, se_id, url_domain_id, rank, url_id);
 
 CREATE TABLE main_results (
     ID       INTEGER PRIMARY KEY AUTOINCREMENT,
