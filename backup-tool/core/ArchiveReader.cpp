@@ -14,7 +14,6 @@
 
 #include <zip.h>
 
-#include <algorithm>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -171,7 +170,8 @@ TArchiveResult CopyEntry(zip_t* archive, const TPlannedEntry& entry, QIODevice& 
             QStringLiteral("The entry \"%1\" cannot be read: %2.").arg(rel, QString::fromUtf8(zip_strerror(archive))));
     qint64 done = 0;
     for (;;) {
-        const qint64 wanted = std::min<qint64>(buffer.size(), entry.Size - done + 1);
+        const qint64 left = entry.Size - done;
+        const qint64 wanted = left < buffer.size() ? left + 1 : buffer.size();
         const zip_int64_t count = zip_fread(source.get(), buffer.data(), zip_uint64_t(wanted));
         if (count < 0)
             return TArchiveResult::Failure(QStringLiteral("The entry \"%1\" is damaged: %2.")

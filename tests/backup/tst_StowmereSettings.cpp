@@ -75,13 +75,18 @@ void TestStowmereSettings::init()
 void TestStowmereSettings::backupCarriesTheSettingsButNoSecret_data()
 {
     QTest::addColumn<bool>("underData"); // the settings folder lies inside the data folder
-    QTest::newRow("settings in their own folder") << false;
-    QTest::newRow("settings under the data folder") << true;
+    QTest::addColumn<bool>("noData");    // the data folder is empty
+    QTest::newRow("settings in their own folder") << false << false;
+    QTest::newRow("settings under the data folder") << true << false;
+    QTest::newRow("settings and no data") << false << true;
 }
 
 void TestStowmereSettings::backupCarriesTheSettingsButNoSecret()
 {
     QFETCH(bool, underData);
+    QFETCH(bool, noData);
+    if (noData)
+        QVERIFY(QDir(FHome.DataFolder()).removeRecursively() && QDir().mkpath(FHome.DataFolder()));
     const QString settingsFile = underData ? FHome.DataFolder() + QStringLiteral("/config/Quorvanev3.conf")
                                            : FHome.SettingsFile();
     const QVariantMap settings = SampleSettings(QStringLiteral("a"));
@@ -91,7 +96,7 @@ void TestStowmereSettings::backupCarriesTheSettingsButNoSecret()
     const TArchiveResult backup = BackupDataFolder(FHome.DataFolder(), Archive(), nullptr, settingsFile);
     QVERIFY2(backup.Ok(), qPrintable(backup.Error));
 
-    QCOMPARE(Sorted(ZipEntryNames(Archive())), Sorted(kData.keys() << kSettingsEntry));
+    QCOMPARE(Sorted(ZipEntryNames(Archive())), Sorted((noData ? QStringList() : kData.keys()) << kSettingsEntry));
     const QByteArray copy = ZipEntryData(Archive(), kSettingsEntry);
     QCOMPARE(ParseSettings(copy), WithoutSecrets(settings));
     for (const QString& entry : ZipEntryNames(Archive())) {
