@@ -342,9 +342,10 @@ private slots:
         QVERIFY(f.read(4) == "%PDF");
         QVERIFY(f.size() > 2000);
         if (!PrintSupportHasPrinter()) {
+            // No printer: the preview opens, then a PDF is offered (test_se_printing).
             DialogRecorder rec;
             host->positions->aPrintPositions->trigger();
-            QCOMPARE(rec.captions(), QStringList{QStringLiteral("Error with your printer")});
+            QCOMPARE(rec.captions(), QStringList{QStringLiteral("Quorvane - Positions")});
         }
     }
 

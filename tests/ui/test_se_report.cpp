@@ -5,39 +5,30 @@
 #include "DialogRecorder.h"
 #include "FakeClock.h"
 #include "FixtureServer.h"
-#include "test_se_support.h"
+#include "test_se_report_support.h"
 
 #include "engines/EngineAddresses.h"
 #include "help/TBrowserView.h"
+#include "model/ProjectDateText.h"
 #include "seproject/SEGraph.h"
 #include "seproject/SEReportBuilder.h"
-#include "seproject/TdSearchEngineReportSettings.h"
 #include "util/ServiceAddresses.h"
 
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QDateTimeAxis>
 #include <QDir>
-#include <QFile>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
-#include <QListWidget>
-#include <QPrinter>
-#include <QPushButton>
-#include <QSignalSpy>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QValueAxis>
 
 namespace {
-
-QString shotFolder()
-{
-    const QString dir = QDir::tempPath() + QStringLiteral("/qv_se_shots");
-    QDir().mkpath(dir);
-    return dir;
-}
 
 void writeFile(const QString& path, const QByteArray& text)
 {
@@ -46,18 +37,54 @@ void writeFile(const QString& path, const QByteArray& text)
     f.write(text);
 }
 
-QByteArray readFile(const QString& path)
+using Segments = QList<QList<QPair<int, int>>>; // per line piece: (check number, rank)
+
+QDateTime checkTime(int n)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return QDateTime(QDate(2024, 3, 1 + n), QTime(13, 5, 9));
 }
 
-void selectTexts(QListWidget* list, const QStringList& texts)
+// The shop of the generate tests: the site climbs for "shoes", "boots" is
+// found at 2 and lost at the third check; one check in between fails
+// whole (the engine answers 500 to every search) and stores nothing.
+struct Shop
 {
-    list->clearSelection();
-    for (int i = 0; i < list->count(); ++i)
-        list->item(i)->setSelected(texts.contains(list->item(i)->text()));
-}
+    FakeClock clock;
+    FixtureServer server;
+    SEPagesHost host;
+    int id = 0;
+    int run = 0;
+
+    Shop()
+    {
+        clock.setNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+        ServiceAddresses::setOverride(EngineAddresses::GoogleHost.key, server.baseUrl());
+        server.setFallback([this](const RecordedRequest& r) {
+            if (run == 1)
+                return Reply::statusOnly(500);
+            std::vector<std::string> urls{"http://rival.com/", "http://other.com/", "http://more.com/", "http://x.com/"};
+            const int rank = r.param("q") == "shoes" ? 4 - run : (run == 2 ? 0 : 2);
+            if (rank > 0)
+                urls.insert(urls.begin() + (rank - 1), "http://www.mysite.com/<b>" + r.param("q"));
+            return Reply::html(SEResultPage(urls));
+        });
+        id = MakeSEProject(QStringLiteral("Shop"), QStringLiteral("www.mysite.com"), {seGoogle},
+                           {QStringLiteral("shoes"), QStringLiteral("boots")}, {QStringLiteral("rival.com")});
+        host.nav->LoadProjectList();
+        ClickLoad(host, id);
+    }
+    ~Shop() { ServiceAddresses::clearOverrides(); }
+
+    bool RunChecks()
+    {
+        for (run = 0; run < 3; ++run) {
+            if (!RunCheck(host))
+                return false;
+            clock.setNow(clock.currentDateTime().addDays(1));
+        }
+        return true;
+    }
+};
 
 } // namespace
 
@@ -103,19 +130,23 @@ private slots:
         TSearchEngineProject project(MakeSEProject(QStringLiteral("R"), QStringLiteral("www.mysite.com"),
                                                    {seGoogle, seMsnLive}, words, {QStringLiteral("rival.com")}));
         TdSearchEngineReportSettings d(project);
+        auto* sitesList = Child<QListWidget>(&d, "lbWebsites");
+        auto* keywordList = Child<QListWidget>(&d, "lbKeywords");
         // Opens with the project's own domain, the first engine and the first keyword chosen.
-        QCOMPARE(d.lbWebsites->selectedItems().size(), 1);
-        QCOMPARE(d.lbWebsites->selectedItems().value(0)->text(), QStringLiteral("www.mysite.com"));
-        QCOMPARE(d.lbKeywords->selectedItems().size(), 1);
+        QCOMPARE(sitesList->selectedItems().size(), 1);
+        QCOMPARE(sitesList->selectedItems().value(0)->text(), QStringLiteral("www.mysite.com"));
+        QCOMPARE(keywordList->selectedItems().size(), 1);
         d.GraphMode = graph;
-        selectTexts(d.lbKeywords, words.mid(0, keywords));
-        selectTexts(d.lbWebsites, QStringList{QStringLiteral("www.mysite.com"), QStringLiteral("rival.com")}.mid(0, sites));
-        selectTexts(d.lbSearchEngines, QStringList{QStringLiteral("Google"), QStringLiteral("MSN Live")}.mid(0, engines));
+        SelectTexts(keywordList, words.mid(0, keywords));
+        SelectTexts(sitesList, QStringList{QStringLiteral("www.mysite.com"), QStringLiteral("rival.com")}.mid(0, sites));
+        SelectTexts(Child<QListWidget>(&d, "lbSearchEngines"),
+                    QStringList{QStringLiteral("Google"), QStringLiteral("MSN Live")}.mid(0, engines));
         if (top20)
-            d.cbTop20->click();
-        QCOMPARE(d.lbKeywords->isEnabled(), !top20);
+            Child<QCheckBox>(&d, "cbTop20")->click();
+        QCOMPARE(keywordList->isEnabled(), !top20);
+        QCOMPARE(d.UseTop20(), top20);
         DialogRecorder rec;
-        d.btnOK->click();
+        Child<QPushButton>(&d, "btnOK")->click();
         if (error.isEmpty()) {
             QCOMPARE(rec.shown.size(), 0);
             QCOMPARE(d.result(), int(QDialog::Accepted));
@@ -161,128 +192,222 @@ private slots:
         QVERIFY(SEReportBuilder::InstallTemplates(dir.path()));
         for (const QString& name : SEReportBuilder::TemplateFiles)
             QVERIFY2(QFile::exists(dir.filePath(name)), qPrintable(name));
-        QVERIFY(readFile(dir.filePath("se_main.html")).contains("#6e992e"));
-        QVERIFY(readFile(dir.filePath("se_page.html")).contains("%%bestrank%%"));
+        QVERIFY(ReadAll(dir.filePath("se_main.html")).contains("#6e992e"));
+        QVERIFY(ReadAll(dir.filePath("se_page.html")).contains("%%bestrank%%"));
         writeFile(dir.filePath("se_page.html"), "edited %%page%%");
         QVERIFY(SEReportBuilder::InstallTemplates(dir.path()));
-        QCOMPARE(readFile(dir.filePath("se_page.html")), QByteArray("edited %%page%%"));
+        QCOMPARE(ReadAll(dir.filePath("se_page.html")), QByteArray("edited %%page%%"));
         QFile::remove(dir.filePath("se_main.html"));
         QVERIFY(SEReportBuilder::InstallTemplates(dir.path()));
-        QVERIFY(readFile(dir.filePath("se_page.html")).contains("%%bestrank%%"));
+        QVERIFY(ReadAll(dir.filePath("se_page.html")).contains("%%bestrank%%"));
     }
 
-    void graphGapsSplitTheLine()
+    // Newest check first, as the graph query lists them.
+    void graphPoints_data()
     {
-        auto* chartOwned = new QChart;
-        QChartView view(chartOwned);
-        QChart& chart = *chartOwned;
+        QTest::addColumn<QList<int>>("ranks");
+        QTest::addColumn<QList<int>>("emptyChecks");
+        QTest::addColumn<Segments>("segments");
+        QTest::newRow("not found is a gap") << QList<int>{3, 0, 2, 1} << QList<int>{}
+                                            << Segments{{{0, 1}, {1, 2}}, {{3, 3}}};
+        QTest::newRow("no row is no point") << QList<int>{3, -1, 2, 1} << QList<int>{}
+                                            << Segments{{{0, 1}, {1, 2}, {3, 3}}};
+        QTest::newRow("a check that stored nothing is no point")
+            << QList<int>{3, 0, 2, 1} << QList<int>{2} << Segments{{{0, 1}, {1, 2}, {3, 3}}};
+        QTest::newRow("an empty check beside a gap") << QList<int>{3, 0, 0, 1} << QList<int>{2}
+                                                     << Segments{{{0, 1}}, {{3, 3}}};
+        QTest::newRow("never ranked keeps its legend") << QList<int>{0, 0} << QList<int>{} << Segments{{}};
+    }
+    void graphPoints()
+    {
+        QFETCH(QList<int>, ranks);
+        QFETCH(QList<int>, emptyChecks);
+        QFETCH(Segments, segments);
+        auto* chart = new QChart;
+        QChartView view(chart);
         TGraphResults results;
         results.Caption = QStringLiteral("caption");
-        // Newest first: the oldest check ranked 1, then 2, then none, then 3.
-        results.Series.append({QStringLiteral("www.mysite.com"),
-                               {{3, QStringLiteral("d4")}, {0, QStringLiteral("d3")}, {2, QStringLiteral("d2")}, {1, QStringLiteral("d1")}}});
-        results.Series.append({QStringLiteral("never ranked"), {{0, QStringLiteral("d4")}, {0, QStringLiteral("d3")}}});
-        SEGraph::Fill(&chart, results);
-        view.resize(600, 400);
+        TSeriesResults line{QStringLiteral("www.mysite.com"), {}};
+        for (int i = 0; i < ranks.size(); ++i)
+            line.Points.append({ranks[i], GraphDateText(checkTime(int(ranks.size()) - 1 - i))});
+        results.Series.append(line);
+        QSet<QDateTime> empty;
+        for (int n : emptyChecks)
+            empty.insert(checkTime(n));
+        SEGraph::Fill(chart, results, empty);
+        view.resize(700, 450);
         view.show();
-        const QList<QAbstractSeries*> series = chart.series();
-        QCOMPARE(series.size(), 3);
-        auto* first = qobject_cast<QLineSeries*>(series[0]);
-        auto* second = qobject_cast<QLineSeries*>(series[1]);
-        QCOMPARE(first->points(), (QList<QPointF>{{0, 1}, {1, 2}}));
-        QCOMPARE(second->points(), (QList<QPointF>{{3, 3}}));
+
+        const QList<QAbstractSeries*> series = chart->series();
+        QCOMPARE(series.size(), segments.size());
+        for (int i = 0; i < segments.size(); ++i) {
+            QList<QPointF> expected;
+            for (const auto& [check, rank] : segments[i])
+                expected.append({double(checkTime(check).toMSecsSinceEpoch()), double(rank)});
+            QCOMPARE(qobject_cast<QLineSeries*>(series[i])->points(), expected);
+        }
         int visibleMarkers = 0;
-        for (QLegendMarker* m : chart.legend()->markers())
+        for (QLegendMarker* m : chart->legend()->markers())
             visibleMarkers += m->isVisible() ? 1 : 0;
-        QCOMPARE(visibleMarkers, 2);
-        auto* rankAxis = qobject_cast<QValueAxis*>(chart.axes(Qt::Vertical).value(0));
+        QCOMPARE(visibleMarkers, 1);
+        // Rank 1 at the top; dates on a time axis in the locale's short date.
+        auto* rankAxis = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
         QVERIFY(rankAxis && rankAxis->isReverse());
         QVERIFY(rankAxis->min() < 1);
+        auto* dateAxis = qobject_cast<QDateTimeAxis*>(chart->axes(Qt::Horizontal).value(0));
+        QVERIFY(dateAxis);
+        QCOMPARE(dateAxis->format(), QLocale().dateFormat(QLocale::ShortFormat));
+        QVERIFY(dateAxis->min() < checkTime(0) && dateAxis->max() > checkTime(int(ranks.size()) - 1));
     }
 
-    void generateShowPrintAndSave()
+    void checkTimeReadsTheQueryText()
     {
-        FakeClock clock;
-        clock.setNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
-        FixtureServer server;
-        ServiceAddresses::setOverride(EngineAddresses::GoogleHost.key, server.baseUrl());
-        int run = 0;
-        server.setFallback([&run](const RecordedRequest& r) {
-            // The site climbs for "shoes" over the checks; "boots" misses the second check.
-            std::vector<std::string> urls{"http://rival.com/", "http://other.com/", "http://more.com/", "http://x.com/"};
-            const int rank = r.param("q") == "shoes" ? 4 - run : (run == 1 ? 0 : 2);
-            if (rank > 0)
-                urls.insert(urls.begin() + (rank - 1), "http://www.mysite.com/<b>" + r.param("q"));
-            return Reply::html(SEResultPage(urls));
-        });
+        const QDateTime when(QDate(2026, 1, 15), QTime(13, 5, 9));
+        QCOMPARE(SEGraph::CheckTime(GraphDateText(when)), when);
+        QCOMPARE(SEGraph::CheckTime(GraphDateText(when.addSecs(-13 * 3600))), when.addSecs(-13 * 3600));
+        QVERIFY(!SEGraph::CheckTime(QStringLiteral("Pending update")).isValid());
+    }
+
+    void actionsFollowTheProject()
+    {
         SEPagesHost host;
-        const int id = MakeSEProject(QStringLiteral("Shop"), QStringLiteral("www.mysite.com"), {seGoogle},
-                                     {QStringLiteral("shoes"), QStringLiteral("boots")}, {QStringLiteral("rival.com")});
-        host.nav->LoadProject(id, true);
-        for (run = 0; run < 3; ++run) {
-            QSignalSpy ended(host.positions, &TfSEPositions::UpdateEnded);
-            host.positions->aStartUpdate->trigger();
-            QVERIFY(ended.wait(30000));
-            clock.setNow(clock.currentDateTime().addDays(1));
-        }
-        host.nav->LoadProject(id, true);
-        host.positions->hide();
+        const int id = MakeSEProject(QStringLiteral("Follow"), QStringLiteral("www.mysite.com"), {seGoogle},
+                                     {QStringLiteral("shoes")});
+        host.nav->LoadProjectList();
         host.window.show();
+        auto* graph = Child<QPushButton>(host.report, "bGraph");
+        auto* report = Child<QPushButton>(host.report, "bReport");
+        auto* options = Child<QToolButton>(host.report, "btnOptions");
+        auto offered = [&] {
+            return graph->isEnabled() && report->isEnabled() && options->isVisibleTo(&host.window);
+        };
+        QVERIFY(!graph->isEnabled() && !report->isEnabled() && !options->isVisibleTo(&host.window));
 
-        DialogRecorder rec;
-        rec.answerWith([](QDialog& dialog) {
-            auto& d = dynamic_cast<TdSearchEngineReportSettings&>(dialog);
-            selectTexts(d.lbKeywords, {QStringLiteral("shoes"), QStringLiteral("boots")});
-            d.btnOK->click();
-            return d.result();
-        });
-        host.report->aGenerateGraph->trigger();
-        QCOMPARE(host.report->pcReports->currentIndex(), int(TfSEReport::pgGraph));
-        QCOMPARE(host.report->Chart1->series().size(), 3); // "boots" has a gap
+        ClickLoad(host, id);
+        QTRY_VERIFY(offered());
         QVERIFY(!host.report->IsBusy());
-        QVERIFY(host.report->chartView->grab().save(shotFolder() + QStringLiteral("/graph.png")));
-        const QString bmp = QDir::tempPath() + QStringLiteral("/qv_graph_test.bmp");
-        rec.chooseFile(bmp);
-        host.report->aSaveGraph->trigger();
-        QVERIFY(readFile(bmp).startsWith("BM"));
-        QPrinter graphPrinter;
-        graphPrinter.setOutputFormat(QPrinter::PdfFormat);
-        graphPrinter.setOutputFileName(QDir::tempPath() + QStringLiteral("/qv_graph_test.pdf"));
-        QVERIFY(host.report->PrintGraph(graphPrinter));
+        // Nothing made yet: nothing to print or save.
+        QVERIFY(!Child<QAction>(host.report, "aPrintGraph")->isEnabled());
+        QVERIFY(!Child<QAction>(host.report, "aSaveReport")->isEnabled());
 
-        rec.answerWith([](QDialog& dialog) {
-            auto& d = dynamic_cast<TdSearchEngineReportSettings&>(dialog);
-            selectTexts(d.lbKeywords, {QStringLiteral("shoes"), QStringLiteral("boots")});
-            selectTexts(d.lbWebsites, {QStringLiteral("www.mysite.com"), QStringLiteral("rival.com")});
-            d.btnOK->click();
-            return d.result();
-        });
-        host.report->aGenerateReport->trigger();
-        QCOMPARE(host.report->pcReports->currentIndex(), int(TfSEReport::pgReport));
-        const QByteArray html = readFile(TfSEReport::ReportFile());
+        // Another project chosen and loaded: the page follows it.
+        const int other = MakeSEProject(QStringLiteral("Other"), QStringLiteral("other.com"), {seGoogle},
+                                        {QStringLiteral("boots")});
+        host.nav->LoadProjectList();
+        DialogRecorder rec;
+        rec.answer(QDialog::Accepted); // "Close the currently open project?"
+        ClickLoad(host, other);
+        QCOMPARE(host.nav->Project()->Id(), other);
+        QTRY_VERIFY(offered());
+
+        rec.answer(QDialog::Accepted); // "Are you sure you want to remove this project?"
+        Child<QPushButton>(host.nav, "btnDeleteProject")->click();
+        QVERIFY(!host.nav->Project());
+        QTRY_VERIFY(!graph->isEnabled() && !report->isEnabled() && !options->isVisibleTo(&host.window));
+    }
+
+    void graphSkipsAFailedCheck()
+    {
+        Shop shop;
+        QVERIFY(shop.RunChecks());
+        shop.host.window.show();
+        DialogRecorder rec;
+        rec.answerWith(ChooseInSettings({QStringLiteral("shoes"), QStringLiteral("boots")}));
+        QTRY_VERIFY(Child<QPushButton>(shop.host.report, "bGraph")->isEnabled());
+        Child<QPushButton>(shop.host.report, "bGraph")->click();
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(Child<QStackedWidget>(shop.host.report, "pcReports")->currentIndex(), int(TfSEReport::pgGraph));
+        QChart* chart = Child<QChartView>(shop.host.report, "chartView")->chart();
+        // The failed check in the middle is no point: "shoes" is one line over
+        // the first and third checks; "boots" was not found at the third (a gap).
+        QMap<QString, QList<QPointF>> lines;
+        for (QAbstractSeries* s : chart->series())
+            lines[s->name()] += qobject_cast<QLineSeries*>(s)->points();
+        QCOMPARE(chart->series().size(), 2);
+        QCOMPARE(lines.value(QStringLiteral("shoes")).size(), 2);
+        QCOMPARE(lines.value(QStringLiteral("shoes")).value(0).y(), 4.0);
+        QCOMPARE(lines.value(QStringLiteral("shoes")).value(1).y(), 2.0);
+        QCOMPARE(lines.value(QStringLiteral("boots")).size(), 1);
+        const qint64 firstToThird = qint64(lines.value(QStringLiteral("shoes")).value(1).x()
+                                           - lines.value(QStringLiteral("shoes")).value(0).x());
+        // The line spans from the first check to the third (the fake clock
+        // moves on by the seconds the searches wait).
+        QVERIFY(qAbs(firstToThird - qint64(2) * 24 * 3600 * 1000) < 60 * 1000);
+        QVERIFY(!shop.host.report->IsBusy());
+    }
+
+    void savedGraphHasTheChosenFormat_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("magic");
+        QTest::newRow("png") << "graph.png" << QByteArray("\x89PNG\r\n\x1a\n");
+        QTest::newRow("jpg") << "graph.jpg" << QByteArray("\xff\xd8\xff");
+        QTest::newRow("JPEG upper case") << "graph.JPEG" << QByteArray("\xff\xd8\xff");
+        QTest::newRow("bmp") << "graph.bmp" << QByteArray("BM");
+        QTest::newRow("no suffix: PNG") << "graph" << QByteArray("\x89PNG\r\n\x1a\n");
+    }
+    void savedGraphHasTheChosenFormat()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, magic);
+        Shop shop;
+        QVERIFY(RunCheck(shop.host));
+        shop.host.window.show();
+        DialogRecorder rec;
+        rec.answerWith(ChooseInSettings({QStringLiteral("shoes")}));
+        QTRY_VERIFY(Child<QPushButton>(shop.host.report, "bGraph")->isEnabled());
+        Child<QPushButton>(shop.host.report, "bGraph")->click();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(name);
+        rec.chooseFile(file);
+        RunMenuEntry(shop.host.report, "aSaveGraph");
+        QVERIFY(rec.shown.size() == 1); // the settings dialog, no error
+        QVERIFY2(ReadAll(file).startsWith(magic), qPrintable(ReadAll(file).left(8).toHex()));
+        // A place that cannot be written says so.
+        rec.chooseFile(dir.filePath(QStringLiteral("missing/") + name));
+        RunMenuEntry(shop.host.report, "aSaveGraph");
+        QCOMPARE(rec.captions().value(1), QStringLiteral("Uh oh.."));
+    }
+
+    void generateShowAndSaveTheReport()
+    {
+        Shop shop;
+        QVERIFY(shop.RunChecks());
+        shop.host.window.show();
+        TfSEReport* page = shop.host.report;
+        DialogRecorder rec;
+        rec.answerWith(ChooseInSettings({QStringLiteral("shoes"), QStringLiteral("boots")},
+                                        {QStringLiteral("www.mysite.com"), QStringLiteral("rival.com")}));
+        QTRY_VERIFY(Child<QToolButton>(page, "btnOptions")->isVisibleTo(&shop.host.window));
+        // The button of "Print & Save" itself makes the report.
+        Child<QToolButton>(page, "btnOptions")->click();
+        QCOMPARE(Child<QStackedWidget>(page, "pcReports")->currentIndex(), int(TfSEReport::pgReport));
+        const QByteArray html = ReadAll(TfSEReport::ReportFile());
         QVERIFY(html.contains("Keyword: <strong>shoes</strong>"));
         QVERIFY(html.contains("www.mysite.com/&lt;b&gt;shoes"));
         QVERIFY(!html.contains("<b>shoes"));
         QVERIFY(html.endsWith("<p> &nbsp; </p></body></html>"));
         QVERIFY(QFile::exists(ReportsFolder() + QStringLiteral("se_domain.html")));
-        QVERIFY(host.report->wbReport->toPlainText().contains(QStringLiteral("Search engine: Google")));
-        host.report->grab().save(shotFolder() + QStringLiteral("/report.png"));
+        QVERIFY(Child<TBrowserView>(page, "wbReport")->toPlainText().contains(QStringLiteral("Search engine: Google")));
 
-        const QString saved = QDir::tempPath() + QStringLiteral("/qv_report_test.html");
+        QTemporaryDir dir;
+        const QString saved = dir.filePath(QStringLiteral("report.html"));
         writeFile(saved, "old");
         rec.chooseFile(saved);
-        host.report->aSaveReport->trigger();
-        QCOMPARE(readFile(saved), html);
-        QPrinter printer;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QDir::tempPath() + QStringLiteral("/qv_report_test.pdf"));
-        QVERIFY(host.report->PrintReport(printer));
-        QVERIFY(readFile(QDir::tempPath() + QStringLiteral("/qv_report_test.pdf")).startsWith("%PDF"));
+        RunMenuEntry(page, "aSaveReport");
+        QCOMPARE(ReadAll(saved), html);
 
-        // A busy positions page holds the report back.
-        host.nav->ClearViews();
-        QCOMPARE(host.report->pcReports->currentIndex(), int(TfSEReport::pgHint));
-        ServiceAddresses::clearOverrides();
+        // Another project: the report of the last one is gone with it.
+        const int other = MakeSEProject(QStringLiteral("Other"), QStringLiteral("other.com"), {seGoogle},
+                                        {QStringLiteral("boots")});
+        shop.host.nav->LoadProjectList();
+        rec.answer(QDialog::Accepted); // "Close the currently open project?"
+        ClickLoad(shop.host, other);
+        QCOMPARE(shop.host.nav->Project()->Id(), other);
+        QCOMPARE(Child<QStackedWidget>(page, "pcReports")->currentIndex(), int(TfSEReport::pgHint));
+        QTRY_VERIFY(Child<QPushButton>(page, "bReport")->isEnabled());
+        QVERIFY(!Child<QAction>(page, "aSaveReport")->isEnabled());
+        QVERIFY(!Child<QAction>(page, "aPrintReport")->isEnabled());
     }
 };
 

@@ -1,11 +1,15 @@
 #include "seproject/PrintSupport.h"
 
 #include "base/DialogSeam.h"
-#include "base/MessageDialogs.h"
+#include "seproject/TdPrintPreview.h"
 
+#include <QLocale>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
 #include <QTextDocument>
 
 namespace PrintSupport {
@@ -15,29 +19,73 @@ bool HasPrinter()
     return !QPrinterInfo::availablePrinters().isEmpty();
 }
 
-void ShowNoPrinterMessage()
+QPageLayout DefaultLayout()
 {
-    ShowStopMessageCaption(QStringLiteral("Error with your printer"),
-                           QStringLiteral("There seems to be no installed/default printer on this system.<br><br> "
-                                          "Please correct this and try again"));
+    const QPageSize paper(QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                                      : QPageSize::A4);
+    return QPageLayout(paper, QPageLayout::Portrait, QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
 }
 
-bool PrintWithDialog(QWidget* parent, const QString& caption, const std::function<bool(QPrinter&)>& print)
+Outcome Print(QWidget* parent, const QString& caption, const QString& pdfName, const PaintJob& paint,
+              const QPageLayout& layout)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(caption);
-    if (DialogSeam::Exec(dialog) != QDialog::Accepted)
+    if (HasPrinter()) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageLayout(layout);
+        printer.setDocName(caption);
+        QPrintDialog dialog(&printer, parent);
+        dialog.setWindowTitle(caption);
+        if (DialogSeam::Exec(dialog) != QDialog::Accepted)
+            return Outcome::Cancelled;
+        return paint(printer) && printer.printerState() != QPrinter::Error ? Outcome::Done : Outcome::Failed;
+    }
+    const QString fileName = DialogSeam::GetSaveFileName(parent, caption, pdfName,
+                                                         QStringLiteral("PDF Files (*.pdf)"), QStringLiteral("pdf"));
+    if (fileName.isEmpty())
+        return Outcome::Cancelled;
+    return WritePdf(fileName, caption, paint, layout) ? Outcome::Done : Outcome::Failed;
+}
+
+Outcome PrintWithPreview(QWidget* parent, const QString& caption, const QString& pdfName, const PaintJob& paint)
+{
+    TdPrintPreview preview(caption, paint, HasPrinter(), parent);
+    if (DialogSeam::Exec(preview) != QDialog::Accepted)
+        return Outcome::Cancelled;
+    return Print(parent, caption, pdfName, paint, preview.Layout());
+}
+
+bool WritePdf(const QString& fileName, const QString& title, const PaintJob& paint, const QPageLayout& layout)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning("The PDF \"%s\" could not be opened: %s", qUtf8Printable(fileName), qUtf8Printable(file.errorString()));
         return false;
-    return print(printer);
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Quorvane"));
+        writer.setResolution(300);
+        writer.setPageLayout(layout);
+        if (!paint(writer)) {
+            qWarning("The PDF \"%s\" could not be drawn", qUtf8Printable(fileName));
+            return false;
+        }
+    }
+    if (!file.commit()) {
+        qWarning("The PDF \"%s\" could not be written: %s", qUtf8Printable(fileName), qUtf8Printable(file.errorString()));
+        return false;
+    }
+    return true;
 }
 
-bool PrintHtml(QPrinter& printer, const QString& html)
+bool PrintHtml(QPagedPaintDevice& device, const QString& html)
 {
     QTextDocument document;
     document.setHtml(html);
-    document.print(&printer);
-    return printer.printerState() != QPrinter::Error;
+    document.print(&device);
+    auto* printer = dynamic_cast<QPrinter*>(&device);
+    return !printer || printer->printerState() != QPrinter::Error;
 }
 
 } // namespace PrintSupport

@@ -1,12 +1,15 @@
 #include "seproject/SEGraph.h"
 
-#include <QBarCategoryAxis>
 #include <QChart>
+#include <QDateTimeAxis>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QLocale>
 #include <QPen>
 #include <QValueAxis>
+
+#include <algorithm>
 
 namespace SEGraph {
 
@@ -25,7 +28,40 @@ int rankStep(int maxRank)
     return 1000;
 }
 
+// The date axis: the locale's short date, with its short time when two
+// checks fall on one day (else their labels could not be told apart).
+QDateTimeAxis* dateAxis(QChart* chart, QList<QDateTime> times)
+{
+    auto* axis = new QDateTimeAxis(chart);
+    const QLocale locale;
+    std::sort(times.begin(), times.end());
+    bool twoOnOneDay = false;
+    for (qsizetype i = 1; i < times.size(); ++i)
+        twoOnOneDay = twoOnOneDay || times[i - 1].date() == times[i].date();
+    const QString date = locale.dateFormat(QLocale::ShortFormat);
+    axis->setFormat(twoOnOneDay ? date + QLatin1Char(' ') + locale.timeFormat(QLocale::ShortFormat) : date);
+    QDateTime first = times.isEmpty() ? QDateTime::currentDateTime() : times.constFirst();
+    QDateTime last = times.isEmpty() ? first : times.constLast();
+    // Some room on both sides, so the first and last checks are not on the frame.
+    const qint64 pad = std::max<qint64>((first.msecsTo(last)) / 20, 3600 * 1000);
+    axis->setRange(first.addMSecs(-pad), last.addMSecs(pad));
+    axis->setTickCount(int(std::clamp<qsizetype>(times.size(), 2, 6)));
+    axis->setLabelsAngle(-30);
+    return axis;
+}
+
 } // namespace
+
+QDateTime CheckTime(const QString& dateText)
+{
+    QDateTime when = QLocale().toDateTime(dateText, QStringLiteral("MM/dd/yy hh:mm:ssAP"));
+    if (!when.isValid())
+        when = QLocale::c().toDateTime(dateText, QStringLiteral("MM/dd/yy hh:mm:ssAP"));
+    // Two-digit years are read as 19xx; no check is older than the program.
+    if (when.isValid() && when.date().year() < 1970)
+        when = when.addYears(100);
+    return when;
+}
 
 void Clear(QChart* chart)
 {
@@ -36,24 +72,20 @@ void Clear(QChart* chart)
     }
 }
 
-void Fill(QChart* chart, const TGraphResults& results)
+void Fill(QChart* chart, const TGraphResults& results, const QSet<QDateTime>& emptyChecks)
 {
     Clear(chart);
     // The chart keeps the caption without showing it as a title.
     chart->setProperty("Caption", results.Caption);
 
-    // Checks, oldest first, from the series that has the most of them.
-    QStringList dates;
-    for (const TSeriesResults& s : results.Series) {
-        if (s.Points.size() <= dates.size())
-            continue;
-        dates.clear();
-        for (auto it = s.Points.crbegin(); it != s.Points.crend(); ++it)
-            dates.append(it->DateText);
-    }
-    auto* xAxis = new QBarCategoryAxis(chart);
-    xAxis->append(dates);
-    xAxis->setLabelsAngle(dates.size() > 4 ? -30 : 0);
+    QList<QDateTime> times;
+    for (const TSeriesResults& s : results.Series)
+        for (const TGraphResult& point : s.Points) {
+            const QDateTime when = CheckTime(point.DateText);
+            if (when.isValid() && !emptyChecks.contains(when) && !times.contains(when))
+                times.append(when);
+        }
+    QDateTimeAxis* xAxis = dateAxis(chart, times);
     auto* yAxis = new QValueAxis(chart);
     yAxis->setReverse(true);
     yAxis->setLabelFormat(QStringLiteral("%d"));
@@ -67,9 +99,12 @@ void Fill(QChart* chart, const TGraphResults& results)
         pen.setWidth(2);
         QList<QLineSeries*> segments;
         QLineSeries* current = nullptr;
-        int x = 0;
-        for (auto it = s.Points.crbegin(); it != s.Points.crend(); ++it, ++x) {
-            if (it->Rank <= 0) {
+        // The query lists the newest check first; the line runs oldest first.
+        for (auto it = s.Points.crbegin(); it != s.Points.crend(); ++it) {
+            const QDateTime when = CheckTime(it->DateText);
+            if (!when.isValid() || it->Rank < 0 || emptyChecks.contains(when))
+                continue;
+            if (it->Rank == 0) {
                 current = nullptr;
                 continue;
             }
@@ -77,7 +112,7 @@ void Fill(QChart* chart, const TGraphResults& results)
                 current = new QLineSeries(chart);
                 segments.append(current);
             }
-            current->append(x, it->Rank);
+            current->append(double(when.toMSecsSinceEpoch()), it->Rank);
             maxRank = std::max(maxRank, it->Rank);
         }
         // A series without any rank still has its legend entry.

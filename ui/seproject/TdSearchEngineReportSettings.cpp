@@ -15,11 +15,13 @@ namespace {
 
 const QString kChangeCaption = QStringLiteral("Oops. Just need to change something...");
 
-QListWidget* pickList(QWidget* parent, const QString& caption, QGridLayout* grid, int row, int column)
+QListWidget* pickList(QWidget* parent, const QString& caption, const char* name, QGridLayout* grid, int row,
+                      int column)
 {
     auto* group = new QGroupBox(caption, parent);
     auto* layout = new QVBoxLayout(group);
     auto* list = new QListWidget(group);
+    list->setObjectName(QString::fromLatin1(name));
     list->setSortingEnabled(true);
     list->setSelectionMode(QAbstractItemView::MultiSelection);
     layout->addWidget(list);
@@ -54,16 +56,19 @@ void TdSearchEngineReportSettings::FormCreate(TSearchEngineProject& project)
 
     auto* outer = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    lbWebsites = pickList(this, QStringLiteral("Select the domain(s)"), grid, 0, 0);
-    lbSearchEngines = pickList(this, QStringLiteral("Select the search engine(s)"), grid, 1, 0);
-    lbKeywords = pickList(this, QStringLiteral("Select keywords to include"), grid, 0, 1);
-    cbTop20 = new QCheckBox(QStringLiteral("Use the top 20 keywords"), this);
+    lbWebsites = pickList(this, QStringLiteral("Select the domain(s)"), "lbWebsites", grid, 0, 0);
+    lbSearchEngines = pickList(this, QStringLiteral("Select the search engine(s)"), "lbSearchEngines", grid, 1, 0);
+    lbKeywords = pickList(this, QStringLiteral("Select keywords to include"), "lbKeywords", grid, 0, 1);
+    cbTop20 = new QCheckBox(QStringLiteral("Use the &top 20 keywords"), this);
+    cbTop20->setObjectName(QStringLiteral("cbTop20"));
     grid->addWidget(cbTop20, 1, 1, Qt::AlignTop);
     outer->addLayout(grid, 1);
     auto* buttons = new QHBoxLayout;
     btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
     buttons->addStretch(1);
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
@@ -87,6 +92,11 @@ void TdSearchEngineReportSettings::FormCreate(TSearchEngineProject& project)
     if (lbKeywords->count() > 0)
         lbKeywords->item(0)->setSelected(true);
     setFixedSize(560, 440);
+}
+
+bool TdSearchEngineReportSettings::UseTop20() const
+{
+    return cbTop20->isChecked();
 }
 
 void TdSearchEngineReportSettings::cbTop20Click()

@@ -25,16 +25,18 @@ public:
     QStringList SelectedKeywords;
     bool GraphMode = true;
 
+    // "Use the top 20 keywords" is checked.
+    bool UseTop20() const;
+
+private:
+    void FormCreate(TSearchEngineProject& project);
+    void cbTop20Click();
+    void btnOKClick();
+
     QListWidget* lbWebsites = nullptr;
     QListWidget* lbSearchEngines = nullptr;
     QListWidget* lbKeywords = nullptr;
     QCheckBox* cbTop20 = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
-
-    void cbTop20Click();
-    void btnOKClick();
-
-private:
-    void FormCreate(TSearchEngineProject& project);
 };

@@ -312,7 +312,7 @@ void TfSEPositions::sgSubResultsDblClickCell(int row, int /*column*/)
         DesktopOpen::Open(url.toString(QUrl::FullyEncoded));
 }
 
-bool TfSEPositions::PrintPositions(QPrinter& printer) const
+bool TfSEPositions::PrintPositions(QPagedPaintDevice& device) const
 {
     QString html = QStringLiteral("<html><body><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>");
     for (int c = 0; c < TSEPositionsModel::colID; ++c)
@@ -328,23 +328,20 @@ bool TfSEPositions::PrintPositions(QPrinter& printer) const
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table></body></html>");
-    return PrintSupport::PrintHtml(printer, html);
+    return PrintSupport::PrintHtml(device, html);
 }
 
 void TfSEPositions::aPrintPositionsExecute()
 {
-    if (!PrintSupport::HasPrinter()) {
-        PrintSupport::ShowNoPrinterMessage();
-        return;
-    }
-    PrintSupport::PrintWithDialog(this, QStringLiteral("Quorvane - Positions"), [this](QPrinter& printer) {
-        if (PrintPositions(printer))
-            return true;
+    // The preview first (page turned as the user wants), then the printer,
+    // or a PDF when the system has none.
+    const auto outcome = PrintSupport::PrintWithPreview(
+        this, QStringLiteral("Quorvane - Positions"), QStringLiteral("Positions.pdf"),
+        [this](QPagedPaintDevice& device) { return PrintPositions(device); });
+    if (outcome == PrintSupport::Outcome::Failed)
         ShowStopMessageCaption(QStringLiteral("Error with printing"),
                                QStringLiteral("There was an error when we tried to print this.<br><br>Check that you "
                                               "selected a printer and try again"));
-        return false;
-    });
 }
 
 QStringList TfSEPositions::CsvLines() const

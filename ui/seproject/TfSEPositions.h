@@ -8,7 +8,7 @@
 
 class QAction;
 class QLabel;
-class QPrinter;
+class QPagedPaintDevice;
 class QPushButton;
 class QSplitter;
 class QTableView;
@@ -69,7 +69,7 @@ public:
     void aExportasCSVExecute();
     void ActionList1Update();
     // The grid as printed (also the PDF the tests print to).
-    bool PrintPositions(QPrinter& printer) const;
+    bool PrintPositions(QPagedPaintDevice& device) const;
     // Lines of the CSV export: header, then the rows in the grid's order.
     QStringList CsvLines() const;
 

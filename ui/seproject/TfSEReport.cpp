@@ -4,8 +4,8 @@
 #include "base/MessageDialogs.h"
 #include "help/OpenInBrowser.h"
 #include "help/TBrowserView.h"
+#include "model/ProjectDateText.h"
 #include "model/TSearchEngineProject.h"
-#include "seproject/PrintSupport.h"
 #include "seproject/SEGraph.h"
 #include "seproject/SEReportBuilder.h"
 #include "seproject/TdSearchEngineReportSettings.h"
@@ -17,17 +17,19 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
-#include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImageWriter>
 #include <QLabel>
 #include <QMenu>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStackedWidget>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -37,16 +39,43 @@ namespace {
 
 const QString kUhOh = QStringLiteral("Uh oh..");
 const QString kCannotSave = QStringLiteral("Unable to save the file here, try another location");
+const QString kNeedReport = QStringLiteral("You need to first create a report before you can print.");
 
-bool refuseWhileUpdating()
+// The picture format the chosen name asks for; PNG unless it names JPEG or BMP.
+const char* pictureFormat(const QString& fileName)
 {
-    if (SEProjectNav && SEProjectNav->IsBusy()) {
-        ShowInfoMessageCaption(QStringLiteral("Project is updating..."),
-                               QStringLiteral("The project is currently updating, once that is done you will be able "
-                                              "to do this"));
-        return true;
-    }
-    return false;
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+        return "JPEG";
+    if (suffix == QLatin1String("bmp"))
+        return "BMP";
+    return "PNG";
+}
+
+// Writes the bytes whole or leaves the file as it was.
+bool writeWhole(const QString& fileName, const QByteArray& data)
+{
+    QSaveFile out(fileName);
+    return out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit();
+}
+
+// Checks of the graph that stored no result at all (a run aborted before its
+// first search was stored, or one whose every search failed): the graph
+// query gives them rank 0 like "not found", the project's list of checks
+// with results tells them apart.
+QSet<QDateTime> checksWithoutResults(TSearchEngineProject& project, const TGraphResults& graph)
+{
+    QSet<QString> withResults;
+    for (const TSearchDate& check : project.SearchDates())
+        withResults.insert(check.Text);
+    QSet<QDateTime> empty;
+    for (const TSeriesResults& series : graph.Series)
+        for (const TGraphResult& point : series.Points) {
+            const QDateTime when = SEGraph::CheckTime(point.DateText);
+            if (when.isValid() && !withResults.contains(CheckDateText(when)))
+                empty.insert(when);
+        }
+    return empty;
 }
 
 } // namespace
@@ -57,10 +86,10 @@ TfSEReport::TfSEReport(QWidget* parent)
     SEReport = this;
     setObjectName(QStringLiteral("TfSEReport"));
     auto action = [this](const QString& text, const char* name) { return UiActions::Make(this, text, name); };
-    aGenerateGraph = action(QStringLiteral("Generate Graph"), "aGenerateGraph");
+    aGenerateGraph = action(QStringLiteral("Generate &Graph"), "aGenerateGraph");
     aGenerateGraph->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     aGenerateGraph->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    aGenerateReport = action(QStringLiteral("Generate Report"), "aGenerateReport");
+    aGenerateReport = action(QStringLiteral("Generate &Report"), "aGenerateReport");
     aPrintGraph = action(QStringLiteral("Print Graph"), "aPrintGraph");
     aSaveGraph = action(QStringLiteral("Save Graph"), "aSaveGraph");
     aPrintReport = action(QStringLiteral("Print Report"), "aPrintReport");
@@ -74,21 +103,23 @@ TfSEReport::TfSEReport(QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    bGraph = new QPushButton(aGenerateGraph->text(), this);
-    bReport = new QPushButton(aGenerateReport->text(), this);
-    connect(bGraph, &QPushButton::clicked, aGenerateGraph, &QAction::trigger);
-    connect(bReport, &QPushButton::clicked, aGenerateReport, &QAction::trigger);
+    bGraph = UiActions::Button(aGenerateGraph, this);
+    bGraph->setObjectName(QStringLiteral("bGraph"));
+    bReport = UiActions::Button(aGenerateReport, this);
+    bReport->setObjectName(QStringLiteral("bReport"));
     btnOptions = new QToolButton(this);
+    btnOptions->setObjectName(QStringLiteral("btnOptions"));
     btnOptions->setText(QStringLiteral("Print && Save"));
     btnOptions->setPopupMode(QToolButton::MenuButtonPopup);
     auto* menu = new QMenu(btnOptions);
+    menu->setObjectName(QStringLiteral("AdvPopupMenu1"));
     menu->addAction(aPrintGraph);
     menu->addAction(aSaveGraph);
     menu->addSeparator();
     menu->addAction(aPrintReport);
     menu->addAction(aSaveReport);
     btnOptions->setMenu(menu);
-    connect(btnOptions, &QToolButton::clicked, this, &TfSEReport::aGenerateReportExecute);
+    connect(btnOptions, &QToolButton::clicked, aGenerateReport, &QAction::trigger);
     bar->addWidget(bGraph);
     bar->addWidget(bReport);
     bar->addWidget(btnOptions);
@@ -96,14 +127,19 @@ TfSEReport::TfSEReport(QWidget* parent)
     layout->addLayout(bar);
 
     pcReports = new QStackedWidget(this);
+    pcReports->setObjectName(QStringLiteral("pcReports"));
     Chart1 = new QChart;
+    Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->legend()->setVisible(true);
     chartView = new QChartView(Chart1, pcReports);
+    chartView->setObjectName(QStringLiteral("chartView"));
     chartView->setRenderHint(QPainter::Antialiasing);
     wbReport = new TBrowserView(pcReports);
     wbReport->setObjectName(QStringLiteral("wbReport"));
     lbGenerate = new QLabel(kHint, pcReports);
+    lbGenerate->setObjectName(QStringLiteral("lbGenerate"));
     lbGenerate->setAlignment(Qt::AlignCenter);
+    lbGenerate->setWordWrap(true);
     QFont bold = lbGenerate->font();
     bold.setBold(true);
     lbGenerate->setFont(bold);
@@ -111,7 +147,6 @@ TfSEReport::TfSEReport(QWidget* parent)
     pcReports->addWidget(wbReport);
     pcReports->addWidget(lbGenerate);
     layout->addWidget(pcReports, 1);
-    connect(pcReports, &QStackedWidget::currentChanged, this, &TfSEReport::ActionsUpdate);
 
     pcReports->setCurrentIndex(pgHint);
     ClearGraph();
@@ -124,38 +159,71 @@ TfSEReport::~TfSEReport()
         SEReport = nullptr;
 }
 
-bool TfSEReport::IsBusy() const
+TeSEProjectNav* TfSEReport::Navigator()
 {
-    return !aGenerateGraph->isEnabled() || !aGenerateReport->isEnabled();
+    return SEProjectNav;
+}
+
+TSearchEngineProject* TfSEReport::OpenProject()
+{
+    return Navigator() ? Navigator()->Project() : nullptr;
+}
+
+bool TfSEReport::RefuseWhileUpdating() const
+{
+    if (Navigator() && Navigator()->IsBusy()) {
+        ShowInfoMessageCaption(QStringLiteral("Project is updating..."),
+                               QStringLiteral("The project is currently updating, once that is done you will be able "
+                                              "to do this"));
+        return true;
+    }
+    return false;
+}
+
+void TfSEReport::showEvent(QShowEvent* event)
+{
+    ActionsUpdate();
+    QWidget::showEvent(event);
 }
 
 void TfSEReport::ActionsUpdate()
 {
-    const bool loaded = SEProjectNav && SEProjectNav->Project();
-    for (QAction* a : {aPrintGraph, aSaveGraph, aPrintReport, aSaveReport})
-        a->setEnabled(loaded);
-    bGraph->setEnabled(loaded);
-    bReport->setEnabled(loaded);
-    btnOptions->setVisible(pcReports->currentIndex() == pgGraph || pcReports->currentIndex() == pgReport);
+    const bool loaded = OpenProject() != nullptr;
+    aGenerateGraph->setEnabled(loaded && !m_busy);
+    aGenerateReport->setEnabled(loaded && !m_busy);
+    // Printing and saving need something made for the open project.
+    aPrintGraph->setEnabled(loaded && m_graphMade && !m_busy);
+    aSaveGraph->setEnabled(loaded && m_graphMade && !m_busy);
+    aPrintReport->setEnabled(loaded && m_reportMade && !m_busy);
+    aSaveReport->setEnabled(loaded && m_reportMade && !m_busy);
+    btnOptions->setVisible(loaded);
+    btnOptions->setEnabled(!m_busy);
 }
 
 void TfSEReport::ClearGraph()
 {
     SEGraph::Clear(Chart1);
+    m_graphMade = false;
 }
 
 void TfSEReport::Reset()
 {
     ClearGraph();
+    // The last report belongs to the project that is closing.
+    wbReport->clear();
+    m_reportMade = false;
     pcReports->setCurrentIndex(pgHint);
     ActionsUpdate();
+    // The navigator clears the pages before it opens the next project; the
+    // actions follow that project once the load has run.
+    QTimer::singleShot(0, this, &TfSEReport::ActionsUpdate);
 }
 
 void TfSEReport::Begin(const QString& text)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    aGenerateGraph->setEnabled(false);
-    aGenerateReport->setEnabled(false);
+    m_busy = true;
+    ActionsUpdate();
     lbGenerate->setText(text);
     pcReports->setCurrentIndex(pgHint);
 }
@@ -164,76 +232,80 @@ void TfSEReport::Finish(Page page)
 {
     pcReports->setCurrentIndex(page);
     lbGenerate->setText(kHint);
-    aGenerateGraph->setEnabled(true);
-    aGenerateReport->setEnabled(true);
+    m_busy = false;
     QApplication::restoreOverrideCursor();
     ActionsUpdate();
 }
 
 void TfSEReport::aGenerateGraphExecute()
 {
-    if (refuseWhileUpdating() || !SEProjectNav || !SEProjectNav->Project())
+    TSearchEngineProject* project = OpenProject();
+    if (RefuseWhileUpdating() || !project)
         return;
-    TSearchEngineProject& project = *SEProjectNav->Project();
-    TdSearchEngineReportSettings dialog(project, this);
+    TdSearchEngineReportSettings dialog(*project, this);
     dialog.GraphMode = true;
     if (DialogSeam::Exec(dialog) != QDialog::Accepted)
         return;
     Begin(QStringLiteral("Generating Graph. Please wait..."));
     ClearGraph();
-    Page shown = pgHint;
+    QString failure;
     try {
         QStringList keywords = dialog.SelectedKeywords;
-        if (dialog.cbTop20->isChecked())
-            project.GetTopKeywords(dialog.SelectedEngines.value(0), keywords);
-        SEGraph::Fill(Chart1, project.GetGraphResults(dialog.SelectedSites, dialog.SelectedEngines, keywords));
-        shown = pgGraph;
+        if (dialog.UseTop20())
+            project->GetTopKeywords(dialog.SelectedEngines.value(0), keywords);
+        const TGraphResults graph = project->GetGraphResults(dialog.SelectedSites, dialog.SelectedEngines, keywords);
+        SEGraph::Fill(Chart1, graph, checksWithoutResults(*project, graph));
+        m_graphMade = true;
     } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
         qWarning("The graph could not be made: %s", e.what());
     }
-    Finish(shown);
+    Finish(m_graphMade ? pgGraph : pgHint);
+    if (!failure.isEmpty())
+        ShowStopMessageCaption(QStringLiteral("Unable to create the graph"),
+                               QStringLiteral("The graph could not be made:<br>") + failure.toHtmlEscaped());
 }
 
 void TfSEReport::aGenerateReportExecute()
 {
-    if (refuseWhileUpdating() || !SEProjectNav || !SEProjectNav->Project())
+    TSearchEngineProject* project = OpenProject();
+    if (RefuseWhileUpdating() || !project)
         return;
-    TSearchEngineProject& project = *SEProjectNav->Project();
-    TdSearchEngineReportSettings dialog(project, this);
+    TdSearchEngineReportSettings dialog(*project, this);
     dialog.GraphMode = false;
     if (DialogSeam::Exec(dialog) != QDialog::Accepted)
         return;
     Begin(QStringLiteral("Generating Report. Please wait..."));
     QString document;
-    QString missing;
+    QString reason;
     try {
         QStringList keywords = dialog.SelectedKeywords;
-        if (dialog.cbTop20->isChecked())
-            project.GetTopKeywords(dialog.SelectedEngines.value(0), keywords);
-        const TSEReport report = project.GetReportResults(dialog.SelectedSites, dialog.SelectedEngines, keywords);
+        if (dialog.UseTop20())
+            project->GetTopKeywords(dialog.SelectedEngines.value(0), keywords);
+        const TSEReport report = project->GetReportResults(dialog.SelectedSites, dialog.SelectedEngines, keywords);
+        QString missing;
         if (!SEReportBuilder::InstallTemplates(ReportsFolder()))
             missing = QStringLiteral("se_main.html");
         else
             document = SEReportBuilder::Build(report, ReportsFolder(), &missing);
+        if (!missing.isEmpty())
+            reason = QStringLiteral("The report template \"") + missing.toHtmlEscaped()
+                     + QStringLiteral("\" in the reports folder could not be read.<br>Remove se_main.html from "
+                                      "that folder to restore all the templates.");
     } catch (const std::exception& e) {
         qWarning("The report could not be made: %s", e.what());
+        reason = QStringLiteral("The report could not be made:<br>") + QString::fromUtf8(e.what()).toHtmlEscaped();
     }
-    QSaveFile out(ReportFile());
-    const QByteArray data = document.toUtf8();
-    const bool written = !document.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(data) == data.size()
-                         && out.commit();
-    if (!written) {
+    if (reason.isEmpty() && !writeWhole(ReportFile(), document.toUtf8()))
+        reason = QStringLiteral("The report could not be written to the temp folder.");
+    if (!reason.isEmpty()) {
+        qWarning("The report was not shown: %s", qUtf8Printable(reason));
         Finish(pgHint);
-        ShowStopMessageCaption(
-            QStringLiteral("Unable to create the report"),
-            missing.isEmpty()
-                ? QStringLiteral("The report could not be written to the temp folder.")
-                : QStringLiteral("The report template \"") + missing
-                      + QStringLiteral("\" in the reports folder could not be read.<br>Remove se_main.html from "
-                                       "that folder to restore all the templates."));
+        ShowStopMessageCaption(QStringLiteral("Unable to create the report"), reason);
         return;
     }
     OpenPage(wbReport, ReportFile());
+    m_reportMade = true;
     Finish(pgReport);
 }
 
@@ -242,10 +314,16 @@ QString TfSEReport::ReportFile()
     return TempFolder() + QStringLiteral("report.html");
 }
 
-bool TfSEReport::PrintGraph(QPrinter& printer)
+void TfSEReport::ShowPrintFailure(PrintSupport::Outcome outcome, const QString& caption, const QString& text)
+{
+    if (outcome == PrintSupport::Outcome::Failed)
+        ShowStopMessageCaption(caption, text);
+}
+
+bool TfSEReport::PrintGraph(QPagedPaintDevice& device)
 {
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&device))
         return false;
     const QRect page = painter.viewport();
     QSize size = chartView->size();
@@ -256,54 +334,49 @@ bool TfSEReport::PrintGraph(QPrinter& printer)
 
 void TfSEReport::aPrintGraphExecute()
 {
-    if (!PrintSupport::HasPrinter()) {
-        PrintSupport::ShowNoPrinterMessage();
-        return;
-    }
-    PrintSupport::PrintWithDialog(this, aPrintGraph->text(), [this](QPrinter& printer) {
-        if (PrintGraph(printer))
-            return true;
-        ShowStopMessageCaption(QStringLiteral("Error trying to print that"),
-                               QStringLiteral("There was an error while trying to print<br><br>Are you already printing?"));
-        return false;
-    });
+    const auto outcome = PrintSupport::Print(this, aPrintGraph->text(), QStringLiteral("graph.pdf"),
+                                             [this](QPagedPaintDevice& device) { return PrintGraph(device); });
+    ShowPrintFailure(outcome, QStringLiteral("Error trying to print that"),
+                     QStringLiteral("There was an error while trying to print<br><br>Are you already printing?"));
 }
 
 void TfSEReport::aSaveGraphExecute()
 {
-    const QString fileName = DialogSeam::GetSaveFileName(this, aSaveGraph->text(), QStringLiteral("graph.bmp"),
-                                                         QStringLiteral("BMP Files (*.bmp)"), QStringLiteral("bmp"));
+    const QString fileName = DialogSeam::GetSaveFileName(
+        this, aSaveGraph->text(), QStringLiteral("graph.png"),
+        QStringLiteral("PNG Files (*.png);;JPEG Files (*.jpg *.jpeg);;BMP Files (*.bmp)"), QStringLiteral("png"));
     if (fileName.isEmpty())
         return;
-    if (!chartView->grab().save(fileName, "BMP"))
+    QSaveFile out(fileName);
+    bool saved = out.open(QIODevice::WriteOnly);
+    if (saved) {
+        QImageWriter writer(&out, pictureFormat(fileName));
+        saved = writer.write(chartView->grab().toImage()) && out.commit();
+        if (!saved)
+            qWarning("The graph could not be saved to \"%s\": %s", qUtf8Printable(fileName),
+                     qUtf8Printable(writer.errorString()));
+    }
+    if (!saved)
         ShowStopMessageCaption(kUhOh, kCannotSave);
 }
 
-bool TfSEReport::PrintReport(QPrinter& printer)
+bool TfSEReport::PrintReport(QPagedPaintDevice& device)
 {
-    if (wbReport->Address().isEmpty())
+    if (!m_reportMade)
         return false;
-    wbReport->document()->print(&printer);
-    return printer.printerState() != QPrinter::Error;
+    wbReport->document()->print(&device);
+    return true;
 }
 
 void TfSEReport::aPrintReportExecute()
 {
-    const QString needReport = QStringLiteral("You need to first create a report before you can print.");
-    if (wbReport->Address().isEmpty()) {
-        ShowStopMessageCaption(kUhOh, needReport);
+    if (!m_reportMade) {
+        ShowStopMessageCaption(kUhOh, kNeedReport);
         return;
     }
-    if (!PrintSupport::HasPrinter()) {
-        PrintSupport::ShowNoPrinterMessage();
-        return;
-    }
-    PrintSupport::PrintWithDialog(this, aPrintReport->text(), [this, needReport](QPrinter& printer) {
-        if (PrintReport(printer))
-            return true;
-        ShowStopMessageCaption(kUhOh, needReport);
-        return false;
-    });
+    const auto outcome = PrintSupport::Print(this, aPrintReport->text(), QStringLiteral("report.pdf"),
+                                             [this](QPagedPaintDevice& device) { return PrintReport(device); });
+    ShowPrintFailure(outcome, kUhOh, kNeedReport);
 }
 
 void TfSEReport::aSaveReportExecute()
@@ -312,10 +385,9 @@ void TfSEReport::aSaveReportExecute()
                                                          QStringLiteral("HTML Files (*.html)"), QStringLiteral("html"));
     if (fileName.isEmpty())
         return;
-    // The save dialog has already asked before replacing an existing file.
-    bool ok = QFile::exists(ReportFile());
-    if (ok && QFile::exists(fileName))
-        ok = QFile::remove(fileName);
-    if (!ok || !QFile::copy(ReportFile(), fileName))
+    // The save dialog has already asked before replacing an existing file;
+    // the file is replaced only once the whole report is written.
+    QFile report(ReportFile());
+    if (!report.open(QIODevice::ReadOnly) || !writeWhole(fileName, report.readAll()))
         ShowStopMessageCaption(kUhOh, kCannotSave);
 }

@@ -1,19 +1,24 @@
 #pragma once
 
+#include "seproject/PrintSupport.h"
+
 #include <QWidget>
 
 class QAction;
 class QChart;
 class QChartView;
 class QLabel;
-class QPrinter;
+class QPagedPaintDevice;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
 class TBrowserView;
+class TSearchEngineProject;
+class TeSEProjectNav;
 
 // "Project Report": the rank graph and the HTML report of the open
-// search-engine project, with printing and saving of both.
+// search-engine project, with printing and saving of both. The page follows
+// the navigator's project: its actions are offered while one is open.
 class TfSEReport : public QWidget
 {
     Q_OBJECT
@@ -25,23 +30,42 @@ public:
     ~TfSEReport() override;
 
     // A graph or report is being made.
-    bool IsBusy() const;
+    bool IsBusy() const { return m_busy; }
     void ClearGraph();
+    // The project changed: back to the hint, nothing made. The actions follow
+    // once the navigator has opened (or failed to open) the next project.
     void Reset();
-    void ActionsUpdate();
 
+    // "report.html" of the temp folder.
+    static QString ReportFile();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // The one place the page reaches the navigator and its open project.
+    static TeSEProjectNav* Navigator();
+    static TSearchEngineProject* OpenProject();
+    bool RefuseWhileUpdating() const;
+
+    void ActionsUpdate();
     void aGenerateGraphExecute();
     void aGenerateReportExecute();
     void aPrintGraphExecute();
     void aSaveGraphExecute();
     void aPrintReportExecute();
     void aSaveReportExecute();
+    bool PrintGraph(QPagedPaintDevice& device);
+    bool PrintReport(QPagedPaintDevice& device);
+    void ShowPrintFailure(PrintSupport::Outcome outcome, const QString& caption, const QString& text);
 
-    // The graph and report onto a printer (tests print to PDF).
-    bool PrintGraph(QPrinter& printer);
-    bool PrintReport(QPrinter& printer);
-    // "report.html" of the temp folder.
-    static QString ReportFile();
+    // Disables both generate actions and shows the waiting text; undone by Finish.
+    void Begin(const QString& text);
+    void Finish(Page page);
+
+    bool m_busy = false;
+    bool m_graphMade = false;
+    bool m_reportMade = false;
 
     QPushButton* bGraph = nullptr;
     QPushButton* bReport = nullptr;
@@ -57,11 +81,6 @@ public:
     QAction* aSaveGraph = nullptr;
     QAction* aPrintReport = nullptr;
     QAction* aSaveReport = nullptr;
-
-private:
-    // Disables both generate actions and shows the waiting text; undone by Finish.
-    void Begin(const QString& text);
-    void Finish(Page page);
 };
 
 extern TfSEReport* SEReport;
