@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -42,13 +43,19 @@ class ResultPages
 {
 public:
     explicit ResultPages(FixtureServer& server, int delayMs = 0)
+        : m_delayMs(delayMs)
     {
-        server.setFallback([this, delayMs](const RecordedRequest& r) {
+        server.setFallback([this](const RecordedRequest& r) {
             QMutexLocker lock(&m_lock);
             const auto it = m_pages.find(r.param("q"));
             return Reply::html(SEResultPage(it == m_pages.end() ? std::vector<std::string>{} : it->second))
-                .withDelay(delayMs);
+                .withDelay(m_delayMs);
         });
+    }
+    void setDelay(int ms)
+    {
+        QMutexLocker lock(&m_lock);
+        m_delayMs = ms;
     }
     // The site at `rank` (0: absent) among other addresses.
     void rank(const std::string& keyword, int rank)
@@ -62,6 +69,7 @@ public:
 
 private:
     QMutex m_lock;
+    int m_delayMs = 0;
     std::map<std::string, std::vector<std::string>> m_pages;
 };
 
@@ -83,11 +91,22 @@ class TestSEPositions : public QObject
     std::unique_ptr<SEPagesHost> host;
     std::unique_ptr<FakeClock> clock;
 
-    bool runToEnd()
+    // "Start Update" clicked; true when the run ended in time.
+    bool runToEnd(const std::function<void()>& whileRunning = {})
     {
         QSignalSpy ended(host->positions, &TfSEPositions::UpdateEnded);
-        host->positions->aStartUpdate->trigger();
+        host->UpdateButton()->click();
+        if (whileRunning)
+            whileRunning();
         return ended.wait(30000);
+    }
+    int pendingRows() const
+    {
+        const TSEPositionsModel& m = *host->positions->Model();
+        int pending = 0;
+        for (int r = 0; r < m.rowCount(); ++r)
+            pending += m.data(m.index(r, 2)).toString() == TSEPositionsModel::kPending ? 1 : 0;
+        return pending;
     }
 
 private slots:
@@ -175,29 +194,22 @@ private slots:
         TSEPositionsModel& m = *host->positions->Model();
         QCOMPARE(m.rowCount(), 4);
 
-        // When a row's result is shown, the rows whose results are still queued show "Pending update".
-        QList<int> pendingAtFirst;
-        QMetaObject::Connection watch = connect(host->positions, &TfSEPositions::ResultShown, this, [&](int shownId) {
-            int pending = 0;
-            for (int r = 0; r < m.rowCount(); ++r)
-                pending += m.Text(r, 2) == TSEPositionsModel::kPending ? 1 : 0;
-            if (pendingAtFirst.isEmpty())
-                pendingAtFirst << shownId << pending;
-        });
-        QVERIFY(runToEnd());
-        disconnect(watch);
-        QCOMPARE(pendingAtFirst.value(1), 3);
+        // Every row shows "Pending update" until its result arrives.
+        int pendingAtStart = 0;
+        QVERIFY(runToEnd([&] { pendingAtStart = pendingRows(); }));
+        QCOMPARE(pendingAtStart, 4);
+        QCOMPARE(pendingRows(), 0);
         QVERIFY(!host->positions->IsBusy());
-        QCOMPARE(host->positions->lbStatus->text(), QStringLiteral("Status: Update completed"));
+        QCOMPARE(host->Status(), QStringLiteral("Status: Update completed"));
         QCOMPARE(m.Text(rowOfKeyword(m, "alpha"), 2), QStringLiteral("3"));
         QCOMPARE(m.Text(rowOfKeyword(m, "alpha"), 5), QStringLiteral("www.mysite.com/alpha"));
         QCOMPARE(m.Text(rowOfKeyword(m, "beta"), 2), QStringLiteral("0"));
         QCOMPARE(m.Text(rowOfKeyword(m, "gamma"), 4), QStringLiteral("1"));
         QCOMPARE(m.RowAt(rowOfKeyword(m, "delta")).Colour, kBetter);
-        QVERIFY(!host->positions->btnPrint->isHidden());
+        QVERIFY(!host->OnPage<QPushButton>("btnPrint")->isHidden());
 
         // Sorted by Current, results still land in their own rows.
-        host->positions->sgResults->sortByColumn(TSEPositionsModel::colCurrent, Qt::AscendingOrder);
+        host->Grid()->sortByColumn(TSEPositionsModel::colCurrent, Qt::AscendingOrder);
         auto shownOrder = [&] {
             QStringList order;
             for (int r = 0; r < 4; ++r)
@@ -211,7 +223,7 @@ private slots:
         clock->setNow(clock->currentDateTime().addDays(1));
 
         bool shot = false;
-        watch = connect(host->positions, &TfSEPositions::ResultShown, this, [&] {
+        QMetaObject::Connection watch = connect(host->positions, &TfSEPositions::ResultShown, this, [&] {
             if (shot)
                 return;
             shot = true;
@@ -237,68 +249,171 @@ private slots:
         host->positions->grab().save(shotFolder() + QStringLiteral("/positions_done.png"));
     }
 
-    void abortKeepsPendingRows()
+    void abortRestoresRowsNotChecked()
     {
-        ResultPages pages(*server, 400);
+        ResultPages pages(*server);
         QStringList keywords;
         for (int i = 0; i < 8; ++i) {
             keywords << QStringLiteral("kw%1").arg(i);
             pages.rank(keywords.last().toStdString(), 2);
         }
         const int id = MakeSEProject(QStringLiteral("Abort"), QStringLiteral("www.mysite.com"), {seGoogle}, keywords);
-        host->nav->LoadProject(id, true);
+        host->Open(id);
+        QVERIFY(runToEnd());
+        host->Open(id); // what is stored now: rank 2 from the first check
         TSEPositionsModel& m = *host->positions->Model();
+        QStringList stored[8];
+        for (int r = 0; r < 8; ++r)
+            for (int c = 2; c <= 6; ++c)
+                stored[r] << m.Text(r, c);
+        QCOMPARE(stored[0].value(0), QStringLiteral("2"));
+
+        // The second check is slow; it is stopped after its first result.
+        for (const QString& k : keywords)
+            pages.rank(k.toStdString(), 1);
+        pages.setDelay(400);
+        clock->setNow(clock->currentDateTime().addDays(1));
         QSignalSpy ended(host->positions, &TfSEPositions::UpdateEnded);
         QSignalSpy shown(host->positions, &TfSEPositions::ResultShown);
-        host->positions->aStartUpdate->trigger();
+        host->UpdateButton()->click();
         QVERIFY(host->positions->IsBusy());
-        QCOMPARE(host->positions->btnAdd->text(), QStringLiteral("Abort Update"));
+        QCOMPARE(host->UpdateButton()->text(), QStringLiteral("Abort Update"));
         QVERIFY(shown.wait(10000));
-        host->positions->btnAdd->click();
+        host->UpdateButton()->click();
         QVERIFY(ended.wait(30000));
-        QCOMPARE(host->positions->btnAdd->text(), QStringLiteral("Start Update"));
-        int pending = 0;
+        QCOMPARE(host->UpdateButton()->text(), QStringLiteral("Start Update"));
+        QCOMPARE(host->Status(), QStringLiteral("Status: Update aborted"));
+        QCOMPARE(host->Threads(), QStringLiteral("In progress: 0"));
+        QVERIFY(host->OnPage<QWidget>("advProgress")->isHidden());
+        int unchecked = 0;
         for (int r = 0; r < m.rowCount(); ++r) {
-            if (m.Text(r, 2) != TSEPositionsModel::kPending)
-                continue;
-            ++pending;
             QVERIFY(!m.RowAt(r).Merged);
-            QCOMPARE(m.Text(r, 3), QStringLiteral("0"));
+            if (m.Text(r, 2) == QStringLiteral("1")) {
+                QCOMPARE(m.Text(r, 3), QStringLiteral("2")); // checked: moved on
+                continue;
+            }
+            ++unchecked;
+            QStringList now;
+            for (int c = 2; c <= 6; ++c)
+                now << m.Text(r, c);
+            QCOMPARE(now, stored[r]); // not checked: as stored, date included
         }
-        QVERIFY(pending > 0);
-        QVERIFY(pending < 8);
-        QCOMPARE(host->positions->lbStatus->text(), QStringLiteral("Status: Update aborted"));
-        // "Pending update" never becomes a previous rank.
-        m.BeginUpdate();
+        QVERIFY(unchecked > 0);
+        QVERIFY(unchecked < 8);
+        // The grid shows what a reload shows.
+        TSearchEngineProject again(id);
         for (int r = 0; r < m.rowCount(); ++r)
-            QVERIFY(m.Text(r, 3) != TSEPositionsModel::kPending);
-        m.EndUpdate();
+            QCOMPARE(m.Text(r, 2), QString::number(again.KeywordRankings().at(r).Rank));
     }
 
-    void scheduledRunIsTracked()
+    // A scheduled check of the open project shows on the page like one
+    // started there: pending rows, progress, "Abort Update", live rows.
+    void scheduledRunOfTheOpenProjectShowsOnThePage()
     {
-        ResultPages pages(*server, 200);
-        pages.rank("one", 1);
-        const int id = MakeSEProject(QStringLiteral("Sched"), QStringLiteral("www.mysite.com"), {seGoogle},
-                                     {QStringLiteral("one")});
-        host->nav->LoadProject(id, true);
+        ResultPages pages(*server, 150);
+        QStringList keywords;
+        for (int i = 0; i < 4; ++i) {
+            keywords << QStringLiteral("one%1").arg(i);
+            pages.rank(keywords.last().toStdString(), 1);
+        }
+        const int id = MakeSEProject(QStringLiteral("Sched"), QStringLiteral("www.mysite.com"), {seGoogle}, keywords);
+        host->Open(id);
         TScheduledEvent event(QStringLiteral("SE_project%1").arg(id));
-        QSignalSpy ended(host->nav, &TeSEProjectNav::ScheduledRunEnded);
+        QSignalSpy ended(host->positions, &TfSEPositions::UpdateEnded);
+        QSignalSpy shown(host->positions, &TfSEPositions::ResultShown);
         host->nav->SECheckExecute(event);
         host->nav->SECheckExecute(event); // skipped: already running
         QCOMPARE(host->nav->ScheduledRunCount(), 1);
-        QVERIFY(host->positions->IsBusy());   // the close rule counts it
-        QVERIFY(!host->positions->IsUpdating());
-        DialogRecorder rec;
-        host->nav->aEditProject->trigger();
-        host->nav->aDeleteProject->trigger();
-        host->positions->aStartUpdate->trigger();
-        QCOMPARE(rec.captions(), QStringList(3, QStringLiteral("Project is updating...")));
-        QVERIFY(!host->positions->IsUpdating());
+        QVERIFY(host->positions->IsUpdating());
+        QVERIFY(host->positions->IsBusy()); // the close rule sees it
+        QCOMPARE(host->UpdateButton()->text(), QStringLiteral("Abort Update"));
+        QVERIFY(!host->OnPage<QWidget>("advProgress")->isHidden());
+        QCOMPARE(pendingRows(), 4);
+        {
+            DialogRecorder rec;
+            host->OnNav<QPushButton>("btnEditProject")->click();
+            host->OnNav<QPushButton>("btnDeleteProject")->click();
+            QCOMPARE(rec.captions(), QStringList(2, QStringLiteral("Project is updating...")));
+        }
+        QVERIFY(shown.wait(10000)); // live rows
         QVERIFY(ended.wait(20000));
-        QCOMPARE(host->nav->ScheduledRunCount(), 0);
+        QTRY_COMPARE(host->nav->ScheduledRunCount(), 0);
+        QCOMPARE(host->UpdateButton()->text(), QStringLiteral("Start Update"));
+        QCOMPARE(host->Status(), QStringLiteral("Status: Update completed"));
+        QCOMPARE(host->Threads(), QStringLiteral("In progress: 0"));
+        const TSEPositionsModel& m = *host->positions->Model();
+        for (int r = 0; r < 4; ++r)
+            QCOMPARE(m.Text(r, 2), QStringLiteral("1"));
         TSearchEngineProject again(id);
         QCOMPARE(again.KeywordRankings().value(0).Rank, 1);
+    }
+
+    // "Abort Update" stops a scheduled run shown on the page; the rows it did
+    // not reach show what is stored.
+    void scheduledRunStoppedFromThePage()
+    {
+        ResultPages pages(*server, 300);
+        QStringList keywords;
+        for (int i = 0; i < 10; ++i) {
+            keywords << QStringLiteral("kw%1").arg(i);
+            pages.rank(keywords.last().toStdString(), 1);
+        }
+        const int id = MakeSEProject(QStringLiteral("Stop"), QStringLiteral("www.mysite.com"), {seGoogle}, keywords);
+        host->Open(id);
+        TScheduledEvent event(QStringLiteral("SE_project%1").arg(id));
+        QSignalSpy ended(host->positions, &TfSEPositions::UpdateEnded);
+        QSignalSpy shown(host->positions, &TfSEPositions::ResultShown);
+        host->nav->SECheckExecute(event);
+        QVERIFY(shown.wait(10000));
+        host->UpdateButton()->click();
+        QVERIFY(ended.wait(30000));
+        QCOMPARE(host->Status(), QStringLiteral("Status: Update aborted"));
+        QTRY_COMPARE(host->nav->ScheduledRunCount(), 0);
+        QVERIFY(!host->positions->IsBusy());
+        QCOMPARE(pendingRows(), 0);
+        TSearchEngineProject again(id);
+        const TSEPositionsModel& m = *host->positions->Model();
+        for (int r = 0; r < m.rowCount(); ++r)
+            QCOMPARE(m.Text(r, 2), QString::number(again.KeywordRankings().at(r).Rank));
+    }
+
+    // A scheduled run of another project stays in the background, tracked by
+    // the navigator; opening that project while it runs shows it, and the
+    // grid is read again from storage when it ends.
+    void scheduledRunOfAnotherProject()
+    {
+        ResultPages pages(*server, 250);
+        QStringList keywords;
+        for (int i = 0; i < 6; ++i) {
+            keywords << QStringLiteral("bg%1").arg(i);
+            pages.rank(keywords.last().toStdString(), 3);
+        }
+        const int open = MakeSEProject(QStringLiteral("Open"), QStringLiteral("www.mysite.com"), {seGoogle},
+                                       {QStringLiteral("fg")});
+        const int other = MakeSEProject(QStringLiteral("Other"), QStringLiteral("www.mysite.com"), {seGoogle}, keywords);
+        host->Open(open);
+        TScheduledEvent event(QStringLiteral("SE_project%1").arg(other));
+        QSignalSpy runEnded(host->nav, &TeSEProjectNav::ScheduledRunEnded);
+        host->nav->SECheckExecute(event);
+        QCOMPARE(host->nav->ScheduledRunCount(), 1);
+        QVERIFY(!host->positions->IsUpdating());
+        QCOMPARE(host->UpdateButton()->text(), QStringLiteral("Start Update"));
+        QVERIFY(host->positions->IsBusy()); // the close rule still waits for it
+
+        QSignalSpy ended(host->positions, &TfSEPositions::UpdateEnded);
+        {
+            DialogRecorder rec;
+            rec.answer(QDialog::Accepted); // "Close the currently open project?"
+            host->Open(other);
+        }
+        QCOMPARE(host->nav->Project()->Id(), other);
+        QVERIFY(host->positions->IsUpdating());
+        QCOMPARE(host->UpdateButton()->text(), QStringLiteral("Abort Update"));
+        QVERIFY(ended.wait(30000));
+        QTRY_COMPARE(host->nav->ScheduledRunCount(), 0);
+        const TSEPositionsModel& m = *host->positions->Model();
+        for (int r = 0; r < m.rowCount(); ++r)
+            QCOMPARE(m.Text(r, 2), QStringLiteral("3"));
     }
 
     void csvExportQuotesFields()
@@ -320,7 +435,7 @@ private slots:
                                   "plain,Google,1,2,1,\"http://a.com/x,y?q=\"\"z\"\"\",3/1/24 9:00:00 AM\r\n"
                                   "two words,MSN Live,0,0,0,,\r\n"));
         // Sorted grid, sorted file.
-        host->positions->sgResults->sortByColumn(0, Qt::DescendingOrder);
+        host->Grid()->sortByColumn(0, Qt::DescendingOrder);
         QVERIFY(host->positions->CsvLines().value(1).startsWith(QStringLiteral("two words")));
     }
 

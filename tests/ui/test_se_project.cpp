@@ -231,7 +231,7 @@ private slots:
         QVERIFY(open);
         QCOMPARE(open->Name(), QStringLiteral("My site"));
         QCOMPARE(open->Competition(), QStringList{QStringLiteral("rival.com")});
-        QCOMPARE(host->nav->cbProjects->currentText(), QStringLiteral("My site"));
+        QCOMPARE(host->OnNav<QComboBox>("cbProjects")->currentText(), QStringLiteral("My site"));
         // Two keywords on two engines: the first group in the grid's colour, the second in #F9F9F9.
         TSEPositionsModel* model = host->positions->Model();
         QCOMPARE(model->rowCount(), 4);
@@ -239,7 +239,7 @@ private slots:
         QVERIFY(!model->RowAt(1).Colour.isValid());
         QCOMPARE(model->RowAt(2).Colour, QColor(0xF9, 0xF9, 0xF9));
         QCOMPARE(model->RowAt(3).Colour, QColor(0xF9, 0xF9, 0xF9));
-        QVERIFY(!host->positions->sgSubResults->isHidden());
+        QVERIFY(!host->OnPage<QTableWidget>("sgSubResults")->isHidden());
     }
 
     void cancelAfterEditsStoresNothing()
@@ -310,7 +310,7 @@ private slots:
         host->nav->LoadProject(b, false);
         QCOMPARE(host->nav->Project()->Id(), b);
         // Names repeat: the entry of the loaded id is the one selected.
-        QCOMPARE(host->nav->cbProjects->currentData().toInt(), b);
+        QCOMPARE(host->OnNav<QComboBox>("cbProjects")->currentData().toInt(), b);
         host->nav->LoadProject(9999, true);
         QVERIFY(!host->nav->Project());
         QCOMPARE(rec.texts().last(), QStringLiteral("Unable to locate this project"));
@@ -321,8 +321,8 @@ private slots:
         const int id = MakeSEProject(QStringLiteral("bare"), QStringLiteral("www.bare.com"), {seGoogle}, {});
         host->nav->LoadProject(id, true);
         QCOMPARE(host->positions->Model()->rowCount(), 0);
-        QVERIFY(host->positions->sgSubResults->isHidden());
-        QVERIFY(host->positions->btnPrint->isHidden());
+        QVERIFY(host->OnPage<QTableWidget>("sgSubResults")->isHidden());
+        QVERIFY(host->OnPage<QPushButton>("btnPrint")->isHidden());
     }
 
     void deleteRemovesScheduleAndEntry()
@@ -338,8 +338,8 @@ private slots:
         host->nav->aDeleteProject->trigger();
         QVERIFY(!host->nav->Project());
         QCOMPARE(host->nav->FindProjectItem(b), -1);
-        QCOMPARE(host->nav->cbProjects->currentIndex(), 0);
-        QCOMPARE(host->nav->cbProjects->currentData().toInt(), a);
+        QCOMPARE(host->OnNav<QComboBox>("cbProjects")->currentIndex(), 0);
+        QCOMPARE(host->OnNav<QComboBox>("cbProjects")->currentData().toInt(), a);
         QCOMPARE(host->events.Count(), 1);
         QCOMPARE(host->events.Event(0).Name, QStringLiteral("SE_project%1").arg(a));
         QCOMPARE(TDBClass(TdbSEProjects::DatabaseName).GetInteger(QStringLiteral("SELECT id FROM projects WHERE id=:S0"), {b}),

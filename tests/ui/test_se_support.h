@@ -12,6 +12,10 @@
 #include "storage/TdbSEProjects.h"
 #include "util/UntGlobal.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -40,6 +44,32 @@ struct SEPagesHost
         layout->addWidget(report, 1);
         nav->LoadProjectList();
         window.resize(1100, 700);
+    }
+
+    // A widget of the positions page or of the navigator, by object name
+    // (both have a "btnAdd").
+    template <class T>
+    T* OnPage(const char* name) const
+    {
+        return positions->findChild<T*>(QLatin1String(name));
+    }
+    template <class T>
+    T* OnNav(const char* name) const
+    {
+        return nav->findChild<T*>(QLatin1String(name));
+    }
+    QPushButton* UpdateButton() const { return OnPage<QPushButton>("btnAdd"); }
+    QString Status() const { return OnPage<QLabel>("lbStatus")->text(); }
+    QString Threads() const { return OnPage<QLabel>("lbThreads")->text(); }
+    QTableView* Grid() const { return OnPage<QTableView>("sgResults"); }
+
+    // Opens the project as a user does: picks it in the list, clicks "Load".
+    void Open(int id)
+    {
+        nav->LoadProjectList();
+        auto* projects = OnNav<QComboBox>("cbProjects");
+        projects->setCurrentIndex(projects->findData(id));
+        OnNav<QPushButton>("btnLoad")->click();
     }
 };
 

@@ -1,8 +1,18 @@
 #include "seproject/TSEPositionsModel.h"
 
+#include <QApplication>
+#include <QIcon>
+#include <QStyle>
+
 TSEPositionsModel::TSEPositionsModel(QObject* parent)
     : QAbstractTableModel(parent)
 {
+}
+
+QVariant TSEPositionsModel::FailedIcon()
+{
+    static const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    return icon;
 }
 
 int TSEPositionsModel::rowCount(const QModelIndex& parent) const
@@ -47,7 +57,18 @@ QVariant TSEPositionsModel::data(const QModelIndex& index, int role) const
     case RawTextRole:
         return Text(index.row(), column);
     case Qt::BackgroundRole:
+        if (!r.Failure.isEmpty())
+            return kFailed;
         return r.Colour.isValid() ? QVariant(r.Colour) : QVariant();
+    case Qt::ToolTipRole:
+        if (!r.Failure.isEmpty())
+            return QStringLiteral("Search failed: %1\nThe rank shown is from the check of %2")
+                .arg(r.Failure, r.Cells[colDateChecked].isEmpty() ? QStringLiteral("(none)") : r.Cells[colDateChecked]);
+        return {};
+    case Qt::DecorationRole:
+        if (!r.Failure.isEmpty() && column == colCurrent)
+            return FailedIcon();
+        return {};
     case Qt::TextAlignmentRole:
         if (column >= colCurrent && column <= colTop && !(r.Merged && column == colCurrent))
             return int(Qt::AlignCenter);
@@ -105,20 +126,48 @@ int TSEPositionsModel::RankOf(const QString& text)
     return ok ? value : 0;
 }
 
+namespace {
+
+bool isNumber(const QString& text)
+{
+    bool ok = false;
+    text.trimmed().toInt(&ok);
+    return ok;
+}
+
+} // namespace
+
+void TSEPositionsModel::RestoreKept(Row& r)
+{
+    for (int i = 0; i < KeptCount; ++i)
+        r.Cells[KeptFirst + i] = r.Kept[i];
+    r.Merged = false;
+}
+
+QString TSEPositionsModel::ExportText(int row, int column) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    const Row& r = RowAt(row);
+    if (r.Merged && column >= KeptFirst && column < KeptFirst + KeptCount)
+        return r.Kept[column - KeptFirst];
+    return Text(row, column);
+}
+
 void TSEPositionsModel::BeginUpdate()
 {
     for (Row& r : m_rows) {
         r.Colour = QColor();
-        // Only a rank moves on: "Pending update" left by an aborted run does not.
-        bool isNumber = false;
-        r.Cells[colCurrent].trimmed().toInt(&isNumber);
-        if (isNumber)
-            r.Cells[colPrevious] = r.Cells[colCurrent];
+        r.Failure.clear();
+        // A row still waiting from a run before has its stored cells in Kept.
+        if (!r.Merged)
+            for (int i = 0; i < KeptCount; ++i)
+                r.Kept[i] = r.Cells[KeptFirst + i];
         r.Merged = true;
         r.Cells[colCurrent] = kPending;
     }
     if (!m_rows.empty())
-        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+        RowsChanged(0, rowCount() - 1);
 }
 
 int TSEPositionsModel::RowOfId(int id) const
@@ -134,16 +183,31 @@ int TSEPositionsModel::RowOfId(int id) const
 
 void TSEPositionsModel::RowChanged(int row)
 {
-    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    RowsChanged(row, row);
 }
 
-bool TSEPositionsModel::ApplyResult(const TSEWResult& result, const QString& checkDateText)
+void TSEPositionsModel::RowsChanged(int first, int last)
+{
+    emit dataChanged(index(first, 0), index(last, ColumnCount - 1));
+}
+
+int TSEPositionsModel::SetResult(const TSEWResult& result, const QString& checkDateText)
 {
     const int row = RowOfId(result.ID);
     if (row < 0)
-        return false;
+        return -1;
     Row& r = m_rows[static_cast<size_t>(row)];
+    // The rank this check replaces: the stored one while the row waited, the
+    // shown one for a run the page joined after it had started.
+    const QString before = r.Merged ? r.Kept[0] : r.Cells[colCurrent];
+    if (isNumber(before))
+        r.Cells[colPrevious] = before;
+    else if (r.Merged)
+        r.Cells[colPrevious] = r.Kept[colPrevious - KeptFirst];
+    if (r.Merged)
+        r.Cells[colTop] = r.Kept[colTop - KeptFirst];
     r.Merged = false;
+    r.Failure.clear();
     r.Cells[colCurrent] = QString::number(result.Rank);
     r.Cells[colBestPage] = result.Url;
     r.Cells[colDateChecked] = checkDateText;
@@ -164,14 +228,64 @@ bool TSEPositionsModel::ApplyResult(const TSEWResult& result, const QString& che
         else if (current > previous)
             r.Colour = kWorse;
     }
-    RowChanged(row);
-    return true;
+    return row;
+}
+
+int TSEPositionsModel::SetFailure(int id, const QString& reason)
+{
+    const int row = RowOfId(id);
+    if (row < 0)
+        return -1;
+    Row& r = m_rows[static_cast<size_t>(row)];
+    if (r.Merged)
+        RestoreKept(r);
+    r.Failure = reason.isEmpty() ? QStringLiteral("the search failed") : reason;
+    return row;
+}
+
+bool TSEPositionsModel::ApplyResult(const TSEWResult& result, const QString& checkDateText)
+{
+    const int row = SetResult(result, checkDateText);
+    if (row >= 0)
+        RowChanged(row);
+    return row >= 0;
+}
+
+bool TSEPositionsModel::ApplyFailure(int id, const QString& reason)
+{
+    const int row = SetFailure(id, reason);
+    if (row >= 0)
+        RowChanged(row);
+    return row >= 0;
+}
+
+QList<int> TSEPositionsModel::ApplyBatch(const QList<TSEWResult>& results, const QList<Failure>& failures,
+                                         const QString& checkDateText)
+{
+    QList<int> changed;
+    int first = rowCount();
+    int last = -1;
+    auto note = [&](int row, int id) {
+        if (row < 0)
+            return;
+        changed << id;
+        first = std::min(first, row);
+        last = std::max(last, row);
+    };
+    for (const TSEWResult& r : results)
+        note(SetResult(r, checkDateText), r.ID);
+    for (const Failure& f : failures)
+        note(SetFailure(f.Id, f.Reason), f.Id);
+    if (last >= 0)
+        RowsChanged(first, last);
+    return changed;
 }
 
 void TSEPositionsModel::EndUpdate()
 {
     for (Row& r : m_rows)
-        r.Merged = false;
+        if (r.Merged)
+            RestoreKept(r);
     if (!m_rows.empty())
-        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+        RowsChanged(0, rowCount() - 1);
 }

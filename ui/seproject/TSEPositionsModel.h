@@ -10,8 +10,11 @@
 
 // The rows of the positions grid: one per keyword and engine of the open
 // project, in the order of its KeywordRankings (the source row is the hidden
-// ID). A running update marks every row pending and results change one row
-// each; the view sorts through a proxy, so results always find their row.
+// ID). A running update marks every row pending; results arrive in batches
+// and change their rows with one dataChanged per batch. A row that gets no
+// rank (its search failed, or the run was aborted before it) shows again
+// what was stored, so the grid never shows a rank that was not checked.
+// The view sorts through a proxy, so results always find their row.
 class TSEPositionsModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -25,13 +28,30 @@ public:
     static inline const QColor kBetter = QColor(0xFF, 0xFF, 0xA6);
     static inline const QColor kWorse = QColor(0xE9, 0xF1, 0xFA);
     static inline const QColor kAlternate = QColor(0xF9, 0xF9, 0xF9);
+    // A row whose search failed this run; the reason is its tool tip.
+    static inline const QColor kFailed = QColor(0xF8, 0xD2, 0xCF);
+
+    // Columns 2 to 6: what a row shows until its check gives it something new.
+    static constexpr int KeptFirst = colCurrent;
+    static constexpr int KeptCount = colDateChecked - colCurrent + 1;
 
     struct Row
     {
         QString Cells[7];
         int Id = 0;
         QColor Colour; // invalid: the grid's own colour
+        // Waiting for this run's result: shown merged under "Pending update".
         bool Merged = false;
+        // The stored cells 2 to 6 while the row waits.
+        QString Kept[KeptCount];
+        // Why this run's search of the row failed; empty when it did not.
+        QString Failure;
+    };
+
+    struct Failure
+    {
+        int Id = 0;
+        QString Reason;
     };
 
     explicit TSEPositionsModel(QObject* parent = nullptr);
@@ -49,13 +69,25 @@ public:
     const Row& RowAt(int row) const { return m_rows[static_cast<size_t>(row)]; }
     QString Text(int row, int column) const;
 
-    // Every row back to the grid's colour, Current into Previous (numbers
-    // only), and "Pending update" over columns 2 to 6.
+    // The text written out for a cell (CSV): a waiting row gives its stored
+    // cells, never "Pending update".
+    QString ExportText(int row, int column) const;
+
+    // Every row back to the grid's colour, its stored cells kept, and
+    // "Pending update" over columns 2 to 6.
     void BeginUpdate();
     // One row's new rank; false when no row has the result's ID.
     bool ApplyResult(const TSEWResult& result, const QString& checkDateText);
-    // Shows every row's cells again; rows without a result keep "Pending update".
+    // A batch of ranks and failures with one dataChanged over the rows they
+    // touch; the IDs of the rows changed, in the order given.
+    QList<int> ApplyBatch(const QList<TSEWResult>& results, const QList<Failure>& failures,
+                          const QString& checkDateText);
+    // The search of a row failed: the row shows its stored cells again and
+    // is marked failed with the reason.
+    bool ApplyFailure(int id, const QString& reason);
+    // Rows that got nothing show what is stored again.
     void EndUpdate();
+    bool HasFailed(int row) const { return !RowAt(row).Failure.isEmpty(); }
 
     // A rank cell read as a number; 0 for anything that is not one.
     static int RankOf(const QString& text);
@@ -63,6 +95,12 @@ public:
 private:
     int RowOfId(int id) const;
     void RowChanged(int row);
+    void RowsChanged(int first, int last);
+    // Changes without signals; the source row, or -1.
+    int SetResult(const TSEWResult& result, const QString& checkDateText);
+    int SetFailure(int id, const QString& reason);
+    static void RestoreKept(Row& r);
+    static QVariant FailedIcon();
 
     std::vector<Row> m_rows;
 };

@@ -27,13 +27,6 @@ public:
     TeBaseProjNav(const QString& eventPrefix, QWidget* parent = nullptr);
     ~TeBaseProjNav() override;
 
-    QLabel* Label1 = nullptr;
-    QComboBox* cbProjects = nullptr;
-    QPushButton* btnLoad = nullptr;
-    QPushButton* btnAdd = nullptr;
-    QPushButton* btnEdit = nullptr;
-    QPushButton* btnDelete = nullptr;
-    QPushButton* btnScheduler = nullptr;
     QAction* aLoad = nullptr;
     QAction* aAddProject = nullptr;
     QAction* aEditProject = nullptr;
@@ -69,6 +62,17 @@ public:
 
     // The live navigator whose events carry the prefix; nullptr when none.
     static TeBaseProjNav* NavigatorFor(const QString& eventPrefix);
+
+protected:
+    // The form's widgets; tests find them by object name.
+    QLabel* Label1 = nullptr;
+    QComboBox* cbProjects = nullptr;
+    QPushButton* btnLoad = nullptr;
+    QPushButton* btnAdd = nullptr;
+    QPushButton* btnEdit = nullptr;
+    QPushButton* btnDelete = nullptr;
+    QPushButton* btnScheduler = nullptr;
+
 
 private:
     QString m_eventPrefix;

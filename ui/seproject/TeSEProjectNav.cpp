@@ -9,12 +9,12 @@
 #include "seproject/TdModifySEProj.h"
 #include "seproject/TfSEPositions.h"
 #include "seproject/TfSEReport.h"
-#include "settings/TfGeneralSettings.h"
+#include "settings/SettingsIO.h"
+#include "settings/TAppSettings.h"
 #include "storage/TDBClass.h"
 #include "storage/TdbSEProjects.h"
 #include "tasks/TSearchEngineBoss.h"
 #include "util/Clock.h"
-#include "util/SettingsStore.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -77,10 +77,11 @@ void TeSEProjectNav::ActionList1Update()
 
 int TeSEProjectNav::SearchDelaySetting()
 {
-    if (GeneralSettings)
-        return GeneralSettings->spSEDelay->value();
-    auto settings = SettingsStore::open();
-    return std::clamp(settings->value(QStringLiteral("SEDelay"), 1).toInt(), 1, 60);
+    if (MainWindow)
+        return MainWindow->Settings().SearchDelay();
+    TSettingsValues values;
+    SettingsIO::Load(values);
+    return values.SEDelay;
 }
 
 void TeSEProjectNav::PrepareUpdate(TSearchEngineBoss& boss, const TSearchEngineProject& project)
@@ -192,6 +193,7 @@ void TeSEProjectNav::LoadProject(int id, bool force)
         SEPositions->FillResults(*m_project);
         SEPositions->ShowCompetitorGrid(!m_project->Competition().isEmpty());
     }
+    ShowScheduledRun(false);
     if (MainWindow)
         MainWindow->ShowPage(TMainPage::SE);
     ActionList1Update();
@@ -301,10 +303,23 @@ void TeSEProjectNav::SECheckExecute(TScheduledEvent& event)
         qWarning("The scheduled update of project %d could not start: %s", id, e.what());
         return;
     }
+    connect(boss.get(), &TBoss::taskFailed, this, [id](const QString& reason) {
+        qWarning("The scheduled update of project %d failed: %s", id, qUtf8Printable(reason));
+    });
     connect(boss.get(), &TBoss::finished, this, [this, id] { ScheduledRunFinished(id); }, Qt::QueuedConnection);
     TSearchEngineBoss* run = boss.get();
     m_scheduledRuns[id] = std::move(boss);
+    ShowScheduledRun(true);
     run->Start();
+}
+
+void TeSEProjectNav::ShowScheduledRun(bool fromStart)
+{
+    if (!SEPositions || !m_project)
+        return;
+    const auto it = m_scheduledRuns.find(m_project->Id());
+    if (it != m_scheduledRuns.end())
+        SEPositions->ShowRun(*it->second, fromStart);
 }
 
 void TeSEProjectNav::ScheduledRunFinished(int id)

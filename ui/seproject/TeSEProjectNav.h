@@ -16,7 +16,9 @@ class TdModifySEProj;
 // The navigator of search-engine projects: owns the open project, fills the
 // positions page when one opens, clears every search-engine page when it
 // changes, refuses to change while a page is busy, and runs scheduled
-// positions updates without a window (tracked, one per project at a time).
+// positions updates (tracked, one per project at a time). A scheduled run of
+// the open project shows on the positions page like one started there; the
+// runs of other projects go on in the background.
 class TeSEProjectNav : public TeBaseProjNav, public IScheduledCheck
 {
     Q_OBJECT
@@ -54,7 +56,7 @@ public:
     void UnregisterView(ISEProjectView* view);
     const QList<ISEProjectView*>& Views() const { return m_views; }
 
-    // The search delay of the general settings, in seconds.
+    // The search delay of the program's settings, in seconds.
     static int SearchDelaySetting();
     // Hands a positions update the project's site, keywords, engines and
     // search settings; the same for a run from the page and a scheduled one.
@@ -71,6 +73,8 @@ private:
     // The project dialog on `project`; OK stores it and opens it.
     void RunProjectDialog(std::unique_ptr<TSearchEngineProject> project);
     void ScheduledRunFinished(int id);
+    // The open project's scheduled run, shown on the positions page.
+    void ShowScheduledRun(bool fromStart);
 
     std::unique_ptr<TSearchEngineProject> m_project;
     std::map<int, std::unique_ptr<TSearchEngineBoss>> m_scheduledRuns;

@@ -29,6 +29,7 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -73,7 +74,7 @@ TfSEPositions::TfSEPositions(QWidget* parent)
     btnAdd->setObjectName(QStringLiteral("btnAdd"));
     btnAdd->setMinimumWidth(120);
     // One button: "Start Update" while idle, "Abort Update" while running.
-    connect(btnAdd, &QPushButton::clicked, this, [this] { (Boss ? aAbortUpdate : aStartUpdate)->trigger(); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { (m_run ? aAbortUpdate : aStartUpdate)->trigger(); });
     btnPrint = new QPushButton(aPrintPositions->text(), this);
     btnPrint->setObjectName(QStringLiteral("btnPrint"));
     connect(btnPrint, &QPushButton::clicked, aPrintPositions, &QAction::trigger);
@@ -81,6 +82,7 @@ TfSEPositions::TfSEPositions(QWidget* parent)
     btnExportasCSV->setObjectName(QStringLiteral("btnExportasCSV"));
     connect(btnExportasCSV, &QPushButton::clicked, aExportasCSV, &QAction::trigger);
     advProgress = new TCircularProgress(this);
+    advProgress->setObjectName(QStringLiteral("advProgress"));
     ShowCircularProgress(advProgress, false);
     lbStatus = new QLabel(QStringLiteral("Status: Idle"), this);
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
@@ -120,10 +122,6 @@ TfSEPositions::TfSEPositions(QWidget* parent)
     sgResults->setColumnHidden(TSEPositionsModel::colID, true);
     sgResults->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     sgResults->horizontalHeader()->setSectionResizeMode(TSEPositionsModel::colBestPage, QHeaderView::Stretch);
-    const int widths[] = {200, 110, 110, 70, 60, 0, 150};
-    for (int c = 0; c < 7; ++c)
-        if (widths[c] > 0)
-            sgResults->setColumnWidth(c, widths[c]);
     sgResults->setStyleSheet(selectionStyle(QStringLiteral("QTableView")));
     connect(sgResults, &QTableView::clicked, this, &TfSEPositions::sgResultsClickCell);
 
@@ -136,26 +134,53 @@ TfSEPositions::TfSEPositions(QWidget* parent)
     sgSubResults->setColumnWidth(0, 200);
     sgSubResults->setStyleSheet(selectionStyle(QStringLiteral("QTableWidget")));
     connect(sgSubResults, &QTableWidget::cellDoubleClicked, this, &TfSEPositions::sgSubResultsDblClickCell);
+    FitColumns();
     AdvSplitter1->setStretchFactor(0, 3);
     AdvSplitter1->setStretchFactor(1, 1);
     layout->addWidget(AdvSplitter1, 1);
+
+    m_batchTimer = new QTimer(this);
+    m_batchTimer->setSingleShot(true);
+    m_batchTimer->setInterval(kBatchMs);
+    connect(m_batchTimer, &QTimer::timeout, this, &TfSEPositions::ShowBatch);
 
     ShowCompetitorGrid(false);
     ClearResults();
 }
 
+void TfSEPositions::FitColumns()
+{
+    // Room for the header text and the sort arrow, and for a date in the
+    // locale's long form, whatever the font.
+    const QFontMetrics metrics(sgResults->font());
+    const int dateWidth = metrics.horizontalAdvance(LocalDateTimeText(QDateTime(QDate(2028, 12, 28), QTime(23, 58, 58))));
+    const int widths[] = {200, 110, 80, 80, 60, 0, dateWidth + 16};
+    QHeaderView* header = sgResults->horizontalHeader();
+    for (int c = 0; c < TSEPositionsModel::colID; ++c)
+        if (c != TSEPositionsModel::colBestPage)
+            sgResults->setColumnWidth(c, std::max(widths[c], header->sectionSizeHint(c) + 8));
+    QHeaderView* subHeader = sgSubResults->horizontalHeader();
+    sgSubResults->setColumnWidth(0, std::max(200, subHeader->sectionSizeHint(0) + 8));
+    for (int c = 1; c < 4; ++c)
+        sgSubResults->setColumnWidth(c, std::max(80, subHeader->sectionSizeHint(c) + 8));
+}
+
 TfSEPositions::~TfSEPositions()
 {
-    // Stops a running update and waits for it.
-    delete Boss;
-    Boss = nullptr;
+    // Stops this page's running update and waits for it.
+    m_ownRun.reset();
     if (SEPositions == this)
         SEPositions = nullptr;
 }
 
+bool TfSEPositions::IsUpdating() const
+{
+    return m_run != nullptr;
+}
+
 bool TfSEPositions::IsBusy() const
 {
-    return Boss != nullptr || (SEProjectNav && SEProjectNav->ScheduledRunCount() > 0);
+    return IsUpdating() || (SEProjectNav && SEProjectNav->ScheduledRunCount() > 0);
 }
 
 QAbstractItemView* TfSEPositions::ResultsGrid()
@@ -166,10 +191,11 @@ QAbstractItemView* TfSEPositions::ResultsGrid()
 void TfSEPositions::ActionList1Update()
 {
     const bool hasRows = m_model->rowCount() > 0 && !m_model->Text(0, 0).trimmed().isEmpty();
-    btnPrint->setVisible(!Boss && hasRows);
-    btnExportasCSV->setVisible(!Boss && hasRows);
-    btnAdd->setEnabled(hasRows);
-    btnAdd->setText(Boss ? aAbortUpdate->text() : aStartUpdate->text());
+    const bool running = IsUpdating();
+    btnPrint->setVisible(!running && hasRows);
+    btnExportasCSV->setVisible(!running && hasRows);
+    btnAdd->setEnabled(hasRows || running);
+    btnAdd->setText(running ? aAbortUpdate->text() : aStartUpdate->text());
 }
 
 void TfSEPositions::FillResults(TSearchEngineProject& project)
@@ -197,7 +223,7 @@ void TfSEPositions::ShowCompetitorGrid(bool on)
 
 void TfSEPositions::aStartUpdateExecute()
 {
-    if (Boss || !SEProjectNav || !SEProjectNav->Project())
+    if (IsUpdating() || !SEProjectNav || !SEProjectNav->Project())
         return;
     TSearchEngineProject& project = *SEProjectNav->Project();
     if (SEProjectNav->IsScheduledRunning(project.Id())) {
@@ -206,61 +232,137 @@ void TfSEPositions::aStartUpdateExecute()
                                               "to do this"));
         return;
     }
-    for (ISEProjectView* view : SEProjectNav->Views())
-        view->PositionsUpdateStarting();
-    ClearGrid(sgSubResults);
-
-    sgResults->setUpdatesEnabled(false);
-    m_model->BeginUpdate();
-    sgResults->setUpdatesEnabled(true);
-
     std::unique_ptr<TSearchEngineBoss> boss;
     try {
         boss = std::make_unique<TSearchEngineBoss>(project.Id());
-        CheckDate = Clock::instance().currentDateTime();
-        boss->CheckDate = CheckDate;
-        boss->CheckID = project.AddCheckDate(CheckDate);
+        boss->CheckDate = Clock::instance().currentDateTime();
+        boss->CheckID = project.AddCheckDate(boss->CheckDate);
     } catch (const std::exception& e) {
-        m_model->EndUpdate();
+        qWarning("The positions update could not start: %s", e.what());
         ShowStopMessageCaption(QStringLiteral("Unable to start the update"), QString::fromUtf8(e.what()));
         return;
     }
     TeSEProjectNav::PrepareUpdate(*boss, project);
-    connect(boss.get(), &TBoss::statusReported, this, &TfSEPositions::BossStatus, Qt::QueuedConnection);
-    connect(boss.get(), &TSearchEngineBoss::rankFound, this, &TfSEPositions::BossResult, Qt::QueuedConnection);
-    connect(boss.get(), &TBoss::finished, this, &TfSEPositions::BossTerminate, Qt::QueuedConnection);
-    Boss = boss.release();
+    m_ownRun = std::move(boss);
+    ShowRun(*m_ownRun, true);
+    m_ownRun->Start();
+}
+
+void TfSEPositions::ShowRun(TSearchEngineBoss& run, bool fromStart)
+{
+    if (IsUpdating())
+        return;
+    m_run = &run;
+    CheckDate = run.CheckDate;
+    m_joinedLate = !fromStart;
+    m_taskFailure.clear();
+    m_results.clear();
+    m_failures.clear();
+    m_runFailures.clear();
+    m_status.reset();
+    if (fromStart) {
+        if (SEProjectNav)
+            for (ISEProjectView* view : SEProjectNav->Views())
+                view->PositionsUpdateStarting();
+        ClearGrid(sgSubResults);
+        m_model->BeginUpdate();
+    }
+    connect(&run, &TBoss::statusReported, this, &TfSEPositions::BossStatus, Qt::QueuedConnection);
+    connect(&run, &TSearchEngineBoss::rankFound, this, &TfSEPositions::BossResult, Qt::QueuedConnection);
+    connect(&run, &TSearchEngineBoss::searchFailed, this, &TfSEPositions::BossFailure, Qt::QueuedConnection);
+    connect(&run, &TBoss::taskFailed, this, &TfSEPositions::BossTaskFailed, Qt::QueuedConnection);
+    connect(&run, &TBoss::finished, this, &TfSEPositions::BossTerminate, Qt::QueuedConnection);
     ShowCircularProgress(advProgress, true);
     ActionList1Update();
-    Boss->Start();
 }
 
 void TfSEPositions::aAbortUpdateExecute()
 {
-    if (Boss)
-        Boss->Terminate();
+    if (m_run)
+        m_run->Terminate();
 }
 
+// Results come as fast as the engines answer; the grid takes them in
+// batches so that a large project repaints and re-maps its sorted rows once
+// per batch, not once per keyword.
 void TfSEPositions::BossStatus(const TBossStatus& status)
 {
-    lbStatus->setText(QStringLiteral("Status: ") + status.Text);
-    lbThreads->setText(QStringLiteral("In progress: ") + QString::number(status.ActiveWorkers));
+    m_status = status;
+    if (!m_batchTimer->isActive())
+        m_batchTimer->start();
 }
 
 void TfSEPositions::BossResult(const TSEWResult& result)
 {
-    if (m_model->ApplyResult(result, LocalDateTimeText(CheckDate)))
-        emit ResultShown(result.ID);
+    m_results.append(result);
+    if (!m_batchTimer->isActive())
+        m_batchTimer->start();
+}
+
+void TfSEPositions::BossFailure(const TSEWFailure& failure)
+{
+    const TSEPositionsModel::Failure mark{failure.ID, failure.Reason};
+    m_failures.append(mark);
+    m_runFailures.append(mark);
+    if (!m_batchTimer->isActive())
+        m_batchTimer->start();
+}
+
+void TfSEPositions::BossTaskFailed(const QString& reason)
+{
+    m_taskFailure = reason;
+    qWarning("The positions update failed: %s", qUtf8Printable(reason));
+    lbStatus->setText(QStringLiteral("Status: Update failed: ") + reason);
+}
+
+void TfSEPositions::ShowBatch()
+{
+    m_batchTimer->stop();
+    if (m_status) {
+        lbStatus->setText(QStringLiteral("Status: ") + m_status->Text);
+        lbThreads->setText(QStringLiteral("In progress: ") + QString::number(m_status->ActiveWorkers));
+        m_status.reset();
+    }
+    if (m_results.isEmpty() && m_failures.isEmpty())
+        return;
+    const QList<int> shown = m_model->ApplyBatch(m_results, m_failures, LocalDateTimeText(CheckDate));
+    m_results.clear();
+    m_failures.clear();
+    for (int id : shown)
+        emit ResultShown(id);
+}
+
+void TfSEPositions::RefreshFromStorage()
+{
+    if (!SEProjectNav || !SEProjectNav->Project())
+        return;
+    TSearchEngineProject& project = *SEProjectNav->Project();
+    try {
+        project.Load();
+    } catch (const std::exception& e) {
+        qWarning("The positions could not be read again: %s", e.what());
+        lbStatus->setText(QStringLiteral("Status: The positions could not be read again: ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    FillResults(project);
+    for (const TSEPositionsModel::Failure& f : m_runFailures)
+        m_model->ApplyFailure(f.Id, f.Reason);
 }
 
 void TfSEPositions::BossTerminate()
 {
+    // Every report of the run came before its end.
+    ShowBatch();
     ShowCircularProgress(advProgress, false);
-    if (Boss) {
-        Boss->deleteLater();
-        Boss = nullptr;
-    }
+    m_run = nullptr;
+    if (m_ownRun)
+        m_ownRun.release()->deleteLater();
     m_model->EndUpdate();
+    if (m_joinedLate)
+        RefreshFromStorage();
+    if (!m_taskFailure.isEmpty())
+        lbStatus->setText(QStringLiteral("Status: Update failed: ") + m_taskFailure);
+    lbThreads->setText(QStringLiteral("In progress: 0"));
     ActionList1Update();
     emit UpdateEnded();
 }
@@ -355,7 +457,7 @@ QStringList TfSEPositions::CsvLines() const
         const int source = m_proxy->mapToSource(m_proxy->index(r, 0)).row();
         QStringList fields;
         for (int c = 0; c < TSEPositionsModel::colID; ++c)
-            fields << m_model->Text(source, c);
+            fields << m_model->ExportText(source, c);
         lines << CsvWriter::Line(fields);
     }
     return lines;
@@ -363,7 +465,7 @@ QStringList TfSEPositions::CsvLines() const
 
 void TfSEPositions::aExportasCSVExecute()
 {
-    if (Boss)
+    if (IsUpdating())
         return;
     const QString fileName = DialogSeam::GetSaveFileName(this, kExportCaption, QStringLiteral("Postitions.csv"),
                                                          QStringLiteral("CSV Files (*.csv)"), QStringLiteral("csv"));

@@ -2,9 +2,14 @@
 
 #include "main/ToolPages.h"
 #include "model/UntThreadMessages.h"
+#include "seproject/TSEPositionsModel.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QWidget>
+
+#include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -13,15 +18,16 @@ class QPushButton;
 class QSplitter;
 class QTableView;
 class QTableWidget;
-class TSEPositionsModel;
+class QTimer;
 class TSEPositionsSortProxy;
 class TSearchEngineBoss;
 class TSearchEngineProject;
 
 // "Position / Ranking": one row per keyword and engine of the open project
-// with its current, previous and best rank; runs the positions update and
-// changes each row as its result arrives; competitor ranks of a clicked
-// row; printing and CSV export.
+// with its current, previous and best rank; runs the positions update (or
+// shows a scheduled one of the open project) and changes the rows as results
+// arrive, a row whose search failed keeping its stored rank marked with the
+// reason; competitor ranks of a clicked row; printing and CSV export.
 class TfSEPositions : public QWidget, public IBusyPage, public IResultsGridPage
 {
     Q_OBJECT
@@ -29,29 +35,12 @@ public:
     explicit TfSEPositions(QWidget* parent = nullptr);
     ~TfSEPositions() override;
 
-    // The close rule: this page's update or a scheduled one is running.
+    // The close rule: an update of this page or a scheduled one is running.
     bool IsBusy() const override;
-    // This page's own update is running (Boss is set).
-    bool IsUpdating() const { return Boss != nullptr; }
+    // The page shows a running update: its own, or a scheduled run of the
+    // open project.
+    bool IsUpdating() const;
     QAbstractItemView* ResultsGrid() override;
-
-    // The running update started here, or nullptr. Owned by the page.
-    TSearchEngineBoss* Boss = nullptr;
-    QDateTime CheckDate;
-
-    QPushButton* btnAdd = nullptr;
-    QPushButton* btnPrint = nullptr;
-    QPushButton* btnExportasCSV = nullptr;
-    QWidget* advProgress = nullptr;
-    QLabel* lbStatus = nullptr;
-    QLabel* lbThreads = nullptr;
-    QTableView* sgResults = nullptr;
-    QSplitter* AdvSplitter1 = nullptr;
-    QTableWidget* sgSubResults = nullptr;
-    QAction* aStartUpdate = nullptr;
-    QAction* aAbortUpdate = nullptr;
-    QAction* aPrintPositions = nullptr;
-    QAction* aExportasCSV = nullptr;
 
     TSEPositionsModel* Model() const { return m_model; }
     TSEPositionsSortProxy* SortModel() const { return m_proxy; }
@@ -62,6 +51,17 @@ public:
     void ClearResults();
     // Shows the competitor grid only for a project with competitors.
     void ShowCompetitorGrid(bool on);
+    // Shows a run of the open project that the page did not start (a
+    // scheduled check) as its own: progress, "Abort Update", live rows. The
+    // owner keeps the run. `fromStart`: not started yet, every row waits;
+    // otherwise the rows show what is stored and the grid is read again
+    // from storage when the run ends.
+    void ShowRun(TSearchEngineBoss& run, bool fromStart);
+
+    QAction* aStartUpdate = nullptr;
+    QAction* aAbortUpdate = nullptr;
+    QAction* aPrintPositions = nullptr;
+    QAction* aExportasCSV = nullptr;
 
     void aStartUpdateExecute();
     void aAbortUpdateExecute();
@@ -73,22 +73,57 @@ public:
     // Lines of the CSV export: header, then the rows in the grid's order.
     QStringList CsvLines() const;
 
-    // Messages from the boss.
-    void BossStatus(const TBossStatus& status);
-    void BossResult(const TSEWResult& result);
-    void BossTerminate();
-
-    void sgResultsClickCell(const QModelIndex& index);
-    void sgSubResultsDblClickCell(int row, int column);
-
     static inline const QString kExportCaption = QStringLiteral("Export as CSV");
+    // How long results are gathered before the grid shows them at once.
+    static constexpr int kBatchMs = 50;
 
 signals:
-    // A row of the grid changed from a result (tests wait for it).
+    // A row of the grid changed from a result or a failure (tests wait for it).
     void ResultShown(int id);
     void UpdateEnded();
 
 private:
+    // Reports of the shown run; results and failures are gathered and shown
+    // in batches (ShowBatch), the latest status with them.
+    void BossStatus(const TBossStatus& status);
+    void BossResult(const TSEWResult& result);
+    void BossFailure(const TSEWFailure& failure);
+    void BossTaskFailed(const QString& reason);
+    void BossTerminate();
+    void ShowBatch();
+    // Reads the open project's rows from storage again, keeping this run's
+    // failure marks.
+    void RefreshFromStorage();
+
+    void sgResultsClickCell(const QModelIndex& index);
+    void sgSubResultsDblClickCell(int row, int column);
+    // Widths that show every header whole.
+    void FitColumns();
+
+    // The run this page started; a shown scheduled run belongs to the navigator.
+    std::unique_ptr<TSearchEngineBoss> m_ownRun;
+    // The run shown, or null.
+    QPointer<TSearchEngineBoss> m_run;
+    QDateTime CheckDate;
+    bool m_joinedLate = false;
+    QString m_taskFailure;
+    QList<TSEWResult> m_results;
+    QList<TSEPositionsModel::Failure> m_failures;
+    // Every failure of the run, for the rows read again from storage.
+    QList<TSEPositionsModel::Failure> m_runFailures;
+    std::optional<TBossStatus> m_status;
+    QTimer* m_batchTimer = nullptr;
+
+    QPushButton* btnAdd = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnExportasCSV = nullptr;
+    QWidget* advProgress = nullptr;
+    QLabel* lbStatus = nullptr;
+    QLabel* lbThreads = nullptr;
+    QTableView* sgResults = nullptr;
+    QSplitter* AdvSplitter1 = nullptr;
+    QTableWidget* sgSubResults = nullptr;
+
     TSEPositionsModel* m_model = nullptr;
     TSEPositionsSortProxy* m_proxy = nullptr;
 };
