@@ -47,10 +47,19 @@ public:
     {
         server.setFallback([this](const RecordedRequest& r) {
             QMutexLocker lock(&m_lock);
+            const auto failing = m_failures.find(r.param("q"));
+            if (failing != m_failures.end())
+                return failing->second;
             const auto it = m_pages.find(r.param("q"));
             return Reply::html(SEResultPage(it == m_pages.end() ? std::vector<std::string>{} : it->second))
                 .withDelay(m_delayMs);
         });
+    }
+    // Every search of the keyword is answered so.
+    void fail(const std::string& keyword, const Reply& reply)
+    {
+        QMutexLocker lock(&m_lock);
+        m_failures[keyword] = reply;
     }
     void setDelay(int ms)
     {
@@ -71,6 +80,7 @@ private:
     QMutex m_lock;
     int m_delayMs = 0;
     std::map<std::string, std::vector<std::string>> m_pages;
+    std::map<std::string, Reply> m_failures;
 };
 
 int rowOfKeyword(const TSEPositionsModel& m, const QString& keyword)
@@ -414,6 +424,116 @@ private slots:
         const TSEPositionsModel& m = *host->positions->Model();
         for (int r = 0; r < m.rowCount(); ++r)
             QCOMPARE(m.Text(r, 2), QStringLiteral("3"));
+    }
+
+    // A search that fails (an error answer, the engine's refusal page, no
+    // answer in time) stores nothing: its row keeps the stored rank and date,
+    // is marked failed with the reason, the final status names the failure,
+    // and the CSV holds the kept rank.
+    void failedSearchKeepsItsRank_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("HTTP 500") << 0 << QStringLiteral("HTTP 500");
+        QTest::newRow("refusal page") << 1 << QStringLiteral("refused by the engine");
+        QTest::newRow("time-out") << 2 << QStringLiteral("timed out");
+    }
+    void failedSearchKeepsItsRank()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, reason);
+        ResultPages pages(*server);
+        pages.rank("steady", 2);
+        pages.rank("broken", 4);
+        const int id = MakeSEProject(QStringLiteral("Faults"), QStringLiteral("www.mysite.com"), {seGoogle},
+                                     {QStringLiteral("broken"), QStringLiteral("steady")});
+        host->Open(id);
+        QVERIFY(runToEnd());
+        const TKeywordRank before = TSearchEngineProject(id).KeywordRankings().value(0);
+        QCOMPARE(before.Keyword, QStringLiteral("broken"));
+        QCOMPARE(before.Rank, 4);
+
+        const Reply failures[] = {Reply::statusOnly(500),
+                                  Reply::html("<html><head><title>403 Forbidden</title></head><body>No.</body></html>"),
+                                  Reply::hanging()};
+        pages.fail("broken", failures[mode]);
+        pages.rank("steady", 1);
+        clock->setNow(clock->currentDateTime().addDays(1));
+        QVERIFY(runToEnd());
+
+        const TSEPositionsModel& m = *host->positions->Model();
+        const int broken = rowOfKeyword(m, "broken");
+        const int steady = rowOfKeyword(m, "steady");
+        QCOMPARE(m.Text(steady, 2), QStringLiteral("1"));
+        QVERIFY(!m.HasFailed(steady));
+        // The broken row: the stored rank, previous, top, page and date.
+        QCOMPARE(m.Text(broken, 2), QString::number(before.Rank));
+        QCOMPARE(m.Text(broken, 3), QString::number(before.PrevRank));
+        QCOMPARE(m.Text(broken, 4), QString::number(before.TopRank));
+        QCOMPARE(m.Text(broken, 5), before.Url);
+        QCOMPARE(m.Text(broken, 6), before.CheckDate);
+        QVERIFY(m.HasFailed(broken));
+        const QString tip = m.data(m.index(broken, 2), Qt::ToolTipRole).toString();
+        QVERIFY2(tip.contains(reason), qPrintable(tip));
+        QCOMPARE(m.data(m.index(broken, 0), Qt::BackgroundRole).value<QColor>(), TSEPositionsModel::kFailed);
+        QVERIFY(!m.data(m.index(broken, 2), Qt::DecorationRole).isNull());
+        QCOMPARE(host->Status(), QStringLiteral("Status: Update completed, 1 search failed (Google 1)"));
+
+        // Nothing of the failed search was stored.
+        const TKeywordRank after = TSearchEngineProject(id).KeywordRankings().value(0);
+        QCOMPARE(after.Rank, before.Rank);
+        QCOMPARE(after.PrevRank, before.PrevRank);
+        QCOMPARE(after.CheckDate, before.CheckDate);
+
+        // The export holds numbers only in the rank columns.
+        const QString file = QDir::tempPath() + QStringLiteral("/qv_positions_failed.csv");
+        QFile::remove(file);
+        {
+            DialogRecorder rec;
+            rec.chooseFile(file);
+            host->OnPage<QPushButton>("btnExportasCSV")->click();
+            QVERIFY(rec.shown.isEmpty());
+        }
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        QCOMPARE(lines.size(), 4); // header, two rows, the end of the last line
+        for (int l = 1; l <= 2; ++l) {
+            const QList<QByteArray> fields = lines[l].trimmed().split(',');
+            for (int c = 2; c <= 4; ++c) {
+                bool number = false;
+                fields.value(c).toInt(&number);
+                QVERIFY2(number, lines[l].constData());
+            }
+        }
+        QVERIFY(lines[1 + (broken == 0 ? 0 : 1)].startsWith("broken,Google,4,"));
+    }
+
+    // At 1366x768 no header of either grid is cut short, the date column
+    // included.
+    void headersWholeAt1366x768()
+    {
+        const int id = MakeSEProject(QStringLiteral("Layout"), QStringLiteral("www.mysite.com"), {seGoogle},
+                                     {QStringLiteral("alpha")}, {QStringLiteral("rival.com")});
+        host->Open(id);
+        host->report->hide();
+        host->window.resize(1366, 768);
+        host->window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host->window));
+        for (const char* name : {"sgResults", "sgSubResults"}) {
+            const auto* grid = host->OnPage<QTableView>(name);
+            QVERIFY(grid->isVisible());
+            const QHeaderView* header = grid->horizontalHeader();
+            for (int c = 0; c < header->count(); ++c) {
+                if (header->isSectionHidden(c))
+                    continue;
+                QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c),
+                         qPrintable(QStringLiteral("%1 column %2").arg(QLatin1String(name)).arg(c)));
+            }
+        }
+        const QTableView* grid = host->Grid();
+        const QString date = host->positions->Model()->Text(0, TSEPositionsModel::colDateChecked);
+        QVERIFY(grid->columnWidth(TSEPositionsModel::colDateChecked) > grid->fontMetrics().horizontalAdvance(date));
     }
 
     void csvExportQuotesFields()

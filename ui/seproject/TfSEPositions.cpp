@@ -9,7 +9,7 @@
 #include "model/TSearchEngineProject.h"
 #include "seproject/CsvWriter.h"
 #include "seproject/ISEProjectView.h"
-#include "seproject/LocalDateText.h"
+#include "model/ProjectDateText.h"
 #include "seproject/PrintSupport.h"
 #include "seproject/TSEPositionsModel.h"
 #include "seproject/TSEPositionsSortProxy.h"
@@ -153,7 +153,7 @@ void TfSEPositions::FitColumns()
     // Room for the header text and the sort arrow, and for a date in the
     // locale's long form, whatever the font.
     const QFontMetrics metrics(sgResults->font());
-    const int dateWidth = metrics.horizontalAdvance(LocalDateTimeText(QDateTime(QDate(2028, 12, 28), QTime(23, 58, 58))));
+    const int dateWidth = metrics.horizontalAdvance(CheckDateText(QDateTime(QDate(2028, 12, 28), QTime(23, 58, 58))));
     const int widths[] = {200, 110, 80, 80, 60, 0, dateWidth + 16};
     QHeaderView* header = sgResults->horizontalHeader();
     for (int c = 0; c < TSEPositionsModel::colID; ++c)
@@ -325,7 +325,7 @@ void TfSEPositions::ShowBatch()
     }
     if (m_results.isEmpty() && m_failures.isEmpty())
         return;
-    const QList<int> shown = m_model->ApplyBatch(m_results, m_failures, LocalDateTimeText(CheckDate));
+    const QList<int> shown = m_model->ApplyBatch(m_results, m_failures, CheckDateText(CheckDate));
     m_results.clear();
     m_failures.clear();
     for (int id : shown)
