@@ -11,7 +11,9 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -115,6 +117,225 @@ QString Group(const TDIRegExCustom& re, int index)
     return index > 0 ? re.GetSubString(index) : QString();
 }
 
+// Whether `c` is what a case-insensitive pattern of the ASCII character `p`
+// (a letter given in lower case) matches: the letter in either case, and the
+// two signs outside ASCII that fold onto ASCII letters.
+bool SameCaseless(char16_t c, char16_t p)
+{
+    if (c == p)
+        return true;
+    if (p < u'a' || p > u'z')
+        return false;
+    return c == p - 32 || (p == u's' && c == u'\u017F') || (p == u'k' && c == u'\u212A');
+}
+
+// Whether `text` holds, at `at`, the ASCII `needle` (letters in lower case),
+// ignoring case as the pattern does.
+bool MatchesAt(QStringView text, qsizetype at, QLatin1StringView needle)
+{
+    if (at < 0 || text.size() - at < needle.size())
+        return false;
+    for (qsizetype i = 0; i < needle.size(); ++i) {
+        if (!SameCaseless(text[at + i].unicode(), char16_t(needle[i].unicode())))
+            return false;
+    }
+    return true;
+}
+
+// The first place at or after `from` where `needle` (it starts with '<') is.
+qsizetype FindTag(QStringView text, QLatin1StringView needle, qsizetype from, qsizetype to)
+{
+    for (qsizetype at = text.indexOf(u'<', from); at >= 0 && at < to; at = text.indexOf(u'<', at + 1)) {
+        if (MatchesAt(text, at, needle))
+            return at;
+    }
+    return -1;
+}
+
+// The adapter's hit pattern (ResultPattern, case-insensitive, dot-all) found
+// by hand: a result page is read for every keyword on every engine, and the
+// general pattern engine spends most of its time trying each place in turn.
+// It finds exactly the matches the compiled pattern finds, one after the
+// other as a global match does, and answers each match's link (group 5):
+//   ((<h3 class=("r"|r)>)|(HOST.*?))<a href="/url?q=(.*?)((</h3>)|(Uploaded by))
+// HOST is the quoted thumbnail host whose dots match any character. A host
+// with anything but ASCII in it is left to the pattern engine.
+class HitScanner
+{
+public:
+    // False when `pattern` is not the hit pattern of a host this scanner reads.
+    bool Load(const QString& pattern)
+    {
+        static const QLatin1StringView head("((<h3 class=(\"r\"|r)>)|(");
+        static const QLatin1StringView tail(".*?))<a href=\\\"\\/url\\?q\\=(.*?)((</h3>)|(Uploaded by))");
+        if (!pattern.startsWith(head) || !pattern.endsWith(tail))
+            return false;
+        const QStringView host = QStringView(pattern).sliced(head.size(), pattern.size() - head.size() - tail.size());
+        m_host.clear();
+        for (qsizetype i = 0; i < host.size(); ++i) {
+            char16_t c = host[i].unicode();
+            if (c == u'.') {
+                m_host.push_back(kAny);
+                continue;
+            }
+            if (c == u'\\') {
+                if (++i >= host.size())
+                    return false;
+                c = host[i].unicode();
+                if (c >= 0x80 || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
+                    return false; // an escape with a meaning of its own
+            } else if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u' ')) {
+                return false;
+            }
+            m_host.push_back(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+        }
+        // A host must open with a plain sign, so that its matches never
+        // start where a heading's do.
+        if (m_host.empty() || m_host.front() == kAny || m_host.front() == u'<')
+            return false;
+        const char16_t first = m_host.front();
+        m_starts = 0;
+        m_start[m_starts++] = u'<';
+        m_start[m_starts++] = first;
+        if (first >= u'a' && first <= u'z')
+            m_start[m_starts++] = char16_t(first - 32);
+        if (first == u's' || first == u'k')
+            m_start[m_starts++] = first == u's' ? u'\u017F' : u'\u212A';
+        return true;
+    }
+
+    // The link of the next match at or after `from`; `from` moves past it.
+    // `from` only grows from one call to the next on one page.
+    bool Next(QStringView page, qsizetype& from, QStringView& link)
+    {
+        // The places a match can start at: a '<', or the host's first sign in
+        // any of its cases, each found by the library's fast search and kept
+        // until passed (a sign the page lacks is looked for once).
+        const qsizetype n = page.size();
+        qsizetype* next = m_next;
+        if (from == 0)
+            std::fill(std::begin(m_next), std::end(m_next), qsizetype(-1));
+        for (int v = 0; v < m_starts; ++v) {
+            if (next[v] < from)
+                next[v] = Find(page, m_start[v], from);
+        }
+        for (;;) {
+            int v = 0;
+            for (int w = 1; w < m_starts; ++w) {
+                if (next[w] < next[v])
+                    v = w;
+            }
+            const qsizetype s = next[v];
+            if (s >= n)
+                break;
+            next[v] = Find(page, m_start[v], s + 1);
+            qsizetype linkAt = -1;
+            if (v == 0) {
+                linkAt = AfterHeading(page, s);
+            } else {
+                const qsizetype afterHost = AfterHost(page, s);
+                if (afterHost >= 0) {
+                    const qsizetype at = FindTag(page, kLinkOpen, afterHost, n);
+                    if (at < 0)
+                        return false; // no later place can match either
+                    linkAt = at + kLinkOpen.size();
+                }
+            }
+            if (linkAt < 0)
+                continue;
+            qsizetype endLength = 0;
+            const qsizetype end = LinkEnd(page, linkAt, endLength);
+            if (end < 0)
+                return false; // nor any later place
+            link = page.sliced(linkAt, end - linkAt);
+            from = end + endLength;
+            return true;
+        }
+        from = n;
+        return false;
+    }
+
+private:
+    static constexpr char16_t kAny = 0xFFFF; // a host's dot: any one character
+    static constexpr int kStarts = 4;        // '<' and the host's first sign: lower, upper, the sign folding onto it
+
+    static qsizetype Find(QStringView page, char16_t c, qsizetype from)
+    {
+        const qsizetype at = page.indexOf(QChar(c), from);
+        return at < 0 ? page.size() : at;
+    }
+    static constexpr QLatin1StringView kLinkOpen{"<a href=\"/url?q="};
+
+    // Where the link starts when a heading opens at `s`; -1 when none does.
+    static qsizetype AfterHeading(QStringView page, qsizetype s)
+    {
+        static constexpr QLatin1StringView heading("<h3 class=");
+        if (!MatchesAt(page, s, heading))
+            return -1;
+        qsizetype at = s + heading.size();
+        if (MatchesAt(page, at, QLatin1StringView("\"r\">")))
+            at += 4;
+        else if (MatchesAt(page, at, QLatin1StringView("r>")))
+            at += 2;
+        else
+            return -1;
+        return MatchesAt(page, at, kLinkOpen) ? at + kLinkOpen.size() : -1;
+    }
+
+    // Where the host ends when it starts at `s`; -1 when it does not.
+    qsizetype AfterHost(QStringView page, qsizetype s) const
+    {
+        qsizetype at = s;
+        for (const char16_t h : m_host) {
+            if (at >= page.size())
+                return -1;
+            if (h == kAny) {
+                // One character: both halves of a pair outside the basic plane.
+                at += page[at].isHighSurrogate() && at + 1 < page.size() && page[at + 1].isLowSurrogate() ? 2 : 1;
+                continue;
+            }
+            if (!SameCaseless(page[at].unicode(), h))
+                return -1;
+            ++at;
+        }
+        return at;
+    }
+
+    // The first "</h3>" or "Uploaded by" at or after `from`.
+    static qsizetype LinkEnd(QStringView page, qsizetype from, qsizetype& length)
+    {
+        static constexpr QLatin1StringView close("</h3>");
+        static constexpr QLatin1StringView uploaded("uploaded by");
+        const qsizetype closeAt = FindTag(page, close, from, page.size());
+        const qsizetype limit = closeAt >= 0 ? closeAt : page.size();
+        for (qsizetype at = from; at < limit; ++at) {
+            if ((page[at].unicode() | 0x20) == u'u' && MatchesAt(page, at, uploaded)) {
+                length = uploaded.size();
+                return at;
+            }
+        }
+        length = close.size();
+        return closeAt;
+    }
+
+    std::vector<char16_t> m_host;
+    char16_t m_start[kStarts] = {};
+    int m_starts = 0;
+    qsizetype m_next[kStarts] = {};
+};
+
+// Whether `text` is valid UTF-16 (the pattern engine matches nothing in a
+// text that is not). Pages seldom hold a surrogate at all, so a pass that
+// only asks whether any is there (one the compiler can widen) comes first.
+bool IsValidText(QStringView text)
+{
+    const char16_t* data = reinterpret_cast<const char16_t*>(text.utf16());
+    char16_t any = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        any |= char16_t((data[i] & 0xF800) == 0xD800);
+    return !any || text.isValidUtf16();
+}
+
 } // namespace
 
 TGoogle::TGoogle(const QString& locationName)
@@ -214,8 +435,19 @@ int TGoogle::ParseResults(const QString& page, bool& pageChecked)
     // Straight on the compiled pattern: a result page is parsed once per
     // keyword and page, and the views spare a copy of every capture.
     int added = 0;
-    QRegularExpressionMatchIterator it = m_resultRegex.globalMatch(page);
     pageChecked = false;
+    HitScanner scanner;
+    if (scanner.Load(m_resultRegex.pattern())) {
+        // The pattern engine finds nothing in a text that is not valid UTF-16.
+        if (!IsValidText(page))
+            return 0;
+        pageChecked = true;
+        QStringView link;
+        for (qsizetype from = 0; scanner.Next(page, from, link);)
+            added += AddHitsOfLink(link);
+        return added;
+    }
+    QRegularExpressionMatchIterator it = m_resultRegex.globalMatch(page);
     while (it.hasNext()) {
         pageChecked = true;
         added += AddHitsOfLink(it.next().capturedView(5));

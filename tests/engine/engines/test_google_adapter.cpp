@@ -2,8 +2,14 @@
 
 #include "engines/Google.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <QUrl>
+
+#include <iterator>
+#include <random>
 
 namespace {
 
@@ -464,4 +470,87 @@ TEST(GoogleHitLinks, ReadAsTheInnerHitPatternReadsThem)
         EXPECT_EQ(google.AddHitsOfLink(link), expected.size());
         EXPECT_EQ(google.SearchResults().Results, expected);
     }
+}
+
+namespace {
+
+// What the general pattern engine finds with the adapter's hit pattern, each
+// link then read by the inner pattern, titles losing <em> and <b> tags.
+QList<TsearchResult> HitsByPattern(const QString& page)
+{
+    QList<TsearchResult> hits;
+    const QRegularExpression outer(TGoogle::ResultPattern(), QRegularExpression::CaseInsensitiveOption
+                                                                 | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression inner(QStringLiteral("(.*?)&amp.*?>(.*?)</a>"),
+                                   QRegularExpression::CaseInsensitiveOption
+                                       | QRegularExpression::DotMatchesEverythingOption);
+    for (QRegularExpressionMatchIterator it = outer.globalMatch(page); it.hasNext();) {
+        const QString link = it.next().captured(5);
+        for (QRegularExpressionMatchIterator in = inner.globalMatch(link); in.hasNext();) {
+            const QRegularExpressionMatch m = in.next();
+            QString title = m.captured(2);
+            for (const char* tag : {"<em>", "</em>", "<b>", "</b>"})
+                title.remove(QLatin1String(tag), Qt::CaseSensitive);
+            hits.append(TsearchResult{static_cast<int>(hits.size()) + 1, title.trimmed(), m.captured(1).trimmed()});
+        }
+    }
+    return hits;
+}
+
+void ExpectParsedAsByPattern(const QString& page)
+{
+    TGoogle google;
+    const QList<TsearchResult> expected = HitsByPattern(page);
+    EXPECT_EQ(google.ParseResults(page), expected.size());
+    EXPECT_EQ(google.SearchResults().Results, expected);
+}
+
+} // namespace
+
+TEST(GoogleHitPages, ReadAsTheHitPatternReadsThem)
+{
+    // Saved pages, then pieces of markup in every order, case and near miss:
+    // the adapter's page scan must find exactly what the pattern finds.
+    for (const QString& name : QDir(QStringLiteral(QV_FIXTURES_DIR "/google")).entryList({"*.html"})) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(QStringLiteral(QV_FIXTURES_DIR "/google/") + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ExpectParsedAsByPattern(QString::fromUtf8(file.readAll()));
+    }
+    const QString pieces[] = {
+        QStringLiteral("<h3 class=r>"), QStringLiteral("<h3 class=\"r\">"), QStringLiteral("<H3 CLASS=R>"),
+        QStringLiteral("<h3 class=\"R\""), QStringLiteral("<h3 cla\u017F\u017F=r>"), QStringLiteral("<h3 class="),
+        QStringLiteral("<a href=\"/url?q="), QStringLiteral("<A HREF=\"/URL?Q="), QStringLiteral("<a href=\"/url?q"),
+        QStringLiteral("</h3>"), QStringLiteral("</H3>"), QStringLiteral("Uploaded by"), QStringLiteral("UPLOADED BY"),
+        QStringLiteral("i.ytimg.com"), QStringLiteral("I.YTIMG.COM"), QStringLiteral("iXytimg\ncom"),
+        QStringLiteral("i\U0001F600ytimg.com"), QStringLiteral("i.ytimg.co"), QStringLiteral("http://a.example/p"),
+        QStringLiteral("&amp;"), QStringLiteral("&AMP;"), QStringLiteral(">"), QStringLiteral("</a>"),
+        QStringLiteral("<em>x</em>"), QStringLiteral(" "), QStringLiteral("\n"), QStringLiteral("<"),
+        QStringLiteral("\u017F"), QStringLiteral("\U0001F600"),
+    };
+    std::mt19937 random(19);
+    for (int round = 0; round < 3000; ++round) {
+        QString page;
+        const int count = int(random() % 24);
+        for (int i = 0; i < count; ++i)
+            page += pieces[random() % std::size(pieces)];
+        SCOPED_TRACE(page.toStdString());
+        ExpectParsedAsByPattern(page);
+    }
+    // Text that is not valid UTF-16 gives the pattern engine nothing to match.
+    ExpectParsedAsByPattern(QStringLiteral("<h3 class=r><a href=\"/url?q=x&amp;y>t</a></h3>") + QChar(0xD800));
+}
+
+TEST(GoogleHitPages, ThumbnailHostsOfTheSettingsAreReadAsThePatternReadsThem)
+{
+    const QString page = QStringLiteral(
+        "<p>thumbs-1.example/v1 <a href=\"/url?q=http://v.example/1&amp;x>Video one</a> Uploaded by me "
+        "thumbsX1Yexample <a href=\"/url?q=http://v.example/2&amp;x>Video two</a></h3> "
+        "b\u00FCcher.example <a href=\"/url?q=http://v.example/3&amp;x>Video three</a></h3>");
+    for (const char* host : {"thumbs-1.example", "b\u00FCcher.example", "a+b.example"}) {
+        SCOPED_TRACE(host);
+        ServiceAddresses::setOverride(EngineAddresses::GoogleVideoThumbnailHost.key, QString::fromUtf8(host));
+        ExpectParsedAsByPattern(page);
+    }
+    ServiceAddresses::clearOverrides();
 }
