@@ -1,12 +1,26 @@
-// The positions page with a 10,000-keyword project: filling the grid and one
-// live row update (targets: fill <= 1 s, one update <= 1 ms).
+// The positions page with a 10,000-keyword project: filling the grid, one
+// live row update, and how long the window thread stalls while a run's
+// results pour in (targets: fill <= 1 s, one update <= 1 ms, longest stall
+// <= 50 ms at 10,000 rows as at 100).
+#include "../tests/engine/tasks/ScriptedPositions.h"
+
+#include "model/TSearchEngineProject.h"
 #include "seproject/TSEPositionsModel.h"
+#include "seproject/TeSEProjectNav.h"
 #include "seproject/TfSEPositions.h"
+#include "storage/TdbSEProjects.h"
+#include "util/UntGlobal.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <map>
 
 namespace {
 
@@ -27,9 +41,10 @@ void BM_FillTenThousandRows(benchmark::State& state)
     page.resize(1200, 800);
     page.show();
     const TKeywordRankings rows = rankings(10'000);
+    auto* grid = page.findChild<QTableView*>(QStringLiteral("sgResults"));
     for (auto _ : state) {
         page.Model()->Load(rows);
-        page.sgResults->viewport()->repaint();
+        grid->viewport()->repaint();
         QCoreApplication::processEvents();
     }
 }
@@ -41,23 +56,113 @@ void BM_LiveRowUpdate(benchmark::State& state)
     page.resize(1200, 800);
     page.show();
     page.Model()->Load(rankings(10'000));
-    page.sgResults->sortByColumn(TSEPositionsModel::colCurrent, Qt::AscendingOrder);
+    page.findChild<QTableView*>(QStringLiteral("sgResults"))->sortByColumn(TSEPositionsModel::colCurrent, Qt::AscendingOrder);
     page.Model()->BeginUpdate();
     int id = 0;
     for (auto _ : state) {
-        page.BossResult({id, 1 + id % 40, QStringLiteral("www.mysite.com/x")});
+        page.Model()->ApplyResult({id, 1 + id % 40, QStringLiteral("www.mysite.com/x")}, QStringLiteral("now"));
         QCoreApplication::processEvents();
         id = (id + 7919) % 10'000;
     }
 }
 BENCHMARK(BM_LiveRowUpdate)->Unit(benchmark::kMicrosecond);
 
+// A stored project of `rows` rows: a fifth as many keywords on five engines.
+int projectOfRows(int rows)
+{
+    static std::map<int, int> made;
+    if (const auto it = made.find(rows); it != made.end())
+        return it->second;
+    TSearchEngineProject p(-1);
+    p.SetName(QStringLiteral("Stall %1").arg(rows));
+    p.SetDomain(QStringLiteral("www.mysite.com"));
+    p.SetMaxResults(10);
+    for (TSearchEngineSource e : {seAltavista, seAsk, seGoogle, seMsnLive, seYahoo})
+        p.IncludeSearchEngine(e);
+    for (int k = 0; k < rows / 5; ++k)
+        p.AddKeyword(QStringLiteral("keyword %1").arg(k));
+    p.Save();
+    made[rows] = p.Id();
+    return p.Id();
+}
+
+// A whole run of scripted searches (each finds the site among ten hits, so
+// the boss stores every hit as a real run does) shown on the page, sorted by
+// Current, while a 5 ms timer on the window thread notes the longest gap
+// between two of its ticks: the longest time the window did not answer.
+void BM_LongestStallWhileResultsArrive(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    const int id = projectOfRows(rows);
+    QList<TsearchResult> hits;
+    for (int r = 1; r <= 10; ++r)
+        hits << Hit(r, r == 3 ? QStringLiteral("http://www.mysite.com/a") : QStringLiteral("http://other%1.com/").arg(r));
+    ScriptAll(hits);
+
+    double longestMs = 0;
+    double results = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TSearchEngineProject project(id);
+        TfSEPositions page;
+        page.resize(1200, 800);
+        page.show();
+        page.FillResults(project);
+        page.findChild<QTableView*>(QStringLiteral("sgResults"))->sortByColumn(TSEPositionsModel::colCurrent, Qt::AscendingOrder);
+        ScriptedBoss boss(id);
+        boss.CheckDate = QDateTime::currentDateTime();
+        boss.CheckID = project.AddCheckDate(boss.CheckDate);
+        TeSEProjectNav::PrepareUpdate(boss, project);
+        boss.SearchDelay = 0;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+
+        QEventLoop loop;
+        QObject::connect(&page, &TfSEPositions::UpdateEnded, &loop, &QEventLoop::quit);
+        QElapsedTimer clock;
+        qint64 lastTick = 0;
+        qint64 longest = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        ticker.setInterval(5);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = std::max(longest, now - lastTick);
+            lastTick = now;
+        });
+        int shown = 0;
+        QObject::connect(&page, &TfSEPositions::ResultShown, [&shown] { ++shown; });
+        page.ShowRun(boss, true);
+        clock.start();
+        ticker.start();
+        boss.Start();
+        loop.exec();
+        ticker.stop();
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - lastTick);
+        longestMs = std::max(longestMs, longest / 1e6);
+        results += shown;
+        seconds += now / 1e9;
+        boss.Wait();
+    }
+    state.counters["longest_stall_ms"] = longestMs;
+    state.counters["rows_shown_per_s"] = seconds > 0 ? results / seconds : 0;
+}
+BENCHMARK(BM_LongestStallWhileResultsArrive)->Arg(100)->Arg(10'000)->Iterations(2)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The stall benchmark stores real runs: in a data folder of its own.
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
     QApplication app(argc, argv);
+    InitDataFolders();
+    TdbSEProjects catalog;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
