@@ -79,18 +79,20 @@ struct RunTimes
 // are, so the run times the store and not the making of texts.
 RunTimes RunStore(int hits, int generation)
 {
-    std::vector<QList<TsearchResult>> lists(size_t(Searches(hits)));
+    // Shared, so that handing the script to each worker copies no lists.
+    auto lists = std::make_shared<std::vector<QList<TsearchResult>>>(size_t(Searches(hits)));
     for (int row = 0; row < Searches(hits); ++row) {
-        lists[row].reserve(hits);
+        QList<TsearchResult>& list = (*lists)[size_t(row)];
+        list.reserve(hits);
         for (int i = 1; i <= hits; ++i)
-            lists[row].append(Hit(i, QStringLiteral("http://www.site%1.com/g%2/kw%3/page%4.html")
-                                         .arg(i % 50)
-                                         .arg(generation)
-                                         .arg(row)
-                                         .arg(i)));
+            list.append(Hit(i, QStringLiteral("http://www.site%1.com/g%2/kw%3/page%4.html")
+                                   .arg(i % 50)
+                                   .arg(generation)
+                                   .arg(row)
+                                   .arg(i)));
     }
-    ScriptedBoss::Script = [lists = std::move(lists)](int row, const TKeywordRank&) {
-        return ScriptedSearch{lists[row], soHits};
+    ScriptedBoss::Script = [lists](int row, const TKeywordRank&) {
+        return ScriptedSearch{(*lists)[size_t(row)], soHits};
     };
     ScriptedBoss boss(ProjectId(hits));
     {

@@ -8,6 +8,8 @@
 
 #include "storage/TDbQuery.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -20,19 +22,19 @@ namespace {
 const QString kInsertHit = QStringLiteral(
     "INSERT into result_index (se_id,kw_id,url_domain_id,url_id,rank,rankweight,date_id) "
     "VALUES (:S0,:S1,(SELECT min(id) FROM url_domains WHERE url_domain=:S2),"
-    "(SELECT min(id) FROM urls WHERE url=:S3),:S4,:S5,:S6)");
-const QString kHitsWithoutIds = QStringLiteral(
-    "SELECT ID, url_domain_id, url_id FROM result_index WHERE ID BETWEEN :S0 AND :S1 "
-    "AND (url_domain_id IS NULL OR url_id IS NULL) ORDER BY ID");
+    "(SELECT min(id) FROM urls WHERE url=:S3),:S4,:S5,:S6) RETURNING ID, url_domain_id, url_id");
 const QString kAddDomain = QStringLiteral("INSERT into url_domains (url_domain) VALUES (:S0) RETURNING id");
 const QString kAddUrl = QStringLiteral("INSERT into urls (url) VALUES (:S0) RETURNING id");
 const QString kSetHitIds = QStringLiteral("UPDATE result_index SET url_domain_id=:S0, url_id=:S1 WHERE ID=:S2");
-const QString kHitUrlId = QStringLiteral("SELECT url_id FROM result_index WHERE ID=:S0");
-const QString kCurrentState =
-    QStringLiteral("SELECT ID AS id,rank,top_rank FROM main_results WHERE se_id=:S0 AND kw_id=:S1 LIMIT 1");
-// SQLite has no LIMIT on UPDATE; the row is named by its own key.
+// The first row of the keyword on the engine, in one statement: the old rank
+// becomes the previous one, and the best rank is kept unless the new one is
+// better (a missing rank counts as 0, "not found"). SQLite has no LIMIT on
+// UPDATE; the row is named by its own key.
 const QString kUpdateState = QStringLiteral(
-    "UPDATE main_results SET url_id=:S0,rank=:S1,prev_rank=:S2,top_rank=:S3,date_id=:S4 WHERE ID=:S5");
+    "UPDATE main_results SET url_id=:S0, prev_rank=coalesce(rank,0), rank=:S1, "
+    "top_rank=CASE WHEN :S1>0 AND (:S1<coalesce(top_rank,0) OR coalesce(top_rank,0)=0) THEN :S1 "
+    "ELSE coalesce(top_rank,0) END, date_id=:S2 "
+    "WHERE ID=(SELECT ID FROM main_results WHERE se_id=:S3 AND kw_id=:S4 LIMIT 1)");
 const QString kInsertState = QStringLiteral(
     "INSERT into main_results (se_id,kw_id,url_id,rank,prev_rank,top_rank,date_id) "
     "VALUES (:S0,:S1,:S2,:S3,:S4,:S5,:S6)");
@@ -290,7 +292,16 @@ void TSearchEngineBoss::StoreResult(const TSEWorkerResult& record)
     TDbTransaction transaction(db);
     qint64 foundUrlId = 0;
     if (!kept.isEmpty()) {
-        std::vector<qint64> rowIds(size_t(kept.size()));
+        // Addresses met for the first time go in with Null ids (the insert
+        // answers what it stored): they get their rows after the search's
+        // hits, in list order, and their hits the new ids. A key met twice
+        // finds the row its first hit added.
+        struct Unnamed
+        {
+            qsizetype At;
+            qint64 RowId, DomainId, UrlId; // 0: the key had no row
+        };
+        QVarLengthArray<Unnamed, 16> unnamed;
         {
             TDbQuery insert(db.Database(), db.EnableLogging());
             insert.Prepare(kInsertHit);
@@ -306,24 +317,16 @@ void TSearchEngineBoss::StoreResult(const TSEWorkerResult& record)
                 insert.BindText(3, k.urlKey.size() == k.domainKey.size() ? domainKey : k.urlKey.toUtf8());
                 insert.BindInt(4, k.rank);
                 insert.BindFloat(5, HitWeight(k.rank));
-                insert.Step();
-                rowIds[size_t(i)] = insert.LastInsertId();
+                if (!insert.Step())
+                    throw TDbError(QStringLiteral("A hit could not be stored"));
+                const qint64 domainId = insert.IsNull(1) ? 0 : insert.IntValue(1);
+                const qint64 urlId = insert.IsNull(2) ? 0 : insert.IntValue(2);
+                if (domainId == 0 || urlId == 0)
+                    unnamed.append({i, insert.IntValue(0), domainId, urlId});
+                if (i == foundAt)
+                    foundUrlId = urlId;
                 insert.Reset();
             }
-        }
-        // Addresses met for the first time went in with Null ids: they get
-        // their rows now, in list order, and their hits the new ids. A key met
-        // twice finds the row its first hit added.
-        struct Unnamed
-        {
-            qint64 RowId, DomainId, UrlId; // 0: the key had no row
-        };
-        QList<Unnamed> unnamed;
-        {
-            TDbQuery q(db.Database(), db.EnableLogging());
-            q.Open(kHitsWithoutIds, {rowIds.front(), rowIds.back()});
-            for (; !q.Eof(); q.Next())
-                unnamed.append({q.IntValue(0), q.IntValue(1), q.IntValue(2)});
         }
         if (!unnamed.isEmpty()) {
             NewAddresses domains(db, kAddDomain);
@@ -331,37 +334,24 @@ void TSearchEngineBoss::StoreResult(const TSEWorkerResult& record)
             TDbQuery setIds(db.Database(), db.EnableLogging());
             setIds.Prepare(kSetHitIds);
             for (const Unnamed& u : unnamed) {
-                const auto at = std::lower_bound(rowIds.begin(), rowIds.end(), u.RowId);
-                if (at == rowIds.end() || *at != u.RowId)
-                    throw TDbError(QStringLiteral("A stored hit went missing"));
-                const Kept& k = kept[at - rowIds.begin()];
+                const Kept& k = kept[u.At];
+                const qint64 urlId = u.UrlId ? u.UrlId : urls.IdOf(k.urlKey.toUtf8());
                 setIds.BindInt(0, u.DomainId ? u.DomainId : domains.IdOf(k.domainKey.toUtf8()));
-                setIds.BindInt(1, u.UrlId ? u.UrlId : urls.IdOf(k.urlKey.toUtf8()));
+                setIds.BindInt(1, urlId);
                 setIds.BindInt(2, u.RowId);
                 setIds.Step();
                 setIds.Reset();
+                if (u.At == foundAt)
+                    foundUrlId = urlId;
             }
-        }
-        if (foundAt >= 0) {
-            const int id = db.GetInteger(kHitUrlId, {rowIds[size_t(foundAt)]});
-            foundUrlId = id == TDBClass::MissingInt ? 0 : id;
         }
     }
     if (Terminated())
         return;
     const QString foundUrl = foundAt >= 0 ? kept[foundAt].urlKey : QString();
 
-    const TDbResult current = db.GetRow(kCurrentState, {engine, kw});
-    const QVariant currentId = FieldByNameDef(current, QStringLiteral("id"), QVariant());
-    if (!currentId.isNull()) {
-        int best = FieldByNameDef(current, QStringLiteral("top_rank"), 0).toInt();
-        if (foundRank > 0 && (foundRank < best || best == 0))
-            best = foundRank;
-        const int previous = FieldByNameDef(current, QStringLiteral("rank"), 0).toInt();
-        db.ExecuteScript({{kUpdateState, {foundUrlId, foundRank, previous, best, CheckID, currentId}}});
-    } else {
+    if (db.ExecuteScript({{kUpdateState, {foundUrlId, foundRank, CheckID, engine, kw}}}) == 0)
         db.ExecuteScript({{kInsertState, {engine, kw, foundUrlId, foundRank, 0, foundRank, CheckID}}});
-    }
     if (Terminated())
         return;
     transaction.Commit();
