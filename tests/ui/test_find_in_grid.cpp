@@ -120,10 +120,12 @@ private slots:
                         .Create = [](TfMain&) -> QWidget* { return new GridPage; }});
         TfMain main;
         main.show();
-        main.aFindInGrid->trigger(); // Home: no grid
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QTest::keyClick(&main, Qt::Key_F, Qt::ControlModifier); // Home: no grid
         QVERIFY(!main.FindInGridDialog());
         main.ShowPage(TMainPage::SE, 0);
-        main.aFindInGrid->trigger();
+        QTest::keyClick(&main, Qt::Key_F, Qt::ControlModifier);
         TdFindInGrid* find = main.FindInGridDialog();
         QVERIFY(find && find->isVisible());
         QCOMPARE(find->windowTitle(), QStringLiteral("Find text"));

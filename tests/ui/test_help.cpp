@@ -39,6 +39,28 @@ void fill(TdContactSupport& d, const QString& name, const QString& email, const 
     d.cbSubjects->setCurrentIndex(subject);
 }
 
+template <class T>
+T* in(QWidget* w, const char* name)
+{
+    T* child = w->findChild<T*>(QLatin1String(name));
+    if (!child)
+        qFatal("no widget %s", name);
+    return child;
+}
+
+TBrowserView* tutorial(TdFirstUse& tips)
+{
+    return in<TBrowserView>(&tips, "wbTutorial");
+}
+
+// Clicks a topic of the help page's tree as the user does.
+void clickTopic(TfHelp& help, int row)
+{
+    auto* tree = in<QTreeWidget>(&help, "tvHelpTopics");
+    QTreeWidgetItem* item = tree->topLevelItem(row);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+}
+
 void setSetting(const QString& name, const QVariant& value)
 {
     auto s = SettingsStore::open();
@@ -184,15 +206,15 @@ private slots:
             QVERIFY(tips.isVisible());
             QCOMPARE(tips.CurrentTopic(), QStringLiteral("settings"));
             QCOMPARE(tips.VideoUrl(), m_server->url(QStringLiteral("/files/video_tutorials/settings/settings.html")));
-            QTRY_VERIFY(tips.wbTutorial->toPlainText().contains(QLatin1String("Settings video")));
+            QTRY_VERIFY(tutorial(tips)->toPlainText().contains(QLatin1String("Settings video")));
             tips.hide();
             tips.ShowTopic(QStringLiteral("settings")); // the same page again: nothing
             QVERIFY(!tips.isVisible());
             tips.ShowTopic(QStringLiteral("keywordtools"));
             QVERIFY(tips.isVisible());
-            QVERIFY(!tips.cbDontshow->isChecked());
-            tips.cbDontshow->setChecked(true);
-            tips.btnClose->click();
+            QVERIFY(!in<QCheckBox>(&tips, "cbDontshow")->isChecked());
+            in<QCheckBox>(&tips, "cbDontshow")->click();
+            in<QPushButton>(&tips, "btnClose")->click();
             QVERIFY(!tips.isVisible());
         }
         QCOMPARE(SettingsStore::open()->value(QStringLiteral("FirstRun/keywordtools")).toInt(), 1);
@@ -220,7 +242,7 @@ private slots:
             TdFirstUse tips;
             tips.ShowTopic(QStringLiteral("settings"));
             QCOMPARE(dialogs.texts(), QStringList{"This video will open in your default browser, click yes to continue"});
-            QCOMPARE(tips.wbTutorial->Address(), video);
+            QCOMPARE(tutorial(tips)->Address(), video);
             QVERIFY(dialogs.opened.isEmpty());
         }
         {
@@ -229,7 +251,7 @@ private slots:
             TdFirstUse tips;
             tips.ShowTopic(QStringLiteral("settings"));
             QCOMPARE(dialogs.opened, QStringList{video});
-            QCOMPARE(tips.wbTutorial->Address(), QStringLiteral("about:blank"));
+            QCOMPARE(tutorial(tips)->Address(), QStringLiteral("about:blank"));
         }
         setSetting(QStringLiteral("DefaultBrowserVideos"), 0);
     }
@@ -237,24 +259,54 @@ private slots:
     void helpTopicWithoutVideoLeavesThePane()
     {
         TfHelp help;
-        QCOMPARE(help.tvHelpTopics->topLevelItemCount(), 6);
-        help.tvHelpTopics->setCurrentItem(help.tvHelpTopics->topLevelItem(5)); // Settings
-        help.tvHelpTopicsClick();
+        help.resize(800, 500);
+        help.show();
+        QCOMPARE(in<QTreeWidget>(&help, "tvHelpTopics")->topLevelItemCount(), 6);
+        clickTopic(help, 5); // Settings
         const QString video = m_server->url(QStringLiteral("/files/video_tutorials/settings/settings.html"));
         QCOMPARE(help.VideoUrl(), video);
-        QCOMPARE(help.wbHelpVideo->Address(), video);
+        QCOMPARE(in<TBrowserView>(&help, "wbHelpVideo")->Address(), video);
 
         TDBClass(TdbHelp::DatabaseName)
             .Execute(QStringLiteral("UPDATE FirstUse SET videourl=:S0 WHERE title=:S1"),
                      {QString(), QStringLiteral("Page Analysis")});
-        help.tvHelpTopics->setCurrentItem(help.tvHelpTopics->topLevelItem(3));
-        help.tvHelpTopicsClick();
+        clickTopic(help, 3);
         QCOMPARE(help.VideoUrl(), video);
-        QCOMPARE(help.wbHelpVideo->Address(), video);
+        QCOMPARE(in<TBrowserView>(&help, "wbHelpVideo")->Address(), video);
 
         QSignalSpy support(&help, &TfHelp::ContactSupportRequested);
-        emit help.lbContactSupport->linkActivated(QStringLiteral("#support"));
+        emit in<QLabel>(&help, "lbContactSupport")->linkActivated(QStringLiteral("#support"));
         QCOMPARE(support.count(), 1);
+    }
+
+    // Offline, a tip or topic shows the help database's own text for it,
+    // never a "could not be loaded" page.
+    void offlineTipAndTopicShowTheHelpText()
+    {
+        setSetting(QStringLiteral("FirstRun"), QVariant());
+        ServiceAddresses::setOverride(MakerSite::kProductSite.key, FixtureServer::closedPortUrl(QStringLiteral("/")).chopped(1));
+        const QString settingsText = QStringLiteral("Set the delay between searches");
+        {
+            TdFirstUse tips;
+            QSignalSpy loaded(tutorial(tips), &TBrowserView::PageLoaded);
+            tips.ShowTopic(QStringLiteral("settings"));
+            QTRY_COMPARE(loaded.count(), 1);
+            QVERIFY(!loaded[0][1].toBool());
+            QVERIFY(tutorial(tips)->toPlainText().contains(settingsText));
+            QVERIFY(tutorial(tips)->toPlainText().contains(QLatin1String("Settings")));
+            QVERIFY(!tutorial(tips)->toPlainText().contains(QLatin1String("could not be loaded")));
+            tips.close();
+        }
+        TfHelp help;
+        help.resize(800, 500);
+        help.show();
+        auto* pane = in<TBrowserView>(&help, "wbHelpVideo");
+        QSignalSpy loaded(pane, &TBrowserView::PageLoaded);
+        clickTopic(help, 0); // Keyword Tools
+        QTRY_COMPARE(loaded.count(), 1);
+        ServiceAddresses::setOverride(MakerSite::kProductSite.key, m_server->baseUrl());
+        QVERIFY(pane->toPlainText().contains(QLatin1String("Find keywords worth targeting")));
+        QVERIFY(!pane->toPlainText().contains(QLatin1String("could not be loaded")));
     }
 
     void viewerLinksLeadOnlyToTheWebOrOwnFiles()

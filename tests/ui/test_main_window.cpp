@@ -11,6 +11,7 @@
 #include "help/TdFirstUse.h"
 #include "main/TSingleInstance.h"
 #include "main/TfHome.h"
+#include "settings/TAppSettings.h"
 #include "main/TfMain.h"
 #include "main/WindowPlacement.h"
 #include "schedule/ScheduleStorage.h"
@@ -21,9 +22,13 @@
 #include "util/UntGlobal.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSpinBox>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTabWidget>
 
@@ -40,6 +45,7 @@ public:
 
 class FakeNavigator : public QWidget, public IScheduledCheck
 {
+    Q_OBJECT
 public:
     QStringList ran;
     void RunScheduledCheck(TScheduledEvent& event) override { ran << event.Name; }
@@ -92,6 +98,54 @@ void clearSettings(const QVariantMap& values = {{"CheckUpdates", 0}})
     s->sync();
 }
 
+template <class T>
+T* in(QObject* o, const QString& name)
+{
+    T* child = o->findChild<T*>(name);
+    if (!child)
+        qFatal("no %s", qPrintable(name));
+    return child;
+}
+
+// Runs a menu item as a click on it does: the item must be in one of the
+// window's menus.
+void menuItem(QMainWindow& main, const char* actionName)
+{
+    for (QAction* top : main.menuBar()->actions())
+        if (QMenu* menu = top->menu())
+            for (QAction* item : menu->actions())
+                if (item->objectName() == QLatin1String(actionName)) {
+                    item->trigger();
+                    return;
+                }
+    qFatal("no menu item %s", actionName);
+}
+
+QListWidget* sideList(QMainWindow& main)
+{
+    return in<QListWidget>(&main, QStringLiteral("pMainNav"));
+}
+
+// A click on the side list's row captioned `caption`.
+void clickSection(QMainWindow& main, const QString& caption)
+{
+    QListWidget* list = sideList(main);
+    const QList<QListWidgetItem*> items = list->findItems(caption, Qt::MatchExactly);
+    QVERIFY(items.size() == 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items[0]).center());
+}
+
+void clickLink(QMainWindow& main, int tag)
+{
+    QLabel* link = in<QLabel>(&main, QStringLiteral("link%1").arg(tag));
+    QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+}
+
+QTabWidget* settingsTabs(QMainWindow& main)
+{
+    return in<QTabWidget>(&main, QStringLiteral("pSettings"));
+}
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -104,6 +158,9 @@ class TestMainWindow : public QObject
     {
         auto main = std::make_unique<TfMain>();
         main->show();
+        main->activateWindow();
+        if (!QTest::qWaitForWindowActive(main.get()))
+            qWarning("the main window did not become active");
         return main;
     }
 
@@ -133,31 +190,31 @@ private slots:
         QCOMPARE(main->windowTitle(), QStringLiteral("Quorvane v3.3.12"));
         QCOMPARE(main->CurrentPage(), TMainPage::Home);
         // Only pages that exist: no tool section in this build.
-        QCOMPARE(main->pMainNav->count(), 1);
+        QCOMPARE(sideList(*main)->count(), 1);
         QVERIFY(!main->HasPage(TMainPage::SE));
-        QCOMPARE(main->aClose->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
-        QCOMPARE(main->aHelp->shortcut(), QKeySequence(Qt::Key_F1));
-        QCOMPARE(main->aFindInGrid->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+        QCOMPARE(in<QAction>(main.get(), "aClose")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QCOMPARE(in<QAction>(main.get(), "aHelp")->shortcut(), QKeySequence(Qt::Key_F1));
+        QCOMPARE(in<QAction>(main.get(), "aFindInGrid")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
 
-        main->aInternetSettings->trigger();
+        menuItem(*main, "aInternetSettings");
         QCOMPARE(main->CurrentPage(), TMainPage::Settings);
-        QCOMPARE(main->pSettings->currentIndex(), 1);
-        QCOMPARE(main->pSettings->currentWidget()->objectName(), QStringLiteral("TfInternetSettings"));
-        main->aHelp->trigger();
+        QCOMPARE(settingsTabs(*main)->currentIndex(), 1);
+        QCOMPARE(settingsTabs(*main)->currentWidget()->objectName(), QStringLiteral("TfInternetSettings"));
+        QTest::keyClick(main.get(), Qt::Key_F1);
         QCOMPARE(main->CurrentPage(), TMainPage::Help);
+        menuItem(*main, "aGeneralSettings");
+        QCOMPARE(main->CurrentPage(), TMainPage::Settings);
+        QCOMPARE(settingsTabs(*main)->currentIndex(), 0);
 
-        Home->lbKeywordFinderClick(12);
-        QCOMPARE(main->CurrentPage(), TMainPage::Settings);
-        QCOMPARE(main->pSettings->currentIndex(), 0);
-        Home->lbKeywordFinderClick(13);
-        Home->lbKeywordFinderClick(3); // no positions page here
-        QCOMPARE(main->CurrentPage(), TMainPage::Settings);
-        Home->lbKeywordFinderClick(15);
+        clickSection(*main, QStringLiteral("Home"));
+        QCOMPARE(main->CurrentPage(), TMainPage::Home);
+        clickLink(*main, 15);
         QCOMPARE(main->CurrentPage(), TMainPage::UsefulResources);
-        Home->btnProBonuses->click();
+        clickSection(*main, QStringLiteral("Home"));
+        in<QPushButton>(main.get(), "btnProBonuses")->click();
         QCOMPARE(main->CurrentPage(), TMainPage::ProBonuses);
 
-        main->aAbout->trigger();
+        menuItem(*main, "aAbout");
         QCOMPARE(dialogs.captions(), QStringList{"About Quorvane"});
     }
 
@@ -168,12 +225,75 @@ private slots:
         QVERIFY(main->HasPage(TMainPage::SE));
         QVERIFY(main->HasPage(TMainPage::PPC));
         QVERIFY(!main->HasPage(TMainPage::Keywords));
-        QCOMPARE(main->pMainNav->count(), 3);
-        QVERIFY(Home->Link(3) && Home->Link(7));
-        QVERIFY(!Home->Link(1));
-        Home->lbKeywordFinderClick(4);
+        QCOMPARE(sideList(*main)->count(), 3);
+        QVERIFY(main->findChild<QLabel*>("link3") && main->findChild<QLabel*>("link7"));
+        QVERIFY(!main->findChild<QLabel*>("link1"));
+        clickLink(*main, 4);
         QCOMPARE(main->CurrentPage(), TMainPage::SE);
         QCOMPARE(main->CurrentSubIndex(TMainPage::SE), 1);
+        // The page registry: the first built frame of a kind.
+        QCOMPARE(main->FindPage<FakeNavigator>(), g_seNav);
+        QCOMPARE(main->FindPage<TfHome>(), nullptr); // the home page is no tool page
+    }
+
+    // After F1 or a settings menu item, a click on the section the side list
+    // still marks shows that section.
+    void sideListClickAlwaysShowsItsSection()
+    {
+        registerFakePages();
+        auto main = makeMain();
+        clickSection(*main, QStringLiteral("Search Engine Tools"));
+        QCOMPARE(main->CurrentPage(), TMainPage::SE);
+        QTest::keyClick(main.get(), Qt::Key_F1);
+        QCOMPARE(main->CurrentPage(), TMainPage::Help);
+        clickSection(*main, QStringLiteral("Search Engine Tools"));
+        QCOMPARE(main->CurrentPage(), TMainPage::SE);
+        menuItem(*main, "aInternetSettings");
+        QCOMPARE(main->CurrentPage(), TMainPage::Settings);
+        clickSection(*main, QStringLiteral("Search Engine Tools"));
+        QCOMPARE(main->CurrentPage(), TMainPage::SE);
+        // A click on the section already shown keeps it.
+        clickSection(*main, QStringLiteral("Search Engine Tools"));
+        QCOMPARE(main->CurrentPage(), TMainPage::SE);
+    }
+
+    void menusHaveAltMnemonics()
+    {
+        auto main = makeMain();
+        QSet<QChar> keys;
+        for (QAction* top : main->menuBar()->actions()) {
+            const QString title = top->text();
+            const qsizetype amp = title.indexOf(QLatin1Char('&'));
+            QVERIFY2(amp >= 0 && amp + 1 < title.size(), qPrintable(title));
+            keys.insert(title.at(amp + 1).toLower());
+            QSet<QChar> itemKeys;
+            for (QAction* item : top->menu()->actions()) {
+                if (item->isSeparator() || item->text().isEmpty() || item->data().isValid())
+                    continue;
+                const qsizetype a = item->text().indexOf(QLatin1Char('&'));
+                QVERIFY2(a >= 0, qPrintable(item->text()));
+                QVERIFY2(!itemKeys.contains(item->text().at(a + 1).toLower()), qPrintable(item->text()));
+                itemKeys.insert(item->text().at(a + 1).toLower());
+            }
+        }
+        QCOMPARE(keys.size(), main->menuBar()->actions().size()); // no two menus share a key
+    }
+
+    // The window reads its settings from one object: what a settings page
+    // changes is what the window and its other pages see.
+    void settingsPagesEditTheWindowsSettings()
+    {
+        auto main = makeMain();
+        QSignalSpy changed(&main->Settings(), &TAppSettings::changed);
+        menuItem(*main, "aGeneralSettings");
+        auto* delay = in<QSpinBox>(main.get(), QStringLiteral("spSEDelay"));
+        delay->setFocus();
+        QTest::keyClick(delay, Qt::Key_Up);
+        QCOMPARE(main->Settings().SearchDelay(), 2);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(SettingsStore::open()->value(QStringLiteral("SEDelay")).toInt(), 2);
+        main->Settings().SetSearchDelay(5);
+        QCOMPARE(delay->value(), 5);
     }
 
     void closeRuleWaitsForBusyUpdates()
@@ -272,10 +392,9 @@ private slots:
         m_server->serveText("/bonuses", "<html><body><img src=\"/img/x.png\">Bonus list for professionals</body></html>");
         DialogRecorder dialogs;
         auto main = makeMain();
-        QSignalSpy resources(main.get(), &TfMain::ResourcesLoaded);
-        QSignalSpy bonuses(main.get(), &TfMain::BonusesLoaded);
-        QVERIFY(resources.wait(5000) || resources.count() == 1);
-        QTRY_COMPARE(bonuses.count(), 1);
+        // The pages are fetched while the window opens.
+        QTRY_COMPARE_WITH_TIMEOUT(main->UsefulResourcesMenu()->actions().size(), 5, 5000);
+        QTRY_VERIFY(in<TBrowserView>(main.get(), "wbBonuses")->toPlainText().contains(QLatin1String("Bonus list")));
         const QList<QAction*> items = main->UsefulResourcesMenu()->actions();
         QCOMPARE(items.size(), 5);
         QCOMPARE(items[2]->text(), QStringLiteral("Rank  Checker Tools"));
@@ -287,7 +406,7 @@ private slots:
         items[4]->trigger(); // not a web address: refused
         items[2]->trigger();
         QCOMPARE(dialogs.opened, (QStringList{"https://partner.test/a?b=1", m_server->url(QStringLiteral("/tools/rank"))}));
-        QVERIFY(main->wbBonuses->toPlainText().contains(QLatin1String("Bonus list")));
+        QVERIFY(in<TBrowserView>(main.get(), "wbBonuses")->toPlainText().contains(QLatin1String("Bonus list")));
         main->VisitUseFulResource(7); // outside the list: nothing
         QCOMPARE(dialogs.opened.size(), 2);
     }
@@ -296,10 +415,12 @@ private slots:
     {
         ServiceAddresses::setOverride(MakerSite::kProductSite.key, FixtureServer::closedPortUrl(QStringLiteral("/")).chopped(1));
         auto main = makeMain();
-        QSignalSpy resources(main.get(), &TfMain::ResourcesLoaded);
-        QVERIFY(resources.wait(10000) || resources.count() == 1);
+        const bool shown = QTest::qWaitFor([&] {
+            return in<TBrowserView>(main.get(), "wbLinks")->toPlainText().contains(QLatin1String("You need to be connected"));
+        }, 10000);
         ServiceAddresses::setOverride(MakerSite::kProductSite.key, m_server->baseUrl());
-        QVERIFY(main->wbLinks->toPlainText().contains(QLatin1String("You need to be connected to the internet")));
+        QVERIFY(shown);
+        QVERIFY(in<TBrowserView>(main.get(), "wbLinks")->toPlainText().contains(QLatin1String("You need to be connected to the internet")));
         QCOMPARE(main->UsefulResourcesMenu()->actions().size(), 2);
     }
 
@@ -307,14 +428,14 @@ private slots:
     {
         clearSettings({{"CheckUpdates", 0}});
         auto main = makeMain();
-        QVERIFY(!FirstUseDialog || !FirstUseDialog->isVisible());
-        main->aGeneralSettings->trigger();
-        QVERIFY(FirstUseDialog && FirstUseDialog->isVisible());
-        QCOMPARE(FirstUseDialog->CurrentTopic(), QStringLiteral("settings"));
-        FirstUseDialog->hide();
-        main->ShowPage(TMainPage::Home);
-        main->aInternetSettings->trigger(); // same topic as before: not again
-        QVERIFY(!FirstUseDialog->isVisible());
+        QVERIFY(!main->FirstUseDialog() || !main->FirstUseDialog()->isVisible());
+        menuItem(*main, "aGeneralSettings");
+        QVERIFY(main->FirstUseDialog() && main->FirstUseDialog()->isVisible());
+        QCOMPARE(main->FirstUseDialog()->CurrentTopic(), QStringLiteral("settings"));
+        main->FirstUseDialog()->hide();
+        clickSection(*main, QStringLiteral("Home"));
+        menuItem(*main, "aInternetSettings"); // same topic as before: not again
+        QVERIFY(!main->FirstUseDialog()->isVisible());
     }
 
     void backupToolStartsOnlyThroughTheCloseRule()
@@ -323,7 +444,7 @@ private slots:
         auto main = makeMain();
         {
             DialogRecorder dialogs; // answers No
-            main->aBackupRestore->trigger();
+            menuItem(*main, "aBackupRestore");
             QCOMPARE(dialogs.texts(), QStringList{"This will close Quorvane. Do you want to continue?"});
             QVERIFY(dialogs.started.isEmpty());
         }
@@ -332,7 +453,7 @@ private slots:
         {
             DialogRecorder dialogs;
             dialogs.answer(QDialog::Accepted);
-            main->aBackupRestore->trigger();
+            menuItem(*main, "aBackupRestore");
             QCOMPARE(dialogs.texts().last(),
                      QStringLiteral("Backup Restore tool is not yet installed. Please try to reinstall Quorvane."));
             QVERIFY(dialogs.started.isEmpty());
@@ -346,7 +467,7 @@ private slots:
         {
             DialogRecorder dialogs;
             dialogs.answer(QDialog::Accepted);
-            main->aBackupRestore->trigger();
+            menuItem(*main, "aBackupRestore");
             QCOMPARE(dialogs.texts().last(), kPositionsBusyMessage);
             QVERIFY(dialogs.started.isEmpty());
         }
@@ -354,7 +475,7 @@ private slots:
         {
             DialogRecorder dialogs;
             dialogs.answer(QDialog::Accepted);
-            main->aBackupRestore->trigger();
+            menuItem(*main, "aBackupRestore");
             QCOMPARE(dialogs.started, QStringList{tool});
             QCOMPARE(dialogs.quitCalls, 1);
         }
@@ -371,12 +492,11 @@ private slots:
         m_server->route("/files/Quorvane.sig", Reply::bytes(key.Sign(program), "application/octet-stream"));
         registerFakePages();
         auto main = makeMain();
-        SoftwareUpdate = new TdSoftwareUpdate(main.get());
         g_positions->busy = true;
         {
             DialogRecorder dialogs;
             dialogs.answer(QDialog::Accepted);
-            SoftwareUpdate->CheckForUpdates(false);
+            in<QPushButton>(main.get(), "bCheckUpdates")->click();
             QTRY_COMPARE_WITH_TIMEOUT(dialogs.shown.size(), 2, 10000);
             QCOMPARE(dialogs.texts().last(), kPositionsBusyMessage);
             QVERIFY(dialogs.started.isEmpty());
@@ -384,9 +504,8 @@ private slots:
         }
         // Hidden while the download ran; "Cancel" brings it back.
         QVERIFY(!main->isVisible());
-        SoftwareUpdate->aCancel->trigger();
+        in<QPushButton>(main->UpdateDialog(), "bCancel")->click();
         QVERIFY(main->isVisible());
-        SoftwareUpdate = nullptr;
     }
 
     void secondStartRaisesTheFirst()

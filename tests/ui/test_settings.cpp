@@ -8,6 +8,7 @@
 #include "settings/ProxyPassword.h"
 #include "settings/SecretCipher.h"
 #include "settings/SettingsIO.h"
+#include "settings/TAppSettings.h"
 #include "settings/TSecretStore.h"
 #include "settings/TdInternetConnection.h"
 #include "settings/TfGeneralSettings.h"
@@ -28,23 +29,43 @@
 
 namespace {
 
-// Both pages as the main window holds them.
+// Both pages as the main window builds them: on one settings object, loaded first.
 struct Pages
 {
     Pages()
     {
-        GeneralSettings = general = new TfGeneralSettings;
-        InternetSettings = internet = new TfInternetSettings;
+        settings.Load();
+        general = std::make_unique<TfGeneralSettings>(settings);
+        internet = std::make_unique<TfInternetSettings>(settings);
     }
-    ~Pages()
+    template <class T>
+    T* find(const char* name) const
     {
-        GeneralSettings = nullptr;
-        InternetSettings = nullptr;
-        delete general;
-        delete internet;
+        T* w = general->findChild<T*>(QLatin1String(name));
+        if (!w)
+            w = internet->findChild<T*>(QLatin1String(name));
+        if (!w)
+            qFatal("no widget %s", name);
+        return w;
     }
-    TfGeneralSettings* general;
-    TfInternetSettings* internet;
+    QSpinBox* spin(const char* name) const { return find<QSpinBox>(name); }
+    QCheckBox* box(const char* name) const { return find<QCheckBox>(name); }
+    QLineEdit* edit(const char* name) const { return find<QLineEdit>(name); }
+    QPushButton* button(const char* name) const { return find<QPushButton>(name); }
+    // Types into a field as the user does (replacing its text).
+    void type(const char* name, const QString& text) const
+    {
+        QLineEdit* e = edit(name);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClicks(e, text);
+    }
+    // "Save " on the Internet page.
+    void save() const { button("bSave")->click(); }
+
+    TAppSettings settings;
+    std::unique_ptr<TfGeneralSettings> general;
+    std::unique_ptr<TfInternetSettings> internet;
 };
 
 void resetSettings(const QVariantMap& values = {})
@@ -112,16 +133,15 @@ private slots:
     {
         resetSettings();
         Pages pages;
-        LoadSettings();
         QCOMPARE(stored("DefaultBrowserPages").toInt(), 0);
         QCOMPARE(stored("DefaultBrowserVideos").toInt(), 0);
         QCOMPARE(stored("ProxyBasicAuthentication").toInt(), 0);
         QVERIFY(!stored("SEDelay").isValid()); // loading writes nothing else
-        QCOMPARE(pages.general->cbGoogleLocation->currentText(), QStringLiteral("United States"));
-        QCOMPARE(pages.general->spSEDelay->value(), 1);
-        QVERIFY(pages.general->cbCheckUpdates->isChecked());
-        QCOMPARE(pages.internet->spPort->value(), 3128);
-        QVERIFY(!pages.internet->aSaveSettings->isEnabled());
+        QCOMPARE(pages.find<QComboBox>("cbGoogleLocation")->currentText(), QStringLiteral("United States"));
+        QCOMPARE(pages.spin("spSEDelay")->value(), 1);
+        QVERIFY(pages.box("cbCheckUpdates")->isChecked());
+        QCOMPARE(pages.spin("spPort")->value(), 3128);
+        QVERIFY(!pages.button("bSave")->isEnabled());
     }
 
     void loadsStoredValues_data()
@@ -149,10 +169,9 @@ private slots:
         QFETCH(bool, browserPages);
         resetSettings(values);
         Pages pages;
-        LoadSettings();
-        QCOMPARE(pages.general->spSEDelay->value(), delay);
-        QCOMPARE(pages.general->cbGoogleLocation->currentText(), location);
-        QCOMPARE(pages.internet->cbDefaultBrowserPages->isChecked(), browserPages);
+        QCOMPARE(pages.spin("spSEDelay")->value(), delay);
+        QCOMPARE(pages.find<QComboBox>("cbGoogleLocation")->currentText(), location);
+        QCOMPARE(pages.box("cbDefaultBrowserPages")->isChecked(), browserPages);
         QCOMPARE(stored("GoogleLoc").toString(), storedLocation);
         if (values.contains("SEDelay"))
             QCOMPARE(stored("SEDelay"), values.value("SEDelay")); // loading never rewrites it
@@ -162,8 +181,7 @@ private slots:
     {
         resetSettings({{"SEDelay", 5}});
         Pages pages;
-        LoadSettings();
-        pages.general->spSEDelay->setValue(7);
+        pages.spin("spSEDelay")->setValue(7);
         const QStringList names{"CheckUpdates", "GoogleLoc", "ProxyUsername", "ProxyPassword", "ProxyAddr",
                                 "ProxyPort", "DefaultBrowserPages", "DefaultBrowserVideos",
                                 "ProxyBasicAuthentication", "SEDelay"};
@@ -175,14 +193,14 @@ private slots:
         QCOMPARE(s->value("GoogleLoc").toString(), QStringLiteral("United States"));
 
         // Proxy fields wait for "Save ".
-        QTest::keyClicks(pages.internet->eHostName, QStringLiteral("proxy.example"));
-        QVERIFY(pages.internet->aSaveSettings->isEnabled());
+        QTest::keyClicks(pages.edit("eHostName"), QStringLiteral("proxy.example"));
+        QVERIFY(pages.button("bSave")->isEnabled());
         QCOMPARE(stored("ProxyAddr").toString(), QString());
-        pages.internet->bSave->click();
+        pages.save();
         QCOMPARE(stored("ProxyAddr").toString(), QStringLiteral("proxy.example"));
-        QVERIFY(!pages.internet->aSaveSettings->isEnabled());
+        QVERIFY(!pages.button("bSave")->isEnabled());
         // A browser choice saves at once.
-        pages.internet->cbDefaultBrowserVideos->click();
+        pages.box("cbDefaultBrowserVideos")->click();
         QCOMPARE(stored("DefaultBrowserVideos").toInt(), 1);
     }
 
@@ -192,9 +210,8 @@ private slots:
         const QString secret = QStringLiteral("pw-Secret-99");
         {
             Pages pages;
-            LoadSettings();
-            pages.internet->ePassword->setText(secret);
-            SaveSettings();
+            pages.type("ePassword", secret);
+            pages.save();
         }
         const QByteArray file = settingsFileBytes();
         QVERIFY(!file.contains(secret.toUtf8()));
@@ -207,8 +224,7 @@ private slots:
         ProxyPassword::Remember(QString());
         {
             Pages pages;
-            LoadSettings();
-            QCOMPARE(pages.internet->ePassword->text(), secret);
+            QCOMPARE(pages.edit("ePassword")->text(), secret);
             QCOMPARE(ProxyPassword::Remembered(), secret);
         }
         // An altered value opens to nothing, never to something else.
@@ -217,8 +233,7 @@ private slots:
         value[mid] = value[mid] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
         resetSettings({{"ProxyPassword", value}});
         Pages pages;
-        LoadSettings();
-        QCOMPARE(pages.internet->ePassword->text(), QString());
+        QCOMPARE(pages.edit("ePassword")->text(), QString());
         // A clear-text value left by hand is not taken as a password either.
         QCOMPARE(ProxyPassword::Unprotect(QStringLiteral("hunter2")), QString());
     }
@@ -232,10 +247,9 @@ private slots:
         ProxyPassword::SetKeychain(std::move(keychain));
         {
             Pages pages;
-            LoadSettings();
-            pages.internet->ePassword->setText(QStringLiteral("kc-Secret-1"));
-            SaveSettings();
-            pages.general->spSEDelay->setValue(9); // saves again: the keychain is not asked again
+            pages.type("ePassword", QStringLiteral("kc-Secret-1"));
+            pages.save();
+            pages.spin("spSEDelay")->setValue(9); // saves again: the keychain is not asked again
         }
         QCOMPARE(working->writes, 1);
         QCOMPARE(stored("ProxyPassword").toString(), QStringLiteral("keychain:"));
@@ -243,8 +257,7 @@ private slots:
         QVERIFY(!settingsFileBytes().contains("kc-Secret-1"));
         {
             Pages pages;
-            LoadSettings();
-            QCOMPARE(pages.internet->ePassword->text(), QStringLiteral("kc-Secret-1"));
+            QCOMPARE(pages.edit("ePassword")->text(), QStringLiteral("kc-Secret-1"));
         }
 
         // A keychain that does not answer: the sealed form, and no second try.
@@ -252,13 +265,12 @@ private slots:
         FakeKeychain* down = silent.get();
         ProxyPassword::SetKeychain(std::move(silent));
         {
-            Pages pages;
-            LoadSettings(); // "keychain:" cannot be read back now
-            QCOMPARE(pages.internet->ePassword->text(), QString());
-            pages.internet->ePassword->setText(QStringLiteral("kc-Secret-2"));
-            SaveSettings();
-            pages.internet->ePassword->setText(QStringLiteral("kc-Secret-3"));
-            SaveSettings();
+            Pages pages; // "keychain:" cannot be read back now
+            QCOMPARE(pages.edit("ePassword")->text(), QString());
+            pages.type("ePassword", QStringLiteral("kc-Secret-2"));
+            pages.save();
+            pages.type("ePassword", QStringLiteral("kc-Secret-3"));
+            pages.save();
         }
         QCOMPARE(down->writes, 0);
         QVERIFY(stored("ProxyPassword").toString().startsWith(QLatin1String("aes256gcm:")));
@@ -284,10 +296,9 @@ private slots:
         ServiceAddresses::setOverride(MakerSite::kProductSite.key, server.baseUrl());
         resetSettings();
         Pages pages;
-        LoadSettings();
         TWebStuff http;
         QCOMPARE(pages.internet->TestConnection(http), ok);
-        QCOMPARE(pages.internet->lbStatus->text(), ok ? QStringLiteral("Connection OK") : QStringLiteral("Connection Failed"));
+        QCOMPARE(pages.find<QLabel>("lbStatus")->text(), ok ? QStringLiteral("Connection OK") : QStringLiteral("Connection Failed"));
         const auto requests = server.requestsTo("/program_interface/internet_check.php");
         QVERIFY(!requests.empty());
         bool numeric = false;
@@ -302,14 +313,13 @@ private slots:
         ServiceAddresses::setOverride(MakerSite::kProductSite.key, QStringLiteral("http://www.quorvane.test"));
         resetSettings();
         Pages pages;
-        LoadSettings();
         // A proxy typed on the page but not saved: the test goes through it.
         const QString secret = QStringLiteral("pw-Secret-99");
-        pages.internet->eUsername->setText(QStringLiteral("bob"));
-        pages.internet->ePassword->setText(secret);
-        pages.internet->eHostName->setText(QStringLiteral("127.0.0.1"));
-        pages.internet->spPort->setValue(server.port());
-        pages.internet->cbBasicAuthentication->setChecked(true);
+        pages.type("eUsername", QStringLiteral("bob"));
+        pages.type("ePassword", secret);
+        pages.type("eHostName", QStringLiteral("127.0.0.1"));
+        pages.spin("spPort")->setValue(server.port());
+        pages.box("cbBasicAuthentication")->click();
 
         QTemporaryDir dir;
         const QString logFile = dir.filePath(QStringLiteral("InternetLog.txt"));
@@ -330,7 +340,7 @@ private slots:
         });
         dialogs.chooseFile(logFile);
         dialogs.answer(QDialog::Accepted);
-        pages.internet->aTestConnection->trigger();
+        pages.button("bTestConnection")->click();
 
         QVERIFY(firstStep);
         QVERIFY(secondStep);
@@ -358,11 +368,10 @@ private slots:
         ServiceAddresses::setOverride(MakerSite::kProductSite.key, server.baseUrl()); // 404
         resetSettings();
         Pages pages;
-        LoadSettings();
         DialogRecorder dialogs;
         dialogs.answer(TdInternetConnection::rRetry);
         dialogs.answer(TdInternetConnection::rSaveLog);
-        pages.internet->aTestConnection->trigger();
+        pages.button("bTestConnection")->click();
         QCOMPARE(dialogs.shown.size(), 2); // no message after the cancelled file choice
     }
 };

@@ -5,7 +5,9 @@
 #include "FixtureServer.h"
 #include "base/MakerSite.h"
 #include "main/TdSplash.h"
+#include "settings/TAppSettings.h"
 #include "settings/TfGeneralSettings.h"
+#include "settings/TfInternetSettings.h"
 #include "update/TdSoftwareUpdate.h"
 #include "update/UpdateSignature.h"
 #include "TestSigningKey.h"
@@ -14,7 +16,9 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QPushButton>
 
 #include <memory>
@@ -33,8 +37,19 @@ class TestUpdateDialog : public QObject
 
     std::unique_ptr<FixtureServer> m_server;
     std::unique_ptr<TestSigningKey> m_key;
+    std::unique_ptr<TAppSettings> m_settings;
     std::unique_ptr<TfGeneralSettings> m_general;
     TdSoftwareUpdate* m_dialog = nullptr;
+
+    template <class T>
+    T* in(QWidget* w, const char* name)
+    {
+        T* child = w->findChild<T*>(QLatin1String(name));
+        if (!child)
+            qFatal("no widget %s", name);
+        return child;
+    }
+    QCheckBox* autoCheck() { return in<QCheckBox>(m_general.get(), "cbCheckUpdates"); }
 
     void answerWith(const std::string& body)
     {
@@ -52,33 +67,37 @@ private slots:
         m_key = std::make_unique<TestSigningKey>();
         ServiceAddresses::setOverride(MakerSite::kProductSite.key, m_server->baseUrl());
         ServiceAddresses::setOverride(UpdateSignature::kPublicKey.key, m_key->PublicKey());
-        m_general = std::make_unique<TfGeneralSettings>();
-        GeneralSettings = m_general.get();
+        m_settings = std::make_unique<TAppSettings>();
+        m_settings->Load();
+        m_general = std::make_unique<TfGeneralSettings>(*m_settings);
     }
     void init()
     {
         m_server->clearRecord();
-        SoftwareUpdate = m_dialog = new TdSoftwareUpdate;
+        m_dialog = new TdSoftwareUpdate(*m_settings, nullptr);
+        // The General page's button, as the main window wires it.
+        connect(m_general.get(), &TfGeneralSettings::CheckUpdatesRequested, m_dialog,
+                [this] { m_dialog->CheckForUpdates(false); });
     }
     void cleanup()
     {
         delete m_dialog;
-        SoftwareUpdate = m_dialog = nullptr;
+        m_dialog = nullptr;
         QFile::remove(TdSoftwareUpdate::TargetPath());
         QFile::remove(TdSoftwareUpdate::SignaturePath());
     }
     void cleanupTestCase()
     {
-        GeneralSettings = nullptr;
         m_general.reset();
+        m_settings.reset();
         m_server.reset();
     }
 
     void createdIdle()
     {
         QCOMPARE(m_dialog->windowTitle(), QStringLiteral("  Software Update"));
-        QCOMPARE(m_dialog->lbVersion->text(), QStringLiteral("v3.3.12.2262"));
-        QVERIFY(!m_dialog->aDownloadUpdate->isEnabled());
+        QCOMPARE(in<QLabel>(m_dialog, "lbVersion")->text(), QStringLiteral("v3.3.12.2262"));
+        QVERIFY(!in<QPushButton>(m_dialog, "bDownload")->isEnabled());
         QVERIFY(!m_dialog->isVisible());
     }
 
@@ -89,8 +108,8 @@ private slots:
         m_dialog->CheckForUpdates(false);
         waitIdle();
         QCOMPARE(dialogs.texts(), QStringList{"No new updates were found"});
-        QCOMPARE(m_dialog->lbNewV->text(), QStringLiteral("v3.3.12.2262"));
-        QCOMPARE(m_dialog->mDetails->toPlainText(), QStringLiteral("The build you run\n"));
+        QCOMPARE(in<QLabel>(m_dialog, "lbNewV")->text(), QStringLiteral("v3.3.12.2262"));
+        QCOMPARE(in<QPlainTextEdit>(m_dialog, "mDetails")->toPlainText(), QStringLiteral("The build you run\n"));
         const auto requests = m_server->requestsTo("/program_interface/updatesv3.php");
         QCOMPARE(requests.size(), size_t(1));
         QCOMPARE(requests[0].header("User-Agent"), std::string("Mozilla/3.0 (compatible; QVv3(3.3.12.2262)"));
@@ -100,28 +119,31 @@ private slots:
     {
         answerWith("3.3.11.9000\nOld");
         TdSplash splash;
-        Splash = &splash;
-        m_general->cbCheckUpdates->setChecked(true);
+        m_dialog->SetSplash(&splash);
+        connect(m_dialog, &TdSoftwareUpdate::StartUpStatus, &splash, &TdSplash::SetStatus);
+        if (!autoCheck()->isChecked())
+            autoCheck()->click();
         DialogRecorder dialogs;
         m_dialog->CheckForUpdates(true);
         waitIdle();
-        Splash = nullptr;
+        m_dialog->SetSplash(nullptr);
         QVERIFY(dialogs.shown.isEmpty());
-        QCOMPARE(splash.lbStatus->text(), QStringLiteral("  Checking for new software updates... no new updates found"));
+        QCOMPARE(in<QLabel>(&splash, "lbStatus")->text(), QStringLiteral("  Checking for new software updates... no new updates found"));
     }
 
     void startupCheckSwitchedOffAsksNothing()
     {
         answerWith("3.9.0.0\nNewer");
-        m_general->cbCheckUpdates->setChecked(false);
+        if (autoCheck()->isChecked())
+            autoCheck()->click();
+        QVERIFY(!m_settings->CheckUpdates());
         DialogRecorder dialogs;
         m_dialog->CheckForUpdates(true);
         QVERIFY(!m_dialog->UpdateCheck());
         QTest::qWait(50);
         QCOMPARE(m_server->requestCount(), 0);
-        m_general->cbCheckUpdates->setChecked(true);
         // The button still checks.
-        m_general->bCheckUpdates->click();
+        in<QPushButton>(m_general.get(), "bCheckUpdates")->click();
         waitIdle();
         QCOMPARE(m_server->requestCount("/program_interface/updatesv3.php"), 1);
     }
@@ -139,10 +161,66 @@ private slots:
         QFETCH(int, status);
         m_server->route("/program_interface/updatesv3.php", Reply::text(body.toStdString(), "text/plain", status));
         DialogRecorder dialogs;
-        m_dialog->CheckForUpdates(true); // the start-up check shows it as well
+        m_dialog->CheckForUpdates(false);
         waitIdle();
         QCOMPARE(dialogs.captions(), QStringList{"Error with the update"});
         QCOMPARE(dialogs.texts(), QStringList{kUpdateError});
+    }
+
+    // A first start offline: the automatic check stays quiet, the one the
+    // user asks for says what happened.
+    void offlineStartUpCheckIsQuietAManualOneReports()
+    {
+        ServiceAddresses::setOverride(MakerSite::kProductSite.key, FixtureServer::closedPortUrl(QStringLiteral("/")).chopped(1));
+        if (!autoCheck()->isChecked())
+            autoCheck()->click();
+        TdSplash splash;
+        m_dialog->SetSplash(&splash);
+        connect(m_dialog, &TdSoftwareUpdate::StartUpStatus, &splash, &TdSplash::SetStatus);
+        DialogRecorder dialogs;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("start-up update check failed")));
+        m_dialog->CheckForUpdates(true);
+        waitIdle();
+        m_dialog->SetSplash(nullptr);
+        QVERIFY(dialogs.shown.isEmpty());
+        QVERIFY(!m_dialog->isVisible());
+
+        in<QPushButton>(m_general.get(), "bCheckUpdates")->click();
+        waitIdle();
+        ServiceAddresses::setOverride(MakerSite::kProductSite.key, m_server->baseUrl());
+        QCOMPARE(dialogs.captions(), QStringList{"Error with the update"});
+        QCOMPARE(dialogs.texts(), QStringList{kUpdateError});
+    }
+
+    // The check goes through the proxy the settings hold (saved on the
+    // Internet page), not through anything typed and left unsaved.
+    void checkUsesTheSavedProxy()
+    {
+        ServiceAddresses::setOverride(MakerSite::kProductSite.key, QStringLiteral("http://www.quorvane.test"));
+        answerWith("3.3.12.2262\nSame");
+        TfInternetSettings internet(*m_settings);
+        auto type = [&](const char* name, const QString& text) {
+            QLineEdit* e = in<QLineEdit>(&internet, name);
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Backspace);
+            QTest::keyClicks(e, text);
+        };
+        type("eHostName", QStringLiteral("127.0.0.1"));
+        in<QSpinBox>(&internet, "spPort")->setValue(m_server->port());
+        in<QPushButton>(&internet, "bSave")->click();
+        QCOMPARE(m_settings->ProxyHost(), QStringLiteral("127.0.0.1"));
+        type("eHostName", QStringLiteral("unsaved.invalid"));
+        DialogRecorder dialogs;
+        m_dialog->CheckForUpdates(false);
+        waitIdle();
+        ServiceAddresses::setOverride(MakerSite::kProductSite.key, m_server->baseUrl());
+        QCOMPARE(dialogs.texts(), QStringList{"No new updates were found"});
+        const auto requests = m_server->requestsTo("/program_interface/updatesv3.php");
+        QCOMPARE(requests.size(), size_t(1));
+        QVERIFY(requests[0].isAbsoluteForm());
+        // Back to no proxy for the other tests.
+        type("eHostName", QString());
+        in<QPushButton>(&internet, "bSave")->click();
     }
 
     void twoQuickChecksMakeOne()
@@ -164,8 +242,8 @@ private slots:
         QCOMPARE(dialogs.captions(), QStringList{"New update found"});
         QCOMPARE(dialogs.texts(), QStringList{"A new update has been found, do you want to download now?"});
         QCOMPARE(m_server->requestCount("/files/Quorvane"), 0);
-        QCOMPARE(m_dialog->mDetails->toPlainText(), QStringLiteral("Faster\nSafer\n"));
-        QVERIFY(m_dialog->aDownloadUpdate->isEnabled());
+        QCOMPARE(in<QPlainTextEdit>(m_dialog, "mDetails")->toPlainText(), QStringLiteral("Faster\nSafer\n"));
+        QVERIFY(in<QPushButton>(m_dialog, "bDownload")->isEnabled());
     }
 
     void verifiedUpdateIsStartedAndTheProgramEnds()
@@ -183,7 +261,7 @@ private slots:
         QCOMPARE(dialogs.shown.size(), 1); // the question only
         QVERIFY(QFile::permissions(TdSoftwareUpdate::TargetPath()) & QFile::ExeOwner);
         QVERIFY(!(QFile::permissions(TdSoftwareUpdate::TargetPath()) & QFile::ExeOther));
-        QCOMPARE(m_dialog->lbPercentDone->text(), QStringLiteral("0%"));
+        QCOMPARE(in<QLabel>(m_dialog, "lbPercentDone")->text(), QStringLiteral("0%"));
     }
 
     void unverifiedUpdateIsNeverStarted_data()
@@ -218,7 +296,7 @@ private slots:
         QCOMPARE(dialogs.quitCalls, 0);
         QVERIFY(!QFile::exists(TdSoftwareUpdate::TargetPath()));
         QVERIFY(m_dialog->isVisible()); // back to idle with the dialog open
-        QVERIFY(m_dialog->aDownloadUpdate->isEnabled());
+        QVERIFY(in<QPushButton>(m_dialog, "bDownload")->isEnabled());
     }
 
     void cancelledDownloadLeavesTheDialogReady()
@@ -228,13 +306,13 @@ private slots:
         DialogRecorder dialogs;
         dialogs.answer(QDialog::Accepted);
         m_dialog->CheckForUpdates(false);
-        QTRY_VERIFY_WITH_TIMEOUT(m_dialog->Download() && m_dialog->lbPercentDone->text() != QLatin1String("0%"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_dialog->Download() && in<QLabel>(m_dialog, "lbPercentDone")->text() != QLatin1String("0%"), 10000);
         QVERIFY(m_dialog->isVisible());
-        m_dialog->bCancel->click();
+        in<QPushButton>(m_dialog, "bCancel")->click();
         QVERIFY(!m_dialog->isVisible());
         QVERIFY(!m_dialog->Download());
-        QCOMPARE(m_dialog->lbPercentDone->text(), QStringLiteral("0%"));
-        QVERIFY(m_dialog->aDownloadUpdate->isEnabled());
+        QCOMPARE(in<QLabel>(m_dialog, "lbPercentDone")->text(), QStringLiteral("0%"));
+        QVERIFY(in<QPushButton>(m_dialog, "bDownload")->isEnabled());
         QTest::qWait(100);
         QCOMPARE(dialogs.shown.size(), 1); // no error message
         QVERIFY(dialogs.started.isEmpty());

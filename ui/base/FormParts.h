@@ -6,6 +6,7 @@ class QAction;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
@@ -21,5 +22,10 @@ QGroupBox* Group(const QString& title, const QString& note, QWidget* parent, QVB
 
 // A button that runs `action`, captioned like it, and enabled while it is.
 QPushButton* ActionButton(QAction* action, const QString& objectName, QWidget* parent);
+
+// Makes `page` a page whose content scrolls when the window is lower or
+// narrower than the content needs, so no field is ever squeezed below its
+// own minimum. Returns the layout the content goes into.
+QVBoxLayout* ScrollingPage(QWidget* page);
 
 } // namespace FormParts

@@ -74,7 +74,12 @@ void TBrowserView::Navigate(const QString& address)
             return;
         }
     }
-    LoadHtml(errorPage(address));
+    ShowLoadFailure(address);
+}
+
+void TBrowserView::ShowLoadFailure(const QString& address)
+{
+    LoadHtml(m_offlineText.isEmpty() ? errorPage(address) : m_offlineText);
     emit PageLoaded(address, false);
 }
 
@@ -86,9 +91,12 @@ void TBrowserView::FetchDone()
     const QString address = m_fetch->Url();
     // The thread has ended; free it after this signal has been delivered.
     m_fetch.release()->deleteLater();
-    const bool ok = body != TWebStuff::Error;
-    LoadHtml(ok ? body : errorPage(address), ok ? m_pageUrl : QUrl());
-    emit PageLoaded(address, ok);
+    if (body == TWebStuff::Error) {
+        ShowLoadFailure(address);
+        return;
+    }
+    LoadHtml(body, m_pageUrl);
+    emit PageLoaded(address, true);
 }
 
 void TBrowserView::LoadHtml(const QString& html, const QUrl& baseUrl)

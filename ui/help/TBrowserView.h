@@ -26,6 +26,9 @@ public:
     void LoadHtml(const QString& html, const QUrl& baseUrl = QUrl());
     // Stops a page that is still being fetched.
     void Stop();
+    // What a page that cannot be loaded shows instead (HTML); empty: a
+    // general "could not be loaded" page.
+    void SetOfflineText(const QString& html) { m_offlineText = html; }
 
     // The address last navigated to.
     QString Address() const { return m_address; }
@@ -44,8 +47,10 @@ signals:
 private:
     void FollowLink(const QUrl& link);
     void FetchDone();
+    void ShowLoadFailure(const QString& address);
 
     QString m_address;
     QUrl m_pageUrl;
+    QString m_offlineText;
     std::unique_ptr<TFetchThread> m_fetch;
 };

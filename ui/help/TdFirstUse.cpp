@@ -4,8 +4,6 @@
 #include "help/HelpVideos.h"
 #include "help/OpenInBrowser.h"
 #include "help/TBrowserView.h"
-#include "storage/TDBClass.h"
-#include "storage/TdbHelp.h"
 #include "util/SettingsStore.h"
 
 #include <QCheckBox>
@@ -14,8 +12,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-
-TdFirstUse* FirstUseDialog = nullptr;
 
 namespace {
 const QString kFirstRun = QStringLiteral("FirstRun/");
@@ -38,7 +34,7 @@ TdFirstUse::TdFirstUse(QWidget* parent)
     auto* row = new QHBoxLayout;
     cbDontshow = new QCheckBox(QStringLiteral("Don't show this again"), this);
     cbDontshow->setObjectName(QStringLiteral("cbDontshow"));
-    btnClose = new QPushButton(QStringLiteral("Close"), this);
+    btnClose = new QPushButton(QStringLiteral("&Close"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     row->addWidget(cbDontshow);
     row->addStretch(1);
@@ -59,20 +55,13 @@ void TdFirstUse::ShowTopic(const QString& shortName)
         if (settings->contains(kFirstRun + shortName))
             return;
     }
-    QString title;
-    QString videoUrl;
-    try {
-        TDBClass help(TdbHelp::DatabaseName);
-        const TDbResult row = help.GetRow(QStringLiteral("SELECT title,notes,videourl FROM FirstUse WHERE shortname=:S0"),
-                                          {shortName});
-        title = FieldByNameDef(row, QStringLiteral("title"), QString()).toString();
-        videoUrl = FieldByNameDef(row, QStringLiteral("videourl"), QString()).toString();
-    } catch (const std::exception&) {
-    }
-    if (!title.isEmpty() && !videoUrl.isEmpty()) {
+    const HelpVideos::TTopic topic = HelpVideos::TopicByShortName(shortName);
+    if (!topic.Title.isEmpty() && !topic.VideoUrl.isEmpty()) {
         m_currentTopic = shortName;
-        m_videoUrl = HelpVideos::Address(videoUrl);
+        m_videoUrl = HelpVideos::Address(topic.VideoUrl);
         setWindowTitle(QString());
+        // Offline, the tip still says what the section is for.
+        wbTutorial->SetOfflineText(HelpVideos::OfflineText(topic));
         OpenVideo(wbTutorial, m_videoUrl);
     }
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -19,19 +19,15 @@ public:
     QString CurrentTopic() const { return m_currentTopic; }
     QString VideoUrl() const { return m_videoUrl; }
 
-    TBrowserView* wbTutorial = nullptr;
-    QCheckBox* cbDontshow = nullptr;
-    QPushButton* btnClose = nullptr;
-
-public slots:
-    void btnCloseClick();
-
 protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void btnCloseClick();
+
+    TBrowserView* wbTutorial = nullptr;
+    QCheckBox* cbDontshow = nullptr;
+    QPushButton* btnClose = nullptr;
     QString m_currentTopic;
     QString m_videoUrl;
 };
-
-extern TdFirstUse* FirstUseDialog;

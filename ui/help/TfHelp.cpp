@@ -3,8 +3,6 @@
 #include "help/HelpVideos.h"
 #include "help/OpenInBrowser.h"
 #include "help/TBrowserView.h"
-#include "storage/TDBClass.h"
-#include "storage/TdbHelp.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,8 +10,6 @@
 #include <QLabel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-TfHelp* HelpTopics = nullptr;
 
 TfHelp::TfHelp(QWidget* parent)
     : QWidget(parent)
@@ -69,18 +65,11 @@ void TfHelp::tvHelpTopicsClick()
 {
     if (tvHelpTopics->topLevelItemCount() == 0 || !tvHelpTopics->currentItem())
         return;
-    QString videoUrl;
-    try {
-        TDBClass help(TdbHelp::DatabaseName);
-        const TDbResult row = help.GetRow(QStringLiteral("SELECT * FROM FirstUse WHERE title=:S0"),
-                                          {tvHelpTopics->currentItem()->text(0)});
-        videoUrl = FieldByNameDef(row, QStringLiteral("videourl"), QString()).toString();
-    } catch (const std::exception&) {
-        return;
-    }
-    const QString address = HelpVideos::Address(videoUrl);
+    const HelpVideos::TTopic topic = HelpVideos::TopicByTitle(tvHelpTopics->currentItem()->text(0));
+    const QString address = HelpVideos::Address(topic.VideoUrl);
     if (address.isEmpty())
         return;
     m_videoUrl = address;
+    wbHelpVideo->SetOfflineText(HelpVideos::OfflineText(topic));
     OpenVideo(wbHelpVideo, address);
 }

@@ -16,19 +16,15 @@ public:
     void ExpandAllTopics();
     QString VideoUrl() const { return m_videoUrl; }
 
-    QTreeWidget* tvHelpTopics = nullptr;
-    TBrowserView* wbHelpVideo = nullptr;
-    QLabel* lbContactSupport = nullptr;
-
-public slots:
-    void tvHelpTopicsClick();
-
 signals:
     // "Got a Question?": the main window opens the support form.
     void ContactSupportRequested();
 
 private:
+    void tvHelpTopicsClick();
+
+    QTreeWidget* tvHelpTopics = nullptr;
+    TBrowserView* wbHelpVideo = nullptr;
+    QLabel* lbContactSupport = nullptr;
     QString m_videoUrl;
 };
-
-extern TfHelp* HelpTopics;

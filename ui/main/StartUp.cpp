@@ -29,7 +29,6 @@ int RunProgram(QApplication& app)
     ProxyPassword::InstallProvider();
 
     auto splash = std::make_unique<TdSplash>();
-    Splash = splash.get();
     splash->show();
     QApplication::processEvents();
 
@@ -49,7 +48,9 @@ int RunProgram(QApplication& app)
     std::unique_ptr<TfMain> mainWindow;
     try {
         mainWindow = std::make_unique<TfMain>();
-        SoftwareUpdate = new TdSoftwareUpdate(mainWindow.get());
+        TdSoftwareUpdate* update = mainWindow->UpdateDialog();
+        update->SetSplash(splash.get());
+        QObject::connect(update, &TdSoftwareUpdate::StartUpStatus, splash.get(), &TdSplash::SetStatus);
         QObject::connect(&instance, &TSingleInstance::RaiseRequested, mainWindow.get(), [w = mainWindow.get()] {
             if (w->isMinimized())
                 w->showNormal();
@@ -59,21 +60,20 @@ int RunProgram(QApplication& app)
         });
         mainWindow->show();
         splash->raise();
-        SoftwareUpdate->CheckForUpdates(true);
+        update->CheckForUpdates(true);
     } catch (const std::exception& e) {
         qCritical("Quorvane could not start: %s", e.what());
     }
 
     // The splash goes after its pauses whatever happened above; a message
     // that opens meanwhile does not hold it up.
-    QTimer::singleShot(kSplashMs, splash.get(), [&splash] {
-        Splash = nullptr;
+    QTimer::singleShot(kSplashMs, splash.get(), [&splash, &mainWindow] {
+        if (mainWindow)
+            mainWindow->UpdateDialog()->SetSplash(nullptr);
         splash->hide();
     });
 
     const int code = mainWindow ? app.exec() : 0;
-    Splash = nullptr;
-    SoftwareUpdate = nullptr;
     mainWindow.reset();
     return code == 0 ? 0 : code;
 }

@@ -8,8 +8,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-TdSplash* Splash = nullptr;
-
 TdSplash::TdSplash(QWidget* parent)
     : TfBase(parent)
 {

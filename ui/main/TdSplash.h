@@ -15,7 +15,6 @@ public:
     // Shows the status line with `text`.
     void SetStatus(const QString& text);
 
+private:
     QLabel* lbStatus = nullptr;
 };
-
-extern TdSplash* Splash;

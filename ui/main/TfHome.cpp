@@ -3,7 +3,6 @@
 #include "base/UiLook.h"
 #include "main/AppVersion.h"
 #include "main/TLinkLabel.h"
-#include "main/TfMain.h"
 #include "main/ToolPages.h"
 
 #include <QAction>
@@ -13,8 +12,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QVBoxLayout>
-
-TfHome* Home = nullptr;
 
 namespace {
 
@@ -140,14 +137,9 @@ TfHome::TfHome(QWidget* parent)
         centre->addStretch(1);
     }
 
-    connect(btnProBonuses, &QPushButton::clicked, this, [] {
-        if (MainWindow)
-            MainWindow->aViewBonuses->trigger();
-    });
-    connect(btnContactSupport, &QPushButton::clicked, this, [] {
-        if (MainWindow)
-            MainWindow->aContactSupport->trigger();
-    });
+    connect(btnProBonuses, &QPushButton::clicked, this, [this] { emit ActionRequested(QStringLiteral("aViewBonuses")); });
+    connect(btnContactSupport, &QPushButton::clicked, this,
+            [this] { emit ActionRequested(QStringLiteral("aContactSupport")); });
 }
 
 QGroupBox* TfHome::Group(const QString& title, QVBoxLayout* column)
@@ -180,19 +172,17 @@ QLabel* TfHome::Link(int tag) const
 
 void TfHome::lbKeywordFinderClick(int tag)
 {
-    if (!MainWindow)
-        return;
     for (const LinkTarget& t : kTargets)
         if (t.tag == tag) {
-            MainWindow->ShowPage(t.page, t.subIndex);
+            emit PageRequested(t.page, t.subIndex);
             return;
         }
     if (tag == 12)
-        MainWindow->aGeneralSettings->trigger();
+        emit ActionRequested(QStringLiteral("aGeneralSettings"));
     else if (tag == 14)
-        MainWindow->aInternetSettings->trigger();
+        emit ActionRequested(QStringLiteral("aInternetSettings"));
     else if (tag == 15)
-        MainWindow->aUsefulResources->trigger();
+        emit ActionRequested(QStringLiteral("aUsefulResources"));
 }
 
 void TfHome::resizeEvent(QResizeEvent* event)

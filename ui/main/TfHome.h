@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/ToolPages.h"
+
 #include <QWidget>
 
 class QGroupBox;
@@ -16,12 +18,22 @@ class TfHome : public QWidget
 public:
     explicit TfHome(QWidget* parent = nullptr);
 
+    // The link labels, by tag.
+    QLabel* Link(int tag) const;
+
+signals:
+    // A link asks for a page (and sub-page, -1: none) of the main window.
+    void PageRequested(TMainPage page, int subIndex);
+    // A link or button asks for the main window's action of that name.
+    void ActionRequested(const QString& actionName);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
     // The link with `tag` was clicked: go to its page or run its action. A tag
     // without a target (13 or any other) does nothing.
     void lbKeywordFinderClick(int tag);
-
-    // The link labels, by tag.
-    QLabel* Link(int tag) const;
 
     QWidget* pLeft = nullptr;
     QWidget* pRight = nullptr;
@@ -29,12 +41,6 @@ public:
     QPushButton* btnProBonuses = nullptr;
     QPushButton* btnContactSupport = nullptr;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
     QGroupBox* Group(const QString& title, QVBoxLayout* column);
     void AddLink(QGroupBox* group, const QString& caption, int tag);
 };
-
-extern TfHome* Home;

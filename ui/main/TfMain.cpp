@@ -22,7 +22,7 @@
 #include "net/TWebStuff.h"
 #include "regex/DIRegExCustom.h"
 #include "seproject/UiActions.h"
-#include "settings/SettingsIO.h"
+#include "settings/TAppSettings.h"
 #include "settings/TfGeneralSettings.h"
 #include "settings/TfInternetSettings.h"
 #include "storage/TdbHelp.h"
@@ -45,6 +45,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QUrl>
@@ -123,12 +124,7 @@ TfMain::~TfMain()
     FreeProgressAppearance();
     if (MainWindow == this)
         MainWindow = nullptr;
-    if (Home && Home->window() == this)
-        Home = nullptr;
     GeneralSettings = nullptr;
-    InternetSettings = nullptr;
-    HelpTopics = nullptr;
-    FirstUseDialog = nullptr;
 }
 
 void TfMain::FormCreate()
@@ -147,31 +143,43 @@ void TfMain::FormCreate()
         qWarning("A database could not be opened: %s", e.what());
     }
 
+    // Settings first: every page shows them as it is built.
+    m_settings = new TAppSettings(this);
+    m_settings->Load();
+
     CreateActionsAndMenus();
     CreatePages();
-    LoadSettings();
+    m_update = new TdSoftwareUpdate(*m_settings, this, this);
 
     wbLinks->Navigate(QStringLiteral("about:blank"));
     LoadUsefulResources();
     LoadBonusesPage();
 
     BindScheduledEvents();
+    FitMinimumSize();
     PlaceWindow();
+}
+
+void TfMain::FitMinimumSize()
+{
+    // Pages scroll when they outgrow the window; what cannot scroll (menus,
+    // banner, side list, headings) sets the smallest window.
+    setMinimumSize(minimumSizeHint().expandedTo(WindowPlacement::kDesignSize));
 }
 
 void TfMain::CreateActionsAndMenus()
 {
     auto action = [this](const QString& text, const char* name) { return UiActions::Make(this, text, name); };
-    aClose = action(QStringLiteral("Close"), "aClose");
+    aClose = action(QStringLiteral("&Close"), "aClose");
     aClose->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    aGeneralSettings = action(QStringLiteral("General"), "aGeneralSettings");
-    aInternetSettings = action(QStringLiteral("Internet"), "aInternetSettings");
-    aHelp = action(QStringLiteral("Help Contents"), "aHelp");
+    aGeneralSettings = action(QStringLiteral("&General"), "aGeneralSettings");
+    aInternetSettings = action(QStringLiteral("&Internet"), "aInternetSettings");
+    aHelp = action(QStringLiteral("Help &Contents"), "aHelp");
     aHelp->setShortcut(QKeySequence(Qt::Key_F1));
-    aContactSupport = action(QStringLiteral("Contact Support"), "aContactSupport");
-    aBackupRestore = action(QStringLiteral("Backup / Restore Databases"), "aBackupRestore");
-    aAbout = action(QStringLiteral("About Quorvane"), "aAbout");
-    aUsefulResources = action(QStringLiteral("Useful Resources"), "aUsefulResources");
+    aContactSupport = action(QStringLiteral("Contact &Support"), "aContactSupport");
+    aBackupRestore = action(QStringLiteral("&Backup / Restore Databases"), "aBackupRestore");
+    aAbout = action(QStringLiteral("&About Quorvane"), "aAbout");
+    aUsefulResources = action(QStringLiteral("&Useful Resources"), "aUsefulResources");
     aViewBonuses = action(QStringLiteral("Professional Bonuses"), "aViewBonuses");
     aFindInGrid = action(QString(), "aFindInGrid");
     aFindInGrid->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -193,23 +201,27 @@ void TfMain::CreateActionsAndMenus()
     connect(aUsefulResources, &QAction::triggered, this, [this] { ShowPage(TMainPage::UsefulResources); });
     connect(aViewBonuses, &QAction::triggered, this, [this] { ShowPage(TMainPage::ProBonuses); });
     connect(aFindInGrid, &QAction::triggered, this, &TfMain::aFindInGridExecute);
-    connect(aCheckUpdates, &QAction::triggered, this, [] {
-        if (SoftwareUpdate)
-            SoftwareUpdate->CheckForUpdates(false);
+    connect(aCheckUpdates, &QAction::triggered, this, [this] {
+        if (m_update)
+            m_update->CheckForUpdates(false);
     });
 
-    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnFile"));
     file->addAction(aClose);
-    QMenu* settings = menuBar()->addMenu(QStringLiteral("Settings"));
+    QMenu* settings = menuBar()->addMenu(QStringLiteral("&Settings"));
+    settings->setObjectName(QStringLiteral("mnSettings"));
     settings->addAction(aGeneralSettings);
     settings->addAction(aInternetSettings);
-    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnHelp"));
     help->addAction(aHelp);
     help->addAction(aContactSupport);
     help->addAction(aBackupRestore);
     help->addSeparator();
     help->addAction(aAbout);
-    m_resourcesMenu = menuBar()->addMenu(QStringLiteral("Useful Resources"));
+    m_resourcesMenu = menuBar()->addMenu(QStringLiteral("&Useful Resources"));
+    m_resourcesMenu->setObjectName(QStringLiteral("mnUsefulResources"));
     m_resourcesMenu->addAction(aUsefulResources);
     m_resourcesMenu->addSeparator();
 }
@@ -239,7 +251,14 @@ QWidget* TfMain::SectionPage(TMainPage page, const QString& heading, QLabel** pr
 
 void TfMain::AddPage(TMainPage page, QWidget* widget, const QString& caption, bool tabVisible)
 {
-    const int index = pPages->addWidget(widget);
+    // A page taller or wider than the window scrolls instead of squeezing
+    // its fields below their own minimum.
+    auto* scroll = new QScrollArea(pPages);
+    scroll->setObjectName(widget->objectName() + QStringLiteral("_scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(widget);
+    const int index = pPages->addWidget(scroll);
     m_pageIndex.insert(page, index);
     if (tabVisible) {
         auto* item = new QListWidgetItem(caption, pMainNav);
@@ -294,17 +313,22 @@ void TfMain::CreatePages()
         const QString caption = QString::fromLatin1(section.caption);
         switch (section.page) {
         case TMainPage::Home:
-            Home = new TfHome(this);
-            AddPage(section.page, Home, caption, true);
+            m_home = new TfHome(this);
+            connect(m_home, &TfHome::PageRequested, this, [this](TMainPage p, int sub) { ShowPage(p, sub); });
+            connect(m_home, &TfHome::ActionRequested, this, [this](const QString& name) {
+                if (auto* a = findChild<QAction*>(name, Qt::FindDirectChildrenOnly))
+                    a->trigger();
+            });
+            AddPage(section.page, m_home, caption, true);
             break;
         case TMainPage::Settings: {
             QWidget* host = SectionPage(section.page, caption);
             pSettings = new QTabWidget(host);
             pSettings->setObjectName(QStringLiteral("pSettings"));
-            GeneralSettings = new TfGeneralSettings(pSettings);
-            InternetSettings = new TfInternetSettings(pSettings);
+            GeneralSettings = new TfGeneralSettings(*m_settings, pSettings);
+            connect(GeneralSettings, &TfGeneralSettings::CheckUpdatesRequested, aCheckUpdates, &QAction::trigger);
             pSettings->addTab(GeneralSettings, padded(QStringLiteral("General")));
-            pSettings->addTab(InternetSettings, padded(QStringLiteral("Internet Connection")));
+            pSettings->addTab(new TfInternetSettings(*m_settings, pSettings), padded(QStringLiteral("Internet Connection")));
             host->layout()->addWidget(pSettings);
             m_subPagers.insert(section.page, pSettings);
             AddPage(section.page, host, caption, false);
@@ -312,9 +336,9 @@ void TfMain::CreatePages()
         }
         case TMainPage::Help: {
             QWidget* host = SectionPage(section.page, caption);
-            HelpTopics = new TfHelp(host);
-            host->layout()->addWidget(HelpTopics);
-            connect(HelpTopics, &TfHelp::ContactSupportRequested, aContactSupport, &QAction::trigger);
+            auto* helpPage = new TfHelp(host);
+            host->layout()->addWidget(helpPage);
+            connect(helpPage, &TfHelp::ContactSupportRequested, aContactSupport, &QAction::trigger);
             AddPage(section.page, host, caption, false);
             break;
         }
@@ -374,16 +398,23 @@ void TfMain::CreatePages()
             emit SubPageChanged(page, index);
         });
     }
-    connect(pMainNav, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row < 0)
-            return;
-        const auto page = static_cast<TMainPage>(pMainNav->item(row)->data(Qt::UserRole).toInt());
-        if (m_pageIndex.contains(page))
-            pPages->setCurrentIndex(m_pageIndex.value(page));
-    });
+    // A click shows its section even when the list still marks it as the
+    // current row (after F1 or a settings menu item showed a page it lacks).
+    connect(pMainNav, &QListWidget::currentRowChanged, this, &TfMain::NavClicked);
+    connect(pMainNav, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { NavClicked(pMainNav->row(item)); });
     connect(pPages, &QStackedWidget::currentChanged, this, &TfMain::PageShown);
     pPages->setCurrentIndex(m_pageIndex.value(TMainPage::Home));
     pMainNav->setCurrentRow(0);
+}
+
+void TfMain::NavClicked(int row)
+{
+    if (row < 0 || row >= pMainNav->count())
+        return;
+    const auto page = static_cast<TMainPage>(pMainNav->item(row)->data(Qt::UserRole).toInt());
+    if (m_pageIndex.contains(page))
+        pPages->setCurrentIndex(m_pageIndex.value(page));
 }
 
 void TfMain::ShowPage(TMainPage page, int subIndex)
@@ -453,10 +484,9 @@ void TfMain::PageShown(int stackIndex)
             row = i;
     {
         const QSignalBlocker block(pMainNav);
-        if (row >= 0)
-            pMainNav->setCurrentRow(row);
-        else
-            pMainNav->clearSelection();
+        // A page without a row leaves no row current, so that a click on the
+        // row shown before is a change again.
+        pMainNav->setCurrentRow(row);
     }
     ShowFirstRun(page);
 }
@@ -466,9 +496,9 @@ void TfMain::ShowFirstRun(TMainPage page)
     const SectionInfo* info = sectionInfo(page);
     if (!info || info->tag < 1 || info->tag > static_cast<int>(FirstRunTopics.size()))
         return;
-    if (!FirstUseDialog)
-        FirstUseDialog = new TdFirstUse(this);
-    FirstUseDialog->ShowTopic(QString::fromLatin1(FirstRunTopics[static_cast<size_t>(info->tag - 1)]));
+    if (!m_firstUse)
+        m_firstUse = new TdFirstUse(this);
+    m_firstUse->ShowTopic(QString::fromLatin1(FirstRunTopics[static_cast<size_t>(info->tag - 1)]));
 }
 
 bool TfMain::CloseQuery()
@@ -502,10 +532,10 @@ void TfMain::closeEvent(QCloseEvent* event)
 void TfMain::FormClose()
 {
     SaveSchedule();
-    if (FirstUseDialog)
-        FirstUseDialog->hide();
-    if (SoftwareUpdate)
-        SoftwareUpdate->hide();
+    if (m_firstUse)
+        m_firstUse->hide();
+    if (m_update)
+        m_update->hide();
 }
 
 void TfMain::SaveSchedule()

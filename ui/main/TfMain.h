@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/IProgramWindow.h"
 #include "main/ToolPages.h"
 #include "schedule/TScheduledEvents.h"
 
@@ -14,16 +15,21 @@ class QListWidget;
 class QMenu;
 class QStackedWidget;
 class QTabWidget;
+class TAppSettings;
 class TBrowserView;
 class TFetchThread;
 class TdFindInGrid;
+class TdFirstUse;
+class TdSoftwareUpdate;
+class TfHome;
 class TdbHelp;
 class TdbPPCProjects;
 class TdbSEProjects;
 
 // The main window: the pager of tool pages on the left, menus and actions,
-// the scheduled project checks, the close rule and the resource pages.
-class TfMain : public QMainWindow
+// the scheduled project checks, the close rule and the resource pages. It
+// owns the program's settings object and hands it to the pages it builds.
+class TfMain : public QMainWindow, public IProgramWindow
 {
     Q_OBJECT
 public:
@@ -47,7 +53,24 @@ public:
 
     // The close rule: refused (false, with a message and the busy page shown)
     // while a registered page is busy. Allowed: sets CloseRequested.
-    bool CloseQuery();
+    bool CloseQuery() override;
+    bool IsClosing() const override { return CloseRequested; }
+    QWidget* ProgramWindow() override { return this; }
+
+    // The program's settings, read by every page.
+    TAppSettings& Settings() const { return *m_settings; }
+    // The update dialog (created hidden with the window).
+    TdSoftwareUpdate* UpdateDialog() const { return m_update; }
+    // The first built tool frame (navigator or page) of type T; nullptr when
+    // this build has none.
+    template <class T>
+    T* FindPage() const
+    {
+        for (const BuiltPage& b : m_built)
+            if (T* page = qobject_cast<T*>(b.Frame))
+                return page;
+        return nullptr;
+    }
 
     TScheduledEvents& Scheduler() { return m_scheduler; }
     // Saves the scheduled events (after an edit or delete).
@@ -60,24 +83,9 @@ public:
     QMenu* UsefulResourcesMenu() const { return m_resourcesMenu; }
     // The grid find dialog (dlgFindInGrid); nullptr until Ctrl+F first finds a grid.
     TdFindInGrid* FindInGridDialog() const { return m_findInGrid; }
+    // The first-use tip window; nullptr until a section first asks for one.
+    TdFirstUse* FirstUseDialog() const { return m_firstUse; }
 
-    QAction* aClose = nullptr;
-    QAction* aGeneralSettings = nullptr;
-    QAction* aInternetSettings = nullptr;
-    QAction* aHelp = nullptr;
-    QAction* aContactSupport = nullptr;
-    QAction* aBackupRestore = nullptr;
-    QAction* aAbout = nullptr;
-    QAction* aUsefulResources = nullptr;
-    QAction* aViewBonuses = nullptr;
-    QAction* aFindInGrid = nullptr;
-    QAction* aCheckUpdates = nullptr;
-
-    QListWidget* pMainNav = nullptr;
-    QStackedWidget* pPages = nullptr;
-    QTabWidget* pSettings = nullptr;
-    TBrowserView* wbLinks = nullptr;
-    TBrowserView* wbBonuses = nullptr;
     // "(A project is loaded) " beside the two project sections' headings.
     QLabel* lbSEProjectLoaded = nullptr;
     QLabel* lbPPCProjectLoaded = nullptr;
@@ -94,10 +102,6 @@ signals:
     // A resource page was fetched and shown (tests wait for it).
     void ResourcesLoaded();
     void BonusesLoaded();
-
-public slots:
-    void aBackupRestoreExecute();
-    void aFindInGridExecute();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -124,6 +128,33 @@ private:
     void ResourcesFetched();
     void BonusesFetched();
     void FormClose();
+    void aBackupRestoreExecute();
+    void aFindInGridExecute();
+    void NavClicked(int row);
+    // The smallest size that shows every page without squeezing a field.
+    void FitMinimumSize();
+
+    QAction* aClose = nullptr;
+    QAction* aGeneralSettings = nullptr;
+    QAction* aInternetSettings = nullptr;
+    QAction* aHelp = nullptr;
+    QAction* aContactSupport = nullptr;
+    QAction* aBackupRestore = nullptr;
+    QAction* aAbout = nullptr;
+    QAction* aUsefulResources = nullptr;
+    QAction* aViewBonuses = nullptr;
+    QAction* aFindInGrid = nullptr;
+    QAction* aCheckUpdates = nullptr;
+
+    QListWidget* pMainNav = nullptr;
+    QStackedWidget* pPages = nullptr;
+    QTabWidget* pSettings = nullptr;
+    TBrowserView* wbLinks = nullptr;
+    TBrowserView* wbBonuses = nullptr;
+    TfHome* m_home = nullptr;
+    TdFirstUse* m_firstUse = nullptr;
+    TdSoftwareUpdate* m_update = nullptr;
+    TAppSettings* m_settings = nullptr;
 
     std::unique_ptr<TdbSEProjects> m_seProjects;
     std::unique_ptr<TdbPPCProjects> m_ppcProjects;

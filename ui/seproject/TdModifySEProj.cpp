@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -75,6 +76,9 @@ void TdModifySEProj::FormCreate()
 
     auto* outer = new QVBoxLayout(this);
     pcPages = new QTabWidget(this);
+    // Whole captions: the window grows to them rather than cutting them.
+    pcPages->tabBar()->setUsesScrollButtons(false);
+    pcPages->tabBar()->setElideMode(Qt::ElideNone);
     outer->addWidget(pcPages, 1);
 
     // General
@@ -224,7 +228,8 @@ void TdModifySEProj::FormCreate()
     for (const TGoogleLocation& l : GoogleLocations)
         cbGoogleLocation->addItem(QString::fromLatin1(l.Name));
     ActionsUpdate();
-    setFixedSize(520, 420);
+    // The layout keeps the window at least as large as its content needs.
+    resize(520, 420);
 }
 
 void TdModifySEProj::ActionsUpdate()
@@ -244,6 +249,11 @@ void TdModifySEProj::SetProject(TSearchEngineProject* project)
     ProjectRef = project;
     if (!project)
         return;
+    setWindowTitle(project->Id() == -1 ? QStringLiteral("Add Search Engine Project")
+                                       : QStringLiteral("Modify Search Engine Project"));
+    // The user starts typing the name at once.
+    pcPages->setCurrentIndex(0);
+    eProjectName->setFocus();
     eProjectName->setText(project->Name());
     eProjectDomain->setText(project->Domain());
     lbCompetition->clear();

@@ -1,93 +1,85 @@
 #include "settings/SettingsIO.h"
 
 #include "settings/ProxyPassword.h"
-#include "settings/TfGeneralSettings.h"
-#include "settings/TfInternetSettings.h"
 #include "util/RegistryHelpers.h"
 #include "util/SettingsStore.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QSpinBox>
+#include <algorithm>
 
 namespace {
 
-bool g_loading = false;
-
-struct LoadingScope
-{
-    LoadingScope() { g_loading = true; }
-    ~LoadingScope() { g_loading = false; }
-};
-
-// A Boolean that must exist: read it into the box, or write false when missing.
-void loadOrCreateBool(QSettings& s, const QString& name, QCheckBox* box)
+// A Boolean that must exist: read it, or write false when missing.
+void loadOrCreateBool(QSettings& s, const QString& name, bool& value)
 {
     if (s.contains(name))
-        box->setChecked(ReadRegBool(s, name, false));
+        value = ReadRegBool(s, name, false);
     else
         s.setValue(name, 0);
 }
 
 } // namespace
 
-bool SettingsLoading()
+namespace SettingsIO {
+
+const QStringList& GoogleLocations()
 {
-    return g_loading;
+    static const QStringList names = {
+        QStringLiteral("Australia"),    QStringLiteral("Brazil"),         QStringLiteral("Canada"),
+        QStringLiteral("China"),        QStringLiteral("France"),         QStringLiteral("Germany"),
+        QStringLiteral("India"),        QStringLiteral("Japan"),          QStringLiteral("New Zealand"),
+        QStringLiteral("South Africa"), QStringLiteral("Spain"),          QStringLiteral("United Kingdom"),
+        QStringLiteral("United States")};
+    return names;
 }
 
-void LoadSettings()
+bool Load(TSettingsValues& values)
 {
-    TfGeneralSettings* general = GeneralSettings;
-    TfInternetSettings* internet = InternetSettings;
-    if (!general || !internet)
-        return;
-    LoadingScope loading;
     auto s = SettingsStore::open();
     if (s->status() != QSettings::NoError)
-        return;
+        return false;
+    TSettingsValues v = values;
+    v.Proxy.Username = ReadRegString(*s, QStringLiteral("ProxyUsername"), QString());
+    v.Proxy.Password = ProxyPassword::Unprotect(ReadRegString(*s, QStringLiteral("ProxyPassword"), QString()));
+    v.Proxy.Host = ReadRegString(*s, QStringLiteral("ProxyAddr"), QString());
+    v.Proxy.Port = ReadRegInteger(*s, QStringLiteral("ProxyPort"), 3128);
 
-    internet->eUsername->setText(ReadRegString(*s, QStringLiteral("ProxyUsername"), QString()));
-    internet->ePassword->setText(ProxyPassword::Unprotect(ReadRegString(*s, QStringLiteral("ProxyPassword"), QString())));
-    internet->eHostName->setText(ReadRegString(*s, QStringLiteral("ProxyAddr"), QString()));
-    internet->spPort->setValue(ReadRegInteger(*s, QStringLiteral("ProxyPort"), 3128));
+    loadOrCreateBool(*s, QStringLiteral("DefaultBrowserPages"), v.DefaultBrowserPages);
+    loadOrCreateBool(*s, QStringLiteral("DefaultBrowserVideos"), v.DefaultBrowserVideos);
+    loadOrCreateBool(*s, QStringLiteral("ProxyBasicAuthentication"), v.Proxy.BasicAuthentication);
 
-    loadOrCreateBool(*s, QStringLiteral("DefaultBrowserPages"), internet->cbDefaultBrowserPages);
-    loadOrCreateBool(*s, QStringLiteral("DefaultBrowserVideos"), internet->cbDefaultBrowserVideos);
-    loadOrCreateBool(*s, QStringLiteral("ProxyBasicAuthentication"), internet->cbBasicAuthentication);
-
-    general->spSEDelay->setValue(std::clamp(ReadRegInteger(*s, QStringLiteral("SEDelay"), 1), 1, 60));
-    general->cbCheckUpdates->setChecked(ReadRegBool(*s, QStringLiteral("CheckUpdates"), true));
+    v.SEDelay = std::clamp(ReadRegInteger(*s, QStringLiteral("SEDelay"), 1), 1, 60);
+    v.CheckUpdates = ReadRegBool(*s, QStringLiteral("CheckUpdates"), true);
 
     const QString location = ReadRegString(*s, QStringLiteral("GoogleLoc"), QStringLiteral("United States"));
-    const int index = general->cbGoogleLocation->findText(location, Qt::MatchFixedString);
-    if (index >= 0) {
-        general->cbGoogleLocation->setCurrentIndex(index);
+    const auto known = std::find_if(GoogleLocations().begin(), GoogleLocations().end(), [&](const QString& name) {
+        return name.compare(location, Qt::CaseInsensitive) == 0;
+    });
+    if (known != GoogleLocations().end()) {
+        v.GoogleLoc = *known;
     } else {
-        general->cbGoogleLocation->setCurrentText(QStringLiteral("United States"));
-        s->setValue(QStringLiteral("GoogleLoc"), QStringLiteral("United States"));
+        v.GoogleLoc = QStringLiteral("United States");
+        s->setValue(QStringLiteral("GoogleLoc"), v.GoogleLoc);
     }
     s->sync();
-    internet->aSaveSettings->setEnabled(false);
+    values = v;
+    return true;
 }
 
-void SaveSettings()
+bool Save(const TSettingsValues& v)
 {
-    TfGeneralSettings* general = GeneralSettings;
-    TfInternetSettings* internet = InternetSettings;
-    if (g_loading || !general || !internet)
-        return;
     auto s = SettingsStore::open();
-    s->setValue(QStringLiteral("CheckUpdates"), general->cbCheckUpdates->isChecked() ? 1 : 0);
-    s->setValue(QStringLiteral("GoogleLoc"), general->cbGoogleLocation->currentText());
-    s->setValue(QStringLiteral("ProxyUsername"), internet->eUsername->text());
-    s->setValue(QStringLiteral("ProxyPassword"), ProxyPassword::Protect(internet->ePassword->text()));
-    s->setValue(QStringLiteral("ProxyAddr"), internet->eHostName->text());
-    s->setValue(QStringLiteral("ProxyPort"), internet->spPort->value());
-    s->setValue(QStringLiteral("DefaultBrowserPages"), internet->cbDefaultBrowserPages->isChecked() ? 1 : 0);
-    s->setValue(QStringLiteral("DefaultBrowserVideos"), internet->cbDefaultBrowserVideos->isChecked() ? 1 : 0);
-    s->setValue(QStringLiteral("ProxyBasicAuthentication"), internet->cbBasicAuthentication->isChecked() ? 1 : 0);
-    s->setValue(QStringLiteral("SEDelay"), general->spSEDelay->value());
+    s->setValue(QStringLiteral("CheckUpdates"), v.CheckUpdates ? 1 : 0);
+    s->setValue(QStringLiteral("GoogleLoc"), v.GoogleLoc);
+    s->setValue(QStringLiteral("ProxyUsername"), v.Proxy.Username);
+    s->setValue(QStringLiteral("ProxyPassword"), ProxyPassword::Protect(v.Proxy.Password));
+    s->setValue(QStringLiteral("ProxyAddr"), v.Proxy.Host);
+    s->setValue(QStringLiteral("ProxyPort"), v.Proxy.Port);
+    s->setValue(QStringLiteral("DefaultBrowserPages"), v.DefaultBrowserPages ? 1 : 0);
+    s->setValue(QStringLiteral("DefaultBrowserVideos"), v.DefaultBrowserVideos ? 1 : 0);
+    s->setValue(QStringLiteral("ProxyBasicAuthentication"), v.Proxy.BasicAuthentication ? 1 : 0);
+    s->setValue(QStringLiteral("SEDelay"), v.SEDelay);
     s->sync();
+    return s->status() == QSettings::NoError;
 }
+
+} // namespace SettingsIO

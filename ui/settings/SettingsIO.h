@@ -1,13 +1,47 @@
 #pragma once
 
-// Moves every setting between the settings store and the two settings pages
-// (GeneralSettings, InternetSettings). Both pages must exist.
+#include <QString>
+#include <QStringList>
 
-// Store into the pages; called once at start-up. Writes only the values that
-// are missing and must be written ("DefaultBrowserPages", "DefaultBrowserVideos",
-// "ProxyBasicAuthentication" as false) and a "GoogleLoc" that names no location.
-void LoadSettings();
-// The pages into the store: all ten values at once, the proxy password protected.
-void SaveSettings();
-// True while LoadSettings runs: the pages' change handlers then save nothing.
-bool SettingsLoading();
+// The proxy the program's HTTP clients go through.
+struct TProxySettings
+{
+    QString Username;
+    QString Password;
+    QString Host;
+    int Port = 3128;
+    bool BasicAuthentication = false;
+
+    bool operator==(const TProxySettings&) const = default;
+};
+
+// Every value of the program's own settings, as stored.
+struct TSettingsValues
+{
+    TProxySettings Proxy;
+    bool DefaultBrowserPages = false;
+    bool DefaultBrowserVideos = false;
+    int SEDelay = 1;
+    bool CheckUpdates = true;
+    QString GoogleLoc = QStringLiteral("United States");
+
+    bool operator==(const TSettingsValues&) const = default;
+};
+
+// Moves the settings between the settings store and memory.
+namespace SettingsIO {
+
+// The location names the default Google location may take, in order.
+const QStringList& GoogleLocations();
+
+// Reads the store into `values` (missing values keep their defaults, the delay
+// is clamped to 1..60). Writes only what must exist: "DefaultBrowserPages",
+// "DefaultBrowserVideos" and "ProxyBasicAuthentication" as false when missing,
+// and "United States" over a "GoogleLoc" that names no location. False when
+// the store cannot be opened: `values` is then unchanged.
+bool Load(TSettingsValues& values);
+// Writes all ten values at once, the proxy password protected. False when
+// the store could not be written.
+bool Save(const TSettingsValues& values);
+
+} // namespace SettingsIO

@@ -1,8 +1,7 @@
 #include "settings/TfGeneralSettings.h"
 
 #include "base/FormParts.h"
-#include "settings/SettingsIO.h"
-#include "update/TdSoftwareUpdate.h"
+#include "settings/TAppSettings.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -11,34 +10,28 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TfGeneralSettings* GeneralSettings = nullptr;
 
 const QStringList& TfGeneralSettings::Locations()
 {
-    static const QStringList names = {
-        QStringLiteral("Australia"), QStringLiteral("Brazil"),       QStringLiteral("Canada"),
-        QStringLiteral("China"),     QStringLiteral("France"),       QStringLiteral("Germany"),
-        QStringLiteral("India"),     QStringLiteral("Japan"),        QStringLiteral("New Zealand"),
-        QStringLiteral("South Africa"), QStringLiteral("Spain"),     QStringLiteral("United Kingdom"),
-        QStringLiteral("United States")};
-    return names;
+    return SettingsIO::GoogleLocations();
 }
 
-TfGeneralSettings::TfGeneralSettings(QWidget* parent)
+TfGeneralSettings::TfGeneralSettings(TAppSettings& settings, QWidget* parent)
     : QWidget(parent)
+    , m_settings(settings)
 {
     setObjectName(QStringLiteral("TfGeneralSettings"));
-    aSaveSettings = new QAction(QStringLiteral("Save"), this);
     aCheckupdates = new QAction(QStringLiteral("Check updates"), this);
-    connect(aSaveSettings, &QAction::triggered, this, &TfGeneralSettings::aSaveSettingsExecute);
-    connect(aCheckupdates, &QAction::triggered, this, &TfGeneralSettings::aCheckupdatesExecute);
+    connect(aCheckupdates, &QAction::triggered, this, &TfGeneralSettings::CheckUpdatesRequested);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->setSpacing(12);
+    QVBoxLayout* layout = FormParts::ScrollingPage(this);
 
     QVBoxLayout* delayLayout = nullptr;
     QGroupBox* delay = FormParts::Group(QStringLiteral("Search engine delay"),
@@ -46,12 +39,14 @@ TfGeneralSettings::TfGeneralSettings(QWidget* parent)
                                                        "timer in place to be nice to them."),
                                         this, &delayLayout);
     auto* delayRow = new QHBoxLayout;
-    delayRow->addWidget(new QLabel(QStringLiteral("Delay in seconds:"), delay));
+    auto* delayLabel = new QLabel(QStringLiteral("&Delay in seconds:"), delay);
+    delayRow->addWidget(delayLabel);
     spSEDelay = new QSpinBox(delay);
     spSEDelay->setObjectName(QStringLiteral("spSEDelay"));
     spSEDelay->setRange(1, 60);
     spSEDelay->setValue(1);
     spSEDelay->setMinimumWidth(80);
+    delayLabel->setBuddy(spSEDelay);
     delayRow->addWidget(spSEDelay);
     delayRow->addStretch(1);
     delayLayout->addLayout(delayRow);
@@ -88,19 +83,20 @@ TfGeneralSettings::TfGeneralSettings(QWidget* parent)
     gbGoogleLocation->hide();
     layout->addStretch(1);
 
-    connect(spSEDelay, &QSpinBox::valueChanged, this, &TfGeneralSettings::aSaveSettingsExecute);
-    connect(cbCheckUpdates, &QCheckBox::clicked, this, &TfGeneralSettings::aSaveSettingsExecute);
-    connect(cbGoogleLocation, &QComboBox::currentIndexChanged, this, &TfGeneralSettings::aSaveSettingsExecute);
+    ShowSettings();
+    connect(&m_settings, &TAppSettings::changed, this, &TfGeneralSettings::ShowSettings);
+    connect(spSEDelay, &QSpinBox::valueChanged, &m_settings, &TAppSettings::SetSearchDelay);
+    connect(cbCheckUpdates, &QCheckBox::clicked, &m_settings, &TAppSettings::SetCheckUpdates);
+    connect(cbGoogleLocation, &QComboBox::currentTextChanged, &m_settings, &TAppSettings::SetGoogleLocation);
 }
 
-void TfGeneralSettings::aSaveSettingsExecute()
+void TfGeneralSettings::ShowSettings()
 {
-    if (GeneralSettings == this)
-        SaveSettings();
-}
-
-void TfGeneralSettings::aCheckupdatesExecute()
-{
-    if (SoftwareUpdate)
-        SoftwareUpdate->CheckForUpdates(false);
+    // Showing a stored value is no change of it.
+    const QSignalBlocker delay(spSEDelay);
+    const QSignalBlocker updates(cbCheckUpdates);
+    const QSignalBlocker location(cbGoogleLocation);
+    spSEDelay->setValue(m_settings.SearchDelay());
+    cbCheckUpdates->setChecked(m_settings.CheckUpdates());
+    cbGoogleLocation->setCurrentIndex(std::max(0, cbGoogleLocation->findText(m_settings.GoogleLocation())));
 }

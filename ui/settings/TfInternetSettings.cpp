@@ -6,7 +6,7 @@
 #include "base/MessageDialogs.h"
 #include "base/OffThread.h"
 #include "net/TWebStuff.h"
-#include "settings/SettingsIO.h"
+#include "settings/TAppSettings.h"
 #include "settings/TdInternetConnection.h"
 #include "util/Clock.h"
 
@@ -21,10 +21,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
-
-TfInternetSettings* InternetSettings = nullptr;
 
 namespace {
 bool writeLog(const QString& fileName, const QStringList& lines)
@@ -38,8 +37,9 @@ bool writeLog(const QString& fileName, const QStringList& lines)
 }
 } // namespace
 
-TfInternetSettings::TfInternetSettings(QWidget* parent)
+TfInternetSettings::TfInternetSettings(TAppSettings& settings, QWidget* parent)
     : QWidget(parent)
+    , m_settings(settings)
 {
     setObjectName(QStringLiteral("TfInternetSettings"));
     aSaveSettings = new QAction(QStringLiteral("Save "), this);
@@ -48,9 +48,7 @@ TfInternetSettings::TfInternetSettings(QWidget* parent)
     connect(aSaveSettings, &QAction::triggered, this, &TfInternetSettings::aSaveSettingsExecute);
     connect(aTestConnection, &QAction::triggered, this, &TfInternetSettings::aTestConnectionExecute);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->setSpacing(12);
+    QVBoxLayout* layout = FormParts::ScrollingPage(this);
 
     QVBoxLayout* connectionLayout = nullptr;
     QGroupBox* connection = FormParts::Group(QStringLiteral("Internet Connection"),
@@ -94,10 +92,10 @@ TfInternetSettings::TfInternetSettings(QWidget* parent)
     cbBasicAuthentication->setObjectName(QStringLiteral("cbBasicAuthentication"));
     for (QLineEdit* e : {eUsername, ePassword, eHostName})
         e->setMaximumWidth(320);
-    form->addRow(QStringLiteral("Username:"), eUsername);
-    form->addRow(QStringLiteral("Password:"), ePassword);
-    form->addRow(QStringLiteral("Proxy host:"), eHostName);
-    form->addRow(QStringLiteral("Proxy Port:"), spPort);
+    form->addRow(QStringLiteral("&Username:"), eUsername);
+    form->addRow(QStringLiteral("Pass&word:"), ePassword);
+    form->addRow(QStringLiteral("Proxy &host:"), eHostName);
+    form->addRow(QStringLiteral("Proxy &Port:"), spPort);
     form->addRow(QString(), cbBasicAuthentication);
     proxyLayout->addLayout(form);
     auto* saveRow = new QHBoxLayout;
@@ -118,6 +116,8 @@ TfInternetSettings::TfInternetSettings(QWidget* parent)
     layout->addWidget(browser);
     layout->addStretch(1);
 
+    ShowSettings();
+    connect(&m_settings, &TAppSettings::changed, this, &TfInternetSettings::ShowSettings);
     for (QLineEdit* e : {eUsername, ePassword, eHostName})
         connect(e, &QLineEdit::textEdited, this, &TfInternetSettings::EnableSave);
     connect(spPort, &QSpinBox::valueChanged, this, &TfInternetSettings::EnableSave);
@@ -128,22 +128,52 @@ TfInternetSettings::TfInternetSettings(QWidget* parent)
 
 void TfInternetSettings::EnableSave()
 {
-    if (!SettingsLoading())
-        aSaveSettings->setEnabled(true);
+    aSaveSettings->setEnabled(true);
+}
+
+TProxySettings TfInternetSettings::TypedProxy() const
+{
+    return {eUsername->text(), ePassword->text(), eHostName->text(), spPort->value(),
+            cbBasicAuthentication->isChecked()};
+}
+
+void TfInternetSettings::ShowSettings()
+{
+    const QSignalBlocker videos(cbDefaultBrowserVideos);
+    const QSignalBlocker pages(cbDefaultBrowserPages);
+    cbDefaultBrowserVideos->setChecked(m_settings.DefaultBrowserVideos());
+    cbDefaultBrowserPages->setChecked(m_settings.DefaultBrowserPages());
+    // A proxy being typed is not overwritten; "Save " stores it.
+    if (aSaveSettings->isEnabled())
+        return;
+    const TProxySettings proxy = m_settings.Proxy();
+    const QSignalBlocker port(spPort);
+    const QSignalBlocker basic(cbBasicAuthentication);
+    eUsername->setText(proxy.Username);
+    ePassword->setText(proxy.Password);
+    eHostName->setText(proxy.Host);
+    spPort->setValue(proxy.Port);
+    cbBasicAuthentication->setChecked(proxy.BasicAuthentication);
 }
 
 void TfInternetSettings::aSaveSettingsExecute()
 {
-    if (InternetSettings != this)
-        return;
-    SaveSettings();
+    // Every save stores the whole page, the proxy as typed included.
+    const TProxySettings proxy = TypedProxy();
+    const bool videos = cbDefaultBrowserVideos->isChecked();
+    const bool pages = cbDefaultBrowserPages->isChecked();
     aSaveSettings->setEnabled(false);
+    m_settings.Change([&](TSettingsValues& v) {
+        v.Proxy = proxy;
+        v.DefaultBrowserVideos = videos;
+        v.DefaultBrowserPages = pages;
+    });
 }
 
 bool TfInternetSettings::TestConnection(TWebStuff& http)
 {
-    http.SetProxy(eUsername->text(), ePassword->text(), cbBasicAuthentication->isChecked(), spPort->value(),
-                  eHostName->text());
+    const TProxySettings proxy = TypedProxy();
+    http.SetProxy(proxy.Username, proxy.Password, proxy.BasicAuthentication, proxy.Port, proxy.Host);
     http.SetTimeOut(2000);
     const QString url = MakerSite::Url(QStringLiteral("/program_interface/internet_check.php?"))
                         + QString::number(Clock::instance().randomInt(0, 4999));

@@ -8,21 +8,32 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class TAppSettings;
 class TWebStuff;
+struct TProxySettings;
 
 // The "Internet Connection" settings page: connection test, proxy and the
-// browser choices. Proxy fields are saved with "Save "; the browser choices
-// save at once.
+// browser choices. It edits the program's settings object: the proxy typed
+// here is stored with "Save ", the browser choices (with the proxy as typed)
+// at once.
 class TfInternetSettings : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfInternetSettings(QWidget* parent = nullptr);
+    explicit TfInternetSettings(TAppSettings& settings, QWidget* parent = nullptr);
 
     // One connection test with `http`, using the proxy typed on the page (saved
-    // or not). True when the maker's check page answered "OK"; sets lbStatus.
+    // or not). True when the maker's check page answered "OK"; shows the result.
     bool TestConnection(TWebStuff& http);
 
+private:
+    void aSaveSettingsExecute();
+    void aTestConnectionExecute();
+    void EnableSave();
+    void ShowSettings();
+    TProxySettings TypedProxy() const;
+
+    TAppSettings& m_settings;
     QPushButton* bTestConnection = nullptr;
     QLabel* lbStatus = nullptr;
     QLineEdit* eUsername = nullptr;
@@ -35,14 +46,4 @@ public:
     QCheckBox* cbDefaultBrowserPages = nullptr;
     QAction* aSaveSettings = nullptr;
     QAction* aTestConnection = nullptr;
-
-public slots:
-    void aSaveSettingsExecute();
-    void aTestConnectionExecute();
-
-private:
-    void EnableSave();
 };
-
-// The main window's Internet Connection page; set when the main window creates it.
-extern TfInternetSettings* InternetSettings;

@@ -1,14 +1,12 @@
 #include "update/TdSoftwareUpdate.h"
 
 #include "base/FormParts.h"
+#include "base/IProgramWindow.h"
 #include "base/MakerSite.h"
 #include "base/MessageDialogs.h"
 #include "base/ProgramRunner.h"
 #include "main/AppVersion.h"
-#include "main/TdSplash.h"
-#include "main/TfMain.h"
-#include "settings/TfGeneralSettings.h"
-#include "settings/TfInternetSettings.h"
+#include "settings/TAppSettings.h"
 #include "update/TDownloadUpdate.h"
 #include "update/TUpdateCheck.h"
 #include "update/UpdateSignature.h"
@@ -30,14 +28,14 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-TdSoftwareUpdate* SoftwareUpdate = nullptr;
-
 namespace {
 const QString kChecking = QStringLiteral("  Checking for new software updates... ");
 }
 
-TdSoftwareUpdate::TdSoftwareUpdate(QWidget* parent)
+TdSoftwareUpdate::TdSoftwareUpdate(TAppSettings& settings, IProgramWindow* program, QWidget* parent)
     : TfBase(parent)
+    , m_settings(settings)
+    , m_program(program)
 {
     FormCreate();
     setObjectName(QStringLiteral("TdSoftwareUpdate"));
@@ -118,25 +116,29 @@ void TdSoftwareUpdate::aDownloadUpdateUpdate()
     aDownloadUpdate->setEnabled(!m_updateCheck && !m_download);
 }
 
+void TdSoftwareUpdate::SetSplash(QWidget* splash)
+{
+    m_splash = splash;
+}
+
 void TdSoftwareUpdate::CheckForUpdates(bool atStartUp)
 {
     m_reportNoUpdate = !atStartUp;
     if (m_updateCheck || m_download)
         return;
-    if (atStartUp && !(GeneralSettings && GeneralSettings->cbCheckUpdates->isChecked()))
+    if (atStartUp && !m_settings.CheckUpdates())
         return;
-    if (atStartUp && Splash) {
-        Splash->SetStatus(kChecking);
+    m_atStartUp = atStartUp;
+    if (atStartUp && m_splash) {
+        emit StartUpStatus(kChecking);
         for (int i = 0; i < 10; ++i) {
             QApplication::processEvents();
             QThread::msleep(20);
         }
     }
     auto* check = new TUpdateCheck(this);
-    if (InternetSettings)
-        check->SetProxy(InternetSettings->eUsername->text(), InternetSettings->ePassword->text(),
-                        InternetSettings->cbBasicAuthentication->isChecked(), InternetSettings->spPort->value(),
-                        InternetSettings->eHostName->text());
+    const TProxySettings proxy = m_settings.Proxy();
+    check->SetProxy(proxy.Username, proxy.Password, proxy.BasicAuthentication, proxy.Port, proxy.Host);
     check->CurrentVersion = AppVersion::kFull;
     check->UpdateUrl = MakerSite::Url(QStringLiteral("/program_interface/updatesv3.php"));
     connect(check, &QThread::finished, this, &TdSoftwareUpdate::UpdateCheckTerminate);
@@ -160,20 +162,26 @@ void TdSoftwareUpdate::UpdateCheckTerminate()
                                    QStringLiteral("A new update has been found, do you want to download now?"))) {
                 show();
                 aDownloadUpdateExecute();
-                if (Splash && Splash->isVisible())
-                    Splash->hide();
-                if (MainWindow && MainWindow->isVisible())
-                    MainWindow->hide();
+                if (m_splash && m_splash->isVisible())
+                    m_splash->hide();
+                HideProgramWindow();
             }
             break;
         case usNoUpdate:
-            if (Splash)
-                Splash->SetStatus(kChecking + QStringLiteral("no new updates found"));
+            if (m_splash)
+                emit StartUpStatus(kChecking + QStringLiteral("no new updates found"));
             if (m_reportNoUpdate)
                 ShowInfoMessage(QStringLiteral("No new updates were found"));
             break;
         case usError:
-            ShowUpdateError();
+            // A first start offline must not greet the user with an error
+            // about a check they never asked for.
+            if (m_atStartUp) {
+                qWarning("The start-up update check failed: %s did not answer with a version.",
+                         qPrintable(check->UpdateUrl));
+            } else {
+                ShowUpdateError();
+            }
             break;
         }
     }
@@ -212,8 +220,7 @@ void TdSoftwareUpdate::DownloadProgress(qint64, const QString& percent)
 {
     if (!isVisible())
         show();
-    if (MainWindow && MainWindow->isVisible())
-        MainWindow->hide();
+    HideProgramWindow();
     lbPercentDone->setText(percent + QLatin1Char('%'));
 }
 
@@ -244,7 +251,7 @@ void TdSoftwareUpdate::DownloadTerminate()
 void TdSoftwareUpdate::StartVerifiedUpdate(const QString& program)
 {
     // A running positions or PPC update must finish or be stopped first.
-    if (MainWindow && !MainWindow->CloseQuery())
+    if (m_program && !m_program->CloseQuery())
         return;
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (ProgramRunner::Start(program)) {
@@ -301,6 +308,12 @@ void TdSoftwareUpdate::FormClose()
         lbPercentDone->setText(QStringLiteral("0%"));
     }
     aDownloadUpdateUpdate();
-    if (MainWindow && !MainWindow->CloseRequested)
-        MainWindow->show();
+    if (m_program && !m_program->IsClosing())
+        m_program->ProgramWindow()->show();
+}
+
+void TdSoftwareUpdate::HideProgramWindow()
+{
+    if (m_program && m_program->ProgramWindow()->isVisible())
+        m_program->ProgramWindow()->hide();
 }
