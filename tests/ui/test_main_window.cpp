@@ -255,6 +255,12 @@ private slots:
         // A click on the section already shown keeps it.
         clickSection(*main, QStringLiteral("Search Engine Tools"));
         QCOMPARE(main->CurrentPage(), TMainPage::SE);
+        // The list taking the focus after Help never switches the page itself.
+        QTest::keyClick(main.get(), Qt::Key_F1);
+        sideList(*main)->clearFocus();
+        sideList(*main)->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        QCOMPARE(main->CurrentPage(), TMainPage::Help);
     }
 
     void menusHaveAltMnemonics()

@@ -484,9 +484,14 @@ void TfMain::PageShown(int stackIndex)
             row = i;
     {
         const QSignalBlocker block(pMainNav);
-        // A page without a row leaves no row current, so that a click on the
-        // row shown before is a change again.
-        pMainNav->setCurrentRow(row);
+        // A page without a row (Help, Settings) keeps the list's current row
+        // but unmarks it; a click on that row still shows it (itemClicked).
+        // Leaving no current row would let the list pick the first one, Home,
+        // as soon as it gets the focus.
+        if (row >= 0)
+            pMainNav->setCurrentRow(row);
+        else
+            pMainNav->clearSelection();
     }
     ShowFirstRun(page);
 }
