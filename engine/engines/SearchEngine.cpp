@@ -184,6 +184,7 @@ bool TSearchEngine::Pause(qint64 ms)
 void TSearchEngine::BeginOperation()
 {
     m_failure.reset();
+    m_failureReason.clear();
 }
 
 QString TSearchEngine::FetchPage(const QString& address)
@@ -227,8 +228,23 @@ bool TSearchEngine::IsRefusal(const QString& page)
 void TSearchEngine::NoteFailure(TSearchOutcome outcome)
 {
     // The first reason sticks: a stop after a refusal is still a refusal.
-    if (!m_failure)
-        m_failure = outcome;
+    if (m_failure)
+        return;
+    m_failure = outcome;
+    switch (outcome) {
+    case soBlocked:
+        m_failureReason = QStringLiteral("refused by the engine");
+        break;
+    case soCancelled:
+        m_failureReason = QStringLiteral("stopped");
+        break;
+    default:
+        // The client's reason for the request that just failed.
+        m_failureReason = m_http.Response().Reason;
+        if (m_failureReason.isEmpty())
+            m_failureReason = QStringLiteral("no page could be read");
+        break;
+    }
 }
 
 TSearchOutcome TSearchEngine::FinishOperation(qsizetype itemsFound)

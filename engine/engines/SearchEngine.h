@@ -47,6 +47,9 @@ public:
     const TSearchResults& SearchResults() const { return m_results; }
     // How the last operation ended.
     TSearchOutcome Outcome() const { return m_outcome; }
+    // Why it failed, in a few words for the user ("refused by the engine",
+    // "HTTP 500", "timed out"); empty when it did not.
+    const QString& FailureReason() const { return m_failureReason; }
     TWebStuff& Http() { return m_http; }
     TDIRegExCustom& Pattern() { return m_pattern; }
 
@@ -142,5 +145,6 @@ private:
 
     const std::atomic_bool* m_stop = nullptr;
     std::optional<TSearchOutcome> m_failure;
+    QString m_failureReason;
     TSearchOutcome m_outcome = soNoHits;
 };

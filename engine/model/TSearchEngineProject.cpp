@@ -1,5 +1,6 @@
 #include "model/TSearchEngineProject.h"
 
+#include "model/KeywordCleanUp.h"
 #include "model/ProjectDateText.h"
 #include "regex/UntRegExp.h"
 #include "storage/TDBClass.h"
@@ -143,6 +144,10 @@ bool TSearchEngineProject::Load()
         if (!id.isNull() && IsSearchEngineId(id.toInt()))
             IncludeSearchEngine(static_cast<TSearchEngineSource>(id.toInt()));
     }
+
+    // Keywords that differ only in case are one keyword of the list: their
+    // later copies, and rows left without a keyword, go before the grid is built.
+    CleanUpKeywords(db, true);
 
     QStringList keywords;
     db.GetColumn(QStringLiteral("SELECT id,keyword FROM keywords ORDER BY keyword DESC"),

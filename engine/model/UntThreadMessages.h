@@ -36,6 +36,8 @@ struct TSEWorkerResult
     TSearchEngineSource Source = seGoogle;
     QString Keyword; // keyword or site searched
     TSearchResults Results;
+    // Why the search failed, when Results.Outcome says it did (the adapter's reason).
+    QString FailureReason;
 };
 
 // Rank of the project's site for one row of a positions run.

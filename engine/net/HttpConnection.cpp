@@ -25,6 +25,29 @@ constexpr int kPollMs = 25;
 const QString kCancelled = QStringLiteral("Operation cancelled");
 const QString kReadTimeout = QStringLiteral("Read timed out");
 
+HttpConnection::Failure failureOfStop(const QString& reason)
+{
+    return reason == kReadTimeout ? HttpConnection::Failure::TimedOut : HttpConnection::Failure::Cancelled;
+}
+
+HttpConnection::Failure failureOfCurl(CURLcode code)
+{
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return HttpConnection::Failure::TimedOut;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return HttpConnection::Failure::NoConnection;
+    case CURLE_FILESIZE_EXCEEDED:
+        return HttpConnection::Failure::TooLarge;
+    case CURLE_ABORTED_BY_CALLBACK:
+        return HttpConnection::Failure::Cancelled;
+    default:
+        return HttpConnection::Failure::Other;
+    }
+}
+
 QString describe(const curl_sockaddr* address)
 {
     char ip[INET6_ADDRSTRLEN] = {};
@@ -91,6 +114,7 @@ struct HttpConnection::Impl
     curl_off_t uploaded = 0;
     QByteArray location;
     QString failure; // why our own callbacks ended the transfer
+    Failure failureKind = Failure::Other;
     int lastReplyCode = -1;
 
     void touch() { lastActivity = SteadyClock::now(); }
@@ -192,6 +216,7 @@ struct HttpConnection::Impl
             return self->body(data, static_cast<qint64>(length)) ? length : 0;
         } catch (...) {
             self->failure = QStringLiteral("Reply could not be stored");
+            self->failureKind = Failure::Other;
             return 0;
         }
     }
@@ -201,11 +226,13 @@ struct HttpConnection::Impl
         touch();
         if (request->maxBodyBytes > 0 && received + length > request->maxBodyBytes) {
             failure = QStringLiteral("Reply larger than %1 bytes").arg(request->maxBodyBytes);
+            failureKind = Failure::TooLarge;
             return false;
         }
         if (request->sink) {
             if (!request->sink(data, length)) {
                 failure = QStringLiteral("Reply could not be written");
+                failureKind = Failure::Other;
                 return false;
             }
         } else {
@@ -231,6 +258,7 @@ struct HttpConnection::Impl
         if (reason.isEmpty())
             return 0;
         self->failure = reason;
+        self->failureKind = failureOfStop(reason);
         return 1;
     }
 
@@ -444,6 +472,7 @@ HttpConnection::Result HttpConnection::perform(const Request& request)
     s.uploaded = 0;
     s.location.clear();
     s.failure.clear();
+    s.failureKind = Failure::Other;
     s.errorBuffer[0] = '\0';
 
     CURL* e = s.easy;
@@ -485,6 +514,7 @@ HttpConnection::Result HttpConnection::perform(const Request& request)
                 break;
             if (mc != CURLM_OK) {
                 s.failure = QString::fromUtf8(curl_multi_strerror(mc));
+                s.failureKind = Failure::Other;
                 break;
             }
             stopped = s.stopReason();
@@ -509,15 +539,20 @@ HttpConnection::Result HttpConnection::perform(const Request& request)
     Result result = std::move(s.result);
     if (!stopped.isEmpty()) {
         result.error = stopped;
+        result.failure = failureOfStop(stopped);
     } else if (!s.failure.isEmpty()) {
         result.error = s.failure;
+        result.failure = s.failureKind;
     } else if (code == CURLE_FILESIZE_EXCEEDED) {
         result.error = QStringLiteral("Reply larger than %1 bytes").arg(request.maxBodyBytes);
+        result.failure = Failure::TooLarge;
     } else if (code == CURLE_ABORTED_BY_CALLBACK) {
         result.error = kCancelled;
+        result.failure = Failure::Cancelled;
     } else if (code != CURLE_OK) {
         result.error = s.errorBuffer[0] ? QString::fromUtf8(s.errorBuffer)
                                         : QString::fromUtf8(curl_easy_strerror(code));
+        result.failure = failureOfCurl(code);
     }
     result.transferOk = result.error.isEmpty();
     return result;

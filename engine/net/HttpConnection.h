@@ -51,6 +51,9 @@ public:
         const std::atomic_bool* stop = nullptr;
     };
 
+    // Why a transfer did not complete, for the user's short reason and the log.
+    enum class Failure : quint8 { None, Cancelled, TimedOut, NoConnection, TooLarge, Other };
+
     struct Result
     {
         int code = -1;       // status of the last reply; -1 when none came
@@ -60,6 +63,7 @@ public:
         QByteArray body;
         bool transferOk = false; // the whole reply arrived
         QString error;           // why not, when !transferOk
+        Failure failure = Failure::None;
     };
 
     HttpConnection(Listener& listener, bool inflate);

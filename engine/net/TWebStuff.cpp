@@ -26,6 +26,33 @@ constexpr int kRetryPauseStepMs = 150;
 std::mutex g_providerLock;
 TWebStuff::ProxyPasswordProvider g_passwordProvider;
 
+// The few words a user is shown for a request that gave no page; empty
+// when it gave one.
+QString FailureReason(const HttpConnection::Result& reply, bool gotPage)
+{
+    if (gotPage)
+        return {};
+    if (!reply.transferOk) {
+        switch (reply.failure) {
+        case HttpConnection::Failure::TimedOut:
+            return QStringLiteral("timed out");
+        case HttpConnection::Failure::NoConnection:
+            return QStringLiteral("could not connect");
+        case HttpConnection::Failure::TooLarge:
+            return QStringLiteral("reply too large");
+        case HttpConnection::Failure::Cancelled:
+            return QStringLiteral("stopped");
+        default:
+            return reply.error.isEmpty() ? QStringLiteral("transfer failed") : reply.error;
+        }
+    }
+    if (reply.code < 0)
+        return QStringLiteral("no reply");
+    if (reply.code < 200 || reply.code >= 300)
+        return QStringLiteral("HTTP %1").arg(reply.code);
+    return QStringLiteral("empty page");
+}
+
 QString formName(const QString& line)
 {
     const qsizetype eq = line.indexOf(QLatin1Char('='));
@@ -184,12 +211,29 @@ void TWebStuff::Disconnect()
 
 // --- GET -------------------------------------------------------------------
 
+void TWebStuff::LogRequest(const char* method, const QString& url)
+{
+    if (m_logActivity)
+        AddLog(QStringLiteral("Request:: %1 %2").arg(QLatin1String(method), LogRedaction::address(url)));
+}
+
+void TWebStuff::LogFailure(const QString& reason, const HttpConnection::Result& reply)
+{
+    if (!m_logActivity || reason.isEmpty())
+        return;
+    // The short reason and what the transfer or the server said beside it.
+    const QString detail = !reply.transferOk ? reply.error : reply.statusLine;
+    AddLog(detail.isEmpty() || detail == reason ? QStringLiteral("Failed:: ") + reason
+                                                : QStringLiteral("Failed:: %1 (%2)").arg(reason, detail));
+}
+
 QString TWebStuff::DoGet(const QString& url)
 {
     ApplyProxy();
     HttpConnection::Request request;
     request.url = url;
     request.maxBodyBytes = MaxBodyBytes;
+    LogRequest("GET", url);
     const HttpConnection::Result reply = Perform(request);
 
     m_response.Code = reply.code;
@@ -205,6 +249,11 @@ QString TWebStuff::DoGet(const QString& url)
     QString result;
     if (reply.transferOk && reply.code >= 200 && reply.code < 300)
         result = TrimControls(BodyDecoder::decode(reply.body, reply.contentType));
+    // A redirect that Get follows by hand is no failure of its own.
+    const bool handFollowed = !m_autoRedirects && reply.transferOk && !reply.location.isEmpty()
+                              && (reply.code == 301 || reply.code == 302 || reply.code == 307);
+    m_response.Reason = FailureReason(reply, !result.isEmpty() || handFollowed);
+    LogFailure(m_response.Reason, reply);
     return result.isEmpty() ? Error : result;
 }
 
@@ -315,11 +364,15 @@ QString TWebStuff::Post(const QString& url)
     request.postBody = body;
     request.postContentType = "application/x-www-form-urlencoded";
     request.maxBodyBytes = MaxBodyBytes;
+    LogRequest("POST", url);
     const HttpConnection::Result reply = Perform(request);
-    if (!reply.transferOk || reply.code < 0 || reply.code >= 400)
+    const bool replied = reply.transferOk && reply.code >= 0 && reply.code < 400;
+    const QString text = replied ? TrimControls(BodyDecoder::decode(reply.body, reply.contentType)) : QString();
+    if (text.isEmpty()) {
+        LogFailure(replied ? QStringLiteral("empty page") : FailureReason(reply, false), reply);
         return Error;
-    const QString text = TrimControls(BodyDecoder::decode(reply.body, reply.contentType));
-    return text.isEmpty() ? Error : text;
+    }
+    return text;
 }
 
 bool TWebStuff::DownloadToFile(const QString& url, const QString& fileName)
@@ -334,12 +387,19 @@ bool TWebStuff::DownloadToFile(const QString& url, const QString& fileName)
     request.url = url;
     request.maxBodyBytes = MaxDownloadBytes;
     request.sink = [&file](const char* data, qint64 size) { return file.write(data, size) == size; };
+    LogRequest("GET", url);
     const HttpConnection::Result reply = Perform(request);
-    if (!reply.transferOk || reply.code < 200 || reply.code >= 300) {
+    const bool complete = reply.transferOk && reply.code >= 200 && reply.code < 300;
+    if (!complete) {
+        LogFailure(FailureReason(reply, false), reply);
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (!file.commit()) {
+        LogFailure(QStringLiteral("could not be saved"), reply);
+        return false;
+    }
+    return true;
 }
 
 // --- request settings --------------------------------------------------------

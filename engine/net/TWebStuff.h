@@ -27,6 +27,10 @@ struct THttpResponse
     qint32 Code = -1;          // status code of the last reply; -1 when no reply came
     QString ExceptionMessage;  // message of the last GET that failed; kept by later successes
     QString StatusText;        // status line of the last reply, e.g. "HTTP/1.1 200 OK"
+    // Why the last GET gave no page, in a few words for the user ("HTTP 500",
+    // "timed out", "could not connect", "reply too large", "empty page");
+    // empty when it gave one.
+    QString Reason;
 };
 
 // Transfer start: the expected byte count (0 when the reply does not tell it).
@@ -138,6 +142,10 @@ private:
     void CreateHttp(bool withInflater);
     void ApplyProxy();
     QString DoGet(const QString& url);
+    // The activity log's lines of one request: its address (redacted of
+    // secrets) before it goes, and why it failed when it did.
+    void LogRequest(const char* method, const QString& url);
+    void LogFailure(const QString& reason, const HttpConnection::Result& reply);
     QString RetryGet(const QString& url);
     bool IsRedirect(const QString& result) const;
     bool StopRequested() const;

@@ -1,19 +1,12 @@
 #include "storage/DbDiagnostics.h"
 
-#include "util/Clock.h"
-#include "util/UntGlobal.h"
-
-#include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
-#include <QMutex>
+#include "util/LogFile.h"
 
 Q_LOGGING_CATEGORY(lcStorage, "qv.storage")
 
 namespace {
 
-QMutex g_fileLock;
-constexpr qint64 kMaxLogBytes = 1024 * 1024;
+const QString kLogFile = QStringLiteral("DatabaseLog.txt");
 constexpr int kMaxStatementChars = 2000;
 
 QString clipped(const QString& text)
@@ -25,20 +18,7 @@ QString clipped(const QString& text)
 
 void appendToFile(const QString& line)
 {
-    const QString path = DbDiagnostics::LogFilePath();
-    if (path.isEmpty())
-        return;
-    QMutexLocker lock(&g_fileLock);
-    // One old generation is kept, so the log never grows without end.
-    if (QFileInfo(path).size() > kMaxLogBytes) {
-        const QString old = path + QStringLiteral(".old");
-        QFile::remove(old);
-        QFile::rename(path, old);
-    }
-    QFile file(path);
-    if (file.open(QIODevice::Append | QIODevice::Text))
-        file.write((Clock::instance().currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + line
-                    + QLatin1Char('\n')).toUtf8());
+    AppendToLogFile(kLogFile, line);
 }
 
 } // namespace
@@ -47,8 +27,7 @@ namespace DbDiagnostics {
 
 QString LogFilePath()
 {
-    const QString folder = DataFolder();
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("DatabaseLog.txt");
+    return LogFileIn(kLogFile);
 }
 
 void LogFailure(const QString& database, const QString& statement, const QString& error)

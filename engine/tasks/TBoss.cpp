@@ -1,7 +1,9 @@
 #include "tasks/TBoss.h"
 
+#include "storage/TDbError.h"
 #include "tasks/TBossLink.h"
 #include "tasks/TWorker.h"
+#include "util/ProgramLog.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -80,11 +82,17 @@ void TBoss::ThreadMain()
         if (!Terminated())
             Execute();
     } catch (...) {
+        ReportTaskFailure(CurrentExceptionText());
     }
     try {
         StopWorkers(true);
     } catch (...) {
+        ReportTaskFailure(CurrentExceptionText());
     }
+    TakeWorkerFailures();
+    // A body that threw, or failed after its last report, has not said so yet.
+    if (TaskFailed() && StatusText() != FinalStatus(QString()))
+        ReportStatus(FinalStatus(QString()), true);
     emit finished();
     {
         std::lock_guard guard(m_stateLock);
@@ -256,21 +264,96 @@ std::deque<std::unique_ptr<TWorkerPost>> TBoss::TakeMessages()
         m_seenEvents = m_link->Events;
     }
     TBossPool::FreeFinished(finished);
+    TakeWorkerFailures();
     return records;
+}
+
+void TBoss::TakeWorkerFailures()
+{
+    std::vector<QString> failures;
+    {
+        std::lock_guard guard(m_link->Lock);
+        failures.swap(m_link->WorkerFailures);
+    }
+    for (const QString& failure : failures)
+        ReportTaskFailure(failure);
 }
 
 void TBoss::PumpMessages()
 {
     auto records = TakeMessages();
     for (auto& record : records) {
-        if (!Terminated()) {
-            try {
-                HandleResult(*record);
-            } catch (...) {
-            }
-        }
+        if (!Terminated())
+            RunReportingFailure([&] { HandleResult(*record); });
         record.reset();
     }
+}
+
+bool TBoss::RunReportingFailure(const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (...) {
+        ReportTaskFailure(CurrentExceptionText());
+        return false;
+    }
+}
+
+QString TBoss::CurrentExceptionText()
+{
+    try {
+        throw;
+    } catch (const TDbError& e) {
+        return e.Message();
+    } catch (const std::exception& e) {
+        const QString what = QString::fromUtf8(e.what());
+        return what.isEmpty() ? QStringLiteral("an unexpected error") : what;
+    } catch (...) {
+        return QStringLiteral("an unexpected error");
+    }
+}
+
+void TBoss::ReportTaskFailure(const QString& reason)
+{
+    const QString text = reason.isEmpty() ? QStringLiteral("an unexpected error") : reason;
+    {
+        std::lock_guard guard(m_stateLock);
+        if (m_failures.contains(text))
+            return;
+        m_failures.append(text);
+    }
+    ProgramLog::LogFailure(QString::fromLatin1(metaObject()->className()), text);
+    emit taskFailed(text);
+}
+
+bool TBoss::TaskFailed() const
+{
+    std::lock_guard guard(m_stateLock);
+    return !m_failures.isEmpty();
+}
+
+QString TBoss::TaskFailure() const
+{
+    std::lock_guard guard(m_stateLock);
+    return m_failures.isEmpty() ? QString() : m_failures.first();
+}
+
+QString TBoss::FinalStatus(const QString& endText) const
+{
+    const QString failure = TaskFailure();
+    return failure.isEmpty() ? endText : QStringLiteral("Update failed: ") + failure;
+}
+
+QString TBoss::WithFailures(const QString& endText, int count, const QString& singular, const QString& plural,
+                            const QStringList& details)
+{
+    if (count <= 0)
+        return endText;
+    QString text = QStringLiteral("%1, %2 %3 failed").arg(endText).arg(count).arg(count == 1 ? singular : plural);
+    if (!details.isEmpty())
+        text += QStringLiteral(" (") + details.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return text;
 }
 
 void TBoss::WaitForActivity(int ms)

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <condition_variable>
@@ -94,6 +95,14 @@ public:
     // Identity of this boss in the status records.
     quintptr ThreadHandle() const { return reinterpret_cast<quintptr>(this); }
 
+    // Whether the task's body, a result's handling or a worker threw, and
+    // the first such reason; the run then ends "Update failed: <reason>".
+    bool TaskFailed() const;
+    QString TaskFailure() const;
+
+    // The text of the exception being handled (inside a catch block).
+    static QString CurrentExceptionText();
+
     // The link workers bind to (TWorker's constructor).
     std::shared_ptr<TBossLink> Link() const { return m_link; }
 
@@ -109,7 +118,8 @@ signals:
     void finished();
 
 protected:
-    // The task's body, on the boss thread. Exceptions are caught and dropped.
+    // The task's body, on the boss thread. An exception it throws ends the
+    // run as failed (taskFailed, the program's log, the final status).
     virtual void Execute() = 0;
     // A record taken off the queue while the boss runs (PumpMessages).
     virtual void HandleResult(TWorkerPost& record);
@@ -127,8 +137,22 @@ protected:
     // Stops the thread and waits for it; a family's destructor calls it first.
     void Shutdown();
 
+    // Runs one step of the run (storing one result, say); an exception it
+    // throws is reported as the task's failure and the run goes on. False
+    // when it threw.
+    bool RunReportingFailure(const std::function<void()>& step);
+    // Emits taskFailed and logs the reason, once per distinct reason.
+    void ReportTaskFailure(const QString& reason);
+    // The end text of a run: `endText`, unless the task failed.
+    QString FinalStatus(const QString& endText) const;
+    // "<endText>, <n> <noun> failed (<details>)"; `endText` alone when n is 0.
+    static QString WithFailures(const QString& endText, int count, const QString& singular,
+                                const QString& plural, const QStringList& details);
+
 private:
     void ThreadMain();
+    // Reports what workers threw since the last look.
+    void TakeWorkerFailures();
 
     std::shared_ptr<TBossLink> m_link;
     std::thread m_thread;
@@ -137,6 +161,7 @@ private:
     std::uint64_t m_seenEvents = 0;
 
     QString m_statusText;
+    QStringList m_failures; // guarded by m_stateLock
     int m_statusCount = 0;
     int m_statusInterval = 15;
 

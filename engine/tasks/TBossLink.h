@@ -2,6 +2,8 @@
 
 #include "tasks/TWorkerPost.h"
 
+#include <QString>
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -33,6 +35,8 @@ struct TBossLink
     int Running = 0;
 
     std::deque<std::unique_ptr<TWorkerPost>> Inbox;
+    // What worker bodies threw, for the boss to report.
+    std::vector<QString> WorkerFailures;
     // Set once the boss has given up its workers; later posts fail.
     bool Closed = false;
 

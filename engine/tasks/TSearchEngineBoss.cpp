@@ -139,10 +139,47 @@ quint8 TSearchEngineBoss::SourceOfName(const QString& name)
     return SearchEngineFromName(name);
 }
 
+int TSearchEngineBoss::FailedSearches(TSearchEngineSource engine) const
+{
+    return engine < SearchEngineSourceCount ? m_failedSearches[engine].load() : 0;
+}
+
+int TSearchEngineBoss::FailedSearchCount() const
+{
+    int count = 0;
+    for (const auto& n : m_failedSearches)
+        count += n.load();
+    return count;
+}
+
+QString TSearchEngineBoss::EndText(const QString& endText) const
+{
+    QStringList engines;
+    for (int e = 0; e < SearchEngineSourceCount; ++e) {
+        const auto engine = static_cast<TSearchEngineSource>(e);
+        if (const int n = FailedSearches(engine))
+            engines << SearchEngineName(engine) + QLatin1Char(' ') + QString::number(n);
+    }
+    return FinalStatus(WithFailures(endText, FailedSearchCount(), QStringLiteral("search"),
+                                    QStringLiteral("searches"), engines));
+}
+
+void TSearchEngineBoss::ReportSearchFailure(const TSEWorkerResult& record)
+{
+    if (record.Source < SearchEngineSourceCount)
+        ++m_failedSearches[record.Source];
+    const QString reason = record.FailureReason.isEmpty() ? QStringLiteral("no page could be read")
+                                                          : record.FailureReason;
+    emit searchFailed(TSEWFailure{record.ID, record.Source, record.Keyword, reason,
+                                  record.Results.Outcome == soBlocked});
+}
+
 void TSearchEngineBoss::Execute()
 {
     m_nextIndex = 0;
     m_rowCount = static_cast<int>(Keywords.size());
+    for (auto& n : m_failedSearches)
+        n.store(0);
 
     try {
         m_db->DomainTable().FindOrInsert(m_domain);
@@ -164,8 +201,8 @@ void TSearchEngineBoss::Execute()
     PumpResults();
 
     const bool handedOutAll = m_nextIndex >= m_rowCount;
-    ReportStatus(Terminated() && !handedOutAll ? QStringLiteral("Update aborted")
-                                               : QStringLiteral("Update completed"),
+    ReportStatus(EndText(Terminated() && !handedOutAll ? QStringLiteral("Update aborted")
+                                                       : QStringLiteral("Update completed")),
                  true);
 }
 
@@ -217,11 +254,14 @@ void TSearchEngineBoss::PumpResults()
         if (Terminated())
             continue; // freed below, unstored
         Refill();
-        try {
-            StoreResult(static_cast<TWorkerPostOf<TSEWorkerResult>&>(*record).Value);
-        } catch (...) {
-            // A store that failed leaves the file as it was; the run goes on.
-        }
+        const TSEWorkerResult& result = static_cast<TWorkerPostOf<TSEWorkerResult>&>(*record).Value;
+        // A stop cuts searches short; that is no failure of the search.
+        if (IsSearchFailure(result.Results.Outcome) && result.Results.Outcome != soCancelled)
+            ReportSearchFailure(result);
+        // A store that failed leaves the file as it was and is reported; the
+        // run goes on and the row still counts as done.
+        if (!RunReportingFailure([&] { StoreResult(result); }))
+            ReportDone();
         // The worker that posted this record has ended by now: its place is
         // handed on while the next record is stored.
         Refill();

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <atomic>
 #include <memory>
 
 class TdbSEProject;
@@ -21,7 +23,9 @@ class TDbTable;
 //
 // Reports: statusReported ("Starting up", "Done n of m", then "Update
 // completed", or "Update aborted" when stopped before every row was handed
-// out) and rankFound for each row stored.
+// out, followed by ", n searches failed (Google 2, Yahoo 1)" when any did),
+// rankFound for each row stored and searchFailed for each row whose search
+// failed or was refused.
 class TSearchEngineBoss : public TBoss
 {
     Q_OBJECT
@@ -50,6 +54,10 @@ public:
     int NextIndex() const { return m_nextIndex; }
     int RowCount() const { return m_rowCount; }
 
+    // Searches of this run that failed or were refused, on one engine and in all.
+    int FailedSearches(TSearchEngineSource engine) const;
+    int FailedSearchCount() const;
+
     // The engine of a display name; 255 when none.
     static quint8 SourceOfName(const QString& name);
 
@@ -70,6 +78,8 @@ private:
     void SpawnWorker();
     void PumpResults();
     void StoreResult(const TSEWorkerResult& record);
+    void ReportSearchFailure(const TSEWorkerResult& record);
+    QString EndText(const QString& endText) const;
     void ReportDone();
     bool IsProjectSite(const QString& domainKey) const;
 
@@ -77,4 +87,5 @@ private:
     QString m_domain;
     int m_nextIndex = 0;
     int m_rowCount = 0;
+    std::array<std::atomic_int, SearchEngineSourceCount> m_failedSearches{};
 };

@@ -25,6 +25,7 @@ void TSearchEngineWorkers::Execute()
     if (!Clock::instance().sleepMs(qint64(SearchDelay) * 1000, StopFlag()))
         return;
     m_results = engine->Search(0, true);
+    m_failureReason = engine->FailureReason();
     engine.reset();
 
     if (!BossDestroyed())
@@ -38,5 +39,6 @@ void TSearchEngineWorkers::DeliverResult()
     record.Source = static_cast<TSearchEngineSource>(Source);
     record.Keyword = Keyword;
     record.Results = m_results;
+    record.FailureReason = m_failureReason;
     Post(std::make_unique<TWorkerPostOf<TSEWorkerResult>>(std::move(record)));
 }

@@ -27,4 +27,5 @@ protected:
 
 private:
     TSearchResults m_results;
+    QString m_failureReason;
 };

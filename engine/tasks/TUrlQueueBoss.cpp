@@ -61,10 +61,7 @@ void TUrlQueueBoss::HandleWaitingResults()
 {
     auto records = TakeMessages();
     for (auto& record : records) {
-        try {
-            HandleResult(*record);
-        } catch (...) {
-        }
+        RunReportingFailure([&] { HandleResult(*record); });
         record.reset();
     }
 }

@@ -36,15 +36,20 @@ void TWorker::Start()
 
 void TWorker::ThreadMain()
 {
+    QString failure;
     try {
         if (!Terminated())
             Execute();
     } catch (...) {
+        failure = TBoss::CurrentExceptionText();
     }
 
     bool freeSelf = false;
     {
         std::lock_guard guard(m_link->Lock);
+        // A boss that gave this worker up no longer listens.
+        if (!failure.isEmpty() && !m_abandoned && !m_link->Closed)
+            m_link->WorkerFailures.push_back(QStringLiteral("a worker failed: ") + failure);
         if (m_abandoned) {
             freeSelf = true;
         } else {

@@ -42,7 +42,8 @@ public:
     bool BossDestroyed() const { return m_bossDestroyed.load(); }
 
 protected:
-    // The thread body. Exceptions are caught and dropped.
+    // The thread body. An exception it throws reaches the boss, which
+    // reports the run as failed.
     virtual void Execute() = 0;
     // Builds the family's record and posts it (see Post).
     virtual void DeliverResult() = 0;

@@ -1,5 +1,6 @@
 #include "model/ppc/TPPCProject.h"
 
+#include "model/KeywordCleanUp.h"
 #include "model/ProjectDateText.h"
 #include "storage/TDBClass.h"
 #include "storage/TDbError.h"
@@ -8,27 +9,6 @@
 #include "storage/TdbPPCProjects.h"
 
 namespace {
-
-// Keyword rows without text, and what is stored under them.
-const QString kEmptyKeywordIds =
-    QStringLiteral("SELECT id FROM keywords WHERE keyword='' OR keyword IS NULL");
-
-// Set-based clean-up: each statement removes every row of its kind at once,
-// so a statement that fails ends the clean-up instead of repeating for ever.
-// Result rows go before the keyword rows they hang on.
-const QList<TDbStatement>& CleanUpScript()
-{
-    static const QList<TDbStatement> script = {
-        {QStringLiteral("DELETE FROM result_index WHERE kw_id IN (") + kEmptyKeywordIds + QLatin1Char(')'), {}},
-        {QStringLiteral("DELETE FROM main_results WHERE kw_id IN (") + kEmptyKeywordIds + QLatin1Char(')'), {}},
-        {QStringLiteral("DELETE FROM result_index WHERE kw_id IN (SELECT kw_id FROM main_results "
-                        "WHERE kw_id NOT IN (SELECT id FROM keywords))"),
-         {}},
-        {QStringLiteral("DELETE FROM main_results WHERE kw_id NOT IN (SELECT id FROM keywords)"), {}},
-        {QStringLiteral("DELETE FROM keywords WHERE keyword='' OR keyword IS NULL"), {}},
-    };
-    return script;
-}
 
 // Every keyword with its latest figures; a keyword with more than one
 // main_results row takes its first.
@@ -76,14 +56,7 @@ void TPPCProject::LoadCatalogRow()
 
 void TPPCProject::RemoveOrphans()
 {
-    TDBClass& db = Db();
-    try {
-        TDbTransaction transaction(db);
-        db.ExecuteScript(CleanUpScript());
-        transaction.Commit();
-    } catch (const TDbError&) {
-        // Rolled back; the project still opens and the next load tries again.
-    }
+    CleanUpKeywords(Db(), false);
 }
 
 void TPPCProject::LoadKeywords()

@@ -44,7 +44,7 @@ void TSearchEngineBankLinksBoss::Execute()
     }
     // A result posted during the last round is not lost.
     PumpMessages();
-    ReportStatus(QStringLiteral("Update completed"), true);
+    ReportStatus(FinalStatus(QStringLiteral("Update completed")), true);
 }
 
 void TSearchEngineBankLinksBoss::StartWorker(TSearchEngineSource engine)

@@ -65,7 +65,8 @@ void TSeoAnalysisBoss::Execute()
     PumpMessages();
 
     const bool aborted = Terminated() && !m_urls.isEmpty();
-    ReportStatus(aborted ? QStringLiteral("Update aborted") : QStringLiteral("Update completed"), true);
+    ReportStatus(FinalStatus(aborted ? QStringLiteral("Update aborted") : QStringLiteral("Update completed")),
+                 true);
 }
 
 void TSeoAnalysisBoss::StartWorkers()

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int kPollMs = 150;
+// Failed keywords named in the final status; the rest are counted.
+constexpr int kNamedFailures = 5;
 
 const QString kKeywordId = QStringLiteral("SELECT id FROM keywords WHERE keyword=:S0");
 const QString kInsertAd = QStringLiteral(
@@ -52,9 +54,40 @@ TPPCFetchBoss::~TPPCFetchBoss()
     StopWorkers(true);
 }
 
+QStringList TPPCFetchBoss::FailedKeywords() const
+{
+    std::lock_guard guard(m_failedLock);
+    return m_failedKeywords;
+}
+
+QString TPPCFetchBoss::EndText() const
+{
+    const QStringList failed = FailedKeywords();
+    QStringList named = failed.mid(0, kNamedFailures);
+    if (failed.size() > kNamedFailures)
+        named << QStringLiteral("%1 more").arg(failed.size() - kNamedFailures);
+    return FinalStatus(WithFailures(QStringLiteral("Update completed"), static_cast<int>(failed.size()),
+                                    QStringLiteral("ad check"), QStringLiteral("ad checks"), named));
+}
+
+void TPPCFetchBoss::ReportAdCheckFailure(const TPPCWorkerReport& report)
+{
+    {
+        std::lock_guard guard(m_failedLock);
+        m_failedKeywords.append(report.Result.Keyword);
+    }
+    const QString reason = report.FailureReason.isEmpty() ? QStringLiteral("no page could be read")
+                                                          : report.FailureReason;
+    emit adCheckFailed(TPPCFailure{report.Result.Keyword, reason, report.Outcome == soBlocked});
+}
+
 void TPPCFetchBoss::Execute()
 {
     m_nextIndex = 0;
+    {
+        std::lock_guard guard(m_failedLock);
+        m_failedKeywords.clear();
+    }
     ReportStatus(QStringLiteral("Starting up"), true);
     StartWorkers();
 
@@ -73,7 +106,7 @@ void TPPCFetchBoss::Execute()
     // A worker posts before it counts as ended, so its result may still be
     // waiting when the loop sees no worker left.
     PumpResults();
-    ReportStatus(QStringLiteral("Update completed"), true);
+    ReportStatus(EndText(), true);
 }
 
 void TPPCFetchBoss::StartWorkers()
@@ -103,11 +136,12 @@ void TPPCFetchBoss::PumpResults()
     for (auto& record : records) {
         if (Terminated())
             continue; // freed below, unstored
-        try {
-            StoreResult(static_cast<TWorkerPostOf<TPPCWorkerReport>&>(*record).Value);
-        } catch (...) {
-            // The keyword's rows were rolled back together; the check goes on.
-        }
+        const TPPCWorkerReport& report = static_cast<TWorkerPostOf<TPPCWorkerReport>&>(*record).Value;
+        if (IsSearchFailure(report.Outcome) && report.Outcome != soCancelled)
+            ReportAdCheckFailure(report);
+        // A keyword whose rows failed is rolled back whole and reported; the
+        // check goes on.
+        RunReportingFailure([&] { StoreResult(report); });
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <mutex>
 
 class TdbPPCProject;
 struct TPPCWorkerReport;
@@ -19,8 +20,9 @@ struct TPPCWorkerReport;
 // check).
 //
 // Reports: statusReported ("Starting up", "Done n of m" every second time,
-// then "Update completed", also after a stop) and resultFound for each
-// keyword stored.
+// then "Update completed", also after a stop, followed by ", n ad checks
+// failed (keywords)" when any did), resultFound for each keyword stored and
+// adCheckFailed for each keyword whose page failed or was refused.
 class TPPCFetchBoss : public TBoss
 {
     Q_OBJECT
@@ -45,6 +47,8 @@ public:
 
     int ProjectId() const { return m_projectId; }
     int NextIndex() const { return m_nextIndex; }
+    // Keywords of this check whose ad page failed or was refused.
+    QStringList FailedKeywords() const;
 
 signals:
     // Kind 2: one keyword's new figures.
@@ -62,8 +66,12 @@ private:
     void StartWorker();
     void PumpResults();
     void StoreResult(const TPPCWorkerReport& report);
+    void ReportAdCheckFailure(const TPPCWorkerReport& report);
+    QString EndText() const;
 
     std::unique_ptr<TdbPPCProject> m_db;
     int m_projectId;
     int m_nextIndex = 0;
+    mutable std::mutex m_failedLock;
+    QStringList m_failedKeywords; // guarded by m_failedLock
 };

@@ -16,6 +16,7 @@ void TPPCFetchWorker::Execute()
         google.SetStopFlag(StopFlag());
         m_ads = google.GetAds();
         m_outcome = google.Outcome();
+        m_failureReason = google.FailureReason();
     }
     if (!BossDestroyed())
         DeliverResult();
@@ -27,5 +28,6 @@ void TPPCFetchWorker::DeliverResult()
     report.Result.Keyword = m_keyword;
     report.Result.Ads = m_ads;
     report.Outcome = m_outcome;
+    report.FailureReason = m_failureReason;
     Post(std::make_unique<TWorkerPostOf<TPPCWorkerReport>>(std::move(report)));
 }

@@ -12,6 +12,8 @@ struct TPPCWorkerReport
 {
     TPPCWorkerResult Result;
     TSearchOutcome Outcome = soNoHits;
+    // Why the page was not seen, when Outcome says so (the adapter's reason).
+    QString FailureReason;
 };
 
 // One keyword of an ad check: asks the Google adapter for the text ads of
@@ -34,4 +36,5 @@ private:
     QString m_keyword;
     TPPCAds m_ads;
     TSearchOutcome m_outcome = soNoHits;
+    QString m_failureReason;
 };

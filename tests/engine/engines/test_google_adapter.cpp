@@ -195,16 +195,26 @@ TEST_F(GoogleAdapter, FailuresAndRefusalsAreToldApartFromEmptyPages)
         EXPECT_EQ(r.Outcome, soFailed);
         EXPECT_EQ(r.TotalResults, 10000);
         EXPECT_TRUE(r.Results.isEmpty());
+        EXPECT_EQ(google.FailureReason(), QStringLiteral("HTTP 500"));
     }
     {
         server.route("/g/com/search", Reply::html(FixtureBytes("google", "forbidden.html")));
         TGoogle google;
         EXPECT_EQ(google.Search(0, true).Outcome, soBlocked);
+        EXPECT_EQ(google.FailureReason(), QStringLiteral("refused by the engine"));
     }
     {
         server.route("/g/com/search", Reply::html(FixtureBytes("google", "forbidden.html"), 403));
         TGoogle google;
         EXPECT_EQ(google.Search(0, true).Outcome, soBlocked);
+        EXPECT_EQ(google.FailureReason(), QStringLiteral("refused by the engine"));
+    }
+    {
+        server.route("/g/com/search", Reply::delayed("<html>late</html>", 3000));
+        TGoogle google;
+        google.Http().SetTimeOut(200);
+        EXPECT_EQ(google.Search(0, true).Outcome, soFailed);
+        EXPECT_EQ(google.FailureReason(), QStringLiteral("timed out"));
     }
     {
         // The second page fails: the first page's hits and total are kept,
@@ -216,6 +226,7 @@ TEST_F(GoogleAdapter, FailuresAndRefusalsAreToldApartFromEmptyPages)
         EXPECT_EQ(r.Outcome, soFailed);
         EXPECT_EQ(r.Results.size(), 10);
         EXPECT_EQ(r.TotalResults, 1230000);
+        EXPECT_EQ(google.FailureReason(), QStringLiteral("HTTP 404"));
     }
     {
         server.route("/g/com/search", Reply::html("<html><body>Your search did not match any documents.</body></html>"));
@@ -223,6 +234,14 @@ TEST_F(GoogleAdapter, FailuresAndRefusalsAreToldApartFromEmptyPages)
         const TSearchResults r = google.Search(0, true);
         EXPECT_EQ(r.Outcome, soNoHits);
         EXPECT_EQ(r.TotalResults, 10000);
+        EXPECT_TRUE(google.FailureReason().isEmpty());
+    }
+    {
+        ServiceAddresses::setOverride(EngineAddresses::GoogleHost.key,
+                                      FixtureServer::closedPortUrl(QStringLiteral("/g/%%suffix%%")));
+        TGoogle google;
+        EXPECT_EQ(google.Search(0, true).Outcome, soFailed);
+        EXPECT_EQ(google.FailureReason(), QStringLiteral("could not connect"));
     }
 }
 

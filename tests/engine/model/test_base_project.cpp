@@ -105,7 +105,7 @@ TEST_F(ProjectTest, AFailedKeywordSaveChangesNothingAndReachesTheCaller)
     EXPECT_FALSE(p->Modified());
 }
 
-TEST_F(ProjectTest, DeletingAKeywordTakesItsHistoryAndLoadingNeverDeletesAny)
+TEST_F(ProjectTest, DeletingAKeywordTakesItsHistoryAndLoadingRemovesWhatWasLeftBehind)
 {
     auto p = NewProject("example.com", {seGoogle}, {"alpha", "beta"});
     TDBClass& db = *p->ProjectDatabase();
@@ -127,18 +127,26 @@ TEST_F(ProjectTest, DeletingAKeywordTakesItsHistoryAndLoadingNeverDeletesAny)
     // Rows an older program left behind: an empty keyword with results, a
     // keyword stored twice in different case, results of a vanished keyword.
     db.Execute("INSERT INTO keywords (keyword) VALUES ('')");
+    const int empty = count(db, "SELECT id FROM keywords WHERE keyword=''");
     db.Execute("INSERT INTO keywords (keyword) VALUES ('BETA')");
-    db.Execute("INSERT INTO result_index (se_id,kw_id,url_domain_id,url_id,rank,rankweight,date_id) "
-               "VALUES (2,9999,1,1,3,0.81,1)");
-    const int before = count(db, "SELECT count(*) FROM result_index");
-    const int keywordsBefore = count(db, "SELECT count(*) FROM keywords");
-    for (int load = 0; load < 3; ++load)
-        TSearchEngineProject reopened(p->Id());
-    EXPECT_EQ(count(db, "SELECT count(*) FROM result_index"), before);
-    EXPECT_EQ(count(db, "SELECT count(*) FROM keywords"), keywordsBefore);
+    const int betaCopy = count(db, "SELECT id FROM keywords WHERE keyword='BETA'");
+    for (int kw : {empty, betaCopy, 9999}) {
+        db.Execute("INSERT INTO result_index (se_id,kw_id,url_domain_id,url_id,rank,rankweight,date_id) "
+                   "VALUES (2,:S0,1,1,3,0.81,1)", {kw});
+        db.Execute("INSERT INTO main_results (se_id,kw_id,url_id,rank,prev_rank,top_rank,date_id) "
+                   "VALUES (2,:S0,1,3,0,3,1)", {kw});
+    }
 
     TSearchEngineProject reopened(p->Id());
-    EXPECT_EQ(reopened.Keywords().size(), 1) << "a keyword is listed once whatever its case; empty ones not at all";
+    EXPECT_EQ(reopened.Keywords(), QStringList{"beta"});
+    EXPECT_EQ(count(db, "SELECT count(*) FROM keywords"), 1);
+    EXPECT_EQ(count(db, "SELECT count(*) FROM result_index WHERE kw_id<>:S0", {beta}), 0);
+    EXPECT_EQ(count(db, "SELECT count(*) FROM main_results WHERE kw_id<>:S0", {beta}), 0);
+    EXPECT_EQ(count(db, "SELECT count(*) FROM result_index WHERE kw_id=:S0", {beta}), 1)
+        << "the first copy keeps its history";
+    // A second load finds nothing more to do.
+    TSearchEngineProject again(p->Id());
+    EXPECT_EQ(count(db, "SELECT count(*) FROM result_index"), 1);
 }
 
 TEST_F(ProjectTest, CheckDatesAreListedOnceTheyHoldResults)

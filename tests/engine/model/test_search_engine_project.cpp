@@ -129,6 +129,48 @@ TEST_F(ProjectTest, RankingRowsOnePerKeywordAndEngineInKeywordOrder)
     EXPECT_TRUE(rows[3].Url.isEmpty());
 }
 
+// A file written by an older program: "seo" and "SEO" both stored, each with
+// its rows on both engines, beside an empty keyword and rows of a keyword
+// that is gone. The load keeps the first "seo" with its own rows only.
+TEST_F(ProjectTest, KeywordsThatDifferOnlyInCaseLoadAsOneKeywordWithOneRowPerEngine)
+{
+    auto p = NewProject("example.com", {seGoogle, seYahoo}, {"seo"});
+    TDBClass& db = *p->ProjectDatabase();
+    const int check = p->AddCheckDate(QDateTime(QDate(2026, 2, 3), QTime(14, 5, 6)));
+    db.Execute("INSERT INTO keywords (keyword) VALUES ('SEO')");
+    db.Execute("INSERT INTO keywords (keyword) VALUES ('Seo')");
+    db.Execute("INSERT INTO keywords (keyword) VALUES ('')");
+    const TDbResults keywords = db.GetRows("SELECT id, keyword FROM keywords ORDER BY id");
+    ASSERT_EQ(keywords.Rows.size(), 4);
+    int rank = 0;
+    QList<int> ids;
+    for (const TDbResult& row : keywords.Rows)
+        ids << FieldByName(row, "id").toInt();
+    ids << 777; // a keyword deleted long ago
+    for (int kw : ids) {
+        ++rank;
+        for (int engine : {seGoogle, seYahoo}) {
+            db.Execute("INSERT INTO main_results (se_id,kw_id,url_id,rank,prev_rank,top_rank,date_id) "
+                       "VALUES (:S0,:S1,0,:S2,0,:S2,:S3)", {engine, kw, rank, check});
+            db.Execute("INSERT INTO result_index (se_id,kw_id,url_domain_id,url_id,rank,rankweight,date_id) "
+                       "VALUES (:S0,:S1,1,1,:S2,1.0,:S3)", {engine, kw, rank, check});
+        }
+    }
+
+    TSearchEngineProject q(p->Id());
+    EXPECT_EQ(q.Keywords(), QStringList{"seo"});
+    const TKeywordRankings& rows = q.KeywordRankings();
+    ASSERT_EQ(rows.size(), 2) << "one grid row per engine";
+    for (const TKeywordRank& row : rows) {
+        EXPECT_EQ(row.Keyword, "seo");
+        EXPECT_EQ(row.Rank, 1) << "the rows of the kept copy";
+    }
+    EXPECT_EQ(db.GetInteger("SELECT count(*) FROM keywords"), 1);
+    EXPECT_EQ(db.GetInteger("SELECT count(*) FROM main_results"), 2);
+    EXPECT_EQ(db.GetInteger("SELECT count(*) FROM result_index"), 2);
+    EXPECT_EQ(db.GetInteger("SELECT count(*) FROM result_index WHERE kw_id<>:S0", {ids[0]}), 0);
+}
+
 TEST_F(ProjectTest, ACompetitorResolvesItsDomainIdAndText)
 {
     auto p = NewProject("example.com", {seGoogle}, {});

@@ -4,6 +4,8 @@
 
 #include "util/SettingsStore.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -291,4 +293,67 @@ TEST_F(WebStuffConnection, SelfSignedCertificateIsRefused)
     EXPECT_FALSE(web.DownloadToFile(tls.url(QStringLiteral("/secure")),
                                     qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/tls.bin")));
     EXPECT_EQ(tls.requestCount(), 0);
+}
+
+// The log a user sends to support tells which address each request asked
+// for and why each failed, with no secret in either.
+TEST_F(WebStuffConnection, TheLogNamesEveryRequestAndWhyItFailedWithoutSecrets)
+{
+    server.route("/err", Reply::statusOnly(500));
+    server.route("/slow", Reply::delayed("late", 3000));
+    server.route("/huge", Reply::download(TWebStuff::MaxBodyBytes + 1024 * 1024, 256 * 1024));
+    server.serveText("/page", "ok");
+    const QString hostAndPort = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    const QString closed = FixtureServer::closedPortUrl(QStringLiteral("/x"));
+
+    struct Case
+    {
+        const char* name;
+        QString url;
+        int timeoutMs;
+        QString reason;   // Response().Reason
+        QString request;  // the address as the log shows it
+    };
+    const Case cases[] = {
+        {"server error", server.url(QStringLiteral("/err?key=s3cret-key&q=shoes")), 15000, QStringLiteral("HTTP 500"),
+         server.url(QStringLiteral("/err?key=***&q=shoes"))},
+        {"time-out", server.url(QStringLiteral("/slow")), 200, QStringLiteral("timed out"),
+         server.url(QStringLiteral("/slow"))},
+        {"no connection", closed, 15000, QStringLiteral("could not connect"), closed},
+        {"over the cap", server.url(QStringLiteral("/huge")), 15000, QStringLiteral("reply too large"),
+         server.url(QStringLiteral("/huge"))},
+        {"credentials in the address", QStringLiteral("http://suser:pa55word@%1/page").arg(hostAndPort), 15000,
+         QString(), QStringLiteral("http://%1/page").arg(hostAndPort)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWebStuff web;
+        web.SetLogActivity(true);
+        web.SetTimeOut(c.timeoutMs);
+        const QString body = web.Get(c.url);
+        EXPECT_EQ(body == TWebStuff::Error, !c.reason.isEmpty());
+        EXPECT_EQ(web.Response().Reason, c.reason);
+        const QStringList log = web.Log();
+        EXPECT_TRUE(log.contains(QStringLiteral("Request:: GET ") + c.request)) << log.join('\n').toStdString();
+        const QStringList failed = linesStartingWith(log, QStringLiteral("Failed:: "));
+        if (c.reason.isEmpty()) {
+            EXPECT_TRUE(failed.isEmpty()) << failed.join('\n').toStdString();
+        } else {
+            ASSERT_FALSE(failed.isEmpty());
+            EXPECT_TRUE(failed.first().startsWith(QStringLiteral("Failed:: ") + c.reason)) << failed.first().toStdString();
+        }
+        EXPECT_FALSE(logMentions(log, QStringLiteral("s3cret-key")));
+        EXPECT_FALSE(logMentions(log, QStringLiteral("pa55word")));
+    }
+
+    // A POST and a download are logged the same way.
+    TWebStuff web;
+    web.SetLogActivity(true);
+    web.AddFormField(QStringLiteral("password"), QStringLiteral("f0rm-secret"));
+    EXPECT_EQ(web.Post(server.url(QStringLiteral("/err"))), TWebStuff::Error);
+    EXPECT_FALSE(web.DownloadToFile(server.url(QStringLiteral("/err")), QDir::temp().filePath("qv-log-test.bin")));
+    const QStringList log = web.Log();
+    EXPECT_TRUE(log.contains(QStringLiteral("Request:: POST ") + server.url(QStringLiteral("/err"))));
+    EXPECT_EQ(linesStartingWith(log, QStringLiteral("Failed:: HTTP 500")).size(), 2) << log.join('\n').toStdString();
+    EXPECT_FALSE(logMentions(log, QStringLiteral("f0rm-secret")));
 }

@@ -70,6 +70,7 @@ struct FetchLog
     StatusLog Status;
     std::mutex Lock;
     QList<TPPCResult> Results;
+    QList<TPPCFailure> Failures;
 
     void attach(TPPCFetchBoss& boss)
     {
@@ -80,6 +81,17 @@ struct FetchLog
                              Results.append(r);
                          },
                          Qt::DirectConnection);
+        QObject::connect(&boss, &TPPCFetchBoss::adCheckFailed, &boss,
+                         [this](const TPPCFailure& f) {
+                             std::lock_guard g(Lock);
+                             Failures.append(f);
+                         },
+                         Qt::DirectConnection);
+    }
+    QList<TPPCFailure> failures()
+    {
+        std::lock_guard g(Lock);
+        return Failures;
     }
     QList<TPPCResult> results()
     {
@@ -383,11 +395,14 @@ TEST_F(PPCFetchTest, APageNeverSeenLeavesTheKeywordsFiguresAlone)
     {
         const char* name;
         Reply reply;
+        const char* reason;
+        bool blocked;
     };
     const std::vector<Failure> failures = {
-        {"refused", Reply::statusOnly(403)},
-        {"refusal page", Reply::html("<html><head><title>403 Forbidden</title></head></html>")},
-        {"server error", Reply::statusOnly(500)},
+        {"refused", Reply::statusOnly(403), "refused by the engine", true},
+        {"refusal page", Reply::html("<html><head><title>403 Forbidden</title></head></html>"),
+         "refused by the engine", true},
+        {"server error", Reply::statusOnly(500), "HTTP 500", false},
     };
     for (const Failure& failure : failures) {
         SCOPED_TRACE(failure.name);
@@ -395,12 +410,54 @@ TEST_F(PPCFetchTest, APageNeverSeenLeavesTheKeywordsFiguresAlone)
         FetchLog log;
         Run(*p, log);
         EXPECT_TRUE(log.results().isEmpty()) << "a page never seen was reported as a check";
-        EXPECT_EQ(log.lastStatus(), "Update completed");
+        EXPECT_EQ(log.lastStatus(), "Update completed, 1 ad check failed (shoes)");
+        ASSERT_EQ(log.failures().size(), 1);
+        EXPECT_EQ(log.failures()[0].Keyword, "shoes");
+        EXPECT_EQ(log.failures()[0].Reason, QString::fromLatin1(failure.reason));
+        EXPECT_EQ(log.failures()[0].Blocked, failure.blocked);
         const Figures f = FiguresOf(*p, "shoes");
         EXPECT_EQ(f.competition, 2);
         EXPECT_EQ(f.dateId, firstCheck);
         EXPECT_EQ(Count(*p, "SELECT count(*) FROM result_index"), rowsBefore);
     }
+}
+
+TEST_F(PPCFetchTest, FailedKeywordsAreCountedAndAFailedStoreEndsTheCheckAsFailed)
+{
+    QStringList keywords;
+    for (int i = 0; i < 7; ++i) {
+        keywords << QStringLiteral("keyword %1").arg(i);
+        Answer(keywords.last(), Reply::statusOnly(500));
+    }
+    keywords << "shoes";
+    Show("shoes", QStringList{"a.example"});
+    auto p = NewProject(keywords);
+    auto boss = MakeBoss(*p);
+    FetchLog log;
+    log.attach(*boss);
+    boss->Start();
+    ASSERT_TRUE(boss->Wait(60000));
+    EXPECT_EQ(boss->FailedKeywords().size(), 7);
+    EXPECT_TRUE(log.lastStatus().startsWith("Update completed, 7 ad checks failed (")) << log.lastStatus().toStdString();
+    EXPECT_TRUE(log.lastStatus().endsWith(", 2 more)")) << log.lastStatus().toStdString();
+    EXPECT_EQ(log.results().size(), 1);
+
+    // A store refused by the file: reported, and the check does not end as a success.
+    p->ProjectDatabase()->Execute(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON main_results BEGIN SELECT RAISE(ABORT, 'disk refused'); END");
+    FetchLog second;
+    auto again = MakeBoss(*p);
+    again->Keywords = QStringList{"shoes"};
+    second.attach(*again);
+    QStringList taskFailures;
+    QObject::connect(again.get(), &TBoss::taskFailed, again.get(),
+                     [&taskFailures](const QString& reason) { taskFailures << reason; }, Qt::DirectConnection);
+    again->Start();
+    ASSERT_TRUE(again->Wait(60000));
+    ASSERT_EQ(taskFailures.size(), 1);
+    EXPECT_EQ(taskFailures[0], "A keyword's ads could not be stored");
+    EXPECT_EQ(second.lastStatus(), "Update failed: " + taskFailures[0]);
+    EXPECT_TRUE(second.results().isEmpty());
 }
 
 TEST_F(PPCFetchTest, StoppingWithResultsQueuedStoresNoneOfThem)

@@ -55,6 +55,8 @@ struct RunLog
     StatusLog Status;
     std::mutex Lock;
     std::vector<TSEWResult> Ranks;
+    std::vector<TSEWFailure> Failures;
+    QStringList TaskFailures;
 
     void attach(TSearchEngineBoss& boss)
     {
@@ -63,6 +65,18 @@ struct RunLog
                          [this](const TSEWResult& r) {
                              std::lock_guard g(Lock);
                              Ranks.push_back(r);
+                         },
+                         Qt::DirectConnection);
+        QObject::connect(&boss, &TSearchEngineBoss::searchFailed, &boss,
+                         [this](const TSEWFailure& f) {
+                             std::lock_guard g(Lock);
+                             Failures.push_back(f);
+                         },
+                         Qt::DirectConnection);
+        QObject::connect(&boss, &TBoss::taskFailed, &boss,
+                         [this](const QString& reason) {
+                             std::lock_guard g(Lock);
+                             TaskFailures << reason;
                          },
                          Qt::DirectConnection);
     }

@@ -16,6 +16,7 @@ struct ScriptedSearch
 {
     QList<TsearchResult> Hits;
     TSearchOutcome Outcome = soHits;
+    QString FailureReason;
 };
 
 using TSearchScript = std::function<ScriptedSearch(int row, const TKeywordRank&)>;
@@ -45,6 +46,7 @@ protected:
         r.Keyword = m_row.Keyword;
         r.Results.Results = std::move(m_search.Hits);
         r.Results.Outcome = m_search.Outcome;
+        r.FailureReason = m_search.FailureReason;
         Post(std::make_unique<TWorkerPostOf<TSEWorkerResult>>(std::move(r)));
     }
 

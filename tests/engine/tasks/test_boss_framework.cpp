@@ -4,17 +4,22 @@
 
 #include "TaskTestSupport.h"
 
+#include "storage/TDbError.h"
 #include "tasks/TBoss.h"
 #include "tasks/TWorker.h"
 #include "tasks/TWorkerThreads.h"
+#include "util/ProgramLog.h"
+#include "util/UntGlobal.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QThread>
 
 #include <memory>
 #include <set>
+#include <stdexcept>
 
 namespace {
 
@@ -29,6 +34,11 @@ struct PoolProbe
     TestGate Gate;
     bool UseGate = false;
     bool IgnoreStop = false; // a worker that does not honour its stop flag
+    // Where the run throws: the worker of this unit, the handling of its
+    // record, or the boss's body after it started; -1 / false for nowhere.
+    int ThrowInWorker = -1;
+    int ThrowInHandling = -1;
+    bool ThrowInBody = false;
 };
 
 class ProbeWorker final : public TWorker
@@ -46,6 +56,8 @@ protected:
     void Execute() override
     {
         ++m_probe.Bodies;
+        if (ID == m_probe.ThrowInWorker)
+            throw std::runtime_error("worker broke");
         const int now = ++m_probe.Running;
         int seen = m_probe.MaxRunning.load();
         while (now > seen && !m_probe.MaxRunning.compare_exchange_weak(seen, now)) {
@@ -91,6 +103,8 @@ protected:
     void Execute() override
     {
         ReportStatus(QStringLiteral("Starting up"), true);
+        if (m_probe.ThrowInBody)
+            throw std::logic_error("body broke");
         Refill();
         while ((Next < m_units || ActiveWorkers() > 0) && !Terminated()) {
             PumpMessages();
@@ -98,11 +112,13 @@ protected:
             Refill();
         }
         PumpMessages();
-        ReportStatus(QStringLiteral("Finished"), true);
+        ReportStatus(FinalStatus(QStringLiteral("Finished")), true);
     }
     void HandleResult(TWorkerPost& record) override
     {
         auto& r = static_cast<TWorkerPostOf<CountedRecord>&>(record);
+        if (r.Value.Id == m_probe.ThrowInHandling)
+            throw TDbError(QStringLiteral("store refused"));
         ++Handled;
         HandledIds.insert(r.Value.Id);
     }
@@ -316,4 +332,57 @@ TEST_F(BossFramework, WorkerThreadsAreReusedAndNeverQueued)
         EXPECT_EQ(boss.Handled.load(), 60);
     }
     EXPECT_LE(TWorkerThreads::ThreadCount() - before, 12);
+}
+
+// Whatever throws (the body, the handling of a record, a worker), the run
+// says so: taskFailed once with the reason before finished(), the program's
+// log keeps it, and the last status is no success.
+TEST_F(BossFramework, AFailureAnywhereInTheRunIsReportedLoggedAndEndsTheRunAsFailed)
+{
+    InitDataFolders();
+    struct Case
+    {
+        const char* name;
+        void (*arrange)(PoolProbe&);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"body", [](PoolProbe& p) { p.ThrowInBody = true; }, "body broke"},
+        {"handling", [](PoolProbe& p) { p.ThrowInHandling = 2; }, "store refused"},
+        {"worker", [](PoolProbe& p) { p.ThrowInWorker = 3; }, "a worker failed: worker broke"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(ProgramLog::LogFilePath());
+        PoolProbe probe;
+        c.arrange(probe);
+        ProbeBoss boss(6, probe);
+        boss.SetWorkersCount(2);
+        StatusLog log;
+        log.attach(boss);
+        std::mutex lock;
+        QStringList events;
+        QObject::connect(&boss, &TBoss::taskFailed, &boss, [&](const QString& reason) {
+            std::lock_guard g(lock);
+            events << QStringLiteral("failed: ") + reason;
+        }, Qt::DirectConnection);
+        QObject::connect(&boss, &TBoss::finished, &boss, [&] {
+            std::lock_guard g(lock);
+            events << QStringLiteral("finished");
+        }, Qt::DirectConnection);
+        boss.Start();
+        ASSERT_TRUE(boss.Wait(10000));
+
+        const QString reason = QString::fromLatin1(c.reason);
+        EXPECT_EQ(events, (QStringList{QStringLiteral("failed: ") + reason, QStringLiteral("finished")}));
+        EXPECT_TRUE(boss.TaskFailed());
+        EXPECT_EQ(boss.TaskFailure(), reason);
+        EXPECT_EQ(log.texts().last(), QStringLiteral("Update failed: ") + reason);
+        EXPECT_FALSE(log.texts().contains(QStringLiteral("Finished")));
+
+        QFile file(ProgramLog::LogFilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(logged.contains(QStringLiteral("] ") + reason)) << logged.toStdString();
+    }
 }

@@ -8,6 +8,9 @@
 #include "storage/TdbSEProject.h"
 #include "tasks/TSearchEngineWorkers.h"
 
+#include <set>
+#include <stdexcept>
+
 namespace {
 
 QStringList Keywords(int n)
@@ -207,16 +210,21 @@ TEST_F(PositionsTest, AFailedSearchLeavesTheStoredRanksAsTheyWere)
     ASSERT_EQ(MainState(*project, "shoes", seGoogle).rank, 3);
     const int hits = Count(*project, "SELECT count(*) FROM result_index");
     const int dateBefore = Count(*project, "SELECT date_id FROM main_results WHERE se_id=2");
+    // The date of the check that found rank 3; every later check fails.
+    const QString rankDate = project->KeywordRankings()[0].CheckDate;
+    ASSERT_FALSE(rankDate.isEmpty());
 
     struct Failure
     {
         const char* name;
         Reply reply;
+        const char* reason;
+        bool blocked;
     };
     const std::vector<Failure> failures = {
-        {"server error", Reply::statusOnly(500)},
-        {"refused", Reply::statusOnly(403)},
-        {"refusal page", Reply::html("<html><title>403 Forbidden</title></html>")},
+        {"server error", Reply::statusOnly(500), "HTTP 500", false},
+        {"refused", Reply::statusOnly(403), "refused by the engine", true},
+        {"refusal page", Reply::html("<html><title>403 Forbidden</title></html>"), "refused by the engine", true},
     };
     for (const Failure& f : failures) {
         SCOPED_TRACE(f.name);
@@ -224,7 +232,18 @@ TEST_F(PositionsTest, AFailedSearchLeavesTheStoredRanksAsTheyWere)
         RunLog log;
         Run(*project, log);
         EXPECT_TRUE(log.Ranks.empty()) << "a failed search claimed a rank";
-        EXPECT_EQ(log.lastStatus(), "Update completed");
+        EXPECT_EQ(log.lastStatus(), "Update completed, 2 searches failed (Google 1, MSN Live 1)");
+        ASSERT_EQ(log.Failures.size(), 2u);
+        std::set<int> engines;
+        for (const TSEWFailure& failure : log.Failures) {
+            EXPECT_EQ(failure.Keyword, "shoes");
+            EXPECT_EQ(failure.Reason, QString::fromLatin1(f.reason));
+            EXPECT_EQ(failure.Blocked, f.blocked);
+            EXPECT_EQ(project->KeywordRankings()[failure.ID].SearchEngine, SearchEngineName(failure.Source));
+            engines.insert(failure.Source);
+        }
+        EXPECT_EQ(engines, (std::set<int>{seGoogle, seMsnLive}));
+        EXPECT_TRUE(log.TaskFailures.isEmpty());
         EXPECT_TRUE(log.Status.texts().contains("Done 2 of 2") || log.Status.texts().contains("Done 1 of 2"))
             << log.Status.texts().join('|').toStdString();
         const State s = MainState(*project, "shoes", seGoogle);
@@ -235,7 +254,69 @@ TEST_F(PositionsTest, AFailedSearchLeavesTheStoredRanksAsTheyWere)
         EXPECT_EQ(Count(*project, "SELECT count(*) FROM result_index"), hits);
         ASSERT_EQ(project->KeywordRankings().size(), 2);
         EXPECT_EQ(project->KeywordRankings()[0].Rank, 3);
+        // After the reload the kept rank shows the date of the check that found it.
+        EXPECT_EQ(project->KeywordRankings()[0].CheckDate, rankDate);
     }
+}
+
+TEST_F(PositionsTest, TheFinalStatusCountsFailedSearchesPerEngine)
+{
+    auto project = NewProject("example.com", {seGoogle, seMsnLive}, {"boots", "shoes", "socks"});
+    // Bing answers; Google fails for two keywords and refuses the third.
+    server.setFallback([](const RecordedRequest& r) {
+        if (IsBingRequest(r))
+            return Reply::html(ResultPage({"http://a-site.com/", "http://example.com/"}));
+        return r.param("q") == "socks" ? Reply::statusOnly(403) : Reply::statusOnly(500);
+    });
+    auto boss = MakeBoss(*project);
+    RunLog log;
+    log.attach(*boss);
+    boss->Start();
+    ASSERT_TRUE(boss->Wait(60000));
+    EXPECT_EQ(log.lastStatus(), "Update completed, 3 searches failed (Google 3)");
+    EXPECT_EQ(boss->FailedSearches(seGoogle), 3);
+    EXPECT_EQ(boss->FailedSearches(seMsnLive), 0);
+    EXPECT_EQ(boss->FailedSearchCount(), 3);
+    EXPECT_EQ(log.Ranks.size(), 3u);
+    ASSERT_EQ(log.Failures.size(), 3u);
+    EXPECT_TRUE(log.Status.texts().contains("Done 6 of 6")) << log.Status.texts().join('|').toStdString();
+    for (const TSEWFailure& f : log.Failures)
+        EXPECT_EQ(f.Blocked, f.Keyword == "socks") << f.Keyword.toStdString();
+    EXPECT_EQ(Count(*project, "SELECT count(*) FROM main_results WHERE se_id=2"), 0);
+}
+
+// A store that fails is told, logged and ends the run as failed; the row
+// still counts as done and nothing of it is kept.
+TEST_F(PositionsTest, AStoreThatFailsIsReportedAndTheRunDoesNotClaimSuccess)
+{
+    auto project = NewProject("example.com", {seGoogle}, {"shoes"});
+    ScriptAll({Hit(1, "http://example.com/")});
+    project->ProjectDatabase()->Execute(
+        "CREATE TRIGGER refuse BEFORE INSERT ON main_results BEGIN SELECT RAISE(ABORT, 'disk refused'); END");
+    RunLog log;
+    Run<ScriptedBoss>(*project, log);
+    ASSERT_EQ(log.TaskFailures.size(), 1);
+    EXPECT_TRUE(log.TaskFailures[0].contains("disk refused")) << log.TaskFailures[0].toStdString();
+    EXPECT_EQ(log.lastStatus(), "Update failed: " + log.TaskFailures[0]);
+    EXPECT_TRUE(log.Status.texts().contains("Done 1 of 1")) << log.Status.texts().join('|').toStdString();
+    EXPECT_TRUE(log.Ranks.empty());
+    EXPECT_EQ(Count(*project, "SELECT count(*) FROM result_index"), 0);
+}
+
+TEST_F(PositionsTest, AWorkerThatThrowsIsReportedAndTheOtherRowsAreStored)
+{
+    auto project = NewProject("example.com", {seGoogle}, {"boots", "shoes"});
+    ScriptedBoss::Script = [](int, const TKeywordRank& row) {
+        if (row.Keyword == "boots")
+            throw std::runtime_error("parser broke");
+        return ScriptedSearch{{Hit(1, "http://example.com")}, soHits};
+    };
+    RunLog log;
+    Run<ScriptedBoss>(*project, log);
+    EXPECT_EQ(log.TaskFailures, QStringList{"a worker failed: parser broke"});
+    EXPECT_EQ(log.lastStatus(), "Update failed: a worker failed: parser broke");
+    ASSERT_EQ(log.Ranks.size(), 1u);
+    EXPECT_EQ(MainState(*project, "shoes", seGoogle).rank, 1);
 }
 
 TEST_F(PositionsTest, TheRankIsThePositionInTheListWhileTheHitKeepsItsOwn)
