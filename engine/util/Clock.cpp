@@ -1,5 +1,7 @@
 #include "util/Clock.h"
 
+#include "util/ValueText.h"
+
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -16,6 +18,8 @@ Clock* g_clock = &g_systemClock;
 
 QDateTime Clock::currentDateTime() const
 {
+    // Local time: asks the C library's time-zone state, which workers share.
+    std::lock_guard guard(LocalTimeLock());
     return QDateTime::currentDateTime();
 }
 

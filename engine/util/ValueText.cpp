@@ -71,5 +71,12 @@ QDateTime UtcToLocal(const QDateTime& dateTime)
 {
     if (!dateTime.isValid())
         throw std::invalid_argument("UtcToLocal: invalid date-time");
+    std::lock_guard guard(LocalTimeLock());
     return QDateTime(dateTime.date(), dateTime.time(), Qt::UTC).toLocalTime();
+}
+
+std::recursive_mutex& LocalTimeLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
 }

@@ -7,9 +7,13 @@
 #include "storage/TdbSEProject.h"
 #include "storage/TdbSEProjects.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <map>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -63,6 +67,29 @@ QStringList filesIn(const QString& folder)
 bool runningAsRoot()
 {
     return ::geteuid() == 0;
+}
+
+// Makes a file unwritable in a way that binds the superuser too when the
+// test runs as root: the immutable attribute, where the file system and the
+// process's capabilities allow it; file permissions otherwise. False when
+// neither holds.
+bool makeUnwritable(const QString& file, bool on)
+{
+    if (!runningAsRoot()) {
+        return QFile::setPermissions(file, on ? QFileDevice::ReadOwner
+                                              : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
 }
 
 using Schema = std::map<QString, QStringList>;
@@ -358,20 +385,31 @@ TEST_F(Files, MissingFolderGivesAClearError)
 
 TEST_F(Files, ReadOnlyFileOrFolderGivesAClearError)
 {
-    if (runningAsRoot())
-        GTEST_SKIP() << "file permissions do not bind the superuser";
+    // A folder that cannot hold the file: its path names a file, which no
+    // user, the superuser included, can create anything under.
+    const QString folder = QDir(DatabasesFolder()).absolutePath();
+    const QString moved = folder + QStringLiteral(".moved");
+    ASSERT_TRUE(QDir().rename(folder, moved));
+    {
+        QFile standIn(folder);
+        ASSERT_TRUE(standIn.open(QIODevice::WriteOnly));
+    }
+    const QString folderError = errorOf([] { TdbSEProject p(22); });
+    QFile::remove(folder);
+    ASSERT_TRUE(QDir().rename(moved, folder));
+    EXPECT_TRUE(folderError.contains(QStringLiteral("se_project22.adb"))) << folderError.toStdString();
+
     { TdbSEProject p(21); }
     const QString file = TdbProject::FileName(true, 21);
-    QFile::setPermissions(file, QFileDevice::ReadOwner);
+    if (!makeUnwritable(file, true)) {
+        // Only a root run on a file system without the immutable attribute
+        // (or without the capability to set it) gets here.
+        GTEST_SKIP() << "no way to make a file read-only for this user here";
+    }
     const QString error = errorOf([] { TdbSEProject p(21); });
+    makeUnwritable(file, false);
     EXPECT_TRUE(error.contains(QStringLiteral("read-only"))) << error.toStdString();
-    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-
-    QFile::setPermissions(DatabasesFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const QString folderError = errorOf([] { TdbSEProject p(22); });
-    QFile::setPermissions(DatabasesFolder(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_TRUE(folderError.contains(QStringLiteral("se_project22.adb"))) << folderError.toStdString();
+    EXPECT_NO_THROW(TdbSEProject p(21));
 }
 
 TEST_F(Files, TemplatesAreFoundWhateverTheCase)
