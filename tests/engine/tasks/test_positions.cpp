@@ -8,6 +8,8 @@
 #include "storage/TdbSEProject.h"
 #include "tasks/TSearchEngineWorkers.h"
 
+#include <QRegularExpression>
+
 #include <set>
 #include <stdexcept>
 
@@ -279,7 +281,9 @@ TEST_F(PositionsTest, TheFinalStatusCountsFailedSearchesPerEngine)
     EXPECT_EQ(boss->FailedSearchCount(), 3);
     EXPECT_EQ(log.Ranks.size(), 3u);
     ASSERT_EQ(log.Failures.size(), 3u);
-    EXPECT_TRUE(log.Status.texts().contains("Done 6 of 6")) << log.Status.texts().join('|').toStdString();
+    // One progress report at the start and one per row, failed rows included.
+    EXPECT_EQ(log.Status.texts().filter(QRegularExpression("^Done \\d+ of 6$")).size(), 7)
+        << log.Status.texts().join('|').toStdString();
     for (const TSEWFailure& f : log.Failures)
         EXPECT_EQ(f.Blocked, f.Keyword == "socks") << f.Keyword.toStdString();
     EXPECT_EQ(Count(*project, "SELECT count(*) FROM main_results WHERE se_id=2"), 0);
