@@ -47,6 +47,20 @@ std::string Fixture(const char* relative)
     return f.readAll().toStdString();
 }
 
+// A line of /proc/self/status in MB ("RssAnon", "RssFile"); 0 when absent.
+double StatusMb(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
 double PeakRssMb()
 {
     rusage u{};
@@ -171,14 +185,19 @@ void BM_PositionsUpdate(benchmark::State& state)
     state.counters["checks"] = double(checks);
     state.counters["site_found"] = double(found);
     state.counters["peak_rss_MB"] = peak;
+    // What is resident at the end: the heap's part, and mapped file pages
+    // (the project file read through its mapping), which the system may drop.
+    state.counters["rss_anon_MB"] = StatusMb("RssAnon");
+    state.counters["rss_file_MB"] = StatusMb("RssFile");
     ServiceAddresses::clearOverrides();
 
     const std::string size = std::to_string(keywords) + " keywords x 5 engines";
-    char measured[64];
+    char measured[128];
     std::snprintf(measured, sizeof measured, "%.0f", rate);
     FigureTable::Add("end to end " + size + ", checks per second", measured, ">= 5000 (quiet machine)",
                      rate >= kTargetChecksPerSecond);
-    std::snprintf(measured, sizeof measured, "%.1f (%.1f before the run)", peak, rssBefore);
+    std::snprintf(measured, sizeof measured, "%.1f (%.1f before; at the end heap %.1f, file %.1f)", peak,
+                  rssBefore, StatusMb("RssAnon"), StatusMb("RssFile"));
     FigureTable::Add("end to end " + size + ", peak memory MB", measured, "< 150 MB at 20000 keywords",
                      peak < kTargetPeakMb);
 }

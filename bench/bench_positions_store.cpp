@@ -92,7 +92,10 @@ RunTimes RunStore(int hits, int generation)
                                    .arg(i)));
     }
     ScriptedBoss::Script = [lists](int row, const TKeywordRank&) {
-        return ScriptedSearch{(*lists)[size_t(row)], soHits};
+        ScriptedSearch search;
+        search.Hits = (*lists)[size_t(row)];
+        search.Outcome = soHits;
+        return search;
     };
     ScriptedBoss boss(ProjectId(hits));
     {
