@@ -7,13 +7,16 @@
 #include "FixtureServer.h"
 #include "test_se_support.h"
 
+#include "base/MakerSite.h"
 #include "engines/EngineAddresses.h"
+#include "main/TfMain.h"
 #include "schedule/TScheduledEvent.h"
 #include "seproject/TSEPositionsModel.h"
 #include "seproject/TSEPositionsSortProxy.h"
 #include "util/ServiceAddresses.h"
 
 #include <QDir>
+#include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -335,7 +338,10 @@ private slots:
         host->nav->SECheckExecute(event); // skipped: already running
         QCOMPARE(host->nav->ScheduledRunCount(), 1);
         QVERIFY(host->positions->IsUpdating());
-        QVERIFY(host->positions->IsBusy()); // the close rule sees it
+        // The close rule sees it: not as the page's own update (refused),
+        // as a scheduled check it offers to stop.
+        QVERIFY(!host->positions->IsBusy());
+        QCOMPARE(host->nav->RunningChecks(), QStringList{QStringLiteral("Sched")});
         QCOMPARE(host->UpdateButton()->text(), QStringLiteral("Abort Update"));
         QVERIFY(!host->OnPage<QWidget>("advProgress")->isHidden());
         QCOMPARE(pendingRows(), 4);
@@ -408,7 +414,7 @@ private slots:
         QCOMPARE(host->nav->ScheduledRunCount(), 1);
         QVERIFY(!host->positions->IsUpdating());
         QCOMPARE(host->UpdateButton()->text(), QStringLiteral("Start Update"));
-        QVERIFY(host->positions->IsBusy()); // the close rule still waits for it
+        QCOMPARE(host->nav->RunningChecks(), QStringList{QStringLiteral("Other")}); // the close rule sees it
 
         QSignalSpy ended(host->positions, &TfSEPositions::UpdateEnded);
         {
@@ -424,6 +430,79 @@ private slots:
         const TSEPositionsModel& m = *host->positions->Model();
         for (int r = 0; r < m.rowCount(); ++r)
             QCOMPARE(m.Text(r, 2), QStringLiteral("3"));
+    }
+
+    // Closing the main window while a scheduled check runs offers to stop
+    // it: No keeps the program open and the check running; Yes stops it and
+    // the window closes once the check has ended, the window thread never
+    // waiting for it. An update started on the page keeps its refusal.
+    void closingTheWindowOffersToStopAScheduledCheck()
+    {
+        host.reset(); // the main window opens the catalogue and builds the pages itself
+        ServiceAddresses::setOverride(MakerSite::kProductSite.key, server->baseUrl());
+        ResultPages pages(*server, 300);
+        QStringList keywords;
+        for (int i = 0; i < 8; ++i) {
+            keywords << QStringLiteral("night%1").arg(i);
+            pages.rank(keywords.last().toStdString(), 2);
+        }
+        ToolPages::ResetToBuiltIn();
+        TfMain main;
+        main.show();
+        const int id = MakeSEProject(QStringLiteral("Nightly \"<b>\""), QStringLiteral("www.mysite.com"), {seGoogle},
+                                     keywords);
+        auto* nav = main.FindPage<TeSEProjectNav>();
+        auto* positions = main.FindPage<TfSEPositions>();
+        QVERIFY(nav && positions);
+        nav->LoadProjectList();
+        auto* projects = nav->findChild<QComboBox*>(QStringLiteral("cbProjects"));
+        projects->setCurrentIndex(projects->findData(id));
+        nav->findChild<QPushButton*>(QStringLiteral("btnLoad"))->click();
+
+        // An update started on the page: the refusal, no question.
+        auto* update = positions->findChild<QPushButton*>(QStringLiteral("btnAdd"));
+        QSignalSpy pageEnded(positions, &TfSEPositions::UpdateEnded);
+        update->click();
+        {
+            DialogRecorder rec;
+            QVERIFY(!main.close());
+            QCOMPARE(rec.texts(), QStringList{kPositionsBusyMessage});
+            QVERIFY(main.isVisible());
+        }
+        update->click(); // "Abort Update"
+        QVERIFY(pageEnded.wait(30000));
+
+        TScheduledEvent event(QStringLiteral("SE_project%1").arg(id));
+        nav->SECheckExecute(event);
+        QCOMPARE(nav->ScheduledRunCount(), 1);
+        {
+            DialogRecorder rec;
+            rec.answer(QDialog::Rejected); // No
+            QVERIFY(!main.close());
+            QCOMPARE(rec.captions(), QStringList{kScheduledCheckCaption});
+            QVERIFY2(rec.texts().value(0).contains(QStringLiteral("&quot;&lt;b&gt;&quot;")), qPrintable(rec.texts().value(0)));
+            QVERIFY(main.isVisible());
+            QVERIFY(!main.CloseRequested);
+        }
+        QCOMPARE(nav->ScheduledRunCount(), 1);
+
+        QSignalSpy runEnded(nav, &TeSEProjectNav::ScheduledRunEnded);
+        {
+            DialogRecorder rec;
+            rec.answer(QDialog::Accepted); // Yes
+            QVERIFY(!main.close());
+            QCOMPARE(rec.shown.size(), 1);
+            // Back at once: the check winds down while the window goes on.
+            QVERIFY(main.isVisible());
+            QCOMPARE(nav->ScheduledRunCount(), 1);
+            QVERIFY(runEnded.wait(30000));
+            QTRY_VERIFY(!main.isVisible());
+            QCOMPARE(rec.shown.size(), 1); // asked once
+        }
+        QVERIFY(main.CloseRequested);
+        QCOMPARE(nav->ScheduledRunCount(), 0);
+        // Stopped, not run to its end.
+        QVERIFY(positions->findChild<QLabel*>(QStringLiteral("lbStatus"))->text().contains(QStringLiteral("aborted")));
     }
 
     // A search that fails (an error answer, the engine's refusal page, no

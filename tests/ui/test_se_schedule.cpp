@@ -187,7 +187,7 @@ private slots:
         host.events.Start(unknown);
         host.events.Add(QStringLiteral("PPC_project3")); // no navigator, never due
         TdScheduleEditor editor;
-        editor.ListScheduledTasks(host.events);
+        editor.ListScheduledTasks(host.events, [&](const QString& event) { return host.nav->ScheduledTaskName(event); });
         QCOMPARE(editor.lvScheduledTasks->topLevelItemCount(), 1);
         QCOMPARE(editor.lvScheduledTasks->topLevelItem(0)->text(0), QStringLiteral("(SE) Alpha site"));
         QVERIFY(!editor.lvScheduledTasks->topLevelItem(0)->text(1).isEmpty());

@@ -2,13 +2,16 @@
 
 // What the search-engine window tests share: a data folder with the project
 // catalogue open, the navigator with the positions and report pages as the
-// main window builds them, and projects made straight through the model.
+// main window builds them (each page handed the navigator, the navigator the
+// settings and the scheduled events), and projects made straight through
+// the model.
 
 #include "model/TSearchEngineProject.h"
 #include "schedule/TScheduledEvents.h"
 #include "seproject/TeSEProjectNav.h"
 #include "seproject/TfSEPositions.h"
 #include "seproject/TfSEReport.h"
+#include "settings/TAppSettings.h"
 #include "storage/TdbSEProjects.h"
 #include "util/UntGlobal.h"
 
@@ -27,6 +30,7 @@ struct SEPagesHost
 {
     TdbSEProjects catalog;
     TScheduledEvents events;
+    TAppSettings settings;
     QWidget window;
     TeSEProjectNav* nav = nullptr;
     TfSEPositions* positions = nullptr;
@@ -34,11 +38,11 @@ struct SEPagesHost
 
     SEPagesHost()
     {
+        settings.Load();
         auto* layout = new QVBoxLayout(&window);
-        nav = new TeSEProjectNav(&window);
-        nav->SetScheduler(&events);
-        positions = new TfSEPositions(&window);
-        report = new TfSEReport(&window);
+        nav = new TeSEProjectNav(settings, events, &window);
+        positions = new TfSEPositions(*nav, &window);
+        report = new TfSEReport(*nav, &window);
         layout->addWidget(nav);
         layout->addWidget(positions, 1);
         layout->addWidget(report, 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 // What the windows that serve the main window (the update dialog) need of
@@ -9,8 +11,11 @@ class IProgramWindow
 public:
     virtual ~IProgramWindow() = default;
     virtual QWidget* ProgramWindow() = 0;
-    // The close rule: false (with its message) while a page is busy.
-    virtual bool CloseQuery() = 0;
+    // The close rule. `proceed` runs once the program may end: at once when
+    // nothing stands in the way, or once the scheduled checks the user chose
+    // to stop have ended; never while a page refuses or the user keeps the
+    // program open.
+    virtual void QueryClose(const std::function<void()>& proceed) = 0;
     // True once a close query let the window close.
     virtual bool IsClosing() const = 0;
 };

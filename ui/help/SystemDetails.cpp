@@ -1,6 +1,6 @@
 #include "help/SystemDetails.h"
 
-#include "main/AppVersion.h"
+#include "base/AppVersion.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "main/CrashLog.h"
 
-#include "main/AppVersion.h"
+#include "base/AppVersion.h"
 #include "util/UntGlobal.h"
 
 #include <csignal>

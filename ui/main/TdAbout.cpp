@@ -1,7 +1,7 @@
 #include "main/TdAbout.h"
 
+#include "base/AppVersion.h"
 #include "base/Pictures.h"
-#include "main/AppVersion.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

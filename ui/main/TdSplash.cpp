@@ -1,7 +1,7 @@
 #include "main/TdSplash.h"
 
+#include "base/AppVersion.h"
 #include "base/Pictures.h"
-#include "main/AppVersion.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "main/TfHome.h"
 
+#include "base/AppVersion.h"
 #include "base/UiLook.h"
-#include "main/AppVersion.h"
 #include "main/TLinkLabel.h"
 #include "main/ToolPages.h"
 

@@ -1,5 +1,6 @@
 #include "main/TfMain.h"
 
+#include "base/AppVersion.h"
 #include "base/DesktopOpen.h"
 #include "base/DialogSeam.h"
 #include "base/MakerSite.h"
@@ -14,7 +15,6 @@
 #include "help/TdContactSupport.h"
 #include "help/TdFirstUse.h"
 #include "help/TfHelp.h"
-#include "main/AppVersion.h"
 #include "main/TdAbout.h"
 #include "main/TdFindInGrid.h"
 #include "main/TfHome.h"
@@ -48,10 +48,11 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
-TfMain* MainWindow = nullptr;
+#include <memory>
 
 const QString TfMain::kOfflineText = QStringLiteral(
     "<center><b>You need to be connected to the internet to see this page</b><br><br>Connect then restart "
@@ -112,7 +113,6 @@ QString withSiteLinks(QString page, const QStringList& prefixes)
 TfMain::TfMain(QWidget* parent)
     : QMainWindow(parent)
 {
-    MainWindow = this;
     FormCreate();
 }
 
@@ -122,9 +122,6 @@ TfMain::~TfMain()
     m_resourcesFetch.reset();
     m_bonusesFetch.reset();
     FreeProgressAppearance();
-    if (MainWindow == this)
-        MainWindow = nullptr;
-    GeneralSettings = nullptr;
 }
 
 void TfMain::FormCreate()
@@ -325,9 +322,9 @@ void TfMain::CreatePages()
             QWidget* host = SectionPage(section.page, caption);
             pSettings = new QTabWidget(host);
             pSettings->setObjectName(QStringLiteral("pSettings"));
-            GeneralSettings = new TfGeneralSettings(*m_settings, pSettings);
-            connect(GeneralSettings, &TfGeneralSettings::CheckUpdatesRequested, aCheckUpdates, &QAction::trigger);
-            pSettings->addTab(GeneralSettings, padded(QStringLiteral("General")));
+            auto* general = new TfGeneralSettings(*m_settings, pSettings);
+            connect(general, &TfGeneralSettings::CheckUpdatesRequested, aCheckUpdates, &QAction::trigger);
+            pSettings->addTab(general, padded(QStringLiteral("General")));
             pSettings->addTab(new TfInternetSettings(*m_settings, pSettings), padded(QStringLiteral("Internet Connection")));
             host->layout()->addWidget(pSettings);
             m_subPagers.insert(section.page, pSettings);
@@ -506,7 +503,7 @@ void TfMain::ShowFirstRun(TMainPage page)
     m_firstUse->ShowTopic(QString::fromLatin1(FirstRunTopics[static_cast<size_t>(info->tag - 1)]));
 }
 
-bool TfMain::CloseQuery()
+TfMain::TCloseAnswer TfMain::CloseQuery(const std::function<void()>& whenStopped)
 {
     bool allowed = true;
     for (const BuiltPage& b : m_built) {
@@ -519,19 +516,75 @@ bool TfMain::CloseQuery()
         ShowInfoMessage(b.Entry.BusyMessage);
         ShowPage(b.Entry.Section, b.Entry.SubIndex);
     }
-    if (allowed)
-        CloseRequested = true;
-    return allowed;
+    if (!allowed)
+        return TCloseAnswer::Refused;
+    QStringList running;
+    for (const IScheduledCheck* navigator : Navigators())
+        running += navigator->RunningChecks();
+    if (!running.isEmpty())
+        return OfferToStopChecks(running, whenStopped);
+    CloseRequested = true;
+    return TCloseAnswer::Now;
+}
+
+TfMain::TCloseAnswer TfMain::OfferToStopChecks(const QStringList& running, const std::function<void()>& whenStopped)
+{
+    // Asked once: a second close while they wind down just waits.
+    if (m_stoppingChecks)
+        return TCloseAnswer::Later;
+    QStringList quoted;
+    for (const QString& name : running)
+        quoted << QStringLiteral("\"") + name.toHtmlEscaped() + QStringLiteral("\"");
+    const QString text =
+        running.size() == 1
+            ? QStringLiteral("A scheduled check of project %1 is running.<br><br>Do you want to stop it and quit "
+                             "Quorvane?")
+                  .arg(quoted.first())
+            : QStringLiteral("Scheduled checks of projects %1 are running.<br><br>Do you want to stop them and quit "
+                             "Quorvane?")
+                  .arg(quoted.join(QStringLiteral(", ")));
+    if (!AskQuestionCaption(kScheduledCheckCaption, text))
+        return TCloseAnswer::Refused;
+    m_stoppingChecks = true;
+    const QList<IScheduledCheck*> navigators = Navigators();
+    auto waiting = std::make_shared<int>(static_cast<int>(navigators.size()));
+    for (IScheduledCheck* navigator : navigators)
+        navigator->StopRunningChecks([this, waiting, whenStopped] {
+            if (--*waiting > 0)
+                return;
+            m_stoppingChecks = false;
+            // Not from inside the navigator that reported the end: closing
+            // may free it.
+            QTimer::singleShot(0, this, whenStopped);
+        });
+    return TCloseAnswer::Later;
+}
+
+void TfMain::QueryClose(const std::function<void()>& proceed)
+{
+    // Once the checks have ended the rule is asked again: a page may have
+    // started work meanwhile.
+    if (CloseQuery([this, proceed] { QueryClose(proceed); }) == TCloseAnswer::Now)
+        proceed();
 }
 
 void TfMain::closeEvent(QCloseEvent* event)
 {
-    if (!CloseQuery()) {
+    if (CloseQuery([this] { close(); }) != TCloseAnswer::Now) {
         event->ignore();
         return;
     }
     FormClose();
     event->accept();
+}
+
+void TfMain::ShowLoadedProject(TMainPage section, const QString& name)
+{
+    QLabel* label = section == TMainPage::SE ? lbSEProjectLoaded : section == TMainPage::PPC ? lbPPCProjectLoaded : nullptr;
+    if (!label)
+        return;
+    label->setText(QStringLiteral("(") + name + QStringLiteral(") "));
+    label->setVisible(!name.isEmpty());
 }
 
 void TfMain::FormClose()
@@ -564,6 +617,25 @@ IScheduledCheck* TfMain::ScheduleHandlerFor(const QString& eventName) const
             return handler;
     }
     return fallback;
+}
+
+QList<IScheduledCheck*> TfMain::Navigators() const
+{
+    QList<IScheduledCheck*> list;
+    for (const BuiltPage& b : m_built)
+        if (auto* handler = b.Entry.Navigator ? dynamic_cast<IScheduledCheck*>(b.Frame) : nullptr)
+            list.append(handler);
+    return list;
+}
+
+QString TfMain::ScheduledTaskName(const QString& eventName) const
+{
+    for (const IScheduledCheck* navigator : Navigators()) {
+        const QString name = navigator->ScheduledTaskName(eventName);
+        if (!name.isEmpty())
+            return name;
+    }
+    return {};
 }
 
 void TfMain::BindScheduledEvents()
@@ -708,10 +780,10 @@ void TfMain::aBackupRestoreExecute()
         return;
     }
     // A positions or PPC update must not be cut off in the middle of writing.
-    if (!CloseQuery())
-        return;
-    if (ProgramRunner::Start(tool))
-        ProgramRunner::QuitNow();
+    QueryClose([tool] {
+        if (ProgramRunner::Start(tool))
+            ProgramRunner::QuitNow();
+    });
 }
 
 void TfMain::aFindInGridExecute()

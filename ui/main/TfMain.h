@@ -51,9 +51,13 @@ public:
     // The frame of a tool page (nullptr when it does not exist).
     QWidget* ToolFrame(TMainPage page, int subIndex) const;
 
-    // The close rule: refused (false, with a message and the busy page shown)
-    // while a registered page is busy. Allowed: sets CloseRequested.
-    bool CloseQuery() override;
+    enum class TCloseAnswer { Now, Refused, Later };
+    // The close rule: refused (with a message and the busy page shown) while
+    // a registered page is busy. While scheduled checks run it asks whether
+    // to stop them: No refuses; Yes stops them and answers Later, and
+    // `whenStopped` runs once they have all ended. Now sets CloseRequested.
+    TCloseAnswer CloseQuery(const std::function<void()>& whenStopped);
+    void QueryClose(const std::function<void()>& proceed) override;
     bool IsClosing() const override { return CloseRequested; }
     QWidget* ProgramWindow() override { return this; }
 
@@ -73,6 +77,8 @@ public:
     }
 
     TScheduledEvents& Scheduler() { return m_scheduler; }
+    // How the schedule editor names an event: as its navigator does.
+    QString ScheduledTaskName(const QString& eventName) const;
     // Saves the scheduled events (after an edit or delete).
     void SaveSchedule();
 
@@ -86,9 +92,9 @@ public:
     // The first-use tip window; nullptr until a section first asks for one.
     TdFirstUse* FirstUseDialog() const { return m_firstUse; }
 
-    // "(A project is loaded) " beside the two project sections' headings.
-    QLabel* lbSEProjectLoaded = nullptr;
-    QLabel* lbPPCProjectLoaded = nullptr;
+    // "(" + name + ") " beside the project section's heading; hidden when
+    // the name is empty (no project open).
+    void ShowLoadedProject(TMainPage section, const QString& name);
 
     // Where the backup tool is looked for: beside this program, then in the build tree.
     static QString BackupToolPath();
@@ -120,6 +126,10 @@ private:
     void AddPage(TMainPage page, QWidget* widget, const QString& caption, bool tabVisible);
     void BindScheduledEvents();
     IScheduledCheck* ScheduleHandlerFor(const QString& eventName) const;
+    QList<IScheduledCheck*> Navigators() const;
+    // Asks whether to stop the running scheduled checks; Yes stops them and
+    // runs `whenStopped` (from the event loop) once all have ended.
+    TCloseAnswer OfferToStopChecks(const QStringList& running, const std::function<void()>& whenStopped);
     void PlaceWindow();
     void PageShown(int stackIndex);
     void ShowFirstRun(TMainPage page);
@@ -133,6 +143,12 @@ private:
     void NavClicked(int row);
     // The smallest size that shows every page without squeezing a field.
     void FitMinimumSize();
+
+    // "(A project is loaded) " beside the two project sections' headings.
+    QLabel* lbSEProjectLoaded = nullptr;
+    QLabel* lbPPCProjectLoaded = nullptr;
+    // The user chose to stop the scheduled checks; they are winding down.
+    bool m_stoppingChecks = false;
 
     QAction* aClose = nullptr;
     QAction* aGeneralSettings = nullptr;
@@ -169,5 +185,3 @@ private:
     std::unique_ptr<TFetchThread> m_resourcesFetch;
     std::unique_ptr<TFetchThread> m_bonusesFetch;
 };
-
-extern TfMain* MainWindow;

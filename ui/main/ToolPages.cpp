@@ -1,6 +1,7 @@
 #include "main/ToolPages.h"
 
 #include "main/TfMain.h"
+#include "model/TSearchEngineProject.h"
 #include "seproject/TeSEProjectNav.h"
 #include "seproject/TfSEPositions.h"
 #include "seproject/TfSEReport.h"
@@ -9,10 +10,37 @@
 
 namespace {
 
+// The search-engine navigator, wired to the window that holds it: the
+// loaded-project label, the section shown when a project opens, the project
+// buttons only on the positions page, and the schedule editor's task names.
+QWidget* createSENavigator(TfMain& main)
+{
+    auto* nav = new TeSEProjectNav(main.Settings(), main.Scheduler(), &main);
+    QObject::connect(nav, &TeSEProjectNav::projectChanged, &main, [&main](TSearchEngineProject* project) {
+        main.ShowLoadedProject(TMainPage::SE, project ? project->Name() : QString());
+    });
+    QObject::connect(nav, &TeSEProjectNav::showSectionRequested, &main, [&main] { main.ShowPage(TMainPage::SE); });
+    QObject::connect(&main, &TfMain::SubPageChanged, nav, [nav, &main](TMainPage page, int) {
+        if (page == TMainPage::SE)
+            nav->SetProjectButtonsShown(main.CurrentSubIndex(TMainPage::SE) == 0);
+    });
+    nav->SetTaskNamer([&main](const QString& eventName) { return main.ScheduledTaskName(eventName); });
+    nav->LoadProjectList();
+    return nav;
+}
+
+// A search-engine page gets the navigator built before it; without one in
+// this build the page is left out.
+template <class Page>
+QWidget* createSEPage(TfMain& main)
+{
+    TeSEProjectNav* nav = main.FindPage<TeSEProjectNav>();
+    return nav ? new Page(*nav, &main) : nullptr;
+}
+
 // The tool pages of this build. Each tool adds its entry here, e.g.
-//   {.Section = TMainPage::SE, .SubIndex = 0, .Caption = QStringLiteral("Position / Ranking"),
-//    .Create = [](TfMain& m) -> QWidget* { return SEPositions = new TfSEPositions(&m); },
-//    .BusyMessage = kPositionsBusyMessage, .HomeTag = 3, .HomeCaption = QStringLiteral("Position / Ranking")},
+//   {.Section = TMainPage::SE, .SubIndex = 1, .Caption = QStringLiteral("Top sites for keywords"),
+//    .Create = createSEPage<TfSETopSites>, .HomeTag = 4, .HomeCaption = QStringLiteral("Top sites for keywords")},
 QList<TToolPage> builtIn()
 {
     QList<TToolPage> list;
@@ -21,17 +49,13 @@ QList<TToolPage> builtIn()
     nav.Section = TMainPage::SE;
     nav.Navigator = true;
     nav.ScheduleNames = QStringLiteral("SE_p");
-    nav.Create = [](TfMain& m) {
-        auto* n = new TeSEProjectNav(&m);
-        n->LoadProjectList();
-        return static_cast<QWidget*>(n);
-    };
+    nav.Create = createSENavigator;
     list.append(nav);
     TToolPage positions;
     positions.Section = TMainPage::SE;
     positions.SubIndex = 0;
     positions.Caption = QStringLiteral("Position / Ranking");
-    positions.Create = [](TfMain& m) { return static_cast<QWidget*>(new TfSEPositions(&m)); };
+    positions.Create = createSEPage<TfSEPositions>;
     positions.BusyMessage = kPositionsBusyMessage;
     positions.HomeTag = 3;
     positions.HomeCaption = positions.Caption;
@@ -40,7 +64,7 @@ QList<TToolPage> builtIn()
     report.Section = TMainPage::SE;
     report.SubIndex = 3;
     report.Caption = QStringLiteral("Project Report");
-    report.Create = [](TfMain& m) { return static_cast<QWidget*>(new TfSEReport(&m)); };
+    report.Create = createSEPage<TfSEReport>;
     report.HomeTag = 6;
     report.HomeCaption = report.Caption;
     list.append(report);

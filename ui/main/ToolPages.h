@@ -1,12 +1,12 @@
 #pragma once
 
+#include "base/PageInterfaces.h"
+
 #include <QString>
 
 #include <functional>
 
-class QAbstractItemView;
 class QWidget;
-class TScheduledEvent;
 class TfMain;
 
 // The main window's pages, by their fixed place on the main pager.
@@ -21,30 +21,6 @@ enum class TMainPage {
     SeoAnalysis = 7,
     UsefulResources = 8,
     ProBonuses = 9
-};
-
-// A page that may hold a task the close rule must not cut short.
-class IBusyPage
-{
-public:
-    virtual ~IBusyPage() = default;
-    virtual bool IsBusy() const = 0;
-};
-
-// A page whose results grid the find dialog (Ctrl+F) searches.
-class IResultsGridPage
-{
-public:
-    virtual ~IResultsGridPage() = default;
-    virtual QAbstractItemView* ResultsGrid() = 0;
-};
-
-// A project navigator that runs scheduled project checks.
-class IScheduledCheck
-{
-public:
-    virtual ~IScheduledCheck() = default;
-    virtual void RunScheduledCheck(TScheduledEvent& event) = 0;
 };
 
 // One tool page (or navigator strip) of the main window. The main window
@@ -89,6 +65,8 @@ void Clear();
 inline const QString kPositionsBusyMessage = QStringLiteral(
     "Woah, you want to quit Quorvane but you are still running search engine position update...<br><br>Be nice and "
     "abort that job first.");
+// The caption of the close rule's question while scheduled checks run.
+inline const QString kScheduledCheckCaption = QStringLiteral("Scheduled check running");
 inline const QString kPPCBusyMessage = QStringLiteral(
     "Woah, you want to quit Quorvane but you are still running ppc analysis update...<br><br>Be nice and abort that "
     "job first.");

@@ -1,10 +1,8 @@
 #include "seproject/TdScheduleEditor.h"
 
 #include "base/MessageDialogs.h"
-#include "regex/UntRegExp.h"
 #include "schedule/TScheduledEvents.h"
 #include "seproject/LocalDateText.h"
-#include "seproject/TeBaseProjNav.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -369,28 +367,26 @@ void TdScheduleEditor::SetSchedule(TSchedule* schedule)
     AppEventsIdle();
 }
 
-void TdScheduleEditor::ListScheduledTasks(const TScheduledEvents& events)
+void TdScheduleEditor::ListScheduledTasks(const TScheduledEvents& events,
+                                          const std::function<QString(const QString& eventName)>& taskName)
 {
     lvScheduledTasks->clear();
     for (int i = events.Count() - 1; i >= 0; --i) {
         const TScheduledEvent& event = events.Event(i);
-        const int id = ExtractNumber(event.Name);
-        QString taskName;
-        if (event.Name.contains(QLatin1String("SE_p"))) {
-            if (TeBaseProjNav* nav = TeBaseProjNav::NavigatorFor(QStringLiteral("SE_project"))) {
-                const QString name = nav->ProjectNameOf(id);
-                if (!name.isEmpty())
-                    taskName = QStringLiteral("(SE) ") + name;
-            }
-        } else if (TeBaseProjNav* nav = TeBaseProjNav::NavigatorFor(QStringLiteral("PPC_project"))) {
-            const QString name = nav->ProjectNameOf(id);
-            if (!name.isEmpty())
-                taskName = QStringLiteral("(PPC) ") + name;
-        }
+        const QString name = taskName ? taskName(event.Name) : QString();
         const QString nextDue = event.NextDue().isValid() ? LocalDateTimeText(event.NextDue()) : QString();
-        if (!taskName.isEmpty() && !nextDue.isEmpty())
-            lvScheduledTasks->addTopLevelItem(new QTreeWidgetItem(QStringList{taskName, nextDue}));
+        if (!name.isEmpty() && !nextDue.isEmpty())
+            lvScheduledTasks->addTopLevelItem(new QTreeWidgetItem(QStringList{name, nextDue}));
     }
+}
+
+void TdScheduleEditor::ShowTimes(const QDateTime& lastRan, const QDateTime& due)
+{
+    if (lastRan.isValid())
+        lbLastRan->setText(LocalDateTimeText(lastRan));
+    if (due.isValid())
+        lbDueRun->setText(LocalDateTimeText(due));
+    AppEventsIdle();
 }
 
 void TdScheduleEditor::ReadSchedule(const TSchedule& s)

@@ -2,6 +2,10 @@
 
 #include "base/TfBase.h"
 
+#include <QDateTime>
+
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -32,7 +36,12 @@ public:
     TSchedule* Schedule = nullptr;
 
     void SetSchedule(TSchedule* schedule);
-    void ListScheduledTasks(const TScheduledEvents& events);
+    // Lists the events that `taskName` names (empty: not listed) with their
+    // next due time.
+    void ListScheduledTasks(const TScheduledEvents& events,
+                            const std::function<QString(const QString& eventName)>& taskName);
+    // "Job Last Ran" and "Due to be Run"; an invalid time keeps its dashes.
+    void ShowTimes(const QDateTime& lastRan, const QDateTime& due);
     // Raises ESchedule for an index kind beyond the enumeration.
     void ReadSchedule(const TSchedule& schedule);
     // False (and the schedule untouched) when a number box holds no whole number.

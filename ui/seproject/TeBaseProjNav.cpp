@@ -2,9 +2,7 @@
 
 #include "base/DialogSeam.h"
 #include "base/MessageDialogs.h"
-#include "main/TfMain.h"
 #include "schedule/TScheduledEvents.h"
-#include "seproject/LocalDateText.h"
 #include "seproject/TdScheduleEditor.h"
 #include "seproject/UiActions.h"
 #include "storage/TDBClass.h"
@@ -16,21 +14,11 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-QList<TeBaseProjNav*>& liveNavigators()
-{
-    static QList<TeBaseProjNav*> list;
-    return list;
-}
-
-} // namespace
-
-TeBaseProjNav::TeBaseProjNav(const QString& eventPrefix, QWidget* parent)
+TeBaseProjNav::TeBaseProjNav(const QString& eventPrefix, TScheduledEvents& scheduler, QWidget* parent)
     : QWidget(parent)
     , m_eventPrefix(eventPrefix)
+    , m_scheduler(scheduler)
 {
-    liveNavigators().append(this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     Label1 = new QLabel(QStringLiteral("Select a project:"), this);
@@ -64,17 +52,12 @@ TeBaseProjNav::TeBaseProjNav(const QString& eventPrefix, QWidget* parent)
     layout->addStretch(1);
 }
 
-TeBaseProjNav::~TeBaseProjNav()
-{
-    liveNavigators().removeAll(this);
-}
+TeBaseProjNav::~TeBaseProjNav() = default;
 
-TeBaseProjNav* TeBaseProjNav::NavigatorFor(const QString& eventPrefix)
+void TeBaseProjNav::SetProjectButtonsShown(bool shown)
 {
-    for (TeBaseProjNav* nav : liveNavigators())
-        if (nav->m_eventPrefix == eventPrefix)
-            return nav;
-    return nullptr;
+    m_projectButtonsShown = shown;
+    ActionList1Update();
 }
 
 void TeBaseProjNav::LoadProjectList()
@@ -135,28 +118,16 @@ void TeBaseProjNav::FillDropDown(QComboBox* dropDown, const QStringList& list)
         dropDown->setCurrentIndex(0);
 }
 
-TScheduledEvents* TeBaseProjNav::Scheduler() const
-{
-    if (m_scheduler)
-        return m_scheduler;
-    return MainWindow ? &MainWindow->Scheduler() : nullptr;
-}
-
 void TeBaseProjNav::SaveSchedule() const
 {
-    if (TScheduledEvents* events = Scheduler()) {
-        auto settings = SettingsStore::open();
-        events->Save(*settings);
-    }
+    auto settings = SettingsStore::open();
+    m_scheduler.Save(*settings);
 }
 
 int TeBaseProjNav::FindSchedule(const QString& eventName) const
 {
-    TScheduledEvents* events = Scheduler();
-    if (!events)
-        return -1;
-    for (int i = 0; i < events->Count(); ++i)
-        if (events->Event(i).Name == eventName)
+    for (int i = 0; i < m_scheduler.Count(); ++i)
+        if (m_scheduler.Event(i).Name == eventName)
             return i;
     return -1;
 }
@@ -166,26 +137,24 @@ void TeBaseProjNav::DeleteSchedule(const QString& eventName)
     const int index = FindSchedule(eventName);
     if (index < 0)
         return;
-    Scheduler()->Remove(Scheduler()->Event(index));
+    m_scheduler.Remove(m_scheduler.Event(index));
     SaveSchedule();
 }
 
 void TeBaseProjNav::EditSchedule(const QString& eventName, const TScheduledEvent::Callback& callback)
 {
-    TScheduledEvents* events = Scheduler();
-    if (!events)
-        return;
+    TScheduledEvents& events = m_scheduler;
     const int index = FindSchedule(eventName);
     const bool added = index < 0;
-    TScheduledEvent& event = added ? events->Add(eventName) : events->Event(index);
+    TScheduledEvent& event = added ? events.Add(eventName) : events.Event(index);
     event.Name = eventName;
 
     TdScheduleEditor editor(this);
-    editor.ListScheduledTasks(*events);
-    if (event.LastTriggered().isValid())
-        editor.lbLastRan->setText(LocalDateTimeText(event.LastTriggered()));
-    if (event.NextDue().isValid())
-        editor.lbDueRun->setText(LocalDateTimeText(event.NextDue()));
+    if (m_taskNamer)
+        editor.ListScheduledTasks(events, m_taskNamer);
+    else
+        editor.ListScheduledTasks(events, [this](const QString& name) { return ScheduledTaskName(name); });
+    editor.ShowTimes(event.LastTriggered(), event.NextDue());
 
     bool opened = true;
     try {
@@ -197,9 +166,9 @@ void TeBaseProjNav::EditSchedule(const QString& eventName, const TScheduledEvent
     const int result = opened ? DialogSeam::Exec(editor) : QDialog::Rejected;
     if (result == QDialog::Accepted) {
         event.OnExecute = callback;
-        events->Start(event);
+        events.Start(event);
     } else if (result == TdScheduleEditor::DeleteResult || added) {
-        events->Remove(event);
+        events.Remove(event);
     }
     SaveSchedule();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/PageInterfaces.h"
 #include "schedule/TScheduledEvent.h"
 
 #include <QStringList>
@@ -17,14 +18,15 @@ class TScheduledEvents;
 
 // The bar above a group of project pages: the drop-down of stored projects,
 // its buttons, and the binding of a project to its scheduled event. Each
-// kind of project has its own navigator deriving from this one.
-class TeBaseProjNav : public QWidget
+// kind of project has its own navigator deriving from this one. The owner
+// hands it the scheduled events it works on.
+class TeBaseProjNav : public QWidget, public IScheduledCheck
 {
     Q_OBJECT
 public:
     // `eventPrefix` names the scheduled events of this kind of project
     // ("SE_project" followed by the id).
-    TeBaseProjNav(const QString& eventPrefix, QWidget* parent = nullptr);
+    TeBaseProjNav(const QString& eventPrefix, TScheduledEvents& scheduler, QWidget* parent = nullptr);
     ~TeBaseProjNav() override;
 
     QAction* aLoad = nullptr;
@@ -48,10 +50,11 @@ public:
     // Fills any drop-down with `list` and selects its first item.
     static void FillDropDown(QComboBox* dropDown, const QStringList& list);
 
-    // The scheduled events this navigator works on: the main window's, or
-    // the one a test hands in.
-    TScheduledEvents* Scheduler() const;
-    void SetScheduler(TScheduledEvents* scheduler) { m_scheduler = scheduler; }
+    // The scheduled events this navigator works on.
+    TScheduledEvents& Scheduler() const { return m_scheduler; }
+    // How the schedule editor names the events of every kind of project;
+    // without one it names only this navigator's own.
+    void SetTaskNamer(const std::function<QString(const QString& eventName)>& namer) { m_taskNamer = namer; }
     void SaveSchedule() const;
     int FindSchedule(const QString& eventName) const;
     void DeleteSchedule(const QString& eventName);
@@ -60,10 +63,15 @@ public:
 
     virtual void LoadProject(int id, bool force) = 0;
 
-    // The live navigator whose events carry the prefix; nullptr when none.
-    static TeBaseProjNav* NavigatorFor(const QString& eventPrefix);
+    // The owner shows the add, edit, delete and scheduler buttons only on
+    // the section's first page.
+    void SetProjectButtonsShown(bool shown);
 
 protected:
+    // Shows the buttons that apply now.
+    virtual void ActionList1Update() = 0;
+    bool ProjectButtonsShown() const { return m_projectButtonsShown; }
+
     // The form's widgets; tests find them by object name.
     QLabel* Label1 = nullptr;
     QComboBox* cbProjects = nullptr;
@@ -76,5 +84,7 @@ protected:
 
 private:
     QString m_eventPrefix;
-    TScheduledEvents* m_scheduler = nullptr;
+    TScheduledEvents& m_scheduler;
+    std::function<QString(const QString&)> m_taskNamer;
+    bool m_projectButtonsShown = true;
 };

@@ -2,14 +2,10 @@
 
 #include "base/DialogSeam.h"
 #include "base/MessageDialogs.h"
-#include "main/TfMain.h"
 #include "model/TSearchEngineProject.h"
+#include "regex/UntRegExp.h"
 #include "seproject/ISEProjectView.h"
-#include "seproject/TSEPositionsModel.h"
 #include "seproject/TdModifySEProj.h"
-#include "seproject/TfSEPositions.h"
-#include "seproject/TfSEReport.h"
-#include "settings/SettingsIO.h"
 #include "settings/TAppSettings.h"
 #include "storage/TDBClass.h"
 #include "storage/TdbSEProjects.h"
@@ -18,11 +14,9 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
 
-TeSEProjectNav* SEProjectNav = nullptr;
+#include <utility>
 
 namespace {
 
@@ -37,21 +31,16 @@ QString busyText(const QString& what)
 
 } // namespace
 
-TeSEProjectNav::TeSEProjectNav(QWidget* parent)
-    : TeBaseProjNav(kEventPrefix, parent)
+TeSEProjectNav::TeSEProjectNav(const TAppSettings& settings, TScheduledEvents& scheduler, QWidget* parent)
+    : TeBaseProjNav(kEventPrefix, scheduler, parent)
+    , m_settings(settings)
 {
-    SEProjectNav = this;
     setObjectName(QStringLiteral("TeSEProjectNav"));
     Catalog = std::make_unique<TDBClass>(TdbSEProjects::DatabaseName);
     connect(aAddProject, &QAction::triggered, this, &TeSEProjectNav::aAddProjectExecute);
     connect(aEditProject, &QAction::triggered, this, &TeSEProjectNav::aEditProjectExecute);
     connect(aDeleteProject, &QAction::triggered, this, &TeSEProjectNav::aDeleteProjectExecute);
     connect(aScheduler, &QAction::triggered, this, &TeSEProjectNav::aSchedulerExecute);
-    if (MainWindow)
-        connect(MainWindow, &TfMain::SubPageChanged, this, [this](TMainPage page, int) {
-            if (page == TMainPage::SE)
-                ActionList1Update();
-        });
     ClearViews();
     ActionList1Update();
 }
@@ -61,36 +50,23 @@ TeSEProjectNav::~TeSEProjectNav()
     // Scheduled runs are stopped and waited for by their destructors.
     m_scheduledRuns.clear();
     m_project.reset();
-    if (SEProjectNav == this)
-        SEProjectNav = nullptr;
 }
 
 void TeSEProjectNav::ActionList1Update()
 {
-    // The main window shows these buttons only on the positions page.
-    const bool onPositions = !MainWindow || !MainWindow->HasPage(TMainPage::SE)
-                             || MainWindow->CurrentSubIndex(TMainPage::SE) == 0;
+    const bool onPositions = ProjectButtonsShown();
     btnAdd->setVisible(onPositions);
     for (QPushButton* b : {btnEdit, btnDelete, btnScheduler})
         b->setVisible(onPositions && m_project);
 }
 
-int TeSEProjectNav::SearchDelaySetting()
-{
-    if (MainWindow)
-        return MainWindow->Settings().SearchDelay();
-    TSettingsValues values;
-    SettingsIO::Load(values);
-    return values.SEDelay;
-}
-
-void TeSEProjectNav::PrepareUpdate(TSearchEngineBoss& boss, const TSearchEngineProject& project)
+void TeSEProjectNav::PrepareUpdate(TSearchEngineBoss& boss, const TSearchEngineProject& project) const
 {
     boss.SetDomain(project.Domain());
     boss.GoogleLocation = project.GoogleLocation();
     boss.Keywords = project.KeywordRankings();
     boss.MaxResults = project.MaxResults();
-    boss.SearchDelay = SearchDelaySetting();
+    boss.SearchDelay = m_settings.SearchDelay();
     boss.Sources = project.SearchEngines();
     boss.UrlStartsWith = project.UrlStartsWith();
 }
@@ -106,14 +82,18 @@ void TeSEProjectNav::UnregisterView(ISEProjectView* view)
     m_views.removeAll(view);
 }
 
+void TeSEProjectNav::PositionsUpdateStarting()
+{
+    for (ISEProjectView* view : m_views)
+        view->PositionsUpdateStarting();
+}
+
 bool TeSEProjectNav::IsBusy() const
 {
-    if (SEPositions && SEPositions->IsUpdating())
-        return true;
     for (const ISEProjectView* view : m_views)
-        if (view->IsBusy())
+        if (view->HoldsProject())
             return true;
-    return SEReport && SEReport->IsBusy();
+    return false;
 }
 
 bool TeSEProjectNav::IsScheduledRunning(int id) const
@@ -125,7 +105,12 @@ bool TeSEProjectNav::IsProjectUpdating(int id) const
 {
     if (IsScheduledRunning(id))
         return true;
-    return SEPositions && SEPositions->IsUpdating() && m_project && m_project->Id() == id;
+    if (!m_project || m_project->Id() != id)
+        return false;
+    for (const ISEProjectView* view : m_views)
+        if (view->UpdatesPositions())
+            return true;
+    return false;
 }
 
 bool TeSEProjectNav::RefuseWhileBusy(const QString& what)
@@ -140,15 +125,9 @@ bool TeSEProjectNav::RefuseWhileBusy(const QString& what)
 
 void TeSEProjectNav::ClearViews()
 {
-    if (SEPositions) {
-        SEPositions->ClearResults();
-    }
     for (ISEProjectView* view : m_views)
         view->ClearResults();
-    if (MainWindow && MainWindow->lbSEProjectLoaded)
-        MainWindow->lbSEProjectLoaded->hide();
-    if (SEReport)
-        SEReport->Reset();
+    emit projectChanged(nullptr);
 }
 
 void TeSEProjectNav::LoadProject(int id, bool force)
@@ -180,22 +159,16 @@ void TeSEProjectNav::LoadProject(int id, bool force)
         return;
     }
 
-    if (MainWindow && MainWindow->lbSEProjectLoaded) {
-        MainWindow->lbSEProjectLoaded->setText(QStringLiteral("(") + m_project->Name() + QStringLiteral(") "));
-        MainWindow->lbSEProjectLoaded->show();
-    }
     // Names may repeat: the entry is found by its id.
     const int entry = FindProjectItem(id);
     if (entry >= 0)
         cbProjects->setCurrentIndex(entry);
 
-    if (SEPositions) {
-        SEPositions->FillResults(*m_project);
-        SEPositions->ShowCompetitorGrid(!m_project->Competition().isEmpty());
-    }
+    emit projectChanged(m_project.get());
+    for (ISEProjectView* view : m_views)
+        view->ProjectOpened(*m_project);
     ShowScheduledRun(false);
-    if (MainWindow)
-        MainWindow->ShowPage(TMainPage::SE);
+    emit showSectionRequested();
     ActionList1Update();
 }
 
@@ -293,8 +266,10 @@ void TeSEProjectNav::SECheckExecute(TScheduledEvent& event)
     if (IsProjectUpdating(id))
         return;
     std::unique_ptr<TSearchEngineBoss> boss;
+    QString projectName;
     try {
         TSearchEngineProject project(id);
+        projectName = project.Name();
         boss = std::make_unique<TSearchEngineBoss>(id);
         boss->CheckDate = Clock::instance().currentDateTime();
         boss->CheckID = project.AddCheckDate(boss->CheckDate);
@@ -308,18 +283,20 @@ void TeSEProjectNav::SECheckExecute(TScheduledEvent& event)
     });
     connect(boss.get(), &TBoss::finished, this, [this, id] { ScheduledRunFinished(id); }, Qt::QueuedConnection);
     TSearchEngineBoss* run = boss.get();
-    m_scheduledRuns[id] = std::move(boss);
+    m_scheduledRuns[id] = ScheduledRun{std::move(boss), projectName};
     ShowScheduledRun(true);
     run->Start();
 }
 
 void TeSEProjectNav::ShowScheduledRun(bool fromStart)
 {
-    if (!SEPositions || !m_project)
+    if (!m_project)
         return;
     const auto it = m_scheduledRuns.find(m_project->Id());
-    if (it != m_scheduledRuns.end())
-        SEPositions->ShowRun(*it->second, fromStart);
+    if (it == m_scheduledRuns.end())
+        return;
+    for (ISEProjectView* view : m_views)
+        view->ShowRun(*it->second.Boss, fromStart);
 }
 
 void TeSEProjectNav::ScheduledRunFinished(int id)
@@ -327,7 +304,39 @@ void TeSEProjectNav::ScheduledRunFinished(int id)
     auto it = m_scheduledRuns.find(id);
     if (it == m_scheduledRuns.end())
         return;
-    it->second.release()->deleteLater();
+    it->second.Boss.release()->deleteLater();
     m_scheduledRuns.erase(it);
     emit ScheduledRunEnded(id);
+    if (m_scheduledRuns.empty()) {
+        const QList<std::function<void()>> waiting = std::exchange(m_whenRunsEnded, {});
+        for (const auto& ended : waiting)
+            ended();
+    }
+}
+
+QString TeSEProjectNav::ScheduledTaskName(const QString& eventName) const
+{
+    if (!eventName.contains(QLatin1String("SE_p")))
+        return {};
+    const QString name = ProjectNameOf(ExtractNumber(eventName));
+    return name.isEmpty() ? QString() : QStringLiteral("(SE) ") + name;
+}
+
+QStringList TeSEProjectNav::RunningChecks() const
+{
+    QStringList names;
+    for (const auto& [id, run] : m_scheduledRuns)
+        names << run.ProjectName;
+    return names;
+}
+
+void TeSEProjectNav::StopRunningChecks(const std::function<void()>& ended)
+{
+    if (m_scheduledRuns.empty()) {
+        ended();
+        return;
+    }
+    m_whenRunsEnded.append(ended);
+    for (auto& [id, run] : m_scheduledRuns)
+        run.Boss->Terminate();
 }

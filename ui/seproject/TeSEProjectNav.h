@@ -1,39 +1,41 @@
 #pragma once
 
-#include "main/ToolPages.h"
 #include "seproject/TeBaseProjNav.h"
 
 #include <QList>
 
+#include <functional>
 #include <map>
 #include <memory>
 
 class ISEProjectView;
+class TAppSettings;
 class TSearchEngineBoss;
 class TSearchEngineProject;
 class TdModifySEProj;
 
-// The navigator of search-engine projects: owns the open project, fills the
-// positions page when one opens, clears every search-engine page when it
-// changes, refuses to change while a page is busy, and runs scheduled
-// positions updates (tracked, one per project at a time). A scheduled run of
-// the open project shows on the positions page like one started there; the
-// runs of other projects go on in the background.
-class TeSEProjectNav : public TeBaseProjNav, public IScheduledCheck
+// The navigator of search-engine projects: owns the open project, tells the
+// search-engine pages when it opens or closes, refuses to change while a
+// page holds it, and runs scheduled positions updates (tracked, one per
+// project at a time). A scheduled run of the open project shows on the pages
+// like one started there; the runs of other projects go on in the background.
+// It knows the pages only as ISEProjectView and its owner only through its
+// signals.
+class TeSEProjectNav : public TeBaseProjNav
 {
     Q_OBJECT
 public:
     static inline const QString kEventPrefix = QStringLiteral("SE_project");
 
-    explicit TeSEProjectNav(QWidget* parent = nullptr);
+    TeSEProjectNav(const TAppSettings& settings, TScheduledEvents& scheduler, QWidget* parent = nullptr);
     ~TeSEProjectNav() override;
 
     // The open project, or nullptr.
     TSearchEngineProject* Project() const { return m_project.get(); }
 
-    // A search-engine page is busy: positions update, backlinks, top sites, report.
+    // A search-engine page holds the open project (an update, a graph...).
     bool IsBusy() const;
-    // The project's update runs, started here or on the positions page.
+    // The project's update runs, started on a page or scheduled.
     bool IsProjectUpdating(int id) const;
     bool IsScheduledRunning(int id) const;
     int ScheduledRunCount() const { return static_cast<int>(m_scheduledRuns.size()); }
@@ -45,40 +47,55 @@ public:
     void aEditProjectExecute();
     void aDeleteProjectExecute();
     void aSchedulerExecute();
-    void ActionList1Update();
 
     // The scheduled positions update of the event's project.
     void SECheckExecute(TScheduledEvent& event);
     void RunScheduledCheck(TScheduledEvent& event) override { SECheckExecute(event); }
+    QString ScheduledTaskName(const QString& eventName) const override;
+    QStringList RunningChecks() const override;
+    void StopRunningChecks(const std::function<void()>& ended) override;
 
-    // The other search-engine pages (backlinks, top sites) register here.
+    // The search-engine pages register here.
     void RegisterView(ISEProjectView* view);
     void UnregisterView(ISEProjectView* view);
-    const QList<ISEProjectView*>& Views() const { return m_views; }
+    // Tells every page that a positions update of the open project starts.
+    void PositionsUpdateStarting();
 
-    // The search delay of the program's settings, in seconds.
-    static int SearchDelaySetting();
     // Hands a positions update the project's site, keywords, engines and
     // search settings; the same for a run from the page and a scheduled one.
-    static void PrepareUpdate(TSearchEngineBoss& boss, const TSearchEngineProject& project);
+    void PrepareUpdate(TSearchEngineBoss& boss, const TSearchEngineProject& project) const;
 
 signals:
+    // The open project changed: the new one, or nullptr while none is open.
+    void projectChanged(TSearchEngineProject* project);
+    // A project was opened: its section of the window is to be shown.
+    void showSectionRequested();
     // A scheduled run ended (tests wait for it).
     void ScheduledRunEnded(int id);
 
+protected:
+    void ActionList1Update() override;
+
 private:
+    struct ScheduledRun
+    {
+        std::unique_ptr<TSearchEngineBoss> Boss;
+        QString ProjectName;
+    };
+
     bool RefuseWhileBusy(const QString& what);
     // Stores what the dialog changed; the project's id afterwards.
     void StoreDialog(TSearchEngineProject& project, const TdModifySEProj& dialog);
     // The project dialog on `project`; OK stores it and opens it.
     void RunProjectDialog(std::unique_ptr<TSearchEngineProject> project);
     void ScheduledRunFinished(int id);
-    // The open project's scheduled run, shown on the positions page.
+    // The open project's scheduled run, shown on the pages.
     void ShowScheduledRun(bool fromStart);
 
+    const TAppSettings& m_settings;
     std::unique_ptr<TSearchEngineProject> m_project;
-    std::map<int, std::unique_ptr<TSearchEngineBoss>> m_scheduledRuns;
+    std::map<int, ScheduledRun> m_scheduledRuns;
     QList<ISEProjectView*> m_views;
+    // Told once the stopped scheduled runs have ended.
+    QList<std::function<void()>> m_whenRunsEnded;
 };
-
-extern TeSEProjectNav* SEProjectNav;

@@ -33,8 +33,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-TfSEPositions* SEPositions = nullptr;
-
 namespace {
 
 const QStringList kSubHeaders{QStringLiteral(" Competition"), QStringLiteral(" Current"), QStringLiteral(" Previous"),
@@ -52,10 +50,10 @@ QString htmlEscaped(const QString& text)
 
 } // namespace
 
-TfSEPositions::TfSEPositions(QWidget* parent)
+TfSEPositions::TfSEPositions(TeSEProjectNav& navigator, QWidget* parent)
     : QWidget(parent)
+    , m_nav(&navigator)
 {
-    SEPositions = this;
     setObjectName(QStringLiteral("TfSEPositions"));
 
     auto action = [this](const QString& text, const char* name) { return UiActions::Make(this, text, name); };
@@ -146,6 +144,7 @@ TfSEPositions::TfSEPositions(QWidget* parent)
 
     ShowCompetitorGrid(false);
     ClearResults();
+    navigator.RegisterView(this);
 }
 
 void TfSEPositions::FitColumns()
@@ -169,8 +168,8 @@ TfSEPositions::~TfSEPositions()
 {
     // Stops this page's running update and waits for it.
     m_ownRun.reset();
-    if (SEPositions == this)
-        SEPositions = nullptr;
+    if (m_nav)
+        m_nav->UnregisterView(this);
 }
 
 bool TfSEPositions::IsUpdating() const
@@ -180,7 +179,7 @@ bool TfSEPositions::IsUpdating() const
 
 bool TfSEPositions::IsBusy() const
 {
-    return IsUpdating() || (SEProjectNav && SEProjectNav->ScheduledRunCount() > 0);
+    return m_ownRun != nullptr;
 }
 
 QAbstractItemView* TfSEPositions::ResultsGrid()
@@ -208,6 +207,12 @@ void TfSEPositions::FillResults(TSearchEngineProject& project)
     ActionList1Update();
 }
 
+void TfSEPositions::ProjectOpened(TSearchEngineProject& project)
+{
+    FillResults(project);
+    ShowCompetitorGrid(!project.Competition().isEmpty());
+}
+
 void TfSEPositions::ClearResults()
 {
     m_model->Clear();
@@ -223,10 +228,10 @@ void TfSEPositions::ShowCompetitorGrid(bool on)
 
 void TfSEPositions::aStartUpdateExecute()
 {
-    if (IsUpdating() || !SEProjectNav || !SEProjectNav->Project())
+    if (IsUpdating() || !m_nav || !m_nav->Project())
         return;
-    TSearchEngineProject& project = *SEProjectNav->Project();
-    if (SEProjectNav->IsScheduledRunning(project.Id())) {
+    TSearchEngineProject& project = *m_nav->Project();
+    if (m_nav->IsScheduledRunning(project.Id())) {
         ShowInfoMessageCaption(QStringLiteral("Project is updating..."),
                                QStringLiteral("The project is currently updating, once that is done you will be able "
                                               "to do this"));
@@ -242,7 +247,7 @@ void TfSEPositions::aStartUpdateExecute()
         ShowStopMessageCaption(QStringLiteral("Unable to start the update"), QString::fromUtf8(e.what()));
         return;
     }
-    TeSEProjectNav::PrepareUpdate(*boss, project);
+    m_nav->PrepareUpdate(*boss, project);
     m_ownRun = std::move(boss);
     ShowRun(*m_ownRun, true);
     m_ownRun->Start();
@@ -261,9 +266,8 @@ void TfSEPositions::ShowRun(TSearchEngineBoss& run, bool fromStart)
     m_runFailures.clear();
     m_status.reset();
     if (fromStart) {
-        if (SEProjectNav)
-            for (ISEProjectView* view : SEProjectNav->Views())
-                view->PositionsUpdateStarting();
+        if (m_nav)
+            m_nav->PositionsUpdateStarting();
         ClearGrid(sgSubResults);
         m_model->BeginUpdate();
     }
@@ -334,9 +338,9 @@ void TfSEPositions::ShowBatch()
 
 void TfSEPositions::RefreshFromStorage()
 {
-    if (!SEProjectNav || !SEProjectNav->Project())
+    if (!m_nav || !m_nav->Project())
         return;
-    TSearchEngineProject& project = *SEProjectNav->Project();
+    TSearchEngineProject& project = *m_nav->Project();
     try {
         project.Load();
     } catch (const std::exception& e) {
@@ -369,9 +373,9 @@ void TfSEPositions::BossTerminate()
 
 void TfSEPositions::sgResultsClickCell(const QModelIndex& index)
 {
-    if (!index.isValid() || !SEProjectNav || SEProjectNav->IsBusy() || !SEProjectNav->Project())
+    if (!index.isValid() || !m_nav || m_nav->IsBusy() || !m_nav->Project())
         return;
-    TSearchEngineProject& project = *SEProjectNav->Project();
+    TSearchEngineProject& project = *m_nav->Project();
     const int row = m_proxy->mapToSource(index).row();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ClearGrid(sgSubResults);

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "main/ToolPages.h"
+#include "base/PageInterfaces.h"
 #include "model/UntThreadMessages.h"
+#include "seproject/ISEProjectView.h"
 #include "seproject/TSEPositionsModel.h"
 
 #include <QDateTime>
@@ -22,20 +23,23 @@ class QTimer;
 class TSEPositionsSortProxy;
 class TSearchEngineBoss;
 class TSearchEngineProject;
+class TeSEProjectNav;
 
 // "Position / Ranking": one row per keyword and engine of the open project
 // with its current, previous and best rank; runs the positions update (or
 // shows a scheduled one of the open project) and changes the rows as results
 // arrive, a row whose search failed keeping its stored rank marked with the
-// reason; competitor ranks of a clicked row; printing and CSV export.
-class TfSEPositions : public QWidget, public IBusyPage, public IResultsGridPage
+// reason; competitor ranks of a clicked row; printing and CSV export. The
+// open project and the search settings come from the navigator.
+class TfSEPositions : public QWidget, public IBusyPage, public IResultsGridPage, public ISEProjectView
 {
     Q_OBJECT
 public:
-    explicit TfSEPositions(QWidget* parent = nullptr);
+    explicit TfSEPositions(TeSEProjectNav& navigator, QWidget* parent = nullptr);
     ~TfSEPositions() override;
 
-    // The close rule: an update of this page or a scheduled one is running.
+    // The close rule: an update started on this page is running (a
+    // scheduled one is the navigator's to stop).
     bool IsBusy() const override;
     // The page shows a running update: its own, or a scheduled run of the
     // open project.
@@ -45,18 +49,18 @@ public:
     TSEPositionsModel* Model() const { return m_model; }
     TSEPositionsSortProxy* SortModel() const { return m_proxy; }
 
-    // Filled by the navigator when a project opens.
-    void FillResults(TSearchEngineProject& project);
+    // ISEProjectView: the grid follows the navigator's project.
+    void ProjectOpened(TSearchEngineProject& project) override;
     // Header only; the competitor grid down to one empty row.
-    void ClearResults();
-    // Shows the competitor grid only for a project with competitors.
-    void ShowCompetitorGrid(bool on);
+    void ClearResults() override;
+    bool HoldsProject() const override { return IsUpdating(); }
+    bool UpdatesPositions() const override { return IsUpdating(); }
     // Shows a run of the open project that the page did not start (a
     // scheduled check) as its own: progress, "Abort Update", live rows. The
     // owner keeps the run. `fromStart`: not started yet, every row waits;
     // otherwise the rows show what is stored and the grid is read again
     // from storage when the run ends.
-    void ShowRun(TSearchEngineBoss& run, bool fromStart);
+    void ShowRun(TSearchEngineBoss& run, bool fromStart) override;
 
     QAction* aStartUpdate = nullptr;
     QAction* aAbortUpdate = nullptr;
@@ -83,6 +87,9 @@ signals:
     void UpdateEnded();
 
 private:
+    void FillResults(TSearchEngineProject& project);
+    // Shows the competitor grid only for a project with competitors.
+    void ShowCompetitorGrid(bool on);
     // Reports of the shown run; results and failures are gathered and shown
     // in batches (ShowBatch), the latest status with them.
     void BossStatus(const TBossStatus& status);
@@ -100,6 +107,7 @@ private:
     // Widths that show every header whole.
     void FitColumns();
 
+    QPointer<TeSEProjectNav> m_nav;
     // The run this page started; a shown scheduled run belongs to the navigator.
     std::unique_ptr<TSearchEngineBoss> m_ownRun;
     // The run shown, or null.
@@ -127,5 +135,3 @@ private:
     TSEPositionsModel* m_model = nullptr;
     TSEPositionsSortProxy* m_proxy = nullptr;
 };
-
-extern TfSEPositions* SEPositions;

@@ -29,11 +29,8 @@
 #include <QSaveFile>
 #include <QStackedWidget>
 #include <QTextDocument>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-TfSEReport* SEReport = nullptr;
 
 namespace {
 
@@ -80,10 +77,11 @@ QSet<QDateTime> checksWithoutResults(TSearchEngineProject& project, const TGraph
 
 } // namespace
 
-TfSEReport::TfSEReport(QWidget* parent)
+TfSEReport::TfSEReport(TeSEProjectNav& navigator, QWidget* parent)
     : QWidget(parent)
+    , m_nav(&navigator)
+    , m_project(navigator.Project())
 {
-    SEReport = this;
     setObjectName(QStringLiteral("TfSEReport"));
     auto action = [this](const QString& text, const char* name) { return UiActions::Make(this, text, name); };
     aGenerateGraph = action(QStringLiteral("Generate &Graph"), "aGenerateGraph");
@@ -151,27 +149,25 @@ TfSEReport::TfSEReport(QWidget* parent)
     pcReports->setCurrentIndex(pgHint);
     ClearGraph();
     ActionsUpdate();
+    navigator.RegisterView(this);
+    connect(&navigator, &TeSEProjectNav::projectChanged, this, &TfSEReport::ProjectChanged);
 }
 
 TfSEReport::~TfSEReport()
 {
-    if (SEReport == this)
-        SEReport = nullptr;
+    if (m_nav)
+        m_nav->UnregisterView(this);
 }
 
-TeSEProjectNav* TfSEReport::Navigator()
+void TfSEReport::ProjectChanged(TSearchEngineProject* project)
 {
-    return SEProjectNav;
-}
-
-TSearchEngineProject* TfSEReport::OpenProject()
-{
-    return Navigator() ? Navigator()->Project() : nullptr;
+    m_project = project;
+    ActionsUpdate();
 }
 
 bool TfSEReport::RefuseWhileUpdating() const
 {
-    if (Navigator() && Navigator()->IsBusy()) {
+    if (m_nav && m_nav->IsBusy()) {
         ShowInfoMessageCaption(QStringLiteral("Project is updating..."),
                                QStringLiteral("The project is currently updating, once that is done you will be able "
                                               "to do this"));
@@ -180,15 +176,9 @@ bool TfSEReport::RefuseWhileUpdating() const
     return false;
 }
 
-void TfSEReport::showEvent(QShowEvent* event)
-{
-    ActionsUpdate();
-    QWidget::showEvent(event);
-}
-
 void TfSEReport::ActionsUpdate()
 {
-    const bool loaded = OpenProject() != nullptr;
+    const bool loaded = m_project != nullptr;
     aGenerateGraph->setEnabled(loaded && !m_busy);
     aGenerateReport->setEnabled(loaded && !m_busy);
     // Printing and saving need something made for the open project.
@@ -214,9 +204,6 @@ void TfSEReport::Reset()
     m_reportMade = false;
     pcReports->setCurrentIndex(pgHint);
     ActionsUpdate();
-    // The navigator clears the pages before it opens the next project; the
-    // actions follow that project once the load has run.
-    QTimer::singleShot(0, this, &TfSEReport::ActionsUpdate);
 }
 
 void TfSEReport::Begin(const QString& text)
@@ -239,7 +226,7 @@ void TfSEReport::Finish(Page page)
 
 void TfSEReport::aGenerateGraphExecute()
 {
-    TSearchEngineProject* project = OpenProject();
+    TSearchEngineProject* project = m_project;
     if (RefuseWhileUpdating() || !project)
         return;
     TdSearchEngineReportSettings dialog(*project, this);
@@ -268,7 +255,7 @@ void TfSEReport::aGenerateGraphExecute()
 
 void TfSEReport::aGenerateReportExecute()
 {
-    TSearchEngineProject* project = OpenProject();
+    TSearchEngineProject* project = m_project;
     if (RefuseWhileUpdating() || !project)
         return;
     TdSearchEngineReportSettings dialog(*project, this);

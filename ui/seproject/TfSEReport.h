@@ -1,6 +1,9 @@
 #pragma once
 
+#include "seproject/ISEProjectView.h"
 #include "seproject/PrintSupport.h"
+
+#include <QPointer>
 
 #include <QWidget>
 
@@ -18,34 +21,33 @@ class TeSEProjectNav;
 
 // "Project Report": the rank graph and the HTML report of the open
 // search-engine project, with printing and saving of both. The page follows
-// the navigator's project: its actions are offered while one is open.
-class TfSEReport : public QWidget
+// the navigator's project (its projectChanged signal): its actions are
+// offered while one is open.
+class TfSEReport : public QWidget, public ISEProjectView
 {
     Q_OBJECT
 public:
     enum Page { pgGraph = 0, pgReport = 1, pgHint = 2 };
     static inline const QString kHint = QStringLiteral("Generate a Graph or Report by clicking on one of the buttons above.");
 
-    explicit TfSEReport(QWidget* parent = nullptr);
+    explicit TfSEReport(TeSEProjectNav& navigator, QWidget* parent = nullptr);
     ~TfSEReport() override;
 
     // A graph or report is being made.
     bool IsBusy() const { return m_busy; }
     void ClearGraph();
-    // The project changed: back to the hint, nothing made. The actions follow
-    // once the navigator has opened (or failed to open) the next project.
+    // The project changed: back to the hint, nothing made.
     void Reset();
+
+    // ISEProjectView
+    void ClearResults() override { Reset(); }
+    bool HoldsProject() const override { return IsBusy(); }
 
     // "report.html" of the temp folder.
     static QString ReportFile();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    // The one place the page reaches the navigator and its open project.
-    static TeSEProjectNav* Navigator();
-    static TSearchEngineProject* OpenProject();
+    void ProjectChanged(TSearchEngineProject* project);
     bool RefuseWhileUpdating() const;
 
     void ActionsUpdate();
@@ -63,6 +65,9 @@ private:
     void Begin(const QString& text);
     void Finish(Page page);
 
+    QPointer<TeSEProjectNav> m_nav;
+    // The navigator's open project, as its last projectChanged said.
+    TSearchEngineProject* m_project = nullptr;
     bool m_busy = false;
     bool m_graphMade = false;
     bool m_reportMade = false;
@@ -82,5 +87,3 @@ private:
     QAction* aPrintReport = nullptr;
     QAction* aSaveReport = nullptr;
 };
-
-extern TfSEReport* SEReport;

@@ -16,8 +16,6 @@
 
 #include <algorithm>
 
-TfGeneralSettings* GeneralSettings = nullptr;
-
 const QStringList& TfGeneralSettings::Locations()
 {
     return SettingsIO::GoogleLocations();

@@ -9,7 +9,6 @@ class QGroupBox;
 class QPushButton;
 class QSpinBox;
 class TAppSettings;
-class TeSEProjectNav;
 
 // The "General" settings page: search delay, automatic update check and the
 // (hidden) default Google location. It edits the program's settings object;
@@ -28,10 +27,6 @@ signals:
     void CheckUpdatesRequested();
 
 private:
-    // The search-engine navigator still reads the delay box through the
-    // GeneralSettings pointer; it moves to TAppSettings::SearchDelay().
-    friend class TeSEProjectNav;
-
     void ShowSettings();
 
     TAppSettings& m_settings;
@@ -42,7 +37,3 @@ private:
     QComboBox* cbGoogleLocation = nullptr;
     QAction* aCheckupdates = nullptr;
 };
-
-// The main window's General page, kept only for the search-engine navigator's
-// delay; new code asks the settings object.
-extern TfGeneralSettings* GeneralSettings;

@@ -1,11 +1,11 @@
 #include "update/TdSoftwareUpdate.h"
 
+#include "base/AppVersion.h"
 #include "base/FormParts.h"
 #include "base/IProgramWindow.h"
 #include "base/MakerSite.h"
 #include "base/MessageDialogs.h"
 #include "base/ProgramRunner.h"
-#include "main/AppVersion.h"
 #include "settings/TAppSettings.h"
 #include "update/TDownloadUpdate.h"
 #include "update/TUpdateCheck.h"
@@ -251,8 +251,15 @@ void TdSoftwareUpdate::DownloadTerminate()
 void TdSoftwareUpdate::StartVerifiedUpdate(const QString& program)
 {
     // A running positions or PPC update must finish or be stopped first.
-    if (m_program && !m_program->CloseQuery())
+    if (m_program) {
+        m_program->QueryClose([this, program] { StartProgram(program); });
         return;
+    }
+    StartProgram(program);
+}
+
+void TdSoftwareUpdate::StartProgram(const QString& program)
+{
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (ProgramRunner::Start(program)) {
         ProgramRunner::QuitNow();

@@ -64,6 +64,8 @@ private:
     void Abandon(TBaseUpdater* thread);
     void ShowUpdateError();
     void StartVerifiedUpdate(const QString& program);
+    // Starts the verified program and ends this one.
+    void StartProgram(const QString& program);
 
     TAppSettings& m_settings;
     IProgramWindow* m_program = nullptr;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QAbstractItemView;
+class TScheduledEvent;
+
+// What the main window asks of the pages it holds, without knowing their
+// classes. Pages and navigators implement the interfaces that apply to them.
+
+// A page that may hold a task the close rule must not cut short.
+class IBusyPage
+{
+public:
+    virtual ~IBusyPage() = default;
+    virtual bool IsBusy() const = 0;
+};
+
+// A page whose results grid the find dialog (Ctrl+F) searches.
+class IResultsGridPage
+{
+public:
+    virtual ~IResultsGridPage() = default;
+    virtual QAbstractItemView* ResultsGrid() = 0;
+};
+
+// A project navigator that runs scheduled project checks.
+class IScheduledCheck
+{
+public:
+    virtual ~IScheduledCheck() = default;
+    virtual void RunScheduledCheck(TScheduledEvent& event) = 0;
+    // The name the schedule editor lists for an event of this navigator
+    // ("(SE) " and the project's name); empty for events of other kinds.
+    virtual QString ScheduledTaskName(const QString& /*eventName*/) const { return {}; }
+    // The names of the projects whose scheduled check runs now.
+    virtual QStringList RunningChecks() const { return {}; }
+    // Asks every running check to stop; `ended` runs on the window thread
+    // once none runs any more (at once when none runs).
+    virtual void StopRunningChecks(const std::function<void()>& ended) { ended(); }
+};
