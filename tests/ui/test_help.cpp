@@ -2,6 +2,7 @@
 #include "UiTestMain.h"
 
 #include "DialogRecorder.h"
+#include "FindNamed.h"
 #include "FixtureServer.h"
 #include "base/MakerSite.h"
 #include "help/TBrowserView.h"
@@ -33,10 +34,10 @@ const QString kRealEmail = QStringLiteral("We need a real email address so we ca
 
 void fill(TdContactSupport& d, const QString& name, const QString& email, const QString& message, int subject)
 {
-    d.edName->setText(name);
-    d.edEmail->setText(email);
-    d.mNotes->setPlainText(message);
-    d.cbSubjects->setCurrentIndex(subject);
+    named<QLineEdit>(d, "edName")->setText(name);
+    named<QLineEdit>(d, "edEmail")->setText(email);
+    named<QPlainTextEdit>(d, "mNotes")->setPlainText(message);
+    named<QComboBox>(d, "cbSubjects")->setCurrentIndex(subject);
 }
 
 template <class T>
@@ -120,13 +121,13 @@ private slots:
         QFETCH(int, subject);
         QFETCH(QString, expected);
         TdContactSupport dialog;
-        QCOMPARE(dialog.cbSubjects->currentIndex(), -1);
-        QCOMPARE(dialog.cbSubjects->placeholderText(), QStringLiteral("Please select a subject"));
+        QCOMPARE(named<QComboBox>(dialog, "cbSubjects")->currentIndex(), -1);
+        QCOMPARE(named<QComboBox>(dialog, "cbSubjects")->placeholderText(), QStringLiteral("Please select a subject"));
         fill(dialog, name, email, message, subject);
         DialogRecorder dialogs;
         m_server->route("/program_report/support.php", Reply::text("Thanks"));
         m_server->clearRecord();
-        dialog.aSubmit->trigger();
+        named<QPushButton>(dialog, "btnSubmit")->click();
         if (expected.isEmpty()) {
             QCOMPARE(m_server->requestCount("/program_report/support.php"), 1);
             QCOMPARE(dialogs.captions(), QStringList{"Success"});
@@ -135,18 +136,18 @@ private slots:
             QCOMPARE(dialogs.captions(), QStringList{"Unable to submit form"});
             QCOMPARE(dialogs.texts(), QStringList{expected});
         }
-        QCOMPARE(dialog.edEmail->text(), email.trimmed()); // trimmed texts go back into the fields
+        QCOMPARE(named<QLineEdit>(dialog, "edEmail")->text(), email.trimmed()); // trimmed texts go back into the fields
     }
 
     void supportFormPostsItsFields()
     {
         TdContactSupport dialog;
-        QCOMPARE(dialog.cbSubjects->itemText(0), QStringLiteral("Feature Request")); // sorted
+        QCOMPARE(named<QComboBox>(dialog, "cbSubjects")->itemText(0), QStringLiteral("Feature Request")); // sorted
         fill(dialog, QStringLiteral(" Ann Lee "), QStringLiteral("ann@example.com"), QStringLiteral("Where & how?"), 1);
         m_server->route("/program_report/support.php", Reply::text("OK"));
         m_server->clearRecord();
         DialogRecorder dialogs;
-        dialog.aSubmit->trigger();
+        named<QPushButton>(dialog, "btnSubmit")->click();
         const auto requests = m_server->requestsTo("/program_report/support.php");
         QCOMPARE(requests.size(), size_t(1));
         const RecordedRequest& r = requests[0];
@@ -188,13 +189,13 @@ private slots:
         TdContactSupport dialog;
         fill(dialog, QStringLiteral("Ann"), QStringLiteral("ann@example.com"), QStringLiteral("Hi"), 0);
         DialogRecorder dialogs;
-        dialog.aSubmit->trigger();
+        named<QPushButton>(dialog, "btnSubmit")->click();
         ServiceAddresses::setOverride(MakerSite::kSupportHost.key, m_server->baseUrl());
         QCOMPARE(dialogs.captions(), QStringList{"Error sending form"});
         QCOMPARE(dialogs.texts(), QStringList{"<b>An error occured while trying to send the form.</b> <br><br>Please "
                                               "check your connection on the settings page"});
         QVERIFY(dialog.result() != QDialog::Accepted);
-        QCOMPARE(dialog.edName->text(), QStringLiteral("Ann"));
+        QCOMPARE(named<QLineEdit>(dialog, "edName")->text(), QStringLiteral("Ann"));
     }
 
     void firstUseTipShownUntilTheUserSaysNo()

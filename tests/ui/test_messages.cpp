@@ -2,6 +2,7 @@
 #include "UiTestMain.h"
 
 #include "DialogRecorder.h"
+#include "FindNamed.h"
 #include "base/GridHelpers.h"
 #include "base/MessageDialogs.h"
 #include "base/TCircularProgress.h"
@@ -39,11 +40,13 @@ private slots:
         QStringList visiblePictures;
         bool okIsDefault = false;
         dialogs.answerWith([&](QDialog& d) {
-            auto& general = dynamic_cast<TdMsgGeneral&>(d);
-            for (QLabel* l : {general.iGeneralImage, general.iInformationImage, general.iStopImage})
-                if (l->isVisibleTo(&d))
-                    visiblePictures << l->objectName();
-            okIsDefault = general.btnOK->isDefault() && general.btnOK->text() == QLatin1String("OK");
+            if (!qobject_cast<TdMsgGeneral*>(&d))
+                return int(QDialog::Rejected);
+            for (const char* name : {"iGeneralImage", "iInformationImage", "iStopImage"})
+                if (named<QLabel>(d, name)->isVisibleTo(&d))
+                    visiblePictures << QString::fromLatin1(name);
+            auto* ok = named<QPushButton>(d, "btnOK");
+            okIsDefault = ok->isDefault() && ok->text() == QLatin1String("OK");
             return int(QDialog::Accepted);
         });
         const QString text = QStringLiteral("Line one<br>and <b>bold</b>");
@@ -78,8 +81,8 @@ private slots:
         dialog.SetMessage(QStringLiteral("Quorvane"), QStringLiteral("Close?"));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog.btnNo));
-        QVERIFY(dialog.btnYes->isDefault());
+        QCOMPARE(QApplication::focusWidget(), named<QWidget>(dialog, "btnNo"));
+        QVERIFY(named<QPushButton>(dialog, "btnYes")->isDefault());
         dialog.close();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
@@ -88,11 +91,11 @@ private slots:
     {
         TdMsgGeneral dialog;
         dialog.SetMessage(QStringLiteral("Quorvane"), QStringLiteral("a<br><b>b</b>"));
-        QCOMPARE(dialog.lbMessage->textFormat(), Qt::RichText);
+        QCOMPARE(named<QLabel>(dialog, "lbMessage")->textFormat(), Qt::RichText);
         QVERIFY(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog.btnOK));
+        QCOMPARE(QApplication::focusWidget(), named<QWidget>(dialog, "btnOK"));
         QVERIFY(dialog.width() >= 475);
         QVERIFY(dialog.height() >= 161);
     }

@@ -626,7 +626,7 @@ private slots:
         QFile::remove(file);
         DialogRecorder rec;
         rec.chooseFile(file);
-        host->positions->aExportasCSV->trigger();
+        host->OnPage<QPushButton>("btnExportasCSV")->click();
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray data = f.readAll();
@@ -658,7 +658,7 @@ private slots:
         if (!PrintSupportHasPrinter()) {
             // No printer: the preview opens, then a PDF is offered (test_se_printing).
             DialogRecorder rec;
-            host->positions->aPrintPositions->trigger();
+            host->OnPage<QPushButton>("btnPrint")->click();
             QCOMPARE(rec.captions(), QStringList{QStringLiteral("Quorvane - Positions")});
         }
     }

@@ -226,7 +226,7 @@ private slots:
             d.aSave->trigger();
             return d.result();
         });
-        host->nav->aAddProject->trigger();
+        host->OnNav<QPushButton>("btnAddProject")->click();
         TSearchEngineProject* open = host->nav->Project();
         QVERIFY(open);
         QCOMPARE(open->Name(), QStringLiteral("My site"));
@@ -261,7 +261,7 @@ private slots:
             d.aClose->trigger();
             return d.result();
         });
-        host->nav->aEditProject->trigger();
+        host->OnNav<QPushButton>("btnEditProject")->click();
         const TSearchEngineProject* open = host->nav->Project();
         QCOMPARE(open->Keywords(), QStringList{QStringLiteral("one")});
         QCOMPARE(open->SearchEngines(), (TSearchEngines{seGoogle}));
@@ -286,7 +286,7 @@ private slots:
             d.aSave->trigger();
             return d.result();
         });
-        host->nav->aEditProject->trigger();
+        host->OnNav<QPushButton>("btnEditProject")->click();
         QCOMPARE(rec.shown.size(), 1);
         auto again = stored(id);
         QCOMPARE(again->GoogleLocation(), QStringLiteral("Germany"));
@@ -335,7 +335,7 @@ private slots:
         host->events.Add(QStringLiteral("SE_project%1").arg(a));
         DialogRecorder rec;
         rec.answer(QDialog::Accepted);
-        host->nav->aDeleteProject->trigger();
+        host->OnNav<QPushButton>("btnDeleteProject")->click();
         QVERIFY(!host->nav->Project());
         QCOMPARE(host->nav->FindProjectItem(b), -1);
         QCOMPARE(host->OnNav<QComboBox>("cbProjects")->currentIndex(), 0);
@@ -351,7 +351,7 @@ private slots:
         const int id = MakeSEProject(QStringLiteral("S"), QStringLiteral("www.s.com"), {seGoogle}, {QStringLiteral("k")});
         host->nav->LoadProject(id, true);
         DialogRecorder rec;
-        host->nav->aScheduler->trigger(); // cancelled
+        host->OnNav<QPushButton>("btnScheduler")->click(); // cancelled
         QCOMPARE(host->events.Count(), 0);
         rec.answerWith([](QDialog& dialog) {
             auto& e = dynamic_cast<TdScheduleEditor&>(dialog);
@@ -363,7 +363,7 @@ private slots:
             e.btnOK->click();
             return e.result();
         });
-        host->nav->aScheduler->trigger();
+        host->OnNav<QPushButton>("btnScheduler")->click();
         QCOMPARE(host->events.Count(), 1);
         TScheduledEvent& event = host->events.Event(0);
         QCOMPARE(event.Name, QStringLiteral("SE_project%1").arg(id));
@@ -377,7 +377,7 @@ private slots:
             e.rbWeekly->click();
             return int(QDialog::Rejected);
         });
-        host->nav->aScheduler->trigger();
+        host->OnNav<QPushButton>("btnScheduler")->click();
         QCOMPARE(host->events.Count(), 1);
         QCOMPARE(host->events.Event(0).Schedule, before);
         rec.answerWith([](QDialog& dialog) {
@@ -385,7 +385,7 @@ private slots:
             e.btnDelete->click();
             return e.result();
         });
-        host->nav->aScheduler->trigger();
+        host->OnNav<QPushButton>("btnScheduler")->click();
         QCOMPARE(host->events.Count(), 0);
     }
 };

@@ -2,6 +2,7 @@
 #include "UiTestMain.h"
 
 #include "DialogRecorder.h"
+#include "FindNamed.h"
 #include "FixtureServer.h"
 #include "base/MakerSite.h"
 #include "net/TWebStuff.h"
@@ -326,17 +327,21 @@ private slots:
         DialogRecorder dialogs;
         bool firstStep = false;
         bool secondStep = false;
-        dialogs.answerWith([&](QDialog& d) {
-            auto& c = dynamic_cast<TdInternetConnection&>(d);
-            firstStep = c.btnRetry->isVisibleTo(&c) && !c.btnSaveLog->isVisibleTo(&c)
-                        && c.lbSubHeading->text().startsWith(QLatin1String("Quorvane was unable"));
-            return int(TdInternetConnection::rRetry);
+        dialogs.answerWith([&](QDialog& c) {
+            auto* retry = named<QPushButton>(c, "btnRetry");
+            firstStep = qobject_cast<TdInternetConnection*>(&c) && retry->isVisibleTo(&c)
+                        && !named<QPushButton>(c, "btnSaveLog")->isVisibleTo(&c)
+                        && named<QLabel>(c, "lbSubHeading")->text().startsWith(QLatin1String("Quorvane was unable"));
+            retry->click();
+            return c.result();
         });
-        dialogs.answerWith([&](QDialog& d) {
-            auto& c = dynamic_cast<TdInternetConnection&>(d);
-            secondStep = c.btnSaveLog->isVisibleTo(&c) && !c.btnRetry->isVisibleTo(&c)
-                         && c.lbSubHeading->text() == QLatin1String("Quorvane still unable to get a connection.");
-            return int(TdInternetConnection::rSaveLog);
+        dialogs.answerWith([&](QDialog& c) {
+            auto* saveLog = named<QPushButton>(c, "btnSaveLog");
+            secondStep = saveLog->isVisibleTo(&c) && !named<QPushButton>(c, "btnRetry")->isVisibleTo(&c)
+                         && named<QLabel>(c, "lbSubHeading")->text()
+                                == QLatin1String("Quorvane still unable to get a connection.");
+            saveLog->click();
+            return c.result();
         });
         dialogs.chooseFile(logFile);
         dialogs.answer(QDialog::Accepted);

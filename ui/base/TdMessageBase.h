@@ -17,8 +17,6 @@ public:
     void SetMessage(const QString& caption, const QString& html);
     QString MessageText() const;
 
-    QLabel* lbMessage = nullptr;
-
 protected:
     // Where derived dialogs put their pictures and buttons.
     QHBoxLayout* PictureSlot() const { return m_pictureSlot; }
@@ -28,6 +26,7 @@ protected:
     virtual QWidget* FocusButton() const = 0;
 
 private:
+    QLabel* lbMessage = nullptr;
     QHBoxLayout* m_pictureSlot = nullptr;
     QHBoxLayout* m_buttons = nullptr;
 };

@@ -17,11 +17,12 @@ public:
     // Shows the picture of `kind`; any other value shows none.
     void ShowPicture(int kind);
 
+protected:
+    QWidget* FocusButton() const override;
+
+private:
     QLabel* iGeneralImage = nullptr;
     QLabel* iInformationImage = nullptr;
     QLabel* iStopImage = nullptr;
     QPushButton* btnOK = nullptr;
-
-protected:
-    QWidget* FocusButton() const override;
 };

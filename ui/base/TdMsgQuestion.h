@@ -13,10 +13,12 @@ class TdMsgQuestion : public TdMessageBase
 public:
     explicit TdMsgQuestion(QWidget* parent = nullptr);
 
-    QLabel* iImage = nullptr;
-    QPushButton* btnYes = nullptr;
-    QPushButton* btnNo = nullptr;
 
 protected:
     QWidget* FocusButton() const override;
+
+private:
+    QLabel* iImage = nullptr;
+    QPushButton* btnYes = nullptr;
+    QPushButton* btnNo = nullptr;
 };

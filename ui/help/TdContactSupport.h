@@ -19,6 +19,9 @@ public:
     // The message of the last failing check of the fields, or "" when they pass.
     QString ValidationMessage() const;
 
+private:
+    void aSubmitExecute();
+
     QLineEdit* edName = nullptr;
     QLineEdit* edEmail = nullptr;
     QComboBox* cbSubjects = nullptr;
@@ -27,7 +30,4 @@ public:
     QPushButton* btnClose = nullptr;
     QAction* aSubmit = nullptr;
     QAction* aClose = nullptr;
-
-public slots:
-    void aSubmitExecute();
 };

@@ -41,6 +41,7 @@ TdAbout::TdAbout(QWidget* parent)
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     btnClose = new QPushButton(QStringLiteral("Close"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setDefault(true);
     row->addWidget(btnClose);
     layout->addSpacing(12);

@@ -11,6 +11,8 @@ class TdAbout : public TfBase
 public:
     explicit TdAbout(QWidget* parent = nullptr);
 
+private:
+
     QLabel* lbVersion = nullptr;
     QPushButton* btnClose = nullptr;
 };

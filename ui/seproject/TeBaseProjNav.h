@@ -29,12 +29,6 @@ public:
     TeBaseProjNav(const QString& eventPrefix, TScheduledEvents& scheduler, QWidget* parent = nullptr);
     ~TeBaseProjNav() override;
 
-    QAction* aLoad = nullptr;
-    QAction* aAddProject = nullptr;
-    QAction* aEditProject = nullptr;
-    QAction* aDeleteProject = nullptr;
-    QAction* aScheduler = nullptr;
-
     // The navigator's project catalogue; set by the derived constructor.
     std::unique_ptr<TDBClass> Catalog;
 
@@ -72,7 +66,12 @@ protected:
     virtual void ActionList1Update() = 0;
     bool ProjectButtonsShown() const { return m_projectButtonsShown; }
 
-    // The form's widgets; tests find them by object name.
+    // The form's actions and widgets; tests find them by object name.
+    QAction* aLoad = nullptr;
+    QAction* aAddProject = nullptr;
+    QAction* aEditProject = nullptr;
+    QAction* aDeleteProject = nullptr;
+    QAction* aScheduler = nullptr;
     QLabel* Label1 = nullptr;
     QComboBox* cbProjects = nullptr;
     QPushButton* btnLoad = nullptr;

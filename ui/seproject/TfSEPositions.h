@@ -62,16 +62,6 @@ public:
     // from storage when the run ends.
     void ShowRun(TSearchEngineBoss& run, bool fromStart) override;
 
-    QAction* aStartUpdate = nullptr;
-    QAction* aAbortUpdate = nullptr;
-    QAction* aPrintPositions = nullptr;
-    QAction* aExportasCSV = nullptr;
-
-    void aStartUpdateExecute();
-    void aAbortUpdateExecute();
-    void aPrintPositionsExecute();
-    void aExportasCSVExecute();
-    void ActionList1Update();
     // The grid as printed (also the PDF the tests print to).
     bool PrintPositions(QPagedPaintDevice& device) const;
     // Lines of the CSV export: header, then the rows in the grid's order.
@@ -87,6 +77,11 @@ signals:
     void UpdateEnded();
 
 private:
+    void aStartUpdateExecute();
+    void aAbortUpdateExecute();
+    void aPrintPositionsExecute();
+    void aExportasCSVExecute();
+    void ActionList1Update();
     void FillResults(TSearchEngineProject& project);
     // Shows the competitor grid only for a project with competitors.
     void ShowCompetitorGrid(bool on);
@@ -122,6 +117,10 @@ private:
     std::optional<TBossStatus> m_status;
     QTimer* m_batchTimer = nullptr;
 
+    QAction* aStartUpdate = nullptr;
+    QAction* aAbortUpdate = nullptr;
+    QAction* aPrintPositions = nullptr;
+    QAction* aExportasCSV = nullptr;
     QPushButton* btnAdd = nullptr;
     QPushButton* btnPrint = nullptr;
     QPushButton* btnExportasCSV = nullptr;

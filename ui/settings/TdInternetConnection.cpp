@@ -97,6 +97,9 @@ TdInternetConnection::TdInternetConnection(QWidget* parent)
     btnSaveLog = new QPushButton(QStringLiteral("Save Log"), this);
     btnRetry = new QPushButton(QStringLiteral("Retry"), this);
     btnClose = new QPushButton(QStringLiteral("Close"), this);
+    btnSaveLog->setObjectName(QStringLiteral("btnSaveLog"));
+    btnRetry->setObjectName(QStringLiteral("btnRetry"));
+    btnClose->setObjectName(QStringLiteral("btnClose"));
     for (QPushButton* b : {btnSaveLog, btnRetry, btnClose})
         buttons->addWidget(b);
     layout->addLayout(buttons);

@@ -21,13 +21,13 @@ public:
     // The first step (causes, "Retry") or the second (log, "Save Log").
     void ShowSecondStep(bool second);
 
+
+private:
     QLabel* lbSubHeading = nullptr;
     QGroupBox* pStep1 = nullptr;
     QGroupBox* pStep2 = nullptr;
     QPushButton* btnSaveLog = nullptr;
     QPushButton* btnRetry = nullptr;
     QPushButton* btnClose = nullptr;
-
-private:
     QStackedLayout* m_steps = nullptr;
 };
