@@ -423,3 +423,22 @@ TEST_F(Files, TemplatesAreFoundWhateverTheCase)
     TdbSEProject p(30);
     EXPECT_EQ(p.GetCount(QStringLiteral("SELECT id FROM search_engines")), 5);
 }
+
+TEST_F(Files, ProjectLackingTheResultDomainIndexGainsItOnOpenAndReportsUseIt)
+{
+    const QString index = QStringLiteral("result_domain_rank_index on result_index(kw_id,se_id,url_domain_id,rank,url_id)");
+    {
+        TdbSEProject p(5);
+        EXPECT_TRUE(indexesOf(p).contains(index));
+        p.Execute(QStringLiteral("DROP INDEX result_domain_rank_index"));
+        EXPECT_FALSE(indexesOf(p).contains(index));
+    }
+    TdbSEProject p(5);
+    EXPECT_TRUE(indexesOf(p).contains(index));
+    // A domain's best rank is one look-up in it, however long the history.
+    const TDbResults plan = p.GetRows(QStringLiteral("EXPLAIN QUERY PLAN SELECT min(rank) FROM result_index WHERE "
+                                                     "kw_id=:S0 AND se_id=:S1 AND url_domain_id=:S2 AND rank>0"),
+                                      {1, 2, 3});
+    ASSERT_FALSE(plan.Rows.isEmpty());
+    EXPECT_TRUE(FieldByName(plan.Rows.last(), QStringLiteral("detail")).toString().contains(QStringLiteral("result_domain_rank_index")));
+}
