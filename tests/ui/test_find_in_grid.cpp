@@ -2,6 +2,7 @@
 #include "UiTestMain.h"
 
 #include "DialogRecorder.h"
+#include "FindNamed.h"
 #include "FixtureServer.h"
 #include "base/MakerSite.h"
 #include "main/TGridFinder.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableWidget>
@@ -131,13 +133,16 @@ private slots:
         QCOMPARE(find->windowTitle(), QStringLiteral("Find text"));
 
         DialogRecorder dialogs;
-        find->edText->setText(QStringLiteral("beta"));
-        QVERIFY(find->FindNext());
+        auto* text = named<QLineEdit>(*find, "edText");
+        auto* ok = named<QPushButton>(*find, "btnOk");
+        text->setText(QStringLiteral("beta"));
+        ok->click();
         QCOMPARE(find->Grid()->currentIndex().row(), 1);
-        QVERIFY(!find->FindNext());
+        QVERIFY(dialogs.shown.isEmpty());
+        ok->click();
         QCOMPARE(dialogs.texts(), QStringList{"No more occurences of text beta"});
-        find->edText->setText(QStringLiteral("gamma"));
-        QVERIFY(!find->FindNext());
+        text->setText(QStringLiteral("gamma"));
+        ok->click();
         QCOMPARE(dialogs.texts().last(), QStringLiteral("Could not find text"));
         ToolPages::ResetToBuiltIn();
     }

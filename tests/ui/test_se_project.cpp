@@ -2,6 +2,7 @@
 #include "UiTestMain.h"
 
 #include "DialogRecorder.h"
+#include "FindNamed.h"
 #include "test_se_support.h"
 
 #include "seproject/TSEPositionsModel.h"
@@ -11,9 +12,8 @@
 #include "storage/TDBClass.h"
 
 #include <QCheckBox>
-#include <QLabel>
-#include <QTimeEdit>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTimeEdit>
 
 namespace {
 
@@ -35,12 +36,12 @@ struct DialogInput
 
 void fill(TdModifySEProj& d, const DialogInput& in)
 {
-    d.eProjectName->setText(in.name);
-    d.eProjectDomain->setText(in.domain);
-    (in.specificPage ? d.rbSpecificPage : d.rbAnyPage)->click();
+    named<QLineEdit>(d, "eProjectName")->setText(in.name);
+    named<QLineEdit>(d, "eProjectDomain")->setText(in.domain);
+    named<QRadioButton>(d, in.specificPage ? "rbSpecificPage" : "rbAnyPage")->click();
     d.AddKeywords(in.keywords);
-    if (d.cbGoogle->isChecked() != in.google)
-        d.cbGoogle->click();
+    if (named<QCheckBox>(d, "cbGoogle")->isChecked() != in.google)
+        named<QCheckBox>(d, "cbGoogle")->click();
 }
 
 std::unique_ptr<TSearchEngineProject> stored(int id)
@@ -86,7 +87,7 @@ private slots:
         const QString k75(75, QLatin1Char('k'));
         const QString k76(76, QLatin1Char('m'));
         d.AddKeywords({k75, k76, QStringLiteral("Shoes"), QStringLiteral("shoes "), QString()});
-        QCOMPARE(d.lbKeywords->count(), 2);
+        QCOMPARE(named<QListWidget>(d, "lbKeywords")->count(), 2);
         QCOMPARE(project.Changes().getAdded().size(), 2);
         QCOMPARE(rec.captions(), QStringList{QStringLiteral("Keyword to long")});
         QCOMPARE(rec.texts().value(0), QStringLiteral("The keyword \"") + k76 + QStringLiteral("\" is to long and has been skipped"));
@@ -99,14 +100,16 @@ private slots:
         d.SetProject(&project);
         DialogRecorder rec;
         rec.answerWith([](QDialog& dialog) {
-            auto& paste = dynamic_cast<TdClipboardPaste&>(dialog);
-            paste.mClipboard->setPlainText(QStringLiteral("red car\nBlue Car\n\nred car"));
-            return int(QDialog::Accepted);
+            if (!qobject_cast<TdClipboardPaste*>(&dialog))
+                return int(QDialog::Rejected);
+            named<QPlainTextEdit>(dialog, "mClipboard")->setPlainText(QStringLiteral("red car\nBlue Car\n\nred car"));
+            named<QPushButton>(dialog, "btnOK")->click();
+            return dialog.result();
         });
-        d.aAddKeywords->trigger();
-        QCOMPARE(d.lbKeywords->count(), 2);
-        QCOMPARE(d.lbKeywords->item(0)->text(), QStringLiteral("blue car"));
-        QVERIFY(d.lbKeywords->item(0)->isSelected());
+        named<QPushButton>(d, "btnAddKeywords")->click();
+        QCOMPARE(named<QListWidget>(d, "lbKeywords")->count(), 2);
+        QCOMPARE(named<QListWidget>(d, "lbKeywords")->item(0)->text(), QStringLiteral("blue car"));
+        QVERIFY(named<QListWidget>(d, "lbKeywords")->item(0)->isSelected());
     }
 
     void saveChecksInOrder_data()
@@ -162,7 +165,7 @@ private slots:
             in.keywords.clear();
         fill(d, in);
         DialogRecorder rec;
-        d.aSave->trigger();
+        named<QPushButton>(d, "btnSave")->click();
         if (error.isEmpty()) {
             QCOMPARE(rec.shown.size(), 0);
             QCOMPARE(d.result(), int(QDialog::Accepted));
@@ -178,7 +181,7 @@ private slots:
     void domainLimitMatchesTheCatalogue()
     {
         TdModifySEProj d;
-        QCOMPARE(d.eProjectDomain->maxLength(), TdModifySEProj::MaxDomainLength);
+        QCOMPARE(named<QLineEdit>(d, "eProjectDomain")->maxLength(), TdModifySEProj::MaxDomainLength);
         const QString longDomain = QStringLiteral("www.") + QString(77, QLatin1Char('a')) + QStringLiteral(".com");
         QCOMPARE(TdModifySEProj::SaveError(QStringLiteral("n"), longDomain, true, 1, 1),
                  QStringLiteral("Your project domain is to long. Must be domain only"));
@@ -192,12 +195,12 @@ private slots:
         d.SetProject(&project);
         DialogRecorder rec;
         for (const char* text : {"Rival.com", "rival.com ", "rival.com/page", "rivalcom"}) {
-            d.eCompetition->setText(QString::fromLatin1(text));
-            d.aAddCompetitionExecute();
+            named<QLineEdit>(d, "eCompetition")->setText(QString::fromLatin1(text));
+            named<QPushButton>(d, "btnAddCompetition")->click();
         }
         QCOMPARE(d.Competitors(), QStringList{QStringLiteral("rival.com")});
         QCOMPARE(rec.captions(), (QStringList{QStringLiteral("Invalid domain"), QStringLiteral("Invalid domain")}));
-        QCOMPARE(d.eCompetition->text(), QStringLiteral("rivalcom"));
+        QCOMPARE(named<QLineEdit>(d, "eCompetition")->text(), QStringLiteral("rivalcom"));
     }
 
     void unknownCountryOpensAsUnitedStates()
@@ -207,9 +210,9 @@ private slots:
         project->SetGoogleLocation(QStringLiteral("Atlantis"));
         TdModifySEProj d;
         d.SetProject(project.get());
-        QCOMPARE(d.cbGoogleLocation->count(), 38);
-        QCOMPARE(d.cbGoogleLocation->currentText(), QStringLiteral("United States"));
-        QVERIFY(d.rbAnyPage->isChecked());
+        QCOMPARE(named<QComboBox>(d, "cbGoogleLocation")->count(), 38);
+        QCOMPARE(named<QComboBox>(d, "cbGoogleLocation")->currentText(), QStringLiteral("United States"));
+        QVERIFY(named<QRadioButton>(d, "rbAnyPage")->isChecked());
     }
 
     void addProjectThroughTheNavigator()
@@ -220,10 +223,10 @@ private slots:
             DialogInput in;
             in.keywords = {QStringLiteral("alpha"), QStringLiteral("beta")};
             fill(d, in);
-            d.cbMsnLive->click();
-            d.eCompetition->setText(QStringLiteral("rival.com"));
-            d.aAddCompetitionExecute();
-            d.aSave->trigger();
+            named<QCheckBox>(d, "cbMsnLive")->click();
+            named<QLineEdit>(d, "eCompetition")->setText(QStringLiteral("rival.com"));
+            named<QPushButton>(d, "btnAddCompetition")->click();
+            named<QPushButton>(d, "btnSave")->click();
             return d.result();
         });
         host->OnNav<QPushButton>("btnAddProject")->click();
@@ -253,12 +256,12 @@ private slots:
         rec.answerWith([](QDialog& dialog) {
             auto& d = dynamic_cast<TdModifySEProj&>(dialog);
             d.AddKeywords({QStringLiteral("two")});
-            d.cbGoogle->click();
-            d.cbYahoo->click();
-            d.lbCompetition->setCurrentRow(0);
-            d.aDeleteCompetition->trigger();
-            d.eProjectName->setText(QStringLiteral("renamed"));
-            d.aClose->trigger();
+            named<QCheckBox>(d, "cbGoogle")->click();
+            named<QCheckBox>(d, "cbYahoo")->click();
+            named<QListWidget>(d, "lbCompetition")->setCurrentRow(0);
+            named<QPushButton>(d, "btnDeleteCompetition")->click();
+            named<QLineEdit>(d, "eProjectName")->setText(QStringLiteral("renamed"));
+            named<QPushButton>(d, "btnClose")->click();
             return d.result();
         });
         host->OnNav<QPushButton>("btnEditProject")->click();
@@ -281,9 +284,9 @@ private slots:
         DialogRecorder rec;
         rec.answerWith([](QDialog& dialog) {
             auto& d = dynamic_cast<TdModifySEProj&>(dialog);
-            d.cbGoogleLocation->setCurrentText(QStringLiteral("Germany"));
-            d.rbSpecificPage->click();
-            d.aSave->trigger();
+            named<QComboBox>(d, "cbGoogleLocation")->setCurrentText(QStringLiteral("Germany"));
+            named<QRadioButton>(d, "rbSpecificPage")->click();
+            named<QPushButton>(d, "btnSave")->click();
             return d.result();
         });
         host->OnNav<QPushButton>("btnEditProject")->click();
@@ -356,11 +359,13 @@ private slots:
         rec.answerWith([](QDialog& dialog) {
             auto& e = dynamic_cast<TdScheduleEditor&>(dialog);
             // A project without a schedule opens as daily, every weekday, at midnight.
-            if (!e.rbDaily->isChecked() || !e.rbDailyEveryWeekDay->isChecked() || e.btnDelete->isVisibleTo(&e)
-                || e.lbDueRun->text() != TdScheduleEditor::kNoTime)
+            if (!named<QRadioButton>(e, "rbDaily")->isChecked()
+                || !named<QRadioButton>(e, "rbDailyEveryWeekDay")->isChecked()
+                || named<QPushButton>(e, "btnDelete")->isVisibleTo(&e)
+                || named<QLabel>(e, "lbDueRun")->text() != TdScheduleEditor::kNoTime)
                 return int(QDialog::Rejected);
-            e.dtpDayFreqOneshot->setTime(QTime(6, 30));
-            e.btnOK->click();
+            named<QTimeEdit>(e, "dtpDayFreqOneshot")->setTime(QTime(6, 30));
+            named<QPushButton>(e, "btnOK")->click();
             return e.result();
         });
         host->OnNav<QPushButton>("btnScheduler")->click();
@@ -372,9 +377,9 @@ private slots:
         const TSchedule before = event.Schedule;
         rec.answerWith([](QDialog& dialog) {
             auto& e = dynamic_cast<TdScheduleEditor&>(dialog);
-            if (!e.btnDelete->isVisibleTo(&e))
+            if (!named<QPushButton>(e, "btnDelete")->isVisibleTo(&e))
                 return int(QDialog::Accepted);
-            e.rbWeekly->click();
+            named<QRadioButton>(e, "rbWeekly")->click();
             return int(QDialog::Rejected);
         });
         host->OnNav<QPushButton>("btnScheduler")->click();
@@ -382,7 +387,7 @@ private slots:
         QCOMPARE(host->events.Event(0).Schedule, before);
         rec.answerWith([](QDialog& dialog) {
             auto& e = dynamic_cast<TdScheduleEditor&>(dialog);
-            e.btnDelete->click();
+            named<QPushButton>(e, "btnDelete")->click();
             return e.result();
         });
         host->OnNav<QPushButton>("btnScheduler")->click();

@@ -2,6 +2,7 @@
 #include "UiTestMain.h"
 
 #include "DialogRecorder.h"
+#include "FindNamed.h"
 #include "test_se_support.h"
 
 #include "seproject/TdScheduleEditor.h"
@@ -121,12 +122,12 @@ private slots:
         TScheduledEvent event(QStringLiteral("SE_project1"));
         TdScheduleEditor editor;
         editor.SetSchedule(&event.Schedule);
-        QVERIFY(editor.rbDaily->isChecked());
-        QVERIFY(editor.rbDailyEveryWeekDay->isChecked());
-        QCOMPARE(editor.dtpDayFreqOneshot->time(), QTime(0, 0));
-        QVERIFY(!editor.btnDelete->isVisibleTo(&editor));
-        QVERIFY(editor.pnlDailySchedule->isVisibleTo(&editor));
-        QVERIFY(!editor.pnlWeeklySchedule->isVisibleTo(&editor));
+        QVERIFY(named<QRadioButton>(editor, "rbDaily")->isChecked());
+        QVERIFY(named<QRadioButton>(editor, "rbDailyEveryWeekDay")->isChecked());
+        QCOMPARE(named<QTimeEdit>(editor, "dtpDayFreqOneshot")->time(), QTime(0, 0));
+        QVERIFY(!named<QPushButton>(editor, "btnDelete")->isVisibleTo(&editor));
+        QVERIFY(named<QGroupBox>(editor, "pnlDailySchedule")->isVisibleTo(&editor));
+        QVERIFY(!named<QGroupBox>(editor, "pnlWeeklySchedule")->isVisibleTo(&editor));
     }
 
     void controlsWriteTheSchedule()
@@ -134,13 +135,13 @@ private slots:
         TSchedule s = base();
         TdScheduleEditor editor;
         editor.SetSchedule(&s);
-        editor.rbMonthly->click();
-        QVERIFY(editor.pnlMonthlySchedule->isVisibleTo(&editor));
-        editor.rbMonthlyEveryIndex->click();
-        QVERIFY(editor.cbMonthlyIndexType->isEnabled());
-        QVERIFY(!editor.edMonthlyDay->isEnabled());
-        editor.cbMonthlyIndexValue->setCurrentIndex(4);
-        editor.cbMonthlyIndexType->setCurrentText(QStringLiteral("friday"));
+        named<QRadioButton>(editor, "rbMonthly")->click();
+        QVERIFY(named<QGroupBox>(editor, "pnlMonthlySchedule")->isVisibleTo(&editor));
+        named<QRadioButton>(editor, "rbMonthlyEveryIndex")->click();
+        QVERIFY(named<QComboBox>(editor, "cbMonthlyIndexType")->isEnabled());
+        QVERIFY(!named<QSpinBox>(editor, "edMonthlyDay")->isEnabled());
+        named<QComboBox>(editor, "cbMonthlyIndexValue")->setCurrentIndex(4);
+        named<QComboBox>(editor, "cbMonthlyIndexType")->setCurrentText(QStringLiteral("friday"));
         QVERIFY(editor.Init());
         QCOMPARE(s.RecurringType, srkMonthly);
         QCOMPARE(s.Monthly.IndexKind, sikFriday);
@@ -148,26 +149,26 @@ private slots:
         QCOMPARE(s.Monthly.Interval, 1);
 
         // A typed number with no entry chosen.
-        editor.cbMonthlyIndexValue->setCurrentIndex(-1);
-        editor.cbMonthlyIndexValue->setEditText(QStringLiteral("3"));
+        named<QComboBox>(editor, "cbMonthlyIndexValue")->setCurrentIndex(-1);
+        named<QComboBox>(editor, "cbMonthlyIndexValue")->setEditText(QStringLiteral("3"));
         QVERIFY(editor.Init());
         QCOMPARE(s.Monthly.IndexValue, 3);
 
         // No number at all: refused, the schedule untouched.
         const TSchedule before = s;
-        editor.cbMonthlyIndexValue->setEditText(QString());
-        editor.rbWeekly->click();
-        editor.rbMonthly->click();
+        named<QComboBox>(editor, "cbMonthlyIndexValue")->setEditText(QString());
+        named<QRadioButton>(editor, "rbWeekly")->click();
+        named<QRadioButton>(editor, "rbMonthly")->click();
         DialogRecorder rec;
-        editor.btnOK->click();
+        named<QPushButton>(editor, "btnOK")->click();
         QCOMPARE(rec.shown.size(), 1);
         QCOMPARE(s, before);
         QVERIFY(editor.result() != QDialog::Accepted);
 
-        editor.rbWeekly->click();
-        editor.cbWeeklyFri->setChecked(true);
-        editor.edWeeklyInterval->setValue(2);
-        editor.btnOK->click();
+        named<QRadioButton>(editor, "rbWeekly")->click();
+        named<QCheckBox>(editor, "cbWeeklyFri")->setChecked(true);
+        named<QSpinBox>(editor, "edWeeklyInterval")->setValue(2);
+        named<QPushButton>(editor, "btnOK")->click();
         QCOMPARE(editor.result(), int(QDialog::Accepted));
         QCOMPARE(s.RecurringType, srkWeekly);
         QCOMPARE(s.Weekly.DaysOfWeek, (TScheduleWeekDays{swdMonday, swdFriday}));
@@ -188,9 +189,9 @@ private slots:
         host.events.Add(QStringLiteral("PPC_project3")); // no navigator, never due
         TdScheduleEditor editor;
         editor.ListScheduledTasks(host.events, [&](const QString& event) { return host.nav->ScheduledTaskName(event); });
-        QCOMPARE(editor.lvScheduledTasks->topLevelItemCount(), 1);
-        QCOMPARE(editor.lvScheduledTasks->topLevelItem(0)->text(0), QStringLiteral("(SE) Alpha site"));
-        QVERIFY(!editor.lvScheduledTasks->topLevelItem(0)->text(1).isEmpty());
+        QCOMPARE(named<QTreeWidget>(editor, "lvScheduledTasks")->topLevelItemCount(), 1);
+        QCOMPARE(named<QTreeWidget>(editor, "lvScheduledTasks")->topLevelItem(0)->text(0), QStringLiteral("(SE) Alpha site"));
+        QVERIFY(!named<QTreeWidget>(editor, "lvScheduledTasks")->topLevelItem(0)->text(1).isEmpty());
     }
 
 private:

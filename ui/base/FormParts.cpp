@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace FormParts {
@@ -53,6 +54,17 @@ QVBoxLayout* ScrollingPage(QWidget* page)
     scroll->setWidget(content);
     outer->addWidget(scroll);
     return layout;
+}
+
+void NameWidgets(const char* names, std::initializer_list<QObject*> widgets)
+{
+    const QStringList list = QString::fromLatin1(names).split(QLatin1Char(','));
+    int i = 0;
+    for (QObject* widget : widgets) {
+        if (widget)
+            widget->setObjectName(list.value(i).trimmed());
+        ++i;
+    }
 }
 
 } // namespace FormParts

@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 class QAction;
+class QObject;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -28,4 +31,12 @@ QPushButton* ActionButton(QAction* action, const QString& objectName, QWidget* p
 // own minimum. Returns the layout the content goes into.
 QVBoxLayout* ScrollingPage(QWidget* page);
 
+// Gives each object the name in the same place of the comma-separated
+// `names` (see QV_NAME_WIDGETS).
+void NameWidgets(const char* names, std::initializer_list<QObject*> widgets);
+
 } // namespace FormParts
+
+// Names a form's member widgets after their members, so that tests find them
+// by object name: QV_NAME_WIDGETS(btnOK, btnCancel);
+#define QV_NAME_WIDGETS(...) FormParts::NameWidgets(#__VA_ARGS__, {__VA_ARGS__})

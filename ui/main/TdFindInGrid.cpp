@@ -1,5 +1,7 @@
 #include "main/TdFindInGrid.h"
 
+#include "base/FormParts.h"
+
 #include "base/MessageDialogs.h"
 
 #include <QAbstractItemView>
@@ -75,6 +77,9 @@ TdFindInGrid::TdFindInGrid(QWidget* parent)
     layout->addLayout(buttons);
     connect(btnOk, &QPushButton::clicked, this, &TdFindInGrid::FindNext);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    QV_NAME_WIDGETS(edText, rbTopToBottom, rbLeftToRight, rbBottomToTop, rbRightToLeft, rbAllCells, rbCurrentRow,
+                    rbCurrentColumn, rbSelectedCells, cbCaseSensitive, cbWholeWords, cbFromFirstChar, cbIgnoreHtml,
+                    cbFixedCells, cbWildcards, btnOk, btnCancel);
 }
 
 void TdFindInGrid::SetGrid(QAbstractItemView* grid)

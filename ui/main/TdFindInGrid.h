@@ -25,6 +25,9 @@ public:
     // One search from the grid's current cell; true when a cell was found.
     bool FindNext();
 
+private:
+    TGridFinder::Options CurrentOptions() const;
+
     QLineEdit* edText = nullptr;
     QRadioButton* rbTopToBottom = nullptr;
     QRadioButton* rbLeftToRight = nullptr;
@@ -42,9 +45,6 @@ public:
     QCheckBox* cbWildcards = nullptr;
     QPushButton* btnOk = nullptr;
     QPushButton* btnCancel = nullptr;
-
-private:
-    TGridFinder::Options CurrentOptions() const;
 
     QPointer<QAbstractItemView> m_grid;
     bool m_foundOnce = false;

@@ -1,5 +1,7 @@
 #include "seproject/TdClipboardPaste.h"
 
+#include "base/FormParts.h"
+
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -28,5 +30,11 @@ TdClipboardPaste::TdClipboardPaste(QWidget* parent)
     layout->addLayout(buttons);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    QV_NAME_WIDGETS(btnOK, btnCancel);
     resize(420, 360);
+}
+
+QString TdClipboardPaste::Text() const
+{
+    return mClipboard->toPlainText();
 }

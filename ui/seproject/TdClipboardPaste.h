@@ -11,7 +11,10 @@ class TdClipboardPaste : public TfBase
     Q_OBJECT
 public:
     explicit TdClipboardPaste(QWidget* parent = nullptr);
+    // The pasted text.
+    QString Text() const;
 
+private:
     QPlainTextEdit* mClipboard = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;

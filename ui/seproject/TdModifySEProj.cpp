@@ -1,6 +1,7 @@
 #include "seproject/TdModifySEProj.h"
 
 #include "base/DialogSeam.h"
+#include "base/FormParts.h"
 #include "base/MessageDialogs.h"
 #include "engines/GoogleLocations.h"
 #include "model/TSearchEngineProject.h"
@@ -222,6 +223,8 @@ void TdModifySEProj::FormCreate()
     connect(lbKeywords, &QListWidget::itemSelectionChanged, this, &TdModifySEProj::ActionsUpdate);
     connect(lbCompetition, &QListWidget::itemSelectionChanged, this, &TdModifySEProj::ActionsUpdate);
     connect(eCompetition, &QLineEdit::textChanged, this, &TdModifySEProj::ActionsUpdate);
+    QV_NAME_WIDGETS(pcPages, rbAnyPage, rbSpecificPage, cbGoogle, cbMsnLive, cbYahoo, cbAltavista, cbASk, sResults,
+                    cbGoogleLocation);
 
     pcPages->setCurrentIndex(0);
     cbGoogleLocation->clear();
@@ -359,7 +362,7 @@ void TdModifySEProj::aAddKeywordsExecute()
 {
     TdClipboardPaste paste(this);
     if (DialogSeam::Exec(paste) == QDialog::Accepted)
-        AddKeywords(paste.mClipboard->toPlainText().split(QLatin1Char('\n')));
+        AddKeywords(paste.Text().split(QLatin1Char('\n')));
     if (lbKeywords->count() > 0)
         lbKeywords->setCurrentRow(0);
 }

@@ -49,6 +49,23 @@ public:
     static QString SaveError(const QString& name, const QString& domain, bool anyPage, int keywordCount,
                              int engineCount);
 
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void aAddKeywordsExecute();
+    void aImportKeywordsExecute();
+    void aExportKeywordsExecute();
+    void aDeleteKeywordsExecute();
+    void aAddCompetitionExecute();
+    void aDeleteCompetitionExecute();
+    void aSaveExecute();
+    void rdgrpProjectUrlSettingClick();
+    void eProjectDomainExit();
+    void ActionsUpdate();
+
     QTabWidget* pcPages = nullptr;
     QLabel* lbName = nullptr;
     QLineEdit* eProjectName = nullptr;
@@ -80,7 +97,6 @@ public:
     QListWidget* lbCompetition = nullptr;
     QPushButton* btnSave = nullptr;
     QPushButton* btnCancel = nullptr;
-
     QAction* aAddKeywords = nullptr;
     QAction* aDeleteKeywords = nullptr;
     QAction* aImportKeywords = nullptr;
@@ -90,23 +106,6 @@ public:
     QAction* aSave = nullptr;
     QAction* aClose = nullptr;
 
-    void aAddKeywordsExecute();
-    void aImportKeywordsExecute();
-    void aExportKeywordsExecute();
-    void aDeleteKeywordsExecute();
-    void aAddCompetitionExecute();
-    void aDeleteCompetitionExecute();
-    void aSaveExecute();
-    void rdgrpProjectUrlSettingClick();
-    void eProjectDomainExit();
-    void ActionsUpdate();
-
-    void done(int result) override;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void FormCreate();
     void cbGoogleClick(QCheckBox* box);
     bool IsNewProject() const;

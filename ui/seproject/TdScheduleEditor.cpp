@@ -1,5 +1,6 @@
 #include "seproject/TdScheduleEditor.h"
 
+#include "base/FormParts.h"
 #include "base/MessageDialogs.h"
 #include "schedule/TScheduledEvents.h"
 #include "seproject/LocalDateText.h"
@@ -298,6 +299,18 @@ void TdScheduleEditor::FormCreate()
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOkClick(QDialog::Accepted); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { btnOkClick(DeleteResult); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    QV_NAME_WIDGETS(lblScheduleType, rbSingleShot, rbDaily, rbWeekly, rbMonthly, rbYearly, pnlDailySchedule,
+                    rbDailyEveryWeekDay, rbDailyInterval, edDailyInterval, pnlWeeklySchedule, edWeeklyInterval,
+                    cbWeeklyMon, cbWeeklyTue, cbWeeklyWed, cbWeeklyThu, cbWeeklyFri, cbWeeklySat, cbWeeklySun,
+                    pnlMonthlySchedule, rbMonthlyDay, edMonthlyDay, edMonthlyEveryMonth, rbMonthlyEveryIndex,
+                    cbMonthlyIndexValue, cbMonthlyIndexType, edMonthlyIndexInterval, pnlYearlySchedule,
+                    rbYearlyDate, edYearlyDateDay, cbYearlyDateMonth, edYearlyDateInterval, rbYearlyIndex,
+                    cbYearlyIndexValue, cbYearlyIndexKind, cbYearlyIndexMonth, edYearlyIndexInterval,
+                    pnlDailyFreq, dtpDayFreqOneshot, rbFreqOneshot, rbFreqInterval, edFreqInterval,
+                    cbFreqIntervalUnit, dtpFreqFrom, dtpFreqTo, pnlStartInfo, dtpStartDate, dtpStartTime,
+                    pnlEndInfo, rbInfinite, rbTriggerCount, edEventCount, rbDayCount, edDayCount, rbDate,
+                    dtpEndDate, dtpEndTime, lbLastRun, lbLastRan, lbDue, lbDueRun, btnOK, btnCancel, btnDelete,
+                    lbScheduledHeader, lvScheduledTasks);
 
     dtpStartDate->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
     dtpEndDate->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));

@@ -51,18 +51,17 @@ public:
     // Which controls show and which are enabled, from the choices made.
     void AppEventsIdle();
 
+private:
     QLabel* lblScheduleType = nullptr;
     QRadioButton* rbSingleShot = nullptr;
     QRadioButton* rbDaily = nullptr;
     QRadioButton* rbWeekly = nullptr;
     QRadioButton* rbMonthly = nullptr;
     QRadioButton* rbYearly = nullptr;
-
     QGroupBox* pnlDailySchedule = nullptr;
     QRadioButton* rbDailyEveryWeekDay = nullptr;
     QRadioButton* rbDailyInterval = nullptr;
     QSpinBox* edDailyInterval = nullptr;
-
     QGroupBox* pnlWeeklySchedule = nullptr;
     QSpinBox* edWeeklyInterval = nullptr;
     QCheckBox* cbWeeklyMon = nullptr;
@@ -72,7 +71,6 @@ public:
     QCheckBox* cbWeeklyFri = nullptr;
     QCheckBox* cbWeeklySat = nullptr;
     QCheckBox* cbWeeklySun = nullptr;
-
     QGroupBox* pnlMonthlySchedule = nullptr;
     QRadioButton* rbMonthlyDay = nullptr;
     QSpinBox* edMonthlyDay = nullptr;
@@ -81,7 +79,6 @@ public:
     QComboBox* cbMonthlyIndexValue = nullptr;
     QComboBox* cbMonthlyIndexType = nullptr;
     QSpinBox* edMonthlyIndexInterval = nullptr;
-
     QGroupBox* pnlYearlySchedule = nullptr;
     QRadioButton* rbYearlyDate = nullptr;
     QSpinBox* edYearlyDateDay = nullptr;
@@ -92,7 +89,6 @@ public:
     QComboBox* cbYearlyIndexKind = nullptr;
     QComboBox* cbYearlyIndexMonth = nullptr;
     QSpinBox* edYearlyIndexInterval = nullptr;
-
     QGroupBox* pnlDailyFreq = nullptr;
     QTimeEdit* dtpDayFreqOneshot = nullptr;
     QRadioButton* rbFreqOneshot = nullptr;
@@ -101,11 +97,9 @@ public:
     QComboBox* cbFreqIntervalUnit = nullptr;
     QTimeEdit* dtpFreqFrom = nullptr;
     QTimeEdit* dtpFreqTo = nullptr;
-
     QGroupBox* pnlStartInfo = nullptr;
     QDateEdit* dtpStartDate = nullptr;
     QTimeEdit* dtpStartTime = nullptr;
-
     QGroupBox* pnlEndInfo = nullptr;
     QRadioButton* rbInfinite = nullptr;
     QRadioButton* rbTriggerCount = nullptr;
@@ -115,7 +109,6 @@ public:
     QRadioButton* rbDate = nullptr;
     QDateEdit* dtpEndDate = nullptr;
     QTimeEdit* dtpEndTime = nullptr;
-
     QLabel* lbLastRun = nullptr;
     QLabel* lbLastRan = nullptr;
     QLabel* lbDue = nullptr;
@@ -126,7 +119,6 @@ public:
     QLabel* lbScheduledHeader = nullptr;
     QTreeWidget* lvScheduledTasks = nullptr;
 
-private:
     void FormCreate();
     void btnOkClick(int result);
 };
