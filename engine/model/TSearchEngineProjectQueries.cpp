@@ -12,6 +12,8 @@
 #include "storage/TdbSEProject.h"
 
 #include <QHash>
+#include <QPair>
+#include <QSet>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -125,30 +127,76 @@ TGraphResults TSearchEngineProject::GetGraphResults(const QStringList& domains, 
         + QStringLiteral(") OR ([datetime] IS NULL AND EXISTS (SELECT 1 FROM (") + newestDates
         + QStringLiteral(") WHERE datetime IS NULL))) d CROSS JOIN ");
 
+    // Each series' ids first: the rows stored at the chosen checks are then
+    // read for all of them in one query.
+    struct SeriesIds
+    {
+        QList<int> Keywords, Engines;
+        TDomainPatterns Patterns;
+    };
+    QList<SeriesIds> seriesIds;
+    seriesIds.reserve(items.size());
+    QList<int> allKeywords, allEngines;
     for (const QString& item : items) {
-        TSeriesResults series;
-        series.Name = item;
-
-        QList<int> kwIds{kwId};
-        QList<int> seIds{seId};
-        TDomainPatterns patterns = TDomainPatterns::Graph(domain, UrlStartsWith());
+        SeriesIds ids{{kwId}, {seId}, TDomainPatterns::Graph(domain, UrlStartsWith())};
         if (dim == ByKeyword)
-            kwIds = idsOf(Db().GetRows(QStringLiteral("SELECT id FROM keywords WHERE keyword=:S0"), {item}));
+            ids.Keywords = idsOf(Db().GetRows(QStringLiteral("SELECT id FROM keywords WHERE keyword=:S0"), {item}));
         else if (dim == ByEngine)
-            seIds = idsOf(Db().GetRows(QStringLiteral("SELECT id FROM search_engines WHERE name=:S0"), {item}));
+            ids.Engines = idsOf(Db().GetRows(QStringLiteral("SELECT id FROM search_engines WHERE name=:S0"), {item}));
         else
-            patterns = TDomainPatterns::Graph(item, UrlStartsWith());
+            ids.Patterns = TDomainPatterns::Graph(item, UrlStartsWith());
+        allKeywords += ids.Keywords;
+        allEngines += ids.Engines;
+        seriesIds.append(ids);
+    }
+
+    // Which keyword was searched on which engine at each chosen check: a hit
+    // of the search, or the latest state of a search that listed nothing.
+    // A series has no point at a check that searched none of its pairs.
+    QHash<QDateTime, QSet<QPair<int, int>>> searched;
+    if (!allKeywords.isEmpty() && !allEngines.isEmpty()) {
+        const QString pairs = QStringLiteral(".kw_id") + kInJson.arg(QStringLiteral(":S0")) + QStringLiteral(" AND %1.se_id")
+                              + kInJson.arg(QStringLiteral(":S1"));
+        const TDbResults rows = Db().GetRows(
+            QStringLiteral("SELECT DISTINCT cd.[datetime] AS datetime, r.kw_id AS kw_id, r.se_id AS se_id FROM ")
+                + checksOfDates
+                + QStringLiteral("result_index r INNER JOIN check_dates cd ON cd.id=r.date_id WHERE r.date_id=d.id AND r")
+                + pairs.arg(QStringLiteral("r"))
+                + QStringLiteral(" UNION SELECT cd.[datetime], m.kw_id, m.se_id FROM ") + checksOfDates
+                + QStringLiteral("main_results m INNER JOIN check_dates cd ON cd.id=m.date_id WHERE m.date_id=d.id AND m")
+                + pairs.arg(QStringLiteral("m")),
+            {jsonOf(allKeywords), jsonOf(allEngines)});
+        for (const TDbResult& row : rows.Rows)
+            searched[FieldByNameDef(row, QStringLiteral("datetime"), QVariant()).toDateTime()].insert(
+                {FieldByNameDef(row, QStringLiteral("kw_id"), 0).toInt(),
+                 FieldByNameDef(row, QStringLiteral("se_id"), 0).toInt()});
+    }
+    const auto wasSearched = [&searched](const SeriesIds& ids, const QDateTime& when) {
+        const auto at = searched.constFind(when);
+        if (at == searched.constEnd())
+            return false;
+        for (int kw : ids.Keywords)
+            for (int se : ids.Engines)
+                if (at->contains({kw, se}))
+                    return true;
+        return false;
+    };
+
+    for (qsizetype s = 0; s < items.size(); ++s) {
+        const SeriesIds& ids = seriesIds[s];
+        TSeriesResults series;
+        series.Name = items[s];
 
         QHash<QDateTime, int> best;
-        if (!kwIds.isEmpty() && !seIds.isEmpty()) {
-            QVariantList params{jsonOf(kwIds), jsonOf(seIds)};
+        if (!ids.Keywords.isEmpty() && !ids.Engines.isEmpty()) {
+            QVariantList params{jsonOf(ids.Keywords), jsonOf(ids.Engines)};
             const QString sql =
                 QStringLiteral("SELECT MIN(r.rank) AS rank, cd.[datetime] AS datetime FROM ") + checksOfDates
                 + QStringLiteral("result_index r INNER JOIN check_dates cd ON cd.id=r.date_id "
                                  "WHERE r.date_id=d.id AND r.kw_id")
                 + kInJson.arg(QStringLiteral(":S0")) + QStringLiteral(" AND r.se_id")
                 + kInJson.arg(QStringLiteral(":S1")) + QStringLiteral(" AND +r.url_domain_id IN (")
-                + patterns.IdsSql(params)
+                + ids.Patterns.IdsSql(params)
                 + QStringLiteral(") GROUP BY cd.[datetime] ORDER BY MAX(r.date_id) DESC LIMIT 8");
             const TDbResults rows = Db().GetRows(sql, params);
             for (const TDbResult& row : rows.Rows) {
@@ -157,7 +205,8 @@ TGraphResults TSearchEngineProject::GetGraphResults(const QStringList& domains, 
             }
         }
         for (const QDateTime& when : dates)
-            series.Points.append({best.value(when, 0), GraphDateText(when)});
+            series.Points.append(
+                {wasSearched(ids, when) ? best.value(when, 0) : kGraphNoCheck, GraphDateText(when), when});
         graph.Series.append(series);
     }
     return graph;

@@ -5,6 +5,7 @@
 // rank weight. Records are copied freely between threads (implicitly shared
 // Qt strings and lists), so no record owns anything that needs freeing.
 
+#include <QDateTime>
 #include <QList>
 #include <QMetaType>
 #include <QObject>
@@ -140,10 +141,16 @@ struct TKeywordRank
 using TKeywordRankings = QList<TKeywordRank>;
 
 // Graph records: best rank at each check date (0 = none), newest check first.
+// A series that has no stored row at a check (a run aborted before it reached
+// the series' keyword, or one begun after) has kGraphNoCheck there: it was not
+// searched, which is no "not found".
+inline constexpr int kGraphNoCheck = -1;
+
 struct TGraphResult
 {
     int Rank = 0;
     QString DateText; // "mm/dd/yy hh:mm:ssampm"
+    QDateTime CheckTime; // the check's own date and time, as DateText gives it
 };
 
 struct TSeriesResults

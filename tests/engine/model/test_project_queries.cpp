@@ -61,7 +61,7 @@ protected:
     }
 
     std::unique_ptr<TSearchEngineProject> project;
-    int check[4] = {};
+    int check[5] = {};
     int shoes = 0, boots = 0;
 };
 
@@ -94,7 +94,8 @@ TEST_F(QueryTest, TheListWithSeveralItemsIsTheOneThatVaries)
     EXPECT_EQ(engines.Caption, "Search Engines filtered by www.example.com and shoes");
     ASSERT_EQ(engines.Series.size(), 2);
     EXPECT_EQ(ranks(engines.Series[0]), (QList<int>{0, 1, 2}));
-    EXPECT_EQ(ranks(engines.Series[1]), (QList<int>{0, 5, 0}));
+    // Yahoo searched shoes at c2 alone: no point at the other checks.
+    EXPECT_EQ(ranks(engines.Series[1]), (QList<int>{kGraphNoCheck, 5, kGraphNoCheck}));
 
     const TGraphResults domains =
         project->GetGraphResults({"www.example.com", "rival.com", "nobody.org"}, {"Google"}, {"shoes", "boots"});
@@ -105,7 +106,7 @@ TEST_F(QueryTest, TheListWithSeveralItemsIsTheOneThatVaries)
     EXPECT_EQ(ranks(domains.Series[2]), (QList<int>{0, 0, 0})) << "a domain without rows has no hits";
 
     const TGraphResults unknown = project->GetGraphResults({"rival.com"}, {"Google"}, {"sandals"});
-    EXPECT_EQ(ranks(unknown.Series[0]), (QList<int>{0, 0, 0}));
+    EXPECT_EQ(ranks(unknown.Series[0]), QList<int>(3, kGraphNoCheck)) << "a keyword never searched has no point";
 }
 
 TEST_F(QueryTest, TheGraphAlwaysShowsTheEightNewestChecksEvenWithoutHits)
@@ -114,9 +115,43 @@ TEST_F(QueryTest, TheGraphAlwaysShowsTheEightNewestChecksEvenWithoutHits)
         project->AddCheckDate(QDateTime(QDate(2026, 1, day), QTime(10, 0)));
     const TGraphResults g = project->GetGraphResults({"rival.com"}, {"Google"}, {"shoes"});
     ASSERT_EQ(g.Series[0].Points.size(), 8);
-    EXPECT_EQ(ranks(g.Series[0]), QList<int>(8, 0));
+    EXPECT_EQ(ranks(g.Series[0]), QList<int>(8, kGraphNoCheck));
+    EXPECT_EQ(g.Series[0].Points[0].CheckTime, QDateTime(QDate(2026, 1, 12), QTime(10, 0)));
     EXPECT_EQ(g.Series[0].Points[0].DateText, "01/12/26 10:00:00AM");
     EXPECT_EQ(g.Series[0].Points[7].DateText, "01/05/26 10:00:00AM");
+}
+
+// c4 was aborted part-way: it searched shoes on Google (rival.com first, the
+// site not listed) and boots on Yahoo (nothing listed, so only its latest
+// state names the check), and never reached the rest.
+TEST_F(QueryTest, ACheckThatNeverReachedASeriesIsNoPointWhileNotFoundStaysAGap)
+{
+    check[4] = project->AddCheckDate(QDateTime(QDate(2026, 1, 4), QTime(10, 0)));
+    hit(4, seGoogle, shoes, uRival, 1);
+    project->ProjectDatabase()->Execute(
+        "INSERT INTO main_results (se_id,kw_id,url_id,rank,prev_rank,top_rank,date_id) VALUES (:S0,:S1,0,0,0,0,:S2)",
+        {int(seYahoo), boots, check[4]});
+
+    const TGraphResults keywords =
+        project->GetGraphResults({"www.example.com"}, {"Google"}, {"shoes", "boots", "sandals"});
+    ASSERT_EQ(keywords.Series.size(), 3);
+    EXPECT_EQ(ranks(keywords.Series[0]), (QList<int>{0, 0, 1, 2}));
+    EXPECT_EQ(ranks(keywords.Series[1]), (QList<int>{kGraphNoCheck, 0, kGraphNoCheck, kGraphNoCheck}));
+    EXPECT_EQ(ranks(keywords.Series[2]), QList<int>(4, kGraphNoCheck));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(keywords.Series[0].Points[i].CheckTime, QDateTime(QDate(2026, 1, 4 - i), QTime(10, 0)));
+    EXPECT_EQ(keywords.Series[0].Points[0].DateText, "01/04/26 10:00:00AM");
+
+    const TGraphResults engines = project->GetGraphResults({"www.example.com"}, {"Google", "Yahoo"}, {"boots"});
+    ASSERT_EQ(engines.Series.size(), 2);
+    EXPECT_EQ(ranks(engines.Series[0]), (QList<int>{kGraphNoCheck, 0, kGraphNoCheck, kGraphNoCheck}));
+    EXPECT_EQ(ranks(engines.Series[1]), (QList<int>{0, kGraphNoCheck, kGraphNoCheck, kGraphNoCheck}))
+        << "a search that listed nothing is known by its latest state";
+
+    // Every domain series shares the one search of its keyword and engine.
+    const TGraphResults domains = project->GetGraphResults({"rival.com", "nobody.org"}, {"Yahoo"}, {"shoes"});
+    EXPECT_EQ(ranks(domains.Series[0]), (QList<int>{kGraphNoCheck, kGraphNoCheck, 0, kGraphNoCheck}));
+    EXPECT_EQ(ranks(domains.Series[1]), (QList<int>{kGraphNoCheck, kGraphNoCheck, 0, kGraphNoCheck}));
 }
 
 TEST_F(QueryTest, TheReportListsEachDomainsAddressesLargestBestRankFirst)
