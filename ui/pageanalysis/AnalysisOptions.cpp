@@ -1,0 +1,99 @@
+#include "pageanalysis/AnalysisOptions.h"
+
+#include "util/RegistryHelpers.h"
+#include "util/SettingsStore.h"
+#include "util/UntGlobal.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace {
+const QString kFetchGoogle = QStringLiteral("AS-FetchGoogle");
+const QString kFetchAlexa = QStringLiteral("AS-FetchAlexa");
+const QString kAnalyzeWords = QStringLiteral("AS-AnalyzeWords");
+const QString kUseIgnoreList = QStringLiteral("AS-WordIgnoreList");
+} // namespace
+
+namespace AnalysisOptions {
+
+const QStringList& BuiltInWords()
+{
+    static const QStringList words = QStringLiteral(
+                                         "a all an and are as at be by for from how i in is it its my of on or that "
+                                         "the their then there to was we what when where who will with www you your")
+                                         .split(QLatin1Char(' '));
+    return words;
+}
+
+QString WordListPath()
+{
+    return DataFolder() + QStringLiteral("IgnoredWords.txt");
+}
+
+TAnalysisOptions Read()
+{
+    TAnalysisOptions options;
+    SettingsStore::Read([&options](const QSettings& s) {
+        options.FetchGoogle = ReadRegBool(s, kFetchGoogle, true);
+        options.FetchAlexa = ReadRegBool(s, kFetchAlexa, true);
+        options.AnalyzeWords = ReadRegBool(s, kAnalyzeWords, true);
+        options.UseIgnoreList = ReadRegBool(s, kUseIgnoreList, true);
+    });
+    if (!QFile::exists(WordListPath()) || !ReadWordFile(WordListPath(), options.IgnoreList))
+        options.IgnoreList = BuiltInWords();
+    return options;
+}
+
+bool Write(const TAnalysisOptions& options, QString* error)
+{
+    {
+        auto s = SettingsStore::open();
+        s->setValue(kFetchGoogle, options.FetchGoogle);
+        s->setValue(kFetchAlexa, options.FetchAlexa);
+        s->setValue(kAnalyzeWords, options.AnalyzeWords);
+        s->setValue(kUseIgnoreList, options.UseIgnoreList);
+        s->sync();
+        if (s->status() != QSettings::NoError) {
+            if (error)
+                *error = QStringLiteral("The settings could not be stored in ") + SettingsStore::filePath();
+            return false;
+        }
+    }
+    return WriteWordFile(WordListPath(), options.IgnoreList, error);
+}
+
+bool ReadWordFile(const QString& path, QStringList& lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    const auto bom = QStringConverter::encodingForData(bytes);
+    QStringDecoder decode(bom.value_or(QStringConverter::Utf8));
+    QString text = decode(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    return true;
+}
+
+bool WriteWordFile(const QString& path, const QStringList& words, QString* error)
+{
+    QSaveFile file(path);
+    QByteArray bytes;
+    for (const QString& w : words)
+        bytes += w.toUtf8() + "\r\n";
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("Unable to write ") + path + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace AnalysisOptions
