@@ -1,0 +1,33 @@
+#pragma once
+
+#include "pageanalysis/PageAnalysisRows.h"
+
+#include <QList>
+#include <QString>
+
+// The file of a page-analysis project: the grid in the format it has always
+// been saved in. UTF-16 little-endian with a byte-order mark, lines ending in
+// CR LF; "columns,rows" (both counting the header row), one "cw c,width" line
+// a column, then "column,row,text" for every cell that is not empty. A text
+// holding a carriage return has CR, LF and NUL written as characters 9, 8
+// and 1.
+namespace PageProjectFile {
+
+inline constexpr int Columns = 3;
+const QStringList& Headers();
+
+struct TGrid
+{
+    TPageRows Rows;            // the data rows, header excluded
+    QList<int> Widths{601, 215, 70};
+};
+
+QByteArray Encode(const TGrid& grid);
+// False with the reason in `error` when the bytes are not such a file;
+// `grid` is then unchanged.
+bool Decode(const QByteArray& bytes, const QString& fileName, TGrid& grid, QString* error);
+
+bool Save(const QString& path, const TGrid& grid, QString* error);
+bool Load(const QString& path, TGrid& grid, QString* error);
+
+} // namespace PageProjectFile
