@@ -9,6 +9,7 @@
 #include "help/TdContactSupport.h"
 #include "help/TdFirstUse.h"
 #include "help/TfHelp.h"
+#include "settings/TAppSettings.h"
 #include "storage/TDBClass.h"
 #include "storage/TdbHelp.h"
 #include "util/ServiceAddresses.h"
@@ -80,6 +81,8 @@ class TestHelp : public QObject
 
     std::unique_ptr<FixtureServer> m_server;
     std::unique_ptr<TdbHelp> m_help;
+    // The program's settings object, as the main window hands it to the pages.
+    TAppSettings m_settings;
 
 private slots:
     void initTestCase()
@@ -90,6 +93,7 @@ private slots:
         ServiceAddresses::setOverride(MakerSite::kProductSite.key, m_server->baseUrl());
         ServiceAddresses::setOverride(MakerSite::kSupportHost.key, m_server->baseUrl());
         m_help = std::make_unique<TdbHelp>();
+        m_settings.Load();
     }
     void cleanupTestCase()
     {
@@ -202,7 +206,7 @@ private slots:
     {
         setSetting(QStringLiteral("FirstRun"), QVariant());
         {
-            TdFirstUse tips;
+            TdFirstUse tips(m_settings);
             tips.ShowTopic(QStringLiteral("settings"));
             QVERIFY(tips.isVisible());
             QCOMPARE(tips.CurrentTopic(), QStringLiteral("settings"));
@@ -219,7 +223,7 @@ private slots:
             QVERIFY(!tips.isVisible());
         }
         QCOMPARE(SettingsStore::open()->value(QStringLiteral("FirstRun/keywordtools")).toInt(), 1);
-        TdFirstUse again;
+        TdFirstUse again(m_settings);
         again.ShowTopic(QStringLiteral("keywordtools"));
         QVERIFY(!again.isVisible());
         // Any stored value hides the tip, false included.
@@ -235,12 +239,12 @@ private slots:
     void videoInTheDefaultBrowserOnlyWhenConfirmed()
     {
         setSetting(QStringLiteral("FirstRun"), QVariant());
-        setSetting(QStringLiteral("DefaultBrowserVideos"), 1);
+        m_settings.SetDefaultBrowserVideos(true);
         const QString video = m_server->url(QStringLiteral("/files/video_tutorials/settings/settings.html"));
         {
             DialogRecorder dialogs;
             dialogs.answer(QMessageBox::No);
-            TdFirstUse tips;
+            TdFirstUse tips(m_settings);
             tips.ShowTopic(QStringLiteral("settings"));
             QCOMPARE(dialogs.texts(), QStringList{"This video will open in your default browser, click yes to continue"});
             QCOMPARE(tutorial(tips)->Address(), video);
@@ -249,17 +253,17 @@ private slots:
         {
             DialogRecorder dialogs;
             dialogs.answer(QMessageBox::Yes);
-            TdFirstUse tips;
+            TdFirstUse tips(m_settings);
             tips.ShowTopic(QStringLiteral("settings"));
             QCOMPARE(dialogs.opened, QStringList{video});
             QCOMPARE(tutorial(tips)->Address(), QStringLiteral("about:blank"));
         }
-        setSetting(QStringLiteral("DefaultBrowserVideos"), 0);
+        m_settings.SetDefaultBrowserVideos(false);
     }
 
     void helpTopicWithoutVideoLeavesThePane()
     {
-        TfHelp help;
+        TfHelp help(m_settings);
         help.resize(800, 500);
         help.show();
         QCOMPARE(in<QTreeWidget>(&help, "tvHelpTopics")->topLevelItemCount(), 6);
@@ -288,7 +292,7 @@ private slots:
         ServiceAddresses::setOverride(MakerSite::kProductSite.key, FixtureServer::closedPortUrl(QStringLiteral("/")).chopped(1));
         const QString settingsText = QStringLiteral("Set the delay between searches");
         {
-            TdFirstUse tips;
+            TdFirstUse tips(m_settings);
             QSignalSpy loaded(tutorial(tips), &TBrowserView::PageLoaded);
             tips.ShowTopic(QStringLiteral("settings"));
             QTRY_COMPARE(loaded.count(), 1);
@@ -298,7 +302,7 @@ private slots:
             QVERIFY(!tutorial(tips)->toPlainText().contains(QLatin1String("could not be loaded")));
             tips.close();
         }
-        TfHelp help;
+        TfHelp help(m_settings);
         help.resize(800, 500);
         help.show();
         auto* pane = in<TBrowserView>(&help, "wbHelpVideo");

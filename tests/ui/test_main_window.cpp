@@ -32,7 +32,9 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -49,6 +51,27 @@ class FakeNavigator : public QWidget, public IScheduledCheck
 public:
     QStringList ran;
     void RunScheduledCheck(TScheduledEvent& event) override { ran << event.Name; }
+
+    // Scheduled checks said to run; a stop request is kept until the test
+    // lets them end.
+    QStringList running;
+    int stopRequests = 0;
+    std::function<void()> whenEnded;
+    QStringList RunningChecks() const override { return running; }
+    void StopRunningChecks(const std::function<void()>& ended) override
+    {
+        ++stopRequests;
+        if (running.isEmpty())
+            ended();
+        else
+            whenEnded = ended;
+    }
+    void EndRuns()
+    {
+        running.clear();
+        if (auto ended = std::exchange(whenEnded, {}))
+            ended();
+    }
 };
 
 FakeToolPage* g_positions = nullptr;
@@ -329,6 +352,42 @@ private slots:
         DialogRecorder dialogs;
         QVERIFY(main->close());
         QVERIFY(dialogs.shown.isEmpty());
+        QVERIFY(main->CloseRequested);
+    }
+
+    // Scheduled checks of both kinds of project run: one question names
+    // them all; No keeps the window, Yes asks every navigator to stop and
+    // the window closes once the last one has ended, not before.
+    void closeOffersToStopScheduledChecks()
+    {
+        registerFakePages();
+        auto main = makeMain();
+        g_seNav->running = QStringList{QStringLiteral("Shop")};
+        g_ppcNav->running = QStringList{QStringLiteral("Ads")};
+        {
+            DialogRecorder dialogs;
+            QVERIFY(!main->close());
+            QCOMPARE(dialogs.captions(), QStringList{kScheduledCheckCaption});
+            QVERIFY(dialogs.texts().value(0).contains(QStringLiteral("projects \"Shop\", \"Ads\" are running")));
+            QCOMPARE(g_seNav->stopRequests + g_ppcNav->stopRequests, 0);
+            QVERIFY(main->isVisible());
+        }
+        {
+            DialogRecorder dialogs;
+            dialogs.answer(QDialog::Accepted);
+            QVERIFY(!main->close());
+            QCOMPARE(g_seNav->stopRequests, 1);
+            QCOMPARE(g_ppcNav->stopRequests, 1);
+            // A second close while they wind down asks nothing more.
+            QVERIFY(!main->close());
+            QCOMPARE(dialogs.shown.size(), 1);
+            g_seNav->EndRuns();
+            QTest::qWait(20);
+            QVERIFY(main->isVisible());
+            g_ppcNav->EndRuns();
+            QTRY_VERIFY(!main->isVisible());
+            QCOMPARE(dialogs.shown.size(), 1);
+        }
         QVERIFY(main->CloseRequested);
     }
 

@@ -64,6 +64,16 @@ public:
         QMutexLocker lock(&m_lock);
         m_failures[keyword] = reply;
     }
+    // Keywords prefix0, prefix1, ... each with the site at `rank`.
+    QStringList rankAll(const char* prefix, int count, int rank)
+    {
+        QStringList keywords;
+        for (int i = 0; i < count; ++i) {
+            keywords << QString::fromLatin1(prefix) + QString::number(i);
+            this->rank(keywords.last().toStdString(), rank);
+        }
+        return keywords;
+    }
     void setDelay(int ms)
     {
         QMutexLocker lock(&m_lock);
@@ -265,11 +275,7 @@ private slots:
     void abortRestoresRowsNotChecked()
     {
         ResultPages pages(*server);
-        QStringList keywords;
-        for (int i = 0; i < 8; ++i) {
-            keywords << QStringLiteral("kw%1").arg(i);
-            pages.rank(keywords.last().toStdString(), 2);
-        }
+        const QStringList keywords = pages.rankAll("kw", 8, 2);
         const int id = MakeSEProject(QStringLiteral("Abort"), QStringLiteral("www.mysite.com"), {seGoogle}, keywords);
         host->Open(id);
         QVERIFY(runToEnd());
@@ -324,11 +330,7 @@ private slots:
     void scheduledRunOfTheOpenProjectShowsOnThePage()
     {
         ResultPages pages(*server, 150);
-        QStringList keywords;
-        for (int i = 0; i < 4; ++i) {
-            keywords << QStringLiteral("one%1").arg(i);
-            pages.rank(keywords.last().toStdString(), 1);
-        }
+        const QStringList keywords = pages.rankAll("one", 4, 1);
         const int id = MakeSEProject(QStringLiteral("Sched"), QStringLiteral("www.mysite.com"), {seGoogle}, keywords);
         host->Open(id);
         TScheduledEvent event(QStringLiteral("SE_project%1").arg(id));
@@ -369,11 +371,7 @@ private slots:
     void scheduledRunStoppedFromThePage()
     {
         ResultPages pages(*server, 300);
-        QStringList keywords;
-        for (int i = 0; i < 10; ++i) {
-            keywords << QStringLiteral("kw%1").arg(i);
-            pages.rank(keywords.last().toStdString(), 1);
-        }
+        const QStringList keywords = pages.rankAll("kw", 10, 1);
         const int id = MakeSEProject(QStringLiteral("Stop"), QStringLiteral("www.mysite.com"), {seGoogle}, keywords);
         host->Open(id);
         TScheduledEvent event(QStringLiteral("SE_project%1").arg(id));
@@ -399,11 +397,7 @@ private slots:
     void scheduledRunOfAnotherProject()
     {
         ResultPages pages(*server, 250);
-        QStringList keywords;
-        for (int i = 0; i < 6; ++i) {
-            keywords << QStringLiteral("bg%1").arg(i);
-            pages.rank(keywords.last().toStdString(), 3);
-        }
+        const QStringList keywords = pages.rankAll("bg", 6, 3);
         const int open = MakeSEProject(QStringLiteral("Open"), QStringLiteral("www.mysite.com"), {seGoogle},
                                        {QStringLiteral("fg")});
         const int other = MakeSEProject(QStringLiteral("Other"), QStringLiteral("www.mysite.com"), {seGoogle}, keywords);
@@ -432,32 +426,83 @@ private slots:
             QCOMPARE(m.Text(r, 2), QStringLiteral("3"));
     }
 
+    // The main window with the pages of this build; it opens the catalogue
+    // itself, so the test host goes first.
+    std::unique_ptr<TfMain> showMainWindow()
+    {
+        host.reset();
+        ServiceAddresses::setOverride(MakerSite::kProductSite.key, server->baseUrl());
+        ToolPages::ResetToBuiltIn();
+        auto main = std::make_unique<TfMain>();
+        main->show();
+        return main;
+    }
+    // Picks the project in the navigator's list and clicks "Load".
+    static void loadIn(TeSEProjectNav& nav, int id)
+    {
+        nav.LoadProjectList();
+        auto* projects = nav.findChild<QComboBox*>(QStringLiteral("cbProjects"));
+        projects->setCurrentIndex(projects->findData(id));
+        nav.findChild<QPushButton*>(QStringLiteral("btnLoad"))->click();
+    }
+
+    // The window follows the navigator through its signals: the loaded
+    // project's name beside the heading, the section shown on load, the
+    // project buttons only on the positions page, the report page's actions
+    // while a project is open.
+    void mainWindowFollowsTheOpenProject()
+    {
+        auto main = showMainWindow();
+        const int id = MakeSEProject(QStringLiteral("Alpha"), QStringLiteral("www.mysite.com"), {seGoogle},
+                                     {QStringLiteral("one")});
+        auto* nav = main->FindPage<TeSEProjectNav>();
+        auto* report = main->FindPage<TfSEReport>();
+        QVERIFY(nav && report);
+        auto* label = main->findChild<QLabel*>(QStringLiteral("lbSEProjectLoaded"));
+        auto* graph = report->findChild<QPushButton*>(QStringLiteral("bGraph"));
+        auto* edit = nav->findChild<QPushButton*>(QStringLiteral("btnEditProject"));
+        QVERIFY(label->isHidden());
+        QVERIFY(!graph->isEnabled());
+        QCOMPARE(main->CurrentPage(), TMainPage::Home);
+
+        loadIn(*nav, id);
+        QCOMPARE(main->CurrentPage(), TMainPage::SE);
+        QVERIFY(!label->isHidden());
+        QCOMPARE(label->text(), QStringLiteral("(Alpha) "));
+        QVERIFY(graph->isEnabled());
+        QVERIFY(!edit->isHidden());
+        main->ShowPage(TMainPage::SE, 3);
+        QVERIFY(edit->isHidden());
+        main->ShowPage(TMainPage::SE, 0);
+        QVERIFY(!edit->isHidden());
+
+        {
+            DialogRecorder rec;
+            rec.answer(QDialog::Accepted); // "Are you sure you want to remove this project?"
+            nav->findChild<QPushButton*>(QStringLiteral("btnDeleteProject"))->click();
+            QCOMPARE(rec.shown.size(), 1);
+        }
+        QVERIFY(!nav->Project());
+        QVERIFY(label->isHidden());
+        QVERIFY(!graph->isEnabled());
+    }
+
     // Closing the main window while a scheduled check runs offers to stop
     // it: No keeps the program open and the check running; Yes stops it and
     // the window closes once the check has ended, the window thread never
     // waiting for it. An update started on the page keeps its refusal.
     void closingTheWindowOffersToStopAScheduledCheck()
     {
-        host.reset(); // the main window opens the catalogue and builds the pages itself
-        ServiceAddresses::setOverride(MakerSite::kProductSite.key, server->baseUrl());
         ResultPages pages(*server, 300);
-        QStringList keywords;
-        for (int i = 0; i < 8; ++i) {
-            keywords << QStringLiteral("night%1").arg(i);
-            pages.rank(keywords.last().toStdString(), 2);
-        }
-        ToolPages::ResetToBuiltIn();
-        TfMain main;
-        main.show();
+        const QStringList keywords = pages.rankAll("night", 8, 2);
+        auto window = showMainWindow();
+        TfMain& main = *window;
         const int id = MakeSEProject(QStringLiteral("Nightly \"<b>\""), QStringLiteral("www.mysite.com"), {seGoogle},
                                      keywords);
         auto* nav = main.FindPage<TeSEProjectNav>();
         auto* positions = main.FindPage<TfSEPositions>();
         QVERIFY(nav && positions);
-        nav->LoadProjectList();
-        auto* projects = nav->findChild<QComboBox*>(QStringLiteral("cbProjects"));
-        projects->setCurrentIndex(projects->findData(id));
-        nav->findChild<QPushButton*>(QStringLiteral("btnLoad"))->click();
+        loadIn(*nav, id);
 
         // An update started on the page: the refusal, no question.
         auto* update = positions->findChild<QPushButton*>(QStringLiteral("btnAdd"));

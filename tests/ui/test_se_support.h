@@ -42,7 +42,7 @@ struct SEPagesHost
         auto* layout = new QVBoxLayout(&window);
         nav = new TeSEProjectNav(settings, events, &window);
         positions = new TfSEPositions(*nav, &window);
-        report = new TfSEReport(*nav, &window);
+        report = new TfSEReport(*nav, settings, &window);
         layout->addWidget(nav);
         layout->addWidget(positions, 1);
         layout->addWidget(report, 1);

@@ -252,7 +252,8 @@ private slots:
             check(d);
         }
         {
-            TdFirstUse d;
+            TAppSettings settings;
+            TdFirstUse d(settings);
             check(d);
         }
         {

@@ -3,18 +3,13 @@
 #include "base/DesktopOpen.h"
 #include "base/DialogSeam.h"
 #include "help/TBrowserView.h"
-#include "util/RegistryHelpers.h"
-#include "util/SettingsStore.h"
+#include "settings/TAppSettings.h"
 
 #include <QMessageBox>
 
-void OpenInBrowser(TBrowserView* browser, const QString& url, const QString& choiceValueName,
-                   const QString& question)
+void OpenInBrowser(TBrowserView* browser, const QString& url, bool offerDesktop, const QString& question)
 {
-    auto settings = SettingsStore::open();
-    if (settings->status() != QSettings::NoError)
-        return;
-    if (ReadRegBool(*settings, choiceValueName, false)) {
+    if (offerDesktop) {
         // The platform's own confirmation box, as a desktop user expects here.
         QMessageBox box(QMessageBox::Question, QStringLiteral("Quorvane"), question,
                         QMessageBox::Yes | QMessageBox::No, browser);
@@ -27,15 +22,15 @@ void OpenInBrowser(TBrowserView* browser, const QString& url, const QString& cho
         browser->Navigate(url);
 }
 
-void OpenPage(TBrowserView* browser, const QString& url)
+void OpenPage(TBrowserView* browser, const QString& url, const TAppSettings& settings)
 {
-    OpenInBrowser(browser, url, QStringLiteral("DefaultBrowserPages"),
+    OpenInBrowser(browser, url, settings.DefaultBrowserPages(),
                   QStringLiteral("This page will open in your default browser, click yes to continue"));
 }
 
-void OpenVideo(TBrowserView* browser, const QString& url)
+void OpenVideo(TBrowserView* browser, const QString& url, const TAppSettings& settings)
 {
-    OpenInBrowser(browser, url, QStringLiteral("DefaultBrowserVideos"),
+    OpenInBrowser(browser, url, settings.DefaultBrowserVideos(),
                   QStringLiteral("This video will open in your default browser, click yes to continue"));
 }
 

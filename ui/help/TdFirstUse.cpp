@@ -17,8 +17,9 @@ namespace {
 const QString kFirstRun = QStringLiteral("FirstRun/");
 }
 
-TdFirstUse::TdFirstUse(QWidget* parent)
+TdFirstUse::TdFirstUse(const TAppSettings& settings, QWidget* parent)
     : QDialog(parent)
+    , m_settings(settings)
 {
     TfBase::ApplyBase(*this);
     setObjectName(QStringLiteral("TdFirstUse"));
@@ -62,7 +63,7 @@ void TdFirstUse::ShowTopic(const QString& shortName)
         setWindowTitle(QString());
         // Offline, the tip still says what the section is for.
         wbTutorial->SetOfflineText(HelpVideos::OfflineText(topic));
-        OpenVideo(wbTutorial, m_videoUrl);
+        OpenVideo(wbTutorial, m_videoUrl, m_settings);
     }
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

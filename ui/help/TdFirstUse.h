@@ -4,15 +4,17 @@
 
 class QCheckBox;
 class QPushButton;
+class TAppSettings;
 class TBrowserView;
 
 // The tip window shown the first times a tool section opens: the section's
-// tutorial page, until the user ticks "Don't show this again".
+// tutorial page, until the user ticks "Don't show this again". The settings
+// say whether videos open in the desktop browser.
 class TdFirstUse : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TdFirstUse(QWidget* parent = nullptr);
+    explicit TdFirstUse(const TAppSettings& settings, QWidget* parent = nullptr);
 
     void ShowTopic(const QString& shortName);
 
@@ -25,6 +27,7 @@ protected:
 private:
     void btnCloseClick();
 
+    const TAppSettings& m_settings;
     TBrowserView* wbTutorial = nullptr;
     QCheckBox* cbDontshow = nullptr;
     QPushButton* btnClose = nullptr;

@@ -11,8 +11,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-TfHelp::TfHelp(QWidget* parent)
+TfHelp::TfHelp(const TAppSettings& settings, QWidget* parent)
     : QWidget(parent)
+    , m_settings(settings)
 {
     setObjectName(QStringLiteral("TfHelp"));
     auto* layout = new QHBoxLayout(this);
@@ -71,5 +72,5 @@ void TfHelp::tvHelpTopicsClick()
         return;
     m_videoUrl = address;
     wbHelpVideo->SetOfflineText(HelpVideos::OfflineText(topic));
-    OpenVideo(wbHelpVideo, address);
+    OpenVideo(wbHelpVideo, address, m_settings);
 }

@@ -4,6 +4,7 @@
 
 class QLabel;
 class QTreeWidget;
+class TAppSettings;
 class TBrowserView;
 
 // The help page: six topics and the pane that shows the chosen topic's video page.
@@ -11,7 +12,7 @@ class TfHelp : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfHelp(QWidget* parent = nullptr);
+    explicit TfHelp(const TAppSettings& settings, QWidget* parent = nullptr);
 
     void ExpandAllTopics();
     QString VideoUrl() const { return m_videoUrl; }
@@ -23,6 +24,7 @@ signals:
 private:
     void tvHelpTopicsClick();
 
+    const TAppSettings& m_settings;
     QTreeWidget* tvHelpTopics = nullptr;
     TBrowserView* wbHelpVideo = nullptr;
     QLabel* lbContactSupport = nullptr;

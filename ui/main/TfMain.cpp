@@ -237,6 +237,8 @@ QWidget* TfMain::SectionPage(TMainPage page, const QString& heading, QLabel** pr
     headingRow->addWidget(title);
     if (projectLabel) {
         *projectLabel = new QLabel(QStringLiteral("(A project is loaded) "), host);
+        (*projectLabel)->setObjectName(page == TMainPage::SE ? QStringLiteral("lbSEProjectLoaded")
+                                                              : QStringLiteral("lbPPCProjectLoaded"));
         (*projectLabel)->setStyleSheet(QStringLiteral("color: %1;").arg(AccentColor.name()));
         (*projectLabel)->hide();
         headingRow->addWidget(*projectLabel, 0, Qt::AlignBottom);
@@ -333,7 +335,7 @@ void TfMain::CreatePages()
         }
         case TMainPage::Help: {
             QWidget* host = SectionPage(section.page, caption);
-            auto* helpPage = new TfHelp(host);
+            auto* helpPage = new TfHelp(*m_settings, host);
             host->layout()->addWidget(helpPage);
             connect(helpPage, &TfHelp::ContactSupportRequested, aContactSupport, &QAction::trigger);
             AddPage(section.page, host, caption, false);
@@ -499,7 +501,7 @@ void TfMain::ShowFirstRun(TMainPage page)
     if (!info || info->tag < 1 || info->tag > static_cast<int>(FirstRunTopics.size()))
         return;
     if (!m_firstUse)
-        m_firstUse = new TdFirstUse(this);
+        m_firstUse = new TdFirstUse(*m_settings, this);
     m_firstUse->ShowTopic(QString::fromLatin1(FirstRunTopics[static_cast<size_t>(info->tag - 1)]));
 }
 

@@ -5,8 +5,11 @@
 #include "seproject/TeSEProjectNav.h"
 #include "seproject/TfSEPositions.h"
 #include "seproject/TfSEReport.h"
+#include "settings/TAppSettings.h"
 
 #include <QList>
+
+#include <type_traits>
 
 namespace {
 
@@ -29,13 +32,18 @@ QWidget* createSENavigator(TfMain& main)
     return nav;
 }
 
-// A search-engine page gets the navigator built before it; without one in
-// this build the page is left out.
+// A search-engine page gets the navigator built before it (and the settings
+// when it reads them); without a navigator in this build it is left out.
 template <class Page>
 QWidget* createSEPage(TfMain& main)
 {
     TeSEProjectNav* nav = main.FindPage<TeSEProjectNav>();
-    return nav ? new Page(*nav, &main) : nullptr;
+    if (!nav)
+        return nullptr;
+    if constexpr (std::is_constructible_v<Page, TeSEProjectNav&, const TAppSettings&, QWidget*>)
+        return new Page(*nav, main.Settings(), &main);
+    else
+        return new Page(*nav, &main);
 }
 
 // The tool pages of this build. Each tool adds its entry here, e.g.

@@ -77,9 +77,10 @@ QSet<QDateTime> checksWithoutResults(TSearchEngineProject& project, const TGraph
 
 } // namespace
 
-TfSEReport::TfSEReport(TeSEProjectNav& navigator, QWidget* parent)
+TfSEReport::TfSEReport(TeSEProjectNav& navigator, const TAppSettings& settings, QWidget* parent)
     : QWidget(parent)
     , m_nav(&navigator)
+    , m_settings(settings)
     , m_project(navigator.Project())
 {
     setObjectName(QStringLiteral("TfSEReport"));
@@ -291,7 +292,7 @@ void TfSEReport::aGenerateReportExecute()
         ShowStopMessageCaption(QStringLiteral("Unable to create the report"), reason);
         return;
     }
-    OpenPage(wbReport, ReportFile());
+    OpenPage(wbReport, ReportFile(), m_settings);
     m_reportMade = true;
     Finish(pgReport);
 }

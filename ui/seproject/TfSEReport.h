@@ -15,6 +15,7 @@ class QPagedPaintDevice;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class TAppSettings;
 class TBrowserView;
 class TSearchEngineProject;
 class TeSEProjectNav;
@@ -30,7 +31,7 @@ public:
     enum Page { pgGraph = 0, pgReport = 1, pgHint = 2 };
     static inline const QString kHint = QStringLiteral("Generate a Graph or Report by clicking on one of the buttons above.");
 
-    explicit TfSEReport(TeSEProjectNav& navigator, QWidget* parent = nullptr);
+    TfSEReport(TeSEProjectNav& navigator, const TAppSettings& settings, QWidget* parent = nullptr);
     ~TfSEReport() override;
 
     // A graph or report is being made.
@@ -66,6 +67,7 @@ private:
     void Finish(Page page);
 
     QPointer<TeSEProjectNav> m_nav;
+    const TAppSettings& m_settings;
     // The navigator's open project, as its last projectChanged said.
     TSearchEngineProject* m_project = nullptr;
     bool m_busy = false;
