@@ -1,5 +1,6 @@
 #include "main/ToolPages.h"
 
+#include "keywords/TfKeywordSorter.h"
 #include "main/TfMain.h"
 #include "model/TSearchEngineProject.h"
 #include "seproject/TeSEProjectNav.h"
@@ -76,6 +77,15 @@ QList<TToolPage> builtIn()
     report.HomeTag = 6;
     report.HomeCaption = report.Caption;
     list.append(report);
+    // Keyword tools: the sorter before the finder, which sends it keywords.
+    TToolPage sorter;
+    sorter.Section = TMainPage::Keywords;
+    sorter.SubIndex = 1;
+    sorter.Caption = QStringLiteral("Keyword Sorter");
+    sorter.Create = [](TfMain& main) -> QWidget* { return new TfKeywordSorter(&main); };
+    sorter.HomeTag = 2;
+    sorter.HomeCaption = sorter.Caption;
+    list.append(sorter);
     return list;
 }
 

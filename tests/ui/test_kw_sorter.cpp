@@ -1,0 +1,411 @@
+// The keyword sorter page through its own buttons: imports (delimiters,
+// paste with commas, a failed import), every removal rule, duplicates, the
+// phrase and broad match split, saved sets, saving as text and CSV, Delete,
+// and a search cancelled on a long list. The match rules on their own first.
+#include "UiTestMain.h"
+
+#include "DialogRecorder.h"
+#include "FindNamed.h"
+
+#include "keywords/KeywordListFile.h"
+#include "keywords/KeywordMatch.h"
+#include "keywords/TdBusyMessage.h"
+#include "keywords/TfKeywordSorter.h"
+#include "util/UntGlobal.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace {
+
+QStringList column(const QTableView* view, int c)
+{
+    QStringList out;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        out << view->model()->index(r, c).data().toString();
+    return out;
+}
+
+// Answers the next number prompt with `answer`.
+void answerNumber(DialogRecorder& rec, const QString& answer)
+{
+    rec.answerWith([answer](QDialog& d) {
+        static_cast<QInputDialog&>(d).setTextValue(answer);
+        return int(QDialog::Accepted);
+    });
+}
+
+void answerFile(DialogRecorder& rec, const QString& path)
+{
+    rec.answerWith([path](QDialog& d) {
+        static_cast<QFileDialog&>(d).selectFile(path);
+        return int(QDialog::Accepted);
+    });
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+} // namespace
+
+class TestKeywordSorter : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TfKeywordSorter> page;
+    QTemporaryDir dir;
+
+    QTableView* main() { return named<QTableView>(*page, "lvKeywords"); }
+
+    // Chooses an operation in the drop-down and presses "Do it"; waits until it ended.
+    void doIt(const QString& item, bool waits = true)
+    {
+        QSignalSpy ended(page.get(), &TfKeywordSorter::operationEnded);
+        auto* action = named<QComboBox>(*page, "advAction");
+        action->setCurrentIndex(action->findText(item));
+        QVERIFY(action->currentIndex() >= 0);
+        named<QPushButton>(*page, "btnDoAction")->click();
+        if (waits)
+            QVERIFY(ended.count() > 0 || ended.wait(10000));
+    }
+
+    // The main list loaded from a file the way a user does: the open button.
+    void load(const QByteArray& bytes)
+    {
+        DialogRecorder rec;
+        answerFile(rec, writeFile(dir, QStringLiteral("load.txt"), bytes));
+        QSignalSpy ended(page.get(), &TfKeywordSorter::operationEnded);
+        named<QToolButton>(*page, "btnLoadKeywords")->click();
+        QVERIFY(ended.count() > 0 || ended.wait(10000));
+    }
+
+    void search(const QString& text, const QString& rule)
+    {
+        named<QLineEdit>(*page, "eKeywordSearch")->setText(text);
+        auto* type = named<QComboBox>(*page, "cbFilterType");
+        type->setCurrentIndex(type->findText(rule));
+        QSignalSpy ended(page.get(), &TfKeywordSorter::operationEnded);
+        named<QPushButton>(*page, "btnSearch")->click();
+        QVERIFY(ended.count() > 0 || ended.wait(10000));
+    }
+
+private slots:
+    void init()
+    {
+        page = std::make_unique<TfKeywordSorter>();
+        page->resize(1000, 560);
+        page->show();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+    }
+    void cleanup() { page.reset(); }
+
+    void phraseAndBroadMatchRules()
+    {
+        const struct {
+            const char* search;
+            const char* keyword;
+            int phrase;
+        } cases[] = {{"car", "car insurance", 1}, {"car", "red car", 5},     {"car", "cars", 0},
+                     {"car", "scar", 0},          {"car", "carx", 0},        {"car", "scar car", 0},
+                     {"car", "car-2", 1},         {"car", "9car", 2},        {"CAR", "Red Car", 5},
+                     {"new york", "cheap new york hotels", 7}, {"new york", "new yorker", 0},
+                     {"", "anything", 0},         {"car", "caf\xC3\xA9 car\xC3\xA9", 6}};
+        for (const auto& c : cases)
+            QCOMPARE(KeywordMatch::MatchesPhrase(QString::fromUtf8(c.search), QString::fromUtf8(c.keyword)), c.phrase);
+        QVERIFY(KeywordMatch::MatchesAllWords(QStringLiteral("hotels york"), QStringLiteral("cheap new york hotels")));
+        QVERIFY(!KeywordMatch::MatchesAllWords(QStringLiteral("hotels yorker"), QStringLiteral("new york hotels")));
+        QVERIFY(KeywordMatch::MatchesAllWords(QString(), QStringLiteral("x")));
+        // A trailing or doubled blank is no word of its own.
+        QVERIFY(KeywordMatch::MatchesAllWords(QStringLiteral("car  red "), QStringLiteral("red car")));
+    }
+
+    void importDetectsTheDelimiterAndDropsBlankLines()
+    {
+        const struct {
+            QByteArray file;
+            QStringList keywords;
+            QStringList counts;
+        } cases[] = {
+            {"red car;10\r\n\r\nblue car;20\r\n", {"red car", "blue car"}, {"10", "20"}},
+            {"a,b|5\n c|7\n", {"a,b", " c"}, {"5", "7"}},
+            {"\"x, y\",3\nz,4\n", {"x, y", "z"}, {"3", "4"}},
+            {"one\ntwo\n   \nthree", {"one", "two", "three"}, {"", "", ""}},
+            {"tab\t1\ttail\nkw\t2\tmore\n", {"tab", "kw"}, {"1", "2"}},
+        };
+        for (const auto& c : cases) {
+            init();
+            load(c.file);
+            QCOMPARE(column(main(), 0), c.keywords);
+            QCOMPARE(column(main(), 1), c.counts);
+            QCOMPARE(named<QGroupBox>(*page, "Keywords")->title(),
+                     QStringLiteral("Main Keyword List (%1)").arg(c.keywords.size()));
+        }
+    }
+
+    void failedImportKeepsTheList()
+    {
+        load("kept;1\n");
+        // The file is chosen, then gone before it is read.
+        const QString path = writeFile(dir, QStringLiteral("gone.txt"), "new;2\n");
+        DialogRecorder rec;
+        rec.answerWith([path](QDialog& d) {
+            static_cast<QFileDialog&>(d).selectFile(path);
+            QFile::remove(path);
+            return int(QDialog::Accepted);
+        });
+        QSignalSpy ended(page.get(), &TfKeywordSorter::operationEnded);
+        named<QToolButton>(*page, "btnLoadKeywords")->click();
+        QVERIFY(ended.count() > 0 || ended.wait(10000));
+        QCOMPARE(rec.shown.size(), 2);
+        QVERIFY(rec.shown.last().text.startsWith(QStringLiteral("We ran into an error with that file. Please try again")));
+        QCOMPARE(column(main(), 0), QStringList{"kept"});
+        QCOMPARE(column(main(), 1), QStringList{"1"});
+    }
+
+    void pasteSplitsAtCommasAndAddsToTheList()
+    {
+        load("first;1\n");
+        DialogRecorder rec;
+        rec.answerWith([](QDialog& d) {
+            named<QPlainTextEdit>(d, "mClipboard")->setPlainText(QStringLiteral("red car, blue car\n\n"));
+            return int(QDialog::Accepted);
+        });
+        doIt(QStringLiteral("Import from clipboard"));
+        QCOMPARE(column(main(), 0), (QStringList{"first", "red car", " blue car"}));
+        QVERIFY(QFile::exists(TempFolder() + QStringLiteral("cp_paste")));
+        // Cancelled paste: nothing changes.
+        doIt(QStringLiteral("Import from clipboard"), false);
+        QCOMPARE(main()->model()->rowCount(), 3);
+    }
+
+    void removalRules_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("less words") << "Remove phrases with less than x words" << "3 words"
+                                    << QStringList{"a b c", "a b c d e f", "x y z"}
+                                    << "Removed 3 items with less than 3 words";
+        QTest::newRow("more words") << "Remove phrases with more than x words" << "3"
+                                    << QStringList{"a", "a b", "a b c", "x y z", "-"}
+                                    << "Removed 1 items with long length";
+        QTest::newRow("more chars") << "Remove phrases with more than x characters" << "3"
+                                    << QStringList{"a", "a b", "-"} << "Removed 3 items with long length";
+        QTest::newRow("less count") << "Remove phrases with less than x search count" << "1000"
+                                    << QStringList{"a b c", "a b c d e f"}
+                                    << "Removed 4 items with less than 1000 search count";
+        QTest::newRow("more count") << "Remove phrases with more than x search count" << "0"
+                                    << QStringList{"a", "x y z", "-"}
+                                    << "Removed 3 items with more than 0 search count";
+    }
+    void removalRules()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, answer);
+        QFETCH(QStringList, kept);
+        QFETCH(QString, message);
+        load("a,0\na b,999\na b c,1000\na b c d e f,5000\nx y z,-\n-,\n");
+        DialogRecorder rec;
+        answerNumber(rec, answer);
+        rec.answer(QDialog::Accepted);
+        doIt(item);
+        QCOMPARE(column(main(), 0), kept);
+        QCOMPARE(rec.shown.last().caption, QStringLiteral("Removed items OK"));
+        QCOMPARE(rec.shown.last().text, message);
+    }
+
+    void promptWithoutANumberChangesNothing()
+    {
+        load("a\nb c\n");
+        for (const QString& answer : {QStringLiteral("many"), QStringLiteral("  "), QStringLiteral("0")}) {
+            DialogRecorder rec;
+            answerNumber(rec, answer);
+            doIt(QStringLiteral("Remove phrases with less than x words"), false);
+            QCOMPARE(rec.shown.size(), 1);
+            QVERIFY(!page->IsBusy());
+            QCOMPARE(main()->model()->rowCount(), 2);
+        }
+        // Cancel too.
+        DialogRecorder rec;
+        doIt(QStringLiteral("Remove phrases with more than x characters"), false);
+        QCOMPARE(main()->model()->rowCount(), 2);
+    }
+
+    void duplicatesKeepTheLastOfEachGroup()
+    {
+        load("a,1\nA,2\nb,3\na,4\n");
+        DialogRecorder rec;
+        doIt(QStringLiteral("Remove duplicate phrases"));
+        QCOMPARE(column(main(), 0), (QStringList{"b", "a"}));
+        QCOMPARE(column(main(), 1), (QStringList{"3", "4"}));
+        QCOMPARE(rec.shown.last().text, QStringLiteral("Removed 2 duplicate items"));
+    }
+
+    void sortAndDashItemsAndClearAll()
+    {
+        load("b\nB\na\n\xC3\xA4\n");
+        doIt(QStringLiteral("Sort alphabetically"));
+        QCOMPARE(column(main(), 0), (QStringList{"B", "a", "b", QString::fromUtf8("\xC3\xA4")}));
+        auto* action = named<QComboBox>(*page, "advAction");
+        for (const QString& nothing : {QString(48, QLatin1Char('-')), QString(49, QLatin1Char('-')),
+                                       QStringLiteral("Reset keyword list")}) {
+            action->setCurrentIndex(action->findText(nothing));
+            named<QPushButton>(*page, "btnDoAction")->click();
+            QVERIFY(!page->IsBusy());
+            QCOMPARE(main()->model()->rowCount(), 4);
+        }
+        search(QStringLiteral("a"), QStringLiteral("Phrase Match"));
+        named<QPushButton>(*page, "btnSaveMatching")->click();
+        action->setCurrentIndex(action->findText(QStringLiteral("Clear ALL")));
+        named<QPushButton>(*page, "btnDoAction")->click();
+        QCOMPARE(main()->model()->rowCount(), 0);
+        QCOMPARE(named<QTableView>(*page, "lvMatching")->model()->rowCount(), 0);
+        QVERIFY(named<QPlainTextEdit>(*page, "mSets")->toPlainText().isEmpty());
+        QVERIFY(named<QLineEdit>(*page, "eKeywordSearch")->text().isEmpty());
+        QCOMPARE(action->currentText(), QStringLiteral("Sort alphabetically"));
+    }
+
+    void searchSplitsReplacesAndSavesSets()
+    {
+        load("car insurance,10\nred car,20\ncars,30\nscar,40\ncheap new york hotels,5\n");
+        search(QStringLiteral("car,"), QStringLiteral("Phrase Match"));
+        QCOMPARE(named<QLineEdit>(*page, "eKeywordSearch")->text(), QStringLiteral("car"));
+        QCOMPARE(column(named<QTableView>(*page, "lvMatching"), 0), (QStringList{"car insurance", "red car"}));
+        QCOMPARE(column(named<QTableView>(*page, "lvUnmatching"), 0),
+                 (QStringList{"cars", "scar", "cheap new york hotels"}));
+        QCOMPARE(named<QGroupBox>(*page, "gbMatching")->title(), QStringLiteral("Matching keywords (2)"));
+        QCOMPARE(named<QGroupBox>(*page, "gbNonMatching")->title(), QStringLiteral("Non-matching keywords (3)"));
+
+        named<QPushButton>(*page, "btnSaveMatching")->click();
+        search(QStringLiteral("hotels york"), QStringLiteral("Broad Match"));
+        named<QPushButton>(*page, "btnSaveMatching")->click();
+        QCOMPARE(named<QPlainTextEdit>(*page, "mSets")->toPlainText(),
+                 QStringLiteral("hotels york\n%1\ncheap new york hotels\n\ncar\n%1\nred car\ncar insurance\n")
+                     .arg(QString(32, QLatin1Char('-'))));
+
+        // An empty search: nothing matches by phrase, everything by broad match.
+        search(QString(), QStringLiteral("Phrase Match"));
+        QCOMPARE(named<QTableView>(*page, "lvUnmatching")->model()->rowCount(), 5);
+        search(QString(), QStringLiteral("Broad Match"));
+        QCOMPARE(named<QTableView>(*page, "lvMatching")->model()->rowCount(), 5);
+
+        search(QStringLiteral("car"), QStringLiteral("Phrase Match"));
+        named<QPushButton>(*page, "btnReplaceUnMatching")->click();
+        QCOMPARE(column(main(), 0), (QStringList{"cars", "scar", "cheap new york hotels"}));
+        QCOMPARE(column(main(), 1), (QStringList{"30", "40", "5"}));
+        QCOMPARE(named<QTableView>(*page, "lvUnmatching")->model()->rowCount(), 3);
+
+        DialogRecorder rec;
+        const QString sets = dir.filePath(QStringLiteral("sets.txt"));
+        rec.chooseFile(sets);
+        named<QToolButton>(*page, "bSaveSets")->click();
+        QFile f(sets);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().startsWith("hotels york\r\n--------------------------------\r\ncheap new york hotels\r\n"));
+        named<QToolButton>(*page, "btnClearSets")->click();
+        QVERIFY(named<QPlainTextEdit>(*page, "mSets")->toPlainText().isEmpty());
+    }
+
+    void savesTextAndGuardedCsv()
+    {
+        load("=cmd|calc,10\n\"a, b\",-\n+x;y,\n@sum,3\n-5 off,7\nplain \"q\",1\n");
+        DialogRecorder rec;
+        const QString csv = dir.filePath(QStringLiteral("out.csv"));
+        rec.chooseFile(csv);
+        doIt(QStringLiteral("Save keywords to text\\csv file"));
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()),
+                 QStringLiteral("'=cmd|calc,10\r\n\"a, b\",-\r\n'+x;y,\r\n'@sum,3\r\n'-5 off,7\r\n\"plain \"\"q\"\"\",1\r\n"));
+        const QString txt = dir.filePath(QStringLiteral("out.txt"));
+        rec.chooseFile(txt);
+        doIt(QStringLiteral("Save keywords to text\\csv file"));
+        QFile t(txt);
+        QVERIFY(t.open(QIODevice::ReadOnly));
+        QVERIFY(t.readAll().startsWith("=cmd|calc\r\na, b\r\n"));
+
+        rec.chooseFile(dir.path() + QStringLiteral("/no/such/folder/x.txt"));
+        doIt(QStringLiteral("Save keywords to text\\csv file"));
+        QCOMPARE(rec.shown.last().caption, QStringLiteral("Unable to save file"));
+
+        // Read back, the keywords are as they were.
+        f.seek(0);
+        const QByteArray written = f.readAll();
+        init();
+        load(written);
+        QCOMPARE(column(main(), 0), (QStringList{"=cmd|calc", "a, b", "+x;y", "@sum", "-5 off", "plain \"q\""}));
+    }
+
+    void deleteAsksFirstAndActsOnlyWithFocus()
+    {
+        load("one\ntwo\nthree\n");
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        main()->setFocus();
+        main()->selectRow(1);
+        DialogRecorder rec;
+        QTest::keyClick(main(), Qt::Key_Delete);
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(main()->model()->rowCount(), 3);
+        rec.answer(QDialog::Accepted);
+        QTest::keyClick(main(), Qt::Key_Delete);
+        QCOMPARE(column(main(), 0), (QStringList{"one", "three"}));
+        QCOMPARE(named<QGroupBox>(*page, "Keywords")->title(), QStringLiteral("Main Keyword List (2)"));
+        // Focus in the search field: Delete edits the text, no list is touched.
+        auto* edit = named<QLineEdit>(*page, "eKeywordSearch");
+        edit->setText(QStringLiteral("ab"));
+        edit->setFocus();
+        edit->setCursorPosition(0);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QCOMPARE(edit->text(), QStringLiteral("b"));
+        QCOMPARE(rec.shown.size(), 2);
+    }
+
+    void longSearchCanBeCancelled()
+    {
+        QByteArray file;
+        for (int i = 0; i < 300000; ++i)
+            file += "keyword number " + QByteArray::number(i) + "," + QByteArray::number(i) + "\n";
+        load(file);
+        QCOMPARE(main()->model()->rowCount(), 300000);
+        named<QLineEdit>(*page, "eKeywordSearch")->setText(QStringLiteral("number 7"));
+        QSignalSpy ended(page.get(), &TfKeywordSorter::operationEnded);
+        named<QPushButton>(*page, "btnSearch")->click();
+        TdBusyMessage* busy = nullptr;
+        for (auto* b : page->findChildren<TdBusyMessage*>())
+            busy = b->isVisible() ? b : busy;
+        QVERIFY(busy);
+        QVERIFY(busy->isVisible());
+        QVERIFY(busy->isModal());
+        QCOMPARE(busy->TitleText(), QStringLiteral("Searching keywords"));
+        QCOMPARE(named<QPushButton>(*page, "btnSearch")->text(), QStringLiteral("Abort"));
+        named<QPushButton>(*busy, "btnCancel")->click();
+        QVERIFY(ended.wait(10000));
+        QCOMPARE(named<QTableView>(*page, "lvMatching")->model()->rowCount()
+                     + named<QTableView>(*page, "lvUnmatching")->model()->rowCount(),
+                 0);
+        QCOMPARE(main()->model()->rowCount(), 300000);
+        QCOMPARE(named<QPushButton>(*page, "btnSearch")->text(), QStringLiteral("Search"));
+        QVERIFY(named<QPushButton>(*page, "btnDoAction")->isVisible());
+    }
+};
+
+QV_UI_TEST_MAIN(TestKeywordSorter)
+#include "test_kw_sorter.moc"

@@ -1,0 +1,152 @@
+#include "keywords/KeywordListFile.h"
+
+#include "net/BodyDecoder.h"
+#include "seproject/CsvWriter.h"
+
+#include <QFile>
+
+namespace {
+
+bool isFormulaStart(QChar c)
+{
+    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@');
+}
+
+QString unguard(const QString& keyword)
+{
+    if (keyword.size() > 1 && keyword.at(0) == QLatin1Char('\'') && isFormulaStart(keyword.at(1)))
+        return keyword.mid(1);
+    return keyword;
+}
+
+} // namespace
+
+namespace KeywordListFile {
+
+QChar DetectDelimiter(const QString& first, const QString& second)
+{
+    QChar best;
+    qsizetype bestCount = 0;
+    for (QChar c : kDelimiters) {
+        const qsizetype n = first.count(c);
+        if (n > bestCount && n == second.count(c)) {
+            best = c;
+            bestCount = n;
+        }
+    }
+    return best;
+}
+
+QStringList SplitLine(const QString& line, QChar delimiter)
+{
+    QStringList fields;
+    qsizetype i = 0;
+    const qsizetype n = line.size();
+    while (true) {
+        QString field;
+        if (i < n && line.at(i) == QLatin1Char('"')) {
+            ++i;
+            while (i < n) {
+                if (line.at(i) == QLatin1Char('"')) {
+                    if (i + 1 < n && line.at(i + 1) == QLatin1Char('"')) {
+                        field += QLatin1Char('"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                field += line.at(i++);
+            }
+            // Anything between the closing quote and the delimiter belongs to the field.
+            while (i < n && line.at(i) != delimiter)
+                field += line.at(i++);
+        } else {
+            const qsizetype end = line.indexOf(delimiter, i);
+            field = line.mid(i, end < 0 ? -1 : end - i);
+            i = end < 0 ? n : end;
+        }
+        fields.append(field);
+        if (i >= n)
+            break;
+        ++i; // the delimiter
+    }
+    return fields;
+}
+
+TKeywordRows ReadRows(const QString& text, QChar& delimiter)
+{
+    QString normalized = text;
+    normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = normalized.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    if (delimiter.isNull()) {
+        // Blank lines say nothing about the delimiter; a file of one line is
+        // compared with itself.
+        QStringList filled;
+        for (const QString& line : lines) {
+            if (!line.trimmed().isEmpty())
+                filled.append(line);
+            if (filled.size() == 2)
+                break;
+        }
+        delimiter = DetectDelimiter(filled.value(0), filled.value(filled.size() > 1 ? 1 : 0));
+        if (delimiter.isNull())
+            delimiter = QLatin1Char(',');
+    }
+    TKeywordRows rows;
+    rows.reserve(lines.size());
+    for (const QString& line : lines) {
+        const QStringList fields = SplitLine(line, delimiter);
+        rows.append({unguard(fields.value(0)), fields.value(1)});
+    }
+    return rows;
+}
+
+bool ReadText(const QString& fileName, QString& text, QString& error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        error = file.errorString();
+        return false;
+    }
+    text = BodyDecoder::decode(bytes, QByteArray());
+    return true;
+}
+
+QString GuardKeyword(const QString& keyword)
+{
+    return !keyword.isEmpty() && isFormulaStart(keyword.at(0)) ? QLatin1Char('\'') + keyword : keyword;
+}
+
+QStringList TextLines(const TKeywordRows& rows)
+{
+    QStringList lines;
+    lines.reserve(rows.size());
+    for (const TKeywordRow& r : rows)
+        lines.append(r.value(0));
+    return lines;
+}
+
+QStringList CsvLines(const TKeywordRows& rows)
+{
+    QStringList lines;
+    lines.reserve(rows.size());
+    for (const TKeywordRow& r : rows)
+        lines.append(CsvWriter::Line({GuardKeyword(r.value(0)), r.value(1)}));
+    return lines;
+}
+
+bool WriteLines(const QString& fileName, const QStringList& lines)
+{
+    return CsvWriter::WriteFile(fileName, lines);
+}
+
+} // namespace KeywordListFile

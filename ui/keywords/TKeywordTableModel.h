@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QStringList>
+
+// One row of a keyword list: the keyword and its count texts, in the order
+// of the list's columns (the sorter's lists carry one count, the finder's
+// result list four). A count text is a whole number, "-" (no figures came)
+// or empty.
+using TKeywordRow = QStringList;
+using TKeywordRows = QList<TKeywordRow>;
+
+// The keyword lists of the keyword pages: a model over the rows rather than
+// an item per cell, so that lists of 100,000 keywords load and sort at once.
+// Column 0 sorts as text by code value; every other column as a number, a
+// leading "-" dropped first so that "-" counts as 0. The model keeps the
+// order it was last sorted in (SortAgain), and only the first
+// `shownColumns` columns are shown; the others are carried along.
+class TKeywordTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    TKeywordTableModel(const QStringList& headers, int shownColumns, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    const TKeywordRows& Rows() const { return m_rows; }
+    const TKeywordRow& Row(int row) const { return m_rows.at(row); }
+    QString Keyword(int row) const { return m_rows.at(row).value(0); }
+    // Replaces every row (one reset, however many rows).
+    void SetRows(TKeywordRows rows);
+    // Appends rows at the end, each padded to the model's width.
+    void Append(const TKeywordRows& rows);
+    void Clear() { SetRows({}); }
+    // Removes the rows at these indexes (any order, repeats allowed).
+    void RemoveRowsAt(QList<int> rows);
+    // Sets cells of the first row whose keyword equals `keyword`, letters
+    // compared without regard to case; false when no row has it. Emits
+    // nothing: the caller ends a batch with EndUpdates().
+    bool SetCounts(const QString& keyword, const QStringList& counts);
+    // One dataChanged for what SetCounts changed since the last call, then
+    // the list sorted again by its sort column, when it has one.
+    void EndUpdates();
+    // Sets every count of the rows that SetCounts never reached to `mark`
+    // (a row whose figures round to 0 keeps them). Returns how many were marked.
+    int MarkMissing(const QString& mark);
+    // The first row whose keyword equals `keyword` without regard to case; -1 when none.
+    int FindKeyword(const QString& keyword) const;
+
+    int SortColumn() const { return m_sortColumn; }
+    Qt::SortOrder SortOrder() const { return m_sortOrder; }
+    // Sorts by the last sort column again (after rows changed).
+    void SortAgain();
+
+    // How two rows compare in `column`, as the lists sort them.
+    static bool Less(const TKeywordRow& a, const TKeywordRow& b, int column);
+    // A count text as a number: "-" and anything without digits count as 0.
+    static qint64 CountValue(const QString& text);
+
+private:
+    TKeywordRow Padded(TKeywordRow row) const;
+    void BuildIndex() const;
+
+    QStringList m_headers;
+    int m_shown = 1;
+    TKeywordRows m_rows;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    // Case-folded keyword -> first row holding it; rebuilt after rows move.
+    mutable QHash<QString, int> m_index;
+    mutable bool m_indexValid = false;
+    // Case-folded keywords that received counts.
+    QSet<QString> m_received;
+    int m_dirtyFirst = -1;
+    int m_dirtyLast = -1;
+};
