@@ -2,6 +2,7 @@
 
 #include "keywords/TfKeywordSorter.h"
 #include "main/TfMain.h"
+#include "pageanalysis/TfPageAnalysis.h"
 #include "model/TSearchEngineProject.h"
 #include "seproject/TeSEProjectNav.h"
 #include "seproject/TfSEPositions.h"
@@ -86,6 +87,13 @@ QList<TToolPage> builtIn()
     sorter.HomeTag = 2;
     sorter.HomeCaption = sorter.Caption;
     list.append(sorter);
+    TToolPage pageAnalysis;
+    pageAnalysis.Section = TMainPage::PageAnalysis;
+    pageAnalysis.Caption = QStringLiteral("Page Analysis");
+    pageAnalysis.Create = [](TfMain& main) -> QWidget* { return new TfPageAnalysis(main.Settings(), &main); };
+    pageAnalysis.HomeTag = 11;
+    pageAnalysis.HomeCaption = QStringLiteral("Analyze website");
+    list.append(pageAnalysis);
     return list;
 }
 

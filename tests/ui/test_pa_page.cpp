@@ -1,0 +1,359 @@
+// The page-analysis page: runs against the fixture server through the real
+// buttons, projects, the grid's rules and the report list.
+#include "UiTestMain.h"
+
+#include "DialogRecorder.h"
+#include "FindNamed.h"
+#include "test_pa_support.h"
+
+#include "help/TBrowserView.h"
+#include "pageanalysis/PageProjectFile.h"
+#include "pageanalysis/TfPageAnalysis.h"
+#include "settings/TAppSettings.h"
+#include "util/Encoding.h"
+#include "util/UntGlobal.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+QString cell(const TfPageAnalysis& page, int row, int column)
+{
+    auto* grid = named<QTableView>(page, "sgPagesKeywords");
+    return grid->model()->index(row, column).data(Qt::EditRole).toString();
+}
+
+QStringList column(const TfPageAnalysis& page, int c)
+{
+    auto* grid = named<QTableView>(page, "sgPagesKeywords");
+    QStringList out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        out << cell(page, r, c);
+    return out;
+}
+
+// The sitemap dialog as the user fills it in.
+void importSitemap(DialogRecorder& dialogs, TfPageAnalysis& page, const QString& address, bool scanMeta)
+{
+    dialogs.answerWith([address, scanMeta](QDialog& d) {
+        auto* edit = named<QLineEdit>(d, "edSitemap");
+        edit->setText(address);
+        if (scanMeta)
+            named<QCheckBox>(d, "cbScanMetaKeywords")->click();
+        named<QPushButton>(d, "btnImportFromSitemap")->click();
+        return d.result();
+    });
+    named<QPushButton>(page, "btnImportFromSitemap")->click();
+}
+
+void nameProject(DialogRecorder& dialogs, const QString& name)
+{
+    dialogs.answerWith([name](QDialog& d) {
+        dynamic_cast<QInputDialog&>(d).setTextValue(name);
+        return int(QDialog::Accepted);
+    });
+}
+
+void trigger(TfPageAnalysis& page, const char* action)
+{
+    auto* a = named<QAction>(page, action);
+    QVERIFY2(a->isEnabled(), action);
+    a->trigger();
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString sitemap(const FixtureServer& pages, int from, int to)
+{
+    QString xml = QStringLiteral("<urlset>");
+    for (int i = from; i <= to; ++i)
+        xml += QStringLiteral("<url><loc>%1</loc></url>").arg(pages.url(QStringLiteral("/p%1").arg(i)));
+    return xml + QStringLiteral("</urlset>");
+}
+
+} // namespace
+
+class TestPageAnalysisPage : public QObject
+{
+    Q_OBJECT
+
+    FixtureServer services;
+    PaServices overrides{services};
+    TAppSettings settings;
+
+private slots:
+    void initTestCase() { settings.Load(); }
+
+    void init()
+    {
+        QDir(DataFolder() + QStringLiteral("pageanalysis")).removeRecursively();
+    }
+
+    void twelvePagesAreGradedNeverMoreThanFiveAtOnce()
+    {
+        FixtureServer pages;
+        for (int i = 1; i <= 10; ++i)
+            pages.route("/p" + std::to_string(i), Reply::html(PaGoodPage().toStdString()).withDelay(150));
+        pages.route("/p11", Reply::html(PaBadPage().toStdString()).withDelay(150));
+        pages.route("/p12", Reply::statusOnly(404));
+        pages.serveText("/sitemap.xml", sitemap(pages, 1, 12).toStdString(), "text/xml");
+
+        DialogRecorder dialogs;
+        TfPageAnalysis page(settings);
+        page.resize(1366, 700);
+        importSitemap(dialogs, page, pages.url(QStringLiteral("/sitemap.xml")), true);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.IsBusy(), 20000);
+        QCOMPARE(column(page, 0).size(), 13); // twelve and the entry row
+        QCOMPARE(column(page, 1).count(QStringLiteral("blue widgets")), 10);
+
+        pages.clearRecord();
+        QTest::mouseClick(named<QPushButton>(page, "btnAnalyze"), Qt::LeftButton);
+        QVERIFY(page.IsBusy());
+        QCOMPARE(named<QPushButton>(page, "btnAnalyze")->text(), QStringLiteral("Stop"));
+        QTRY_VERIFY_WITH_TIMEOUT(!page.IsBusy(), 30000);
+        QCOMPARE(pages.peakInFlight(), 5);
+        QCOMPARE(pages.requestCount() - pages.requestCount("/p12"), 11); // the client asks a 404 again
+        QVERIFY(pages.requestCount("/p12") >= 1);
+
+        for (int r = 0; r < 12; ++r) {
+            const QString url = cell(page, r, 0);
+            const QString score = cell(page, r, 2);
+            if (url.endsWith(QLatin1String("/p12")))
+                QCOMPARE(score, QStringLiteral("Page error 404"));
+            else if (url.endsWith(QLatin1String("/p11")))
+                QCOMPARE(score, QStringLiteral("No phrase entered"));
+            else
+                QCOMPARE(score, QStringLiteral("A+"));
+        }
+        QVERIFY(named<QLabel>(page, "lbStatus")->text().contains(QLatin1String("/p12")));
+
+        // Eleven reports (none for the page error), listed and shown.
+        auto* urls = named<QComboBox>(page, "cbUrls");
+        QCOMPARE(urls->count(), 11);
+        const QString noPhrase = TfPageAnalysis::ReportKey(QString(), pages.url(QStringLiteral("/p11")));
+        QVERIFY(urls->findText(noPhrase) >= 0);
+        QVERIFY(QFile::exists(page.ReportFile(noPhrase)));
+        QVERIFY(page.ReportFolder().endsWith(QLatin1String("/pageanalysis/none/")));
+        urls->setCurrentIndex(urls->findText(noPhrase));
+        auto* browser = named<TBrowserView>(page, "wbReport");
+        QTRY_VERIFY(browser->toPlainText().contains(QLatin1String("General Page Info")));
+        QVERIFY(browser->toPlainText().contains(QLatin1String("There should be at least 425 words")));
+
+        // Save Report copies the file, replacing one of that name.
+        const QString copy = QDir::home().filePath(QStringLiteral("copy.html"));
+        QFile::remove(copy);
+        {
+            QFile old(copy);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        dialogs.chooseFile(copy);
+        QTest::mouseClick(named<QPushButton>(page, "btnSave"), Qt::LeftButton);
+        QCOMPARE(readAll(copy), readAll(page.ReportFile(noPhrase)));
+    }
+
+    void stopLetsRunningPagesFinishAndStartsNoMore()
+    {
+        FixtureServer pages;
+        pages.route("/p*", Reply::html(PaGoodPage().toStdString()).withDelay(600));
+        pages.serveText("/sitemap.xml", sitemap(pages, 1, 8).toStdString(), "text/xml");
+        DialogRecorder dialogs;
+        TfPageAnalysis page(settings);
+        importSitemap(dialogs, page, pages.url(QStringLiteral("/sitemap.xml")), false);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.IsBusy(), 10000);
+        QCOMPARE(column(page, 0).size(), 9);
+
+        QTest::mouseClick(named<QPushButton>(page, "btnAnalyze"), Qt::LeftButton);
+        QVERIFY(pages.waitForInFlight(5));
+        QTest::mouseClick(named<QPushButton>(page, "btnAnalyze"), Qt::LeftButton); // Stop
+        QVERIFY(page.IsBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(!page.IsBusy(), 10000);
+        QCOMPARE(pages.requestCount(), 1 + 5); // the sitemap, then five pages
+        const QStringList scores = column(page, 2);
+        QCOMPARE(scores.count(QStringLiteral("No phrase entered")), 5);
+        QCOMPARE(scores.count(QString()), 4);
+        QCOMPARE(named<QPushButton>(page, "btnAnalyze")->text(), QStringLiteral("Analyze Page(s)"));
+    }
+
+    void projectsAreSavedLoadedAndOverriddenOnlyWhenConfirmed()
+    {
+        DialogRecorder dialogs;
+        TfPageAnalysis page(settings);
+        auto* grid = named<QTableView>(page, "sgPagesKeywords");
+        auto* projects = named<QComboBox>(page, "cbAnalysisProjects");
+        QCOMPARE(projects->placeholderText(), QStringLiteral("<< unsaved project >>"));
+        QCOMPARE(grid->model()->index(0, 0).data().toString(),
+                 QStringLiteral("Enter web address here or use the Import from Sitemap button below."));
+
+        // Typing a page: normalised when the cell is done, a new row below.
+        page.show();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = grid->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("site.test/a"));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QTRY_COMPARE(cell(page, 0, 0), QStringLiteral("http://site.test/a"));
+        QCOMPARE(grid->model()->rowCount(), 2);
+        grid->model()->setData(grid->model()->index(0, 1), QStringLiteral("a, b\r\nc"));
+
+        const QString dot = QStringLiteral("my.project");
+        nameProject(dialogs, dot);
+        trigger(page, "aSaveProject");
+        QCOMPARE(dialogs.captions().last(), QStringLiteral("Invalid name"));
+
+        // Reports of the unsaved project move with it.
+        QFile report(page.ReportFolder() + QStringLiteral("x.html"));
+        QVERIFY(report.open(QIODevice::WriteOnly));
+        report.close();
+        nameProject(dialogs, QStringLiteral(" alpha "));
+        trigger(page, "aSaveProject");
+        const QString file = page.PageAnalysisFolder() + QStringLiteral("alpha.dat");
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(page.ProjectName(), QStringLiteral("alpha"));
+        QCOMPARE(projects->currentText(), QStringLiteral("alpha"));
+        QVERIFY(QFile::exists(page.PageAnalysisFolder() + SHA1Hash(QStringLiteral("alpha")) + QStringLiteral("/x.html")));
+        QVERIFY(QDir(page.PageAnalysisFolder() + QStringLiteral("none")).isEmpty());
+        const QByteArray saved = readAll(file);
+
+        // A new unsaved project under the same name: No keeps the old file, Yes replaces it and its reports.
+        trigger(page, "aNewProject");
+        QCOMPARE(page.ProjectName(), QString());
+        page.SetPageAndKeyword(QStringLiteral("http://other.test/"), QStringLiteral("kw"));
+        nameProject(dialogs, QStringLiteral("alpha"));
+        dialogs.answer(QDialog::Rejected);
+        trigger(page, "aSaveProject");
+        QCOMPARE(dialogs.captions().last(), QStringLiteral("Project name in use"));
+        QCOMPARE(readAll(file), saved);
+        QCOMPARE(page.ProjectName(), QString());
+        QFile none(page.ReportFolder() + QStringLiteral("y.html"));
+        QVERIFY(none.open(QIODevice::WriteOnly));
+        none.close();
+        nameProject(dialogs, QStringLiteral("alpha"));
+        dialogs.answer(QDialog::Accepted);
+        trigger(page, "aSaveProject");
+        QVERIFY(readAll(file) != saved);
+        const QDir reports(page.PageAnalysisFolder() + SHA1Hash(QStringLiteral("alpha")));
+        QCOMPARE(reports.entryList(QDir::Files), QStringList{QStringLiteral("y.html")});
+        QVERIFY(QDir(page.PageAnalysisFolder() + QStringLiteral("none")).isEmpty());
+
+        // Loading brings the grid back exactly, the cell with its comma and line break included.
+        QFile::copy(file, page.PageAnalysisFolder() + QStringLiteral("beta.dat"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(saved);
+        }
+        trigger(page, "aNewProject");
+        TfPageAnalysis fresh(settings);
+        auto* list = named<QComboBox>(fresh, "cbAnalysisProjects");
+        QCOMPARE(list->count(), 2);
+        list->setCurrentIndex(list->findText(QStringLiteral("alpha")));
+        trigger(fresh, "aLoadProject");
+        QCOMPARE(cell(fresh, 0, 0), QStringLiteral("http://site.test/a"));
+        QCOMPARE(cell(fresh, 0, 1), QStringLiteral("a, b\r\nc"));
+
+        // A damaged file is refused and the open project stays.
+        {
+            QFile f(page.PageAnalysisFolder() + QStringLiteral("broken.dat"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("3,2\r\n0,1,x\r\n");
+        }
+        trigger(fresh, "aNewProject"); // the list is read again
+        list->setCurrentIndex(list->findText(QStringLiteral("broken")));
+        trigger(fresh, "aLoadProject");
+        QCOMPARE(dialogs.texts().last(), QStringLiteral("File contains no data or corrupt file broken.dat"));
+        QCOMPARE(fresh.ProjectName(), QString());
+
+        // Delete removes the file and its reports.
+        list->setCurrentIndex(list->findText(QStringLiteral("alpha")));
+        trigger(fresh, "aLoadProject");
+        trigger(fresh, "aDeleteProject");
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(!reports.exists());
+        QCOMPARE(fresh.ProjectName(), QString());
+    }
+
+    void theScoreColumnSortsGradesInOrder()
+    {
+        PageProjectFile::TGrid grid;
+        const QStringList scores{QStringLiteral("B"),  QStringLiteral("Page error 404"), QStringLiteral("A+"),
+                                 QString(),            QStringLiteral("F"),              QStringLiteral("C+"),
+                                 QStringLiteral("No phrase entered"), QStringLiteral("E")};
+        for (int i = 0; i < scores.size(); ++i)
+            grid.Rows.append({QStringLiteral("http://s.test/%1").arg(i), {}, scores.at(i)});
+        TfPageAnalysis page(settings);
+        QVERIFY(PageProjectFile::Save(page.PageAnalysisFolder() + QStringLiteral("sorted.dat"), grid, nullptr));
+        TfPageAnalysis loaded(settings);
+        auto* list = named<QComboBox>(loaded, "cbAnalysisProjects");
+        list->setCurrentIndex(list->findText(QStringLiteral("sorted")));
+        trigger(loaded, "aLoadProject");
+        auto* view = named<QTableView>(loaded, "sgPagesKeywords");
+        loaded.resize(1366, 700);
+        loaded.show();
+        QHeaderView* header = view->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(2) + 10, header->height() / 2));
+        const QStringList sorted = column(loaded, 2);
+        QCOMPARE(sorted.mid(0, 6), (QStringList{QString(), QStringLiteral("F"), QStringLiteral("E"), QStringLiteral("C+"),
+                                                QStringLiteral("B"), QStringLiteral("A+")}));
+        QCOMPARE(QSet<QString>(sorted.begin() + 6, sorted.end()),
+                 (QSet<QString>{QStringLiteral("Page error 404"), QStringLiteral("No phrase entered")}));
+    }
+
+    void theDeleteKeyRules()
+    {
+        TfPageAnalysis page(settings);
+        page.show();
+        auto* view = named<QTableView>(page, "sgPagesKeywords");
+        auto* model = view->model();
+        const auto press = [&](int row) {
+            view->setCurrentIndex(model->index(row, 2)); // the score cell opens no editor
+            QTest::keyClick(view, Qt::Key_Delete);
+        };
+        for (const char* p : {"http://a.test/", "http://b.test/", "http://c.test/"})
+            model->setData(model->index(model->rowCount() - 1, 0), QString::fromLatin1(p));
+        QCOMPARE(model->rowCount(), 4);
+        press(1); // a middle row goes
+        QCOMPARE(column(page, 0), (QStringList{"http://a.test/", "http://c.test/", QString()}));
+        press(2); // the last row stays
+        QCOMPARE(model->rowCount(), 3);
+        model->setData(model->index(2, 1), QStringLiteral("typed"));
+        QCOMPARE(model->rowCount(), 4);
+        press(3);
+        QCOMPARE(model->rowCount(), 4);
+        press(1);
+        press(1);
+        QCOMPARE(column(page, 0), (QStringList{"http://a.test/", QString()}));
+        press(0); // the only data row: back to the entry hint
+        QCOMPARE(model->rowCount(), 1);
+        QCOMPARE(model->index(0, 0).data().toString(),
+                 QStringLiteral("Enter web address here or use the Import from Sitemap button below."));
+    }
+
+    void fitsTheSmallScreen()
+    {
+        TfPageAnalysis page(settings);
+        QVERIFY(page.minimumSizeHint().width() <= 1366 - 200);
+        QVERIFY(page.minimumSizeHint().height() <= 768 - 150);
+    }
+};
+
+QV_UI_TEST_MAIN(TestPageAnalysisPage)
+#include "test_pa_page.moc"
