@@ -133,9 +133,11 @@ void TfPageAnalysis::BuildForm()
     sgPagesKeywords->setModel(m_model);
     sgPagesKeywords->setEditTriggers(QAbstractItemView::AllEditTriggers);
     sgPagesKeywords->setTabKeyNavigation(true);
-    sgPagesKeywords->setColumnWidth(0, 601);
+    // The page column takes the room the other two leave, so the score stays
+    // in sight on a small screen.
     sgPagesKeywords->setColumnWidth(1, 215);
-    sgPagesKeywords->horizontalHeader()->setStretchLastSection(true);
+    sgPagesKeywords->setColumnWidth(2, 130);
+    sgPagesKeywords->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     sgPagesKeywords->horizontalHeader()->setSectionsClickable(true);
     sgPagesKeywords->horizontalHeader()->setSortIndicatorShown(false);
     sgPagesKeywords->installEventFilter(this);
@@ -359,8 +361,7 @@ void TfPageAnalysis::OpenProject(const QString& name)
     m_model->SetRows(grid.Rows);
     m_reportFolder = m_folder + QStringLiteral("none/");
     if (!name.isEmpty()) {
-        for (int c = 0; c < PageProjectFile::Columns - 1; ++c)
-            sgPagesKeywords->setColumnWidth(c, grid.Widths.value(c));
+        sgPagesKeywords->setColumnWidth(1, grid.Widths.value(1));
         m_reportFolder = m_folder + SHA1Hash(name) + QLatin1Char('/');
     }
     QDir().mkpath(m_reportFolder);
