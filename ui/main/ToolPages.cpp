@@ -1,5 +1,6 @@
 #include "main/ToolPages.h"
 
+#include "keywords/TfKeywordFinder.h"
 #include "keywords/TfKeywordSorter.h"
 #include "main/TfMain.h"
 #include "pageanalysis/TfPageAnalysis.h"
@@ -87,6 +88,18 @@ QList<TToolPage> builtIn()
     sorter.HomeTag = 2;
     sorter.HomeCaption = sorter.Caption;
     list.append(sorter);
+    TToolPage finder;
+    finder.Section = TMainPage::Keywords;
+    finder.SubIndex = 0;
+    finder.Caption = QStringLiteral("Keyword Finder");
+    finder.Create = [](TfMain& main) -> QWidget* {
+        // The window builds its tabs in order, the finder before the sorter: it looks the sorter up when it sends.
+        return new TfKeywordFinder([&main] { return main.FindPage<TfKeywordSorter>(); },
+                                   [&main] { main.ShowPage(TMainPage::Keywords, 1); }, &main);
+    };
+    finder.HomeTag = 1;
+    finder.HomeCaption = finder.Caption;
+    list.append(finder);
     TToolPage pageAnalysis;
     pageAnalysis.Section = TMainPage::PageAnalysis;
     pageAnalysis.Caption = QStringLiteral("Page Analysis");

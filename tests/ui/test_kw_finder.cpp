@@ -1,0 +1,329 @@
+// The keyword finder page against the local stand-ins of the keyword-data
+// service and the keyword sources, through its own buttons: a fetch from a
+// seed through the suggestion, finder and popularity tasks up to the target
+// count with the figures per row, Stop during the first stage, an import
+// with blank lines, moving to the saved list, CSV export and sending to the
+// sorter; and both pages registered in the main window.
+#include "UiTestMain.h"
+
+#include "DialogRecorder.h"
+#include "FindNamed.h"
+#include "FixtureServer.h"
+
+#include "engines/EngineAddresses.h"
+#include "engines/keywords/KeywordDataService.h"
+#include "engines/keywords/KeywordSourceAddresses.h"
+#include "keywords/TfKeywordFinder.h"
+#include "keywords/TfKeywordSorter.h"
+#include "main/TfMain.h"
+#include "util/ServiceAddresses.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMutex>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+
+#include <map>
+
+namespace {
+
+// The pairs as the service writes them: backslash-escaped quotes inside a JSON string.
+std::string serviceAnswer(const std::vector<std::pair<std::string, std::string>>& pairs)
+{
+    std::string inner;
+    for (const auto& [keyword, figure] : pairs)
+        inner += (inner.empty() ? "" : ",") + std::string("\\\"") + keyword + "\\\":" + figure;
+    return "{\"status\":\"ok\",\"data\":\"{" + inner + "}\"}";
+}
+
+QStringList countedKeywords(const RecordedRequest& r)
+{
+    QString query = QString::fromStdString(r.query);
+    query.replace(QLatin1Char('+'), QStringLiteral("%20"));
+    QStringList out;
+    for (const auto& [key, value] : QUrlQuery(query).queryItems(QUrl::FullyDecoded))
+        if (key == QLatin1String("keywords[]"))
+            out << value;
+    return out;
+}
+
+QStringList column(const QTableView* view, int c)
+{
+    QStringList out;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        out << view->model()->index(r, c).data().toString();
+    return out;
+}
+
+// A row's texts by its keyword.
+QStringList rowOf(const QTableView* view, const QString& keyword)
+{
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        if (view->model()->index(r, 0).data().toString() == keyword) {
+            QStringList cells;
+            for (int c = 0; c < view->model()->columnCount(); ++c)
+                cells << view->model()->index(r, c).data().toString();
+            return cells;
+        }
+    return {};
+}
+
+} // namespace
+
+class TestKeywordFinder : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FixtureServer> server;
+    std::unique_ptr<TfKeywordSorter> sorter;
+    std::unique_ptr<TfKeywordFinder> page;
+    QTemporaryDir dir;
+    int sorterShown = 0;
+
+    QMutex lock;
+    std::vector<std::pair<std::string, std::string>> suggestions; // the service's related keywords
+    std::map<QString, QString> figures;                           // raw figure per keyword; absent: left out
+    bool suggestionsHang = false;
+
+    void serve()
+    {
+        server = std::make_unique<FixtureServer>();
+        ServiceAddresses::clearOverrides();
+        ServiceAddresses::setOverride(KeywordDataAddresses::BaseAddress.key, server->url(QStringLiteral("/kd")));
+        ServiceAddresses::setOverride(KeywordDataAddresses::AccessToken.key, QStringLiteral("test-token"));
+        ServiceAddresses::setOverride(KeywordSourceAddresses::WordTrackerHost.key, server->url(QStringLiteral("/wt")));
+        ServiceAddresses::setOverride(EngineAddresses::YahooSearchHost.key, server->url(QStringLiteral("/yahoo")));
+        ServiceAddresses::setOverride(EngineAddresses::AskHost.key, server->url(QStringLiteral("/ask")));
+        ServiceAddresses::setOverride(EngineAddresses::GoogleHost.key, server->url(QStringLiteral("/g/%%suffix%%")));
+        server->serveText("/kd/unixtime.php", "1700000000", "text/plain");
+        server->route("/kd/v5.4/json.php", [this](const RecordedRequest& r) {
+            QMutexLocker g(&lock);
+            if (r.param("type") == "suggestion_counts")
+                return suggestionsHang ? Reply::hanging() : Reply::text(serviceAnswer(suggestions));
+            std::vector<std::pair<std::string, std::string>> pairs;
+            for (const QString& k : countedKeywords(r)) {
+                const auto it = figures.find(k.toLower());
+                if (it != figures.end())
+                    pairs.push_back({k.toLower().toStdString(), it->second.toStdString()});
+            }
+            return Reply::text(serviceAnswer(pairs));
+        });
+        // The keyword-list page offers two keywords per keyword; the other sources nothing.
+        server->route("/wt/", [](const RecordedRequest& r) {
+            const std::string k = r.param("seed");
+            return Reply::html("<table><tr><td>1</td><td><a href=\"/?seed=x\">" + k + " w1</a></td></tr>\n"
+                               "<tr><td>2</td><td><a href=\"/?seed=x\">" + k + " W2!</a></td></tr></table>");
+        });
+    }
+
+    QTableView* results() { return named<QTableView>(*page, "lvResults"); }
+    QTableView* saved() { return named<QTableView>(*page, "lvSaved"); }
+
+    void waitForEnd(QPushButton* start)
+    {
+        QSignalSpy ended(page.get(), &TfKeywordFinder::runEnded);
+        start->click();
+        QVERIFY(ended.wait(30000));
+    }
+
+    void import(const QByteArray& file)
+    {
+        const QString path = dir.filePath(QStringLiteral("import.txt"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file);
+        f.close();
+        named<QPushButton>(*page, "pImportButton")->click();
+        DialogRecorder rec;
+        rec.answerWith([path](QDialog& d) {
+            static_cast<QFileDialog&>(d).selectFile(path);
+            return int(QDialog::Accepted);
+        });
+        named<QPushButton>(*page, "btnBrowse")->click();
+        QCOMPARE(named<QLineEdit>(*page, "edFile")->text(), path);
+        waitForEnd(named<QPushButton>(*page, "btnImportKeywords"));
+    }
+
+private slots:
+    void init()
+    {
+        serve();
+        suggestions.clear();
+        figures.clear();
+        suggestionsHang = false;
+        sorter = std::make_unique<TfKeywordSorter>();
+        page = std::make_unique<TfKeywordFinder>([this] { return sorter.get(); }, [this] { ++sorterShown; });
+        page->resize(1000, 560);
+        page->show();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+    }
+    void cleanup()
+    {
+        page.reset();
+        sorter.reset();
+        server.reset();
+        ServiceAddresses::clearOverrides();
+    }
+
+    void fetchFromASeedUpToTheTargetWithFiguresPerRow()
+    {
+        suggestions = {{"seo", "5"}, {"seo tools", "5"}, {"seo guide", "false"}};
+        figures = {{QStringLiteral("seo"), QStringLiteral("1000")},
+                   {QStringLiteral("seo tools"), QStringLiteral("213")},
+                   {QStringLiteral("seo guide"), QStringLiteral("21")}};
+        for (const char* k : {"seo w1", "seo tools w1", "seo guide w1", "seo w2 ", "seo tools w2 "})
+            figures[QString::fromLatin1(k)] = QStringLiteral("5000");
+        auto* slider = named<QSlider>(*page, "tbResults");
+        QCOMPARE(named<QLabel>(*page, "lbFetchCount")->text(), QStringLiteral("200"));
+        slider->setValue(1);
+        QCOMPARE(named<QLabel>(*page, "lbFetchCount")->text(), QStringLiteral("20"));
+        auto* fetch = named<QPushButton>(*page, "btnFetch");
+        QVERIFY(!fetch->isEnabled());
+        QTest::keyClicks(named<QLineEdit>(*page, "edKeyword"), QStringLiteral("SEO"));
+        QCOMPARE(named<QLineEdit>(*page, "edKeyword")->text(), QStringLiteral("seo"));
+        QSignalSpy ended(page.get(), &TfKeywordFinder::runEnded);
+        fetch->click();
+        QCOMPARE(fetch->text(), QStringLiteral("Stop"));
+        QVERIFY(ended.wait(30000));
+        QCOMPARE(fetch->text(), QStringLiteral("Fetch keywords"));
+
+        // The seed, the two suggestions and what the keyword-list page gave
+        // for the three of them: nine keywords, below the target of 20.
+        const QStringList keywords = column(results(), TfKeywordFinder::colKeyword);
+        QCOMPARE(keywords.size(), 9);
+        QCOMPARE(named<QLabel>(*page, "lbKeywordCount")->text(), QStringLiteral("9"));
+        QCOMPARE(server->requestsTo("/kd/v5.4/json.php").at(0).param("limit"), std::string("25"));
+        // Figures by the estimate rules; a keyword whose figures round to 0
+        // keeps them; one the service left out shows "-".
+        QCOMPARE(rowOf(results(), "seo"), (QStringList{"seo", "32", "6", "4", "46"}));
+        QCOMPARE(rowOf(results(), "seo tools"), (QStringList{"seo tools", "7", "1", "1", "10"}));
+        QCOMPARE(rowOf(results(), "seo guide"), (QStringList{"seo guide", "0", "0", "0", "0"}));
+        QCOMPARE(rowOf(results(), "seo w1"), (QStringList{"seo w1", "166", "32", "23", "234"}));
+        QCOMPARE(rowOf(results(), "seo guide w2 "), (QStringList{"seo guide w2 ", "-", "-", "-", "-"}));
+        // Sorted by Google, descending.
+        QCOMPARE(keywords.first(), QStringLiteral("seo w1"));
+        QCOMPARE(keywords.last(), QStringLiteral("seo guide w2 "));
+        QCOMPARE(named<QLabel>(*page, "lbStatus")->text(), QStringLiteral("Idle"));
+        // Every keyword was counted once.
+        int counted = 0;
+        for (const RecordedRequest& r : server->requestsTo("/kd/v5.4/json.php"))
+            counted += static_cast<int>(countedKeywords(r).size());
+        QCOMPARE(counted, 9);
+    }
+
+    void targetCountCapsTheFinder()
+    {
+        for (int i = 0; i < 16; ++i)
+            suggestions.push_back({"kw " + std::to_string(i), "1"});
+        named<QSlider>(*page, "tbResults")->setValue(1);
+        QTest::keyClicks(named<QLineEdit>(*page, "edKeyword"), QStringLiteral("kw"));
+        waitForEnd(named<QPushButton>(*page, "btnFetch"));
+        QCOMPARE(results()->model()->rowCount(), 20);
+        // Nothing had figures.
+        QCOMPARE(rowOf(results(), "kw 3").value(4), QStringLiteral("-"));
+    }
+
+    void stopDuringTheFirstStageNeverStartsTheSecond()
+    {
+        suggestionsHang = true;
+        QTest::keyClicks(named<QLineEdit>(*page, "edKeyword"), QStringLiteral("seo"));
+        QTest::keyClick(named<QLineEdit>(*page, "edKeyword"), Qt::Key_Return);
+        QVERIFY(page->IsFetching());
+        QVERIFY(server->waitForInFlight(1));
+        QSignalSpy ended(page.get(), &TfKeywordFinder::runEnded);
+        named<QPushButton>(*page, "btnFetch")->click();
+        QVERIFY(ended.wait(30000));
+        QCOMPARE(server->requestCount("/wt/"), 0);
+        QCOMPARE(column(results(), 0), QStringList{"seo"});
+        QCOMPARE(named<QLabel>(*page, "lbStatus")->text(), QStringLiteral("Sorry nothing found for that keyword.."));
+    }
+
+    void importListsNonBlankLinesAndCountsThemWhateverTheirCase()
+    {
+        figures = {{QStringLiteral("seo tips"), QStringLiteral("1000")}};
+        import("SEO Tips\r\n\r\n   \n  seo tools  \n=cmd|calc\n");
+        QCOMPARE(column(results(), 0).size(), 3);
+        QCOMPARE(rowOf(results(), "SEO Tips"), (QStringList{"SEO Tips", "32", "6", "4", "46"}));
+        QCOMPARE(rowOf(results(), "seo tools").value(1), QStringLiteral("-"));
+        QCOMPARE(server->requestCount("/wt/"), 0);
+        QCOMPARE(named<QLabel>(*page, "lbStatus")->text(), QStringLiteral("Idle"));
+    }
+
+    void savedListExportAndSendToSorter()
+    {
+        figures = {{QStringLiteral("seo tips"), QStringLiteral("1000")}};
+        import("SEO Tips\nseo tools\n=cmd|calc\n");
+        // Saved list buttons appear only with saved keywords.
+        QVERIFY(!named<QPushButton>(*page, "btnSendSorter")->isVisible());
+        results()->selectAll();
+        named<QPushButton>(*page, "btnMove")->click();
+        QCOMPARE(results()->model()->rowCount(), 0);
+        QCOMPARE(saved()->model()->rowCount(), 3);
+        QCOMPARE(rowOf(saved(), "SEO Tips"), (QStringList{"SEO Tips", "46"}));
+        QCOMPARE(named<QGroupBox>(*page, "AdvGroupBox1")->title(), QStringLiteral("Saved keywords (3)"));
+        QVERIFY(named<QPushButton>(*page, "btnSendSorter")->isVisible());
+
+        // Ctrl+S with the saved list focused exports it.
+        DialogRecorder rec;
+        const QString csv = dir.filePath(QStringLiteral("saved.csv"));
+        rec.chooseFile(csv);
+        saved()->setFocus();
+        QTest::keyClick(saved(), Qt::Key_S, Qt::ControlModifier);
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(f.readAll());
+        QVERIFY2(written.startsWith(QStringLiteral("keyword,combined\r\n")), qPrintable(written));
+        QVERIFY(written.contains(QStringLiteral("SEO Tips,46\r\n")));
+        QVERIFY(written.contains(QStringLiteral("'=cmd|calc,-\r\n")));
+
+        // Delete on the saved list asks first; No keeps them.
+        saved()->selectRow(0);
+        QTest::keyClick(saved(), Qt::Key_Delete);
+        QCOMPARE(rec.shown.last().caption, QStringLiteral("Delete saved keywords?"));
+        QCOMPARE(saved()->model()->rowCount(), 3);
+
+        // The sorter already holds a keyword: No to the question clears it first.
+        sorter->AppendKeywords({{QStringLiteral("old"), QStringLiteral("1")}});
+        named<QPushButton>(*page, "btnSendSorter")->click();
+        QCOMPARE(rec.shown.last().caption, QStringLiteral("Overwrite keywords already in sorter?"));
+        QCOMPARE(column(named<QTableView>(*sorter, "lvKeywords"), 0), (QStringList{"SEO Tips", "seo tools", "=cmd|calc"}));
+        QCOMPARE(column(named<QTableView>(*sorter, "lvKeywords"), 1), (QStringList{"46", "-", "-"}));
+        QCOMPARE(named<QGroupBox>(*sorter, "Keywords")->title(), QStringLiteral("Main Keyword List (3)"));
+        QCOMPARE(sorterShown, 1);
+        // Yes adds to them.
+        rec.answer(QDialog::Accepted);
+        named<QPushButton>(*page, "btnSendSorter")->click();
+        QCOMPARE(sorter->KeywordCount(), 6);
+
+        named<QPushButton>(*page, "btnClearList")->click();
+        QCOMPARE(saved()->model()->rowCount(), 0);
+        QCOMPARE(named<QGroupBox>(*page, "AdvGroupBox1")->title(), QStringLiteral("Saved keywords"));
+    }
+
+    void bothPagesStandInTheKeywordToolsSection()
+    {
+        page.reset();
+        ToolPages::ResetToBuiltIn();
+        TfMain main;
+        auto* finder = main.FindPage<TfKeywordFinder>();
+        auto* sorterPage = main.FindPage<TfKeywordSorter>();
+        QVERIFY(finder && sorterPage);
+        QCOMPARE(main.ToolFrame(TMainPage::Keywords, 0), finder);
+        QCOMPARE(main.ToolFrame(TMainPage::Keywords, 1), sorterPage);
+        main.ShowPage(TMainPage::Keywords, 1);
+        QCOMPARE(main.CurrentSubIndex(TMainPage::Keywords), 1);
+    }
+};
+
+QV_UI_TEST_MAIN(TestKeywordFinder)
+#include "test_kw_finder.moc"

@@ -1,0 +1,621 @@
+#include "keywords/TfKeywordFinder.h"
+
+#include "base/DialogSeam.h"
+#include "base/MessageDialogs.h"
+#include "base/TCircularProgress.h"
+#include "keywords/KeywordDialogs.h"
+#include "keywords/KeywordListFile.h"
+#include "keywords/KeywordViews.h"
+#include "keywords/TdBusyMessage.h"
+#include "keywords/TfKeywordSorter.h"
+#include "seproject/CsvWriter.h"
+#include "tasks/keywords/TKeywordFinderBoss.h"
+#include "tasks/keywords/TKeywordPopularity.h"
+#include "tasks/keywords/TKeywordSuggestionBoss.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSlider>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kIdle = QStringLiteral("Idle");
+const QString kNothingFound = QStringLiteral("Sorry nothing found for that keyword..");
+const QStringList kZeroCounts{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+
+TKeywordRow newRow(const QString& keyword)
+{
+    return TKeywordRow{keyword} + kZeroCounts;
+}
+
+void takeOver(std::unique_ptr<TBoss> boss)
+{
+    // Its end event is being handled; it is freed once that returns.
+    if (boss)
+        boss.release()->deleteLater();
+}
+
+} // namespace
+
+TfKeywordFinder::TfKeywordFinder(std::function<TfKeywordSorter*()> sorter, std::function<void()> showSorter,
+                                 QWidget* parent)
+    : QWidget(parent)
+    , m_sorter(std::move(sorter))
+    , m_showSorter(std::move(showSorter))
+{
+    setObjectName(QStringLiteral("TfKeywordFinder"));
+    m_results = new TKeywordTableModel({QStringLiteral("Keyword"), QStringLiteral("Google"), QStringLiteral("Yahoo"),
+                                        QStringLiteral("Bing"), QStringLiteral("Combined")},
+                                       5, this);
+    m_saved = new TKeywordTableModel({QStringLiteral(" Keyword"), QStringLiteral(" Combined")}, 2, this);
+    CreateActions();
+    BuildForm();
+    ShowPanel(0);
+    UpdateCounts();
+    UpdateActions();
+}
+
+TfKeywordFinder::~TfKeywordFinder() = default;
+
+void TfKeywordFinder::CreateActions()
+{
+    auto make = [this](QAction*& action, const char* name, const QString& caption, void (TfKeywordFinder::*slot)()) {
+        action = new QAction(caption, this);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, slot);
+    };
+    make(aFetchKeywords, "aFetchKeywords", QStringLiteral("Fetch keywords"), &TfKeywordFinder::aFetchKeywordsExecute);
+    make(aAbortFetch, "aAbortFetch", QStringLiteral("Stop"), &TfKeywordFinder::aAbortFetchExecute);
+    make(aSendSorter, "aSendSorter", QStringLiteral("Send to sorter ->"), &TfKeywordFinder::aSendSorterExecute);
+    make(aImportBrowse, "aImportBrowse", QStringLiteral("Browse"), &TfKeywordFinder::aImportBrowseExecute);
+    make(aDeleteWord, "aDeleteWord", QStringLiteral("Delete Word(s)"), &TfKeywordFinder::aDeleteWordExecute);
+    make(aMoveToSaved, "aMoveToSaved", QStringLiteral("Move to saved ->"), &TfKeywordFinder::aMoveToSavedExecute);
+    make(aImportKeywords, "aImportKeywords", QStringLiteral("Import keywords"),
+         &TfKeywordFinder::aImportKeywordsExecute);
+    make(aSelectAll, "aSelectAll", QStringLiteral("Select All"), &TfKeywordFinder::aSelectAllExecute);
+    make(aClearList, "aClearList", QStringLiteral("Clear keyword list"), &TfKeywordFinder::aClearListExecute);
+    make(aExportList, "aExportList", QStringLiteral("Export as CSV"), &TfKeywordFinder::aExportListExecute);
+    make(aExportCsv, "aExportCsv", QStringLiteral("Export as CSV"), &TfKeywordFinder::aExportCsvExecute);
+    // The shortcuts act only while this page has the focus.
+    aDeleteWord->setShortcut(QKeySequence::Delete);
+    aSelectAll->setShortcut(QKeySequence::SelectAll);
+    aExportList->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    for (QAction* a : {aDeleteWord, aSelectAll, aExportList}) {
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+    }
+}
+
+void TfKeywordFinder::BuildForm()
+{
+    auto* root = new QVBoxLayout(this);
+
+    agbHeader = new QGroupBox(this);
+    auto* header = new QVBoxLayout(agbHeader);
+    auto* tabs = new QHBoxLayout;
+    pSearchButton = new QPushButton(QStringLiteral("  Search for keywords"), agbHeader);
+    pImportButton = new QPushButton(QStringLiteral("  Import from File"), agbHeader);
+    for (QPushButton* b : {pSearchButton, pImportButton}) {
+        b->setCheckable(true);
+        b->setFlat(true);
+        tabs->addWidget(b);
+    }
+    tabs->addStretch(1);
+    advProgress = new TCircularProgress(agbHeader);
+    ShowCircularProgress(advProgress, false);
+    tabs->addWidget(advProgress);
+    header->addLayout(tabs);
+
+    pSearchPanel = new QWidget(agbHeader);
+    auto* search = new QHBoxLayout(pSearchPanel);
+    search->setContentsMargins(0, 0, 0, 0);
+    auto* lbSearchTerm = new QLabel(QStringLiteral("Search Term"), pSearchPanel);
+    edKeyword = new QLineEdit(pSearchPanel);
+    auto* lbKeywordFetchTitle = new QLabel(QStringLiteral("Keywords to fetch:"), pSearchPanel);
+    lbFetchCount = new QLabel(QStringLiteral("200"), pSearchPanel);
+    lbFetchCount->setMinimumWidth(lbFetchCount->fontMetrics().horizontalAdvance(QStringLiteral("2000")) + 4);
+    tbResults = new QSlider(Qt::Horizontal, pSearchPanel);
+    tbResults->setRange(1, 100);
+    tbResults->setValue(10);
+    btnFetch = new QPushButton(aFetchKeywords->text(), pSearchPanel);
+    search->addWidget(lbSearchTerm);
+    search->addWidget(edKeyword, 2);
+    search->addWidget(lbKeywordFetchTitle);
+    search->addWidget(lbFetchCount);
+    search->addWidget(tbResults, 1);
+    search->addWidget(btnFetch);
+    header->addWidget(pSearchPanel);
+
+    pImportPanel = new QWidget(agbHeader);
+    auto* import = new QHBoxLayout(pImportPanel);
+    import->setContentsMargins(0, 0, 0, 0);
+    auto* label2 = new QLabel(QStringLiteral("Import text file"), pImportPanel);
+    auto* label1 = new QLabel(QStringLiteral("Select a file to import from"), pImportPanel);
+    edFile = new QLineEdit(pImportPanel);
+    btnBrowse = new QPushButton(aImportBrowse->text(), pImportPanel);
+    btnImportKeywords = new QPushButton(aImportKeywords->text(), pImportPanel);
+    import->addWidget(label2);
+    import->addWidget(label1);
+    import->addWidget(edFile, 1);
+    import->addWidget(btnBrowse);
+    import->addWidget(btnImportKeywords);
+    header->addWidget(pImportPanel);
+    root->addWidget(agbHeader);
+
+    auto* lists = new QHBoxLayout;
+    auto* resultsGroup = new QGroupBox(QStringLiteral("Keyword List"), this);
+    auto* results = new QVBoxLayout(resultsGroup);
+    auto* statusRow = new QHBoxLayout;
+    auto* lbStatusCaption = new QLabel(QStringLiteral("Status:"), resultsGroup);
+    lbStatus = new QLabel(kIdle, resultsGroup);
+    lbStatus->setTextFormat(Qt::PlainText);
+    lbThreads = new QLabel(QStringLiteral("Threads running: 0"), resultsGroup);
+    lbThreads->hide();
+    auto* label3 = new QLabel(QStringLiteral("Keywords:"), resultsGroup);
+    lbKeywordCount = new QLabel(QStringLiteral("0"), resultsGroup);
+    statusRow->addWidget(lbStatusCaption);
+    statusRow->addWidget(lbStatus, 1);
+    statusRow->addWidget(lbThreads);
+    statusRow->addSpacing(12);
+    statusRow->addWidget(label3);
+    statusRow->addWidget(lbKeywordCount);
+    results->addLayout(statusRow);
+    auto* lbDaily = new QLabel(QStringLiteral("Daily search count"), resultsGroup);
+    lbDaily->setAlignment(Qt::AlignRight);
+    results->addWidget(lbDaily);
+    lvResults = KeywordViews::Make(m_results, true, resultsGroup);
+    results->addWidget(lvResults, 1);
+    auto* resultButtons = new QHBoxLayout;
+    btnSaveList = new QPushButton(aExportCsv->text(), resultsGroup);
+    btnMove = new QPushButton(aMoveToSaved->text(), resultsGroup);
+    resultButtons->addWidget(btnSaveList);
+    resultButtons->addStretch(1);
+    resultButtons->addWidget(btnMove);
+    results->addLayout(resultButtons);
+    lists->addWidget(resultsGroup, 3);
+
+    AdvGroupBox1 = new QGroupBox(QStringLiteral("Saved keywords"), this);
+    auto* saved = new QVBoxLayout(AdvGroupBox1);
+    lvSaved = KeywordViews::Make(m_saved, true, AdvGroupBox1);
+    saved->addWidget(lvSaved, 1);
+    auto* savedButtons = new QHBoxLayout;
+    btnClearList = new QPushButton(aClearList->text(), AdvGroupBox1);
+    btnSendSorter = new QPushButton(aSendSorter->text(), AdvGroupBox1);
+    savedButtons->addWidget(btnClearList);
+    savedButtons->addStretch(1);
+    savedButtons->addWidget(btnSendSorter);
+    saved->addLayout(savedButtons);
+    lists->addWidget(AdvGroupBox1, 2);
+    root->addLayout(lists, 1);
+
+    const std::initializer_list<std::pair<QObject*, const char*>> names{
+        {agbHeader, "agbHeader"}, {advProgress, "advProgress"}, {pSearchButton, "pSearchButton"},
+        {pImportButton, "pImportButton"}, {pSearchPanel, "pSearchPanel"}, {lbSearchTerm, "lbSearchTerm"},
+        {edKeyword, "edKeyword"}, {lbKeywordFetchTitle, "lbKeywordFetchTitle"}, {lbFetchCount, "lbFetchCount"},
+        {tbResults, "tbResults"}, {btnFetch, "btnFetch"}, {pImportPanel, "pImportPanel"}, {label2, "Label2"},
+        {label1, "Label1"}, {edFile, "edFile"}, {btnBrowse, "btnBrowse"}, {btnImportKeywords, "btnImportKeywords"},
+        {resultsGroup, "AdvGroupBox2"}, {lbStatusCaption, "lbStatusCaption"}, {lbStatus, "lbStatus"},
+        {lbThreads, "lbThreads"}, {label3, "Label3"}, {lbKeywordCount, "lbKeywordCount"}, {lbDaily, "lbDaily"},
+        {lvResults, "lvResults"}, {btnMove, "btnMove"}, {btnSaveList, "btnSaveList"}, {AdvGroupBox1, "AdvGroupBox1"},
+        {lvSaved, "lvSaved"}, {btnSendSorter, "btnSendSorter"}, {btnClearList, "btnClearList"}};
+    for (const auto& [object, name] : names)
+        object->setObjectName(QLatin1String(name));
+
+    connect(pSearchButton, &QPushButton::clicked, this, [this] { ShowPanel(0); });
+    connect(pImportButton, &QPushButton::clicked, this, [this] { ShowPanel(1); });
+    connect(tbResults, &QSlider::valueChanged, this,
+            [this] { lbFetchCount->setText(QString::number(TargetCount())); });
+    // Every letter typed goes in lower case.
+    connect(edKeyword, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const int at = edKeyword->cursorPosition();
+        edKeyword->setText(text.toLower());
+        edKeyword->setCursorPosition(at);
+    });
+    connect(edKeyword, &QLineEdit::textChanged, this, &TfKeywordFinder::UpdateActions);
+    connect(edFile, &QLineEdit::textChanged, this, &TfKeywordFinder::UpdateActions);
+    connect(edKeyword, &QLineEdit::returnPressed, this, [this] {
+        if (btnFetch->isEnabled())
+            btnFetch->click();
+    });
+    connect(btnFetch, &QPushButton::clicked, this, [this] { (IsFetching() ? aAbortFetch : aFetchKeywords)->trigger(); });
+    connect(btnImportKeywords, &QPushButton::clicked, this,
+            [this] { (IsFetching() ? aAbortFetch : aImportKeywords)->trigger(); });
+    connect(btnBrowse, &QPushButton::clicked, aImportBrowse, &QAction::trigger);
+    connect(btnMove, &QPushButton::clicked, aMoveToSaved, &QAction::trigger);
+    connect(btnSaveList, &QPushButton::clicked, aExportCsv, &QAction::trigger);
+    connect(btnSendSorter, &QPushButton::clicked, aSendSorter, &QAction::trigger);
+    connect(btnClearList, &QPushButton::clicked, aClearList, &QAction::trigger);
+
+    // Context menus of the two lists.
+    lvResults->setContextMenuPolicy(Qt::ActionsContextMenu);
+    lvResults->addActions({aMoveToSaved, aExportList, aDeleteWord, aSelectAll});
+    lvSaved->setContextMenuPolicy(Qt::ActionsContextMenu);
+    lvSaved->addActions({aExportList, aSendSorter, aDeleteWord, aSelectAll, aClearList});
+
+    for (TKeywordTableModel* m : {m_results, m_saved}) {
+        connect(m, &QAbstractItemModel::rowsInserted, this, &TfKeywordFinder::UpdateActions);
+        connect(m, &QAbstractItemModel::rowsRemoved, this, &TfKeywordFinder::UpdateActions);
+        connect(m, &QAbstractItemModel::modelReset, this, &TfKeywordFinder::UpdateActions);
+    }
+    connect(qApp, &QApplication::focusChanged, this, &TfKeywordFinder::UpdateActions);
+}
+
+void TfKeywordFinder::ShowPanel(int tag)
+{
+    pSearchPanel->setVisible(tag == 0);
+    pImportPanel->setVisible(tag == 1);
+    pSearchButton->setChecked(tag == 0);
+    pImportButton->setChecked(tag == 1);
+}
+
+int TfKeywordFinder::TargetCount() const
+{
+    return tbResults->value() * 20;
+}
+
+bool TfKeywordFinder::IsFetching() const
+{
+    return SuggestionBoss || FinderBoss || PopularityBoss;
+}
+
+QTableView* TfKeywordFinder::FocusedList() const
+{
+    return lvResults->hasFocus() ? lvResults : lvSaved;
+}
+
+void TfKeywordFinder::UpdateActions()
+{
+    const bool busy = IsFetching();
+    aFetchKeywords->setEnabled(!edKeyword->text().isEmpty() && !busy);
+    const QString file = edFile->text().trimmed();
+    aImportKeywords->setEnabled(!busy && !file.isEmpty() && QFileInfo(file).isFile());
+    // While a run goes, the button that started it offers "Stop".
+    btnFetch->setEnabled(busy ? btnFetch->text() == aAbortFetch->text() : aFetchKeywords->isEnabled());
+    btnImportKeywords->setEnabled(busy ? btnImportKeywords->text() == aAbortFetch->text()
+                                       : aImportKeywords->isEnabled());
+    const bool hasSaved = m_saved->rowCount() > 0;
+    aSendSorter->setEnabled(!busy && hasSaved);
+    aClearList->setEnabled(!busy && hasSaved);
+    btnSendSorter->setVisible(aSendSorter->isEnabled());
+    btnClearList->setVisible(aClearList->isEnabled());
+    aMoveToSaved->setEnabled(!busy && m_results->rowCount() > 0);
+    btnMove->setVisible(aMoveToSaved->isEnabled());
+    btnSaveList->setVisible(aMoveToSaved->isEnabled());
+    aExportList->setEnabled(!busy);
+    aExportCsv->setEnabled(!busy);
+    const bool focusedHasRows = FocusedList()->model()->rowCount() > 0;
+    aSelectAll->setEnabled(!busy && focusedHasRows);
+    aDeleteWord->setEnabled(!busy && focusedHasRows);
+}
+
+void TfKeywordFinder::UpdateCounts()
+{
+    AdvGroupBox1->setTitle(QStringLiteral("Saved keywords (%1)").arg(m_saved->rowCount()));
+    lbKeywordCount->setText(QString::number(m_results->rowCount()));
+}
+
+// --- a run ---------------------------------------------------------------------------
+
+void TfKeywordFinder::WireAndStart(TBoss* boss)
+{
+    connect(boss, &TBoss::statusReported, this, &TfKeywordFinder::StatusReported);
+    connect(boss, &TBoss::taskFailed, this, [this](const QString& reason) {
+        if (m_failure.isEmpty())
+            m_failure = reason;
+    });
+    connect(boss, &TBoss::finished, this, [this, boss] { BossTerminate(boss); });
+    boss->Start();
+}
+
+void TfKeywordFinder::StartPopularity()
+{
+    PopularityBoss = std::make_unique<TKeywordPopularity>();
+    TKeywordPopularity* boss = PopularityBoss.get();
+    boss->OnGetNewKeywords = [this, boss](QObject*) {
+        boss->SetMasterDone(FinderDone);
+        for (const QString& k : std::as_const(CountQueue))
+            boss->AddKeyword(k);
+        CountQueue.clear();
+    };
+    connect(boss, &TKeywordPopularity::countsFound, this, &TfKeywordFinder::CountsFound);
+    WireAndStart(boss);
+}
+
+void TfKeywordFinder::aFetchKeywordsExecute()
+{
+    if (IsFetching() || edKeyword->text().isEmpty())
+        return;
+    const QString seed = edKeyword->text().toLower();
+    Aborted = false;
+    m_failure.clear();
+    btnFetch->setText(aAbortFetch->text());
+    ShowCircularProgress(advProgress, true);
+    lbThreads->show();
+    m_results->Clear();
+    m_results->sort(colGoogle, Qt::DescendingOrder);
+    lvResults->horizontalHeader()->setSortIndicator(colGoogle, Qt::DescendingOrder);
+    ExpandQueue.clear();
+    CountQueue.clear();
+    FinderDone = false;
+    m_results->Append({newRow(seed)});
+
+    SuggestionBoss = std::make_unique<TKeywordSuggestionBoss>(seed);
+    TKeywordSuggestionBoss* boss = SuggestionBoss.get();
+    boss->TotalKeywords = TargetCount();
+    connect(boss, &TKeywordSuggestionBoss::resultReady, this, &TfKeywordFinder::SuggestionBossResult);
+    WireAndStart(boss);
+    ExpandQueue.append(seed);
+    StartPopularity();
+    CountQueue.append(seed);
+    UpdateCounts();
+    UpdateActions();
+}
+
+void TfKeywordFinder::SuggestionBossResult(const TKeywordFinderResult& result)
+{
+    if (sender() != SuggestionBoss.get())
+        return;
+    TKeywordRows rows;
+    for (const TSuggestionResult& s : result.Suggestions) {
+        rows.append(newRow(s.Keyword));
+        ExpandQueue.append(s.Keyword);
+        CountQueue.append(s.Keyword);
+    }
+    m_results->Append(rows);
+    UpdateCounts();
+}
+
+void TfKeywordFinder::StartFinder()
+{
+    FinderBoss = std::make_unique<TKeywordFinderBoss>(edKeyword->text());
+    TKeywordFinderBoss* boss = FinderBoss.get();
+    // The finder counts the seed among what it has found, and the seed is
+    // already a row: one more, so the list reaches the target exactly.
+    boss->TotalKeywords = TargetCount() - m_results->rowCount() + 1;
+    for (quint8 source = kwsYahoo; source <= kwsGoogle; ++source)
+        boss->AddSource(source);
+    boss->OnGetKeywords = [this, boss](QObject*) {
+        for (const QString& k : std::as_const(ExpandQueue))
+            boss->AddKeyword(k);
+    };
+    boss->OnKeywordExists = [this, boss](QObject*) {
+        boss->SetKeywordExists(m_results->FindKeyword(boss->CurrentKeyword()) >= 0);
+    };
+    connect(boss, &TKeywordFinderBoss::resultFound, this, &TfKeywordFinder::KeywordsFound);
+    WireAndStart(boss);
+}
+
+void TfKeywordFinder::BossTerminate(TBoss* boss)
+{
+    if (boss == SuggestionBoss.get()) {
+        takeOver(std::move(SuggestionBoss));
+        if (!Aborted)
+            StartFinder();
+    } else if (boss == FinderBoss.get()) {
+        FinderDone = true;
+        takeOver(std::move(FinderBoss));
+    } else if (boss == PopularityBoss.get()) {
+        takeOver(std::move(PopularityBoss));
+    }
+    if (IsFetching()) {
+        UpdateActions();
+        return;
+    }
+    m_results->MarkMissing(QStringLiteral("-"));
+    ShowCircularProgress(advProgress, false);
+    lbThreads->hide();
+    btnFetch->setText(aFetchKeywords->text());
+    btnImportKeywords->setText(aImportKeywords->text());
+    if (!m_failure.isEmpty())
+        lbStatus->setText(QStringLiteral("Failed: ") + m_failure);
+    else
+        lbStatus->setText(m_results->rowCount() < 2 ? kNothingFound : kIdle);
+    ExpandQueue.clear();
+    lbThreads->setText(QStringLiteral("Threads running: 0"));
+    UpdateCounts();
+    UpdateActions();
+    emit runEnded();
+}
+
+void TfKeywordFinder::StatusReported(const TBossStatus& status)
+{
+    if (!SuggestionBoss || status.ThreadHandle == SuggestionBoss->ThreadHandle())
+        lbStatus->setText(status.Text);
+    lbThreads->setText(QStringLiteral("Threads running: %1").arg(status.ActiveWorkers + 1));
+}
+
+void TfKeywordFinder::KeywordsFound(const TKeywordFinderResult& result)
+{
+    TKeywordRows rows;
+    for (const TSuggestionResult& s : result.Suggestions) {
+        rows.append(newRow(s.Keyword));
+        CountQueue.append(s.Keyword);
+    }
+    m_results->Append(rows);
+    UpdateCounts();
+}
+
+void TfKeywordFinder::CountsFound(const TKeywordPopularityMsg& msg)
+{
+    for (const TKeywordPopularityResult& r : msg.Results)
+        m_results->SetCounts(r.Keyword, {r.Google, r.Yahoo, r.Msn, r.Combined});
+    m_results->EndUpdates();
+}
+
+void TfKeywordFinder::aAbortFetchExecute()
+{
+    for (TBoss* boss : std::initializer_list<TBoss*>{SuggestionBoss.get(), FinderBoss.get(), PopularityBoss.get()})
+        if (boss)
+            boss->Terminate();
+    Aborted = true;
+}
+
+// --- import ----------------------------------------------------------------------------
+
+void TfKeywordFinder::aImportBrowseExecute()
+{
+    const QString file = KeywordDialogs::ChooseOpenFile(this, QStringLiteral("Import keywords"),
+                                                        QStringLiteral("Text Files (*.txt)"));
+    if (!file.isEmpty())
+        edFile->setText(file);
+}
+
+void TfKeywordFinder::aImportKeywordsExecute()
+{
+    if (IsFetching())
+        return;
+    const QString fileName = edFile->text().trimmed();
+    if (!QFileInfo(fileName).isFile()) {
+        ShowStopMessageCaption(QStringLiteral("Error importing that file.."),
+                               QStringLiteral("We couldn't find that file to import, please use the browse button to "
+                                              "select a text file to use"));
+        return;
+    }
+    QString text;
+    QString error;
+    if (!KeywordListFile::ReadText(fileName, text, error)) {
+        ShowStopMessageCaption(QStringLiteral("Unable to open file.."),
+                               QStringLiteral("We couldn't open that file... is it being used by something "
+                                              "else?<br><br>")
+                                   + error.toHtmlEscaped());
+        return;
+    }
+    CountQueue.clear();
+    Aborted = false;
+    m_failure.clear();
+    btnImportKeywords->setText(aAbortFetch->text());
+    FinderDone = false;
+    ShowCircularProgress(advProgress, true);
+    m_results->Clear();
+    TKeywordRows rows;
+    for (const QString& line : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+        const QString keyword = line.trimmed();
+        if (keyword.isEmpty())
+            continue;
+        rows.append(newRow(keyword));
+        CountQueue.append(keyword);
+    }
+    m_results->Append(rows);
+    lbStatus->setText(QStringLiteral("Fetching popularity figures.."));
+    FinderDone = true;
+    StartPopularity();
+    UpdateCounts();
+    UpdateActions();
+}
+
+// --- the two lists ---------------------------------------------------------------------
+
+void TfKeywordFinder::aMoveToSavedExecute()
+{
+    if (IsFetching())
+        return;
+    const QList<int> rows = KeywordViews::SelectedRows(lvResults);
+    if (rows.isEmpty())
+        return;
+    TKeywordRows moved;
+    for (int r : rows) {
+        const TKeywordRow& row = m_results->Row(r);
+        const QString combined = row.value(colCombined);
+        moved.append({row.value(colKeyword), combined.isEmpty() ? QStringLiteral("0") : combined});
+    }
+    m_saved->Append(moved);
+    m_results->RemoveRowsAt(rows);
+    UpdateCounts();
+}
+
+void TfKeywordFinder::aDeleteWordExecute()
+{
+    if (IsFetching())
+        return;
+    QTableView* list = FocusedList();
+    const QList<int> rows = KeywordViews::SelectedRows(list);
+    if (rows.isEmpty())
+        return;
+    // Saved keywords are the user's own choice: they go only when confirmed.
+    if (list == lvSaved
+        && !AskQuestionCaption(QStringLiteral("Delete saved keywords?"),
+                               QStringLiteral("Delete the %1 selected saved keyword(s)?").arg(rows.size())))
+        return;
+    static_cast<TKeywordTableModel*>(list->model())->RemoveRowsAt(rows);
+    UpdateCounts();
+}
+
+void TfKeywordFinder::aSelectAllExecute()
+{
+    FocusedList()->selectAll();
+}
+
+void TfKeywordFinder::aClearListExecute()
+{
+    m_saved->Clear();
+    AdvGroupBox1->setTitle(QStringLiteral("Saved keywords"));
+}
+
+void TfKeywordFinder::aExportCsvExecute()
+{
+    lvResults->setFocus();
+    aExportList->trigger();
+}
+
+void TfKeywordFinder::aExportListExecute()
+{
+    if (IsFetching())
+        return;
+    const bool results = lvResults->hasFocus();
+    const QString fileName = DialogSeam::GetSaveFileName(this, QStringLiteral("Export as CSV"),
+                                                         QStringLiteral("Keywords.csv"),
+                                                         QStringLiteral("CSV Files (*.csv)"), QStringLiteral("csv"));
+    if (fileName.isEmpty())
+        return;
+    QStringList lines;
+    if (results) {
+        lines.append(QStringLiteral("keyword,google,yahoo,msn,combined"));
+        for (const TKeywordRow& r : m_results->Rows())
+            lines.append(CsvWriter::Line({KeywordListFile::GuardKeyword(r.value(colKeyword)), r.value(colGoogle),
+                                          r.value(colYahoo), r.value(colBing), r.value(colCombined)}));
+    } else {
+        lines.append(QStringLiteral("keyword,combined"));
+        lines += KeywordListFile::CsvLines(m_saved->Rows());
+    }
+    if (!CsvWriter::WriteFile(fileName, lines))
+        ShowStopMessageCaption(QStringLiteral("Unable to save file"),
+                               QStringLiteral("There was an error saving the file to that location<br>Please try "
+                                              "again and save somewhere else"));
+}
+
+void TfKeywordFinder::aSendSorterExecute()
+{
+    TfKeywordSorter* sorter = m_sorter ? m_sorter() : nullptr;
+    if (!sorter || m_saved->rowCount() == 0 || IsFetching() || sorter->IsBusy())
+        return;
+    bool clear = false;
+    if (sorter->KeywordCount() > 0)
+        clear = !AskQuestionCaption(QStringLiteral("Overwrite keywords already in sorter?"),
+                                    QStringLiteral("There are keywords already loaded in the sorter tool, do you "
+                                                   "want to add these new keywords to those ones?"));
+    TdBusyMessage busy(window());
+    busy.SetTitle(QStringLiteral("Send to sorter"));
+    busy.SetCancelVisible(false);
+    busy.SetActive(true);
+    if (clear) {
+        busy.SetMessageText(QStringLiteral("Clearing previous keywords from list"));
+        sorter->ClearAll();
+    }
+    busy.SetMessageText(QStringLiteral("Assigning new keywords to list"));
+    sorter->AppendKeywords(m_saved->Rows());
+    busy.SetActive(false);
+    if (m_showSorter)
+        m_showSorter();
+    sorter->UpdateCounts();
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "keywords/TKeywordTableModel.h"
+#include "model/UntThreadMessages.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QTableView;
+class QWidget;
+class TBoss;
+class TCircularProgress;
+class TKeywordFinderBoss;
+class TKeywordPopularity;
+class TKeywordSuggestionBoss;
+class TfKeywordSorter;
+
+// The "Keyword Finder" page: from a seed keyword (or a text file of
+// keywords) it runs the suggestion boss, then the keyword finder boss, with
+// the popularity boss beside them, lists the keywords with their estimated
+// daily searches, and lets the user keep some in a saved list, export
+// either list as CSV and send the saved list to the keyword sorter.
+//
+// The bosses report through queued signals; the window answers their
+// questions (which keywords to expand or count, whether a keyword is listed)
+// on its own thread and never waits for them.
+class TfKeywordFinder : public QWidget
+{
+    Q_OBJECT
+public:
+    // `sorter` gives the sorter page when the window has one; `showSorter`
+    // brings it to the front.
+    TfKeywordFinder(std::function<TfKeywordSorter*()> sorter, std::function<void()> showSorter,
+                    QWidget* parent = nullptr);
+    ~TfKeywordFinder() override;
+
+    // A fetch or an import runs (one of the three bosses exists).
+    bool IsFetching() const;
+
+    // Result list columns.
+    enum { colKeyword, colGoogle, colYahoo, colBing, colCombined };
+
+signals:
+    // Every boss of a run has ended and the page is idle again (tests wait for it).
+    void runEnded();
+
+private:
+    void BuildForm();
+    void CreateActions();
+    void ShowPanel(int tag);
+    void UpdateActions();
+    void UpdateCounts();
+    int TargetCount() const;
+    QTableView* FocusedList() const;
+
+    // Status, failure and end of a boss reach the page; then it starts.
+    void WireAndStart(TBoss* boss);
+    void aFetchKeywordsExecute();
+    void StartPopularity();
+    void SuggestionBossResult(const TKeywordFinderResult& result);
+    void StartFinder();
+    void BossTerminate(TBoss* boss);
+    void StatusReported(const TBossStatus& status);
+    void KeywordsFound(const TKeywordFinderResult& result);
+    void CountsFound(const TKeywordPopularityMsg& msg);
+    void aAbortFetchExecute();
+    void aImportKeywordsExecute();
+    void aImportBrowseExecute();
+    void aMoveToSavedExecute();
+    void aDeleteWordExecute();
+    void aSelectAllExecute();
+    void aClearListExecute();
+    void aExportListExecute();
+    void aExportCsvExecute();
+    void aSendSorterExecute();
+
+    std::function<TfKeywordSorter*()> m_sorter;
+    std::function<void()> m_showSorter;
+
+    TKeywordTableModel* m_results = nullptr;
+    TKeywordTableModel* m_saved = nullptr;
+    std::unique_ptr<TKeywordSuggestionBoss> SuggestionBoss;
+    std::unique_ptr<TKeywordFinderBoss> FinderBoss;
+    std::unique_ptr<TKeywordPopularity> PopularityBoss;
+    QStringList ExpandQueue;
+    QStringList CountQueue;
+    bool FinderDone = false;
+    bool Aborted = false;
+    // The first failure of the run, shown when it ends.
+    QString m_failure;
+
+    QGroupBox* agbHeader = nullptr;
+    TCircularProgress* advProgress = nullptr;
+    QPushButton* pSearchButton = nullptr;
+    QPushButton* pImportButton = nullptr;
+    QWidget* pSearchPanel = nullptr;
+    QLineEdit* edKeyword = nullptr;
+    QLabel* lbFetchCount = nullptr;
+    QSlider* tbResults = nullptr;
+    QPushButton* btnFetch = nullptr;
+    QWidget* pImportPanel = nullptr;
+    QLineEdit* edFile = nullptr;
+    QPushButton* btnBrowse = nullptr;
+    QPushButton* btnImportKeywords = nullptr;
+    QLabel* lbStatus = nullptr;
+    QLabel* lbThreads = nullptr;
+    QLabel* lbKeywordCount = nullptr;
+    QTableView* lvResults = nullptr;
+    QPushButton* btnMove = nullptr;
+    QPushButton* btnSaveList = nullptr;
+    QGroupBox* AdvGroupBox1 = nullptr;
+    QTableView* lvSaved = nullptr;
+    QPushButton* btnSendSorter = nullptr;
+    QPushButton* btnClearList = nullptr;
+
+    QAction* aFetchKeywords = nullptr;
+    QAction* aAbortFetch = nullptr;
+    QAction* aSendSorter = nullptr;
+    QAction* aImportBrowse = nullptr;
+    QAction* aDeleteWord = nullptr;
+    QAction* aMoveToSaved = nullptr;
+    QAction* aImportKeywords = nullptr;
+    QAction* aSelectAll = nullptr;
+    QAction* aClearList = nullptr;
+    QAction* aExportList = nullptr;
+    QAction* aExportCsv = nullptr;
+};
