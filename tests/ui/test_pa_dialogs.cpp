@@ -235,6 +235,17 @@ private slots:
         named<QPushButton>(e, "btnCancel")->click();
         QCOMPARE(e.result(), int(QDialog::Rejected));
     }
+
+    void bothDialogsFitTheSmallScreen()
+    {
+        TdAnalysisSettings settings;
+        settings.ReadOptions();
+        TdXmlSitemapImport sitemap;
+        for (QDialog* d : std::initializer_list<QDialog*>{&settings, &sitemap}) {
+            d->adjustSize();
+            QVERIFY2(d->width() <= 1366 && d->height() <= 768 - 80, qPrintable(d->objectName()));
+        }
+    }
 };
 
 QV_UI_TEST_MAIN(TestPageAnalysisDialogs)

@@ -189,6 +189,27 @@ private slots:
         QCOMPARE(named<QPushButton>(page, "btnAnalyze")->text(), QStringLiteral("Analyze Page(s)"));
     }
 
+    void stopEndsASitemapImport()
+    {
+        FixtureServer pages;
+        pages.route("/p*", Reply::html(PaGoodPage().toStdString()).withDelay(400));
+        pages.serveText("/sitemap.xml", sitemap(pages, 1, 20).toStdString(), "text/xml");
+        DialogRecorder dialogs;
+        TfPageAnalysis page(settings);
+        importSitemap(dialogs, page, pages.url(QStringLiteral("/sitemap.xml")), true);
+        QVERIFY(page.IsBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(column(page, 0).size() > 1, 10000);
+        QTest::mouseClick(named<QPushButton>(page, "btnAnalyze"), Qt::LeftButton); // Stop
+        QTRY_VERIFY_WITH_TIMEOUT(!page.IsBusy(), 10000);
+        const int rows = column(page, 0).size();
+        QVERIFY(rows < 21);
+        QTest::qWait(600);
+        QCOMPARE(column(page, 0).size(), rows); // nothing arrives after the stop
+        // Once idle, a page handed over by another page replaces the grid.
+        page.SetPageAndKeyword(QStringLiteral("http://x.test/"), QStringLiteral("x"));
+        QCOMPARE(cell(page, 0, 0), QStringLiteral("http://x.test/"));
+    }
+
     void projectsAreSavedLoadedAndOverriddenOnlyWhenConfirmed()
     {
         DialogRecorder dialogs;

@@ -232,6 +232,8 @@ void TfPageAnalysis::ShowStatus(const QString& text, bool failure)
 
 void TfPageAnalysis::SetPageAndKeyword(const QString& page, const QString& keyword)
 {
+    if (m_busy)
+        return; // rows are handed out by position while a run goes on
     m_model->SetRows({TPageRow{page, keyword, {}}, TPageRow{}});
 }
 

@@ -43,7 +43,8 @@ public:
     bool IsBusy() const override { return m_busy; }
     QAbstractItemView* ResultsGrid() override;
 
-    // Puts one page and keyword into an empty grid (another page hands them over).
+    // Puts one page and keyword into an empty grid (another page hands them
+    // over); refused while busy.
     void SetPageAndKeyword(const QString& page, const QString& keyword);
 
     QString PageAnalysisFolder() const { return m_folder; }
