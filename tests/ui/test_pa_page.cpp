@@ -205,6 +205,11 @@ private slots:
         QVERIFY(rows < 21);
         QTest::qWait(600);
         QCOMPARE(column(page, 0).size(), rows); // nothing arrives after the stop
+        // A sitemap that gives no address says so.
+        importSitemap(dialogs, page, pages.url(QStringLiteral("/missing.xml")), false);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.IsBusy(), 10000);
+        QVERIFY(named<QLabel>(page, "lbStatus")->text().contains(QLatin1String("/missing.xml")));
+        QCOMPARE(column(page, 0).size(), rows);
         // Once idle, a page handed over by another page replaces the grid.
         page.SetPageAndKeyword(QStringLiteral("http://x.test/"), QStringLiteral("x"));
         QCOMPARE(cell(page, 0, 0), QStringLiteral("http://x.test/"));

@@ -491,7 +491,12 @@ void TfPageAnalysis::ImportSitemap()
     m_sitemapBoss->Sitemap = dialog.Sitemap();
     m_sitemapBoss->ScanMeta = dialog.ScanMetaKeywords();
     m_sitemapBoss->OnUpdateStatus = [this](QObject*) { SitemapAddress(); };
-    connect(m_sitemapBoss.get(), &TBoss::taskFailed, this, [this](const QString& reason) { ShowStatus(reason, true); });
+    m_importedRows = 0;
+    m_importFailed = false;
+    connect(m_sitemapBoss.get(), &TBoss::taskFailed, this, [this](const QString& reason) {
+        m_importFailed = true;
+        ShowStatus(reason, true);
+    });
     connect(m_sitemapBoss.get(), &TBoss::finished, this, &TfPageAnalysis::SitemapEnded, Qt::QueuedConnection);
     SetBusy(true);
     m_sitemapBoss->Start();
@@ -503,10 +508,14 @@ void TfPageAnalysis::SitemapAddress()
         return;
     const TImportSitemapXmlResult& r = m_sitemapBoss->Result();
     m_model->FillEntryRow(TPageRow{r.Url, r.Keyword, {}});
+    ++m_importedRows;
 }
 
 void TfPageAnalysis::SitemapEnded()
 {
+    // A sitemap that could not be fetched or read gives no rows: say so.
+    if (m_importedRows == 0 && !m_importFailed && !m_stopRequested)
+        ShowStatus(QStringLiteral("No page addresses could be read from ") + m_sitemapBoss->Sitemap, true);
     m_sitemapBoss.reset();
     SetBusy(false);
 }

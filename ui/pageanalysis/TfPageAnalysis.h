@@ -102,6 +102,8 @@ private:
     QStringList m_ignoreWords;
     std::vector<std::unique_ptr<TPageAnalysisThread>> m_threads;
     std::unique_ptr<TImportSitemapBoss> m_sitemapBoss;
+    int m_importedRows = 0;
+    bool m_importFailed = false;
     TPageAnalysisModel* m_model = nullptr;
     QTimer m_scoreFlush;
     int m_sortColumn = -1;
