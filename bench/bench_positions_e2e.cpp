@@ -24,6 +24,7 @@
 
 #include <QFile>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +33,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -59,6 +61,17 @@ double StatusMb(const char* field)
             return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return 0;
+}
+
+// The C library's heap, all arenas: what is handed out, and what it keeps free.
+struct HeapUse
+{
+    double InUseMb, FreeMb;
+};
+HeapUse HeapNow()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return {double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0), double(m.fordblks) / (1024.0 * 1024.0)};
 }
 
 double PeakRssMb()
@@ -148,8 +161,13 @@ void BM_PositionsUpdate(benchmark::State& state)
     int64_t found = 0;
     double seconds = 0;
     const double rssBefore = PeakRssMb();
+    HeapUse loaded{}, ran{};
+    double runPeakAnon = 0, runPeakHeap = 0;
+    double loadedRss = 0;
     for (auto _ : state) {
         TSearchEngineProject project(projectId);
+        loaded = HeapNow();
+        loadedRss = StatusMb("VmRSS");
         TSearchEngineBoss boss(projectId);
         boss.CheckDate = QDateTime::currentDateTime();
         boss.CheckID = project.AddCheckDate(boss.CheckDate);
@@ -168,10 +186,26 @@ void BM_PositionsUpdate(benchmark::State& state)
                                  ++ranked;
                          },
                          Qt::DirectConnection);
+        // The highest resident heap seen while the run goes on, with what the
+        // C library counted as handed out at that moment.
+        std::atomic_bool running{true};
+        std::thread sampler([&] {
+            while (running) {
+                const double anon = StatusMb("RssAnon");
+                if (anon > runPeakAnon) {
+                    runPeakAnon = anon;
+                    runPeakHeap = HeapNow().InUseMb;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
         const Stopwatch watch;
         boss.Start();
         boss.Wait();
+        running = false;
+        sampler.join();
         const double s = watch.Elapsed().Wall;
+        ran = HeapNow();
         seconds += s;
         state.SetIterationTime(s);
         checks += ranks;
@@ -185,19 +219,32 @@ void BM_PositionsUpdate(benchmark::State& state)
     state.counters["checks"] = double(checks);
     state.counters["site_found"] = double(found);
     state.counters["peak_rss_MB"] = peak;
-    // What is resident at the end: the heap's part, and mapped file pages
-    // (the project file read through its mapping), which the system may drop.
+    // What is resident at the end: the heap's part, and file pages (the
+    // program's code and libraries, the shared journal index).
     state.counters["rss_anon_MB"] = StatusMb("RssAnon");
     state.counters["rss_file_MB"] = StatusMb("RssFile");
+    // Where the memory is: after the project is loaded, when the run ends
+    // (boss and project still alive), and after both are gone.
+    const HeapUse after = HeapNow();
+    state.counters["loaded_rss_MB"] = loadedRss;
+    state.counters["run_peak_anon_MB"] = runPeakAnon;
+    state.counters["run_peak_heap_in_use_MB"] = runPeakHeap;
+    state.counters["loaded_heap_MB"] = loaded.InUseMb;
+    state.counters["ran_heap_MB"] = ran.InUseMb;
+    state.counters["ran_heap_free_MB"] = ran.FreeMb;
+    state.counters["after_heap_MB"] = after.InUseMb;
+    state.counters["after_heap_free_MB"] = after.FreeMb;
     ServiceAddresses::clearOverrides();
 
     const std::string size = std::to_string(keywords) + " keywords x 5 engines";
-    char measured[128];
+    char measured[256];
     std::snprintf(measured, sizeof measured, "%.0f", rate);
     FigureTable::Add("end to end " + size + ", checks per second", measured, ">= 5000 (quiet machine)",
                      rate >= kTargetChecksPerSecond);
-    std::snprintf(measured, sizeof measured, "%.1f (%.1f before; at the end heap %.1f, file %.1f)", peak,
-                  rssBefore, StatusMb("RssAnon"), StatusMb("RssFile"));
+    std::snprintf(measured, sizeof measured,
+                  "%.1f (%.1f before, %.1f loaded; run's heap peak %.1f resident, %.1f handed out; at the end heap "
+                  "%.1f, file %.1f)",
+                  peak, rssBefore, loadedRss, runPeakAnon, runPeakHeap, StatusMb("RssAnon"), StatusMb("RssFile"));
     FigureTable::Add("end to end " + size + ", peak memory MB", measured, "< 150 MB at 20000 keywords",
                      peak < kTargetPeakMb);
 }

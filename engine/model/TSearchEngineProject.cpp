@@ -5,9 +5,14 @@
 #include "regex/UntRegExp.h"
 #include "storage/TDBClass.h"
 #include "storage/TDbError.h"
+#include "storage/TDbQuery.h"
 #include "storage/TDbTransaction.h"
 #include "storage/TdbSEProject.h"
 #include "storage/TdbSEProjects.h"
+
+#include <QHash>
+
+#include <array>
 
 namespace {
 
@@ -182,35 +187,58 @@ void TSearchEngineProject::LoadRankings()
     m_keywordRankings.clear();
     // Keywords in ascending order without regard to case, the order of the
     // project's keyword list; the engines of a keyword in id order.
-    const TDbResults rows = Db().GetRows(QStringLiteral(
-        "SELECT k.keyword, k.id AS kw_id, p.se_id, mr.rank, mr.prev_rank, mr.top_rank, u.url, "
-        "cd.[datetime] AS datetime, mr.ID AS mr_id "
-        "FROM keywords k CROSS JOIN project_searchengines p "
-        "LEFT JOIN main_results mr ON (mr.kw_id=k.id AND mr.se_id=p.se_id) "
-        "LEFT JOIN check_dates cd ON (cd.id=mr.date_id) "
-        "LEFT JOIN urls u ON (u.id=mr.url_id) "
-        "ORDER BY k.keyword COLLATE NOCASE ASC, k.keyword ASC, k.id ASC, p.se_id ASC"));
-    m_keywordRankings.reserve(rows.Rows.size());
-    for (const TDbResult& row : rows.Rows) {
+    //
+    // A project holds a row per keyword and engine (100,000 for 20,000
+    // keywords on five engines), so the rows are read one at a time rather
+    // than as a whole result set, and the texts that repeat (the keyword of
+    // its engines' rows, the engine names, the date of a check) are one
+    // shared string each.
+    enum { cKeyword, cKwId, cSeId, cRank, cPrevRank, cTopRank, cUrl, cDatetime, cMrId, cDateId };
+    TDBClass& db = Db();
+    TDbQuery query(db.Database(), db.EnableLogging());
+    query.Open(QStringLiteral("SELECT k.keyword, k.id AS kw_id, p.se_id, mr.rank, mr.prev_rank, mr.top_rank, u.url, "
+                              "cd.[datetime] AS datetime, mr.ID AS mr_id, cd.id AS date_id "
+                              "FROM keywords k CROSS JOIN project_searchengines p "
+                              "LEFT JOIN main_results mr ON (mr.kw_id=k.id AND mr.se_id=p.se_id) "
+                              "LEFT JOIN check_dates cd ON (cd.id=mr.date_id) "
+                              "LEFT JOIN urls u ON (u.id=mr.url_id) "
+                              "ORDER BY k.keyword COLLATE NOCASE ASC, k.keyword ASC, k.id ASC, p.se_id ASC"),
+               {});
+    std::array<QString, SearchEngineSourceCount> engineNames;
+    for (int e = 0; e < SearchEngineSourceCount; ++e)
+        engineNames[e] = SearchEngineName(static_cast<TSearchEngineSource>(e));
+    QHash<qint64, QString> checkDates;
+    QString keyword;
+    m_keywordRankings.reserve(qsizetype(m_searchEngines.count()) * Keywords().size());
+    for (; !query.Eof(); query.Next()) {
         TKeywordRank r;
-        r.Keyword = FieldByNameDef(row, QStringLiteral("keyword"), QString()).toString();
-        if (r.Keyword.isEmpty())
+        const QString text = query.TextValue(cKeyword);
+        if (text.isEmpty())
             continue;
-        const int seId = FieldByNameDef(row, QStringLiteral("se_id"), -1).toInt();
-        r.SearchEngine = IsSearchEngineId(seId) ? SearchEngineName(static_cast<TSearchEngineSource>(seId))
-                                                : QString();
-        if (!FieldByNameDef(row, QStringLiteral("mr_id"), QVariant()).isNull()) {
-            r.Rank = FieldByNameDef(row, QStringLiteral("rank"), 0).toInt();
-            r.PrevRank = FieldByNameDef(row, QStringLiteral("prev_rank"), 0).toInt();
-            r.TopRank = FieldByNameDef(row, QStringLiteral("top_rank"), 0).toInt();
-            r.Url = FieldByNameDef(row, QStringLiteral("url"), QString()).toString();
-            const QVariant when = FieldByNameDef(row, QStringLiteral("datetime"), QVariant());
-            const QDateTime dt = when.toDateTime();
-            if (dt.isValid())
-                r.CheckDate = CheckDateText(dt);
+        if (text != keyword)
+            keyword = text;
+        r.Keyword = keyword;
+        const qint64 seId = query.IsNull(cSeId) ? -1 : query.IntValue(cSeId);
+        if (IsSearchEngineId(int(seId)))
+            r.SearchEngine = engineNames[seId];
+        if (!query.IsNull(cMrId)) {
+            r.Rank = int(query.IntValue(cRank));
+            r.PrevRank = int(query.IntValue(cPrevRank));
+            r.TopRank = int(query.IntValue(cTopRank));
+            r.Url = query.TextValue(cUrl);
+            if (!query.IsNull(cDatetime)) {
+                const qint64 dateId = query.IntValue(cDateId);
+                auto date = checkDates.constFind(dateId);
+                if (date == checkDates.constEnd()) {
+                    const QDateTime dt = query.Value(cDatetime).toDateTime();
+                    date = checkDates.insert(dateId, dt.isValid() ? CheckDateText(dt) : QString());
+                }
+                r.CheckDate = *date;
+            }
         }
         m_keywordRankings.append(r);
     }
+    m_keywordRankings.squeeze();
 }
 
 void TSearchEngineProject::Save()

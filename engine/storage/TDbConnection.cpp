@@ -227,12 +227,6 @@ void TDbConnection::Open()
     // grows as pages are read, so small files stay small.
     if (!firstValue(db, "PRAGMA cache_size=-65536", nullptr, &error))
         fail(error);
-    // Pages are read through a mapping of the file rather than copied into
-    // freshly allocated cache pages: a session's first large report reads tens
-    // of megabytes, and a first touch of new memory costs far more than mapping
-    // pages the system already holds. Writes still go through the cache.
-    if (!firstValue(db, "PRAGMA mmap_size=2147418112", nullptr, &error))
-        fail(error);
     // Reading the schema catches a damaged first page now rather than at the first query.
     if (!firstValue(db, "SELECT count(*) FROM sqlite_master", nullptr, &error))
         fail(error);

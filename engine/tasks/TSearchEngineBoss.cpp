@@ -5,6 +5,7 @@
 #include "storage/TDbTransaction.h"
 #include "storage/TdbSEProject.h"
 #include "tasks/TSearchEngineWorkers.h"
+#include "util/ProcessMemory.h"
 
 #include "storage/TDbQuery.h"
 
@@ -115,12 +116,21 @@ QString AddressKey(const QString& url)
     return text.toLower();
 }
 
+// Page cache of the boss's connection, in KB.
+constexpr int kStoreCacheKb = 8192;
+// Searches stored between two hand-backs of freed memory: every worker's
+// thread leaves its page texts freed in a heap of its own.
+constexpr int kStoresPerMemoryReturn = 500;
+
 } // namespace
 
 TSearchEngineBoss::TSearchEngineBoss(int projectId, QObject* parent)
     : TBoss(parent)
     , m_db(std::make_unique<TdbSEProject>(projectId))
 {
+    // The run only appends: a page cache the size of the reports' is memory
+    // held for the whole run to no purpose.
+    m_db->Execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kStoreCacheKb));
 }
 
 TSearchEngineBoss::~TSearchEngineBoss()
@@ -265,6 +275,10 @@ void TSearchEngineBoss::PumpResults()
         // The worker that posted this record has ended by now: its place is
         // handed on while the next record is stored.
         Refill();
+        if (++m_storedSinceMemoryReturn >= kStoresPerMemoryReturn) {
+            m_storedSinceMemoryReturn = 0;
+            ReturnFreedMemory();
+        }
     }
 }
 

@@ -87,5 +87,6 @@ private:
     QString m_domain;
     int m_nextIndex = 0;
     int m_rowCount = 0;
+    int m_storedSinceMemoryReturn = 0;
     std::array<std::atomic_int, SearchEngineSourceCount> m_failedSearches{};
 };

@@ -6,3 +6,9 @@
 // which on some virtual machines costs more than the query itself. Called once
 // at start-up, this keeps up to 64 MB of freed memory for reuse.
 void KeepFreedMemoryForReuse();
+
+// Hands the free memory of every heap (one per thread that allocated) back to
+// the system. A long run whose workers come and go leaves freed blocks in many
+// heaps, each below the size the heap gives back by itself; a task that runs
+// for a long time calls this now and then.
+void ReturnFreedMemory();

@@ -105,9 +105,12 @@ TEST_F(ProjectTest, RankingRowsOnePerKeywordAndEngineInKeywordOrder)
     TDBClass& db = *p->ProjectDatabase();
     const int beta = p->KeywordIdOf("beta");
     const int check = p->AddCheckDate(QDateTime(QDate(2026, 2, 3), QTime(14, 5, 6)));
+    const int later = p->AddCheckDate(QDateTime(QDate(2026, 2, 4), QTime(9, 0, 0)));
     const int url = db.InsertValue("urls", "url", "www.example.com/shoes", "id");
     db.Execute("INSERT INTO main_results (se_id,kw_id,url_id,rank,prev_rank,top_rank,date_id) "
                "VALUES (2,:S0,:S1,4,7,2,:S2)", {beta, url, check});
+    db.Execute("INSERT INTO main_results (se_id,kw_id,url_id,rank,prev_rank,top_rank,date_id) "
+               "VALUES (4,:S0,0,0,3,1,:S1)", {beta, later});
 
     TSearchEngineProject q(p->Id());
     const TKeywordRankings& rows = q.KeywordRankings();
@@ -126,7 +129,10 @@ TEST_F(ProjectTest, RankingRowsOnePerKeywordAndEngineInKeywordOrder)
     EXPECT_EQ(rows[2].Url, "www.example.com/shoes");
     EXPECT_EQ(rows[2].CheckDate, "2/3/26 2:05:06 PM");
     EXPECT_EQ(rows[3].Rank, 0);
+    EXPECT_EQ(rows[3].PrevRank, 3);
+    EXPECT_EQ(rows[3].TopRank, 1);
     EXPECT_TRUE(rows[3].Url.isEmpty());
+    EXPECT_EQ(rows[3].CheckDate, "2/4/26 9:00:00 AM") << "each row has the date of its own check";
 }
 
 // A file written by an older program: "seo" and "SEO" both stored, each with
