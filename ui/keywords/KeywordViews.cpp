@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPalette>
 #include <QTableView>
 
 #include <algorithm>
@@ -21,11 +22,25 @@ QTableView* Make(QAbstractItemModel* model, bool multiSelect, QWidget* parent)
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     view->setWordWrap(false);
     view->setShowGrid(false);
-    view->setStyleSheet(QStringLiteral("QTableView::item:selected { background: %1; color: black; }")
-                            .arg(PanelColor.name()));
+    // The palette rather than a style sheet: a style sheet slows every paint.
+    QPalette palette = view->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, PanelColor);
+        palette.setColor(group, QPalette::HighlightedText, Qt::black);
+    }
+    view->setPalette(palette);
+    // Count columns get a fixed width that holds their caption and a
+    // seven-digit figure: sizing them to their contents would measure the
+    // rows again at every live update.
     QHeaderView* header = view->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < model->columnCount(); ++c) {
+        const QString caption = model->headerData(c, Qt::Horizontal).toString();
+        const int text = std::max(header->fontMetrics().horizontalAdvance(caption),
+                                  view->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
+        header->resizeSection(c, text + 28);
+    }
     header->setSortIndicator(-1, Qt::AscendingOrder);
     view->setSortingEnabled(true);
     return view;

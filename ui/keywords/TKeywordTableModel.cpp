@@ -61,14 +61,24 @@ void TKeywordTableModel::sort(int column, Qt::SortOrder order)
     m_sortColumn = column;
     m_sortOrder = order;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    // Sort row numbers, so the persistent indexes (the selection) follow their rows.
+    // Sort row numbers, so the persistent indexes (the selection) follow
+    // their rows; counts are read once, not at every comparison.
     QList<int> order_(m_rows.size());
     for (int i = 0; i < order_.size(); ++i)
         order_[i] = i;
-    std::stable_sort(order_.begin(), order_.end(), [&](int x, int y) {
-        return order == Qt::AscendingOrder ? Less(m_rows.at(x), m_rows.at(y), column)
-                                           : Less(m_rows.at(y), m_rows.at(x), column);
-    });
+    const bool ascending = order == Qt::AscendingOrder;
+    if (column == 0) {
+        std::stable_sort(order_.begin(), order_.end(), [&](int x, int y) {
+            return ascending ? m_rows.at(x).value(0) < m_rows.at(y).value(0)
+                             : m_rows.at(y).value(0) < m_rows.at(x).value(0);
+        });
+    } else {
+        QList<qint64> keys(m_rows.size());
+        for (int i = 0; i < keys.size(); ++i)
+            keys[i] = CountValue(m_rows.at(i).value(column));
+        std::stable_sort(order_.begin(), order_.end(),
+                         [&](int x, int y) { return ascending ? keys.at(x) < keys.at(y) : keys.at(y) < keys.at(x); });
+    }
     TKeywordRows sorted;
     sorted.reserve(m_rows.size());
     QList<int> newPlace(m_rows.size());
@@ -107,8 +117,11 @@ void TKeywordTableModel::SetRows(TKeywordRows rows)
         if (r.size() < m_headers.size())
             r = Padded(std::move(r));
     m_rows = std::move(rows);
+    // The list is now in the order it was given.
+    m_sortColumn = -1;
     m_indexValid = false;
     m_received.clear();
+    m_changed.clear();
     m_dirtyFirst = m_dirtyLast = -1;
     endResetModel();
 }
@@ -125,10 +138,12 @@ void TKeywordTableModel::Append(const TKeywordRows& rows)
     if (m_indexValid)
         for (int i = first; i < m_rows.size(); ++i) {
             const QString folded = m_rows.at(i).value(0).toCaseFolded();
+            m_folded.append(folded);
             if (!m_index.contains(folded))
                 m_index.insert(folded, i);
         }
     endInsertRows();
+    SortAgain();
 }
 
 void TKeywordTableModel::RemoveRowsAt(QList<int> rows)
@@ -157,8 +172,11 @@ void TKeywordTableModel::BuildIndex() const
 {
     m_index.clear();
     m_index.reserve(m_rows.size());
-    for (int i = static_cast<int>(m_rows.size()) - 1; i >= 0; --i)
-        m_index.insert(m_rows.at(i).value(0).toCaseFolded(), i);
+    m_folded.resize(m_rows.size());
+    for (int i = static_cast<int>(m_rows.size()) - 1; i >= 0; --i) {
+        m_folded[i] = m_rows.at(i).value(0).toCaseFolded();
+        m_index.insert(m_folded.at(i), i);
+    }
     m_indexValid = true;
 }
 
@@ -178,6 +196,7 @@ bool TKeywordTableModel::SetCounts(const QString& keyword, const QStringList& co
     for (int c = 0; c < counts.size() && c + 1 < r.size(); ++c)
         r[c + 1] = counts.at(c);
     m_received.insert(keyword.toCaseFolded());
+    m_changed.insert(keyword.toCaseFolded());
     m_dirtyFirst = m_dirtyFirst < 0 ? row : std::min(m_dirtyFirst, row);
     m_dirtyLast = std::max(m_dirtyLast, row);
     return true;
@@ -189,7 +208,72 @@ void TKeywordTableModel::EndUpdates()
         return;
     emit dataChanged(index(m_dirtyFirst, 0), index(m_dirtyLast, m_shown - 1), {Qt::DisplayRole});
     m_dirtyFirst = m_dirtyLast = -1;
-    SortAgain();
+    // Each changed row moves to its place; the rest of the list is in order
+    // already, so this costs far less than sorting it again.
+    QSet<QString> changed;
+    changed.swap(m_changed);
+    if (changed.size() != 1) {
+        SortAgain();
+        return;
+    }
+    const int row = FindKeyword(*changed.constBegin());
+    if (row >= 0)
+        Reposition(row);
+}
+
+void TKeywordTableModel::Reposition(int row)
+{
+    if (m_sortColumn < 0)
+        return;
+    const int column = m_sortColumn;
+    const bool ascending = m_sortOrder == Qt::AscendingOrder;
+    const TKeywordRow& moving = m_rows.at(row);
+    // Binary search among the other rows: the first one the row goes before.
+    const int others = static_cast<int>(m_rows.size()) - 1;
+    int lo = 0;
+    int hi = others;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        const TKeywordRow& other = m_rows.at(mid < row ? mid : mid + 1);
+        const bool goesBefore = ascending ? Less(moving, other, column) : Less(other, moving, column);
+        if (goesBefore)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    const int target = lo;
+    if (target == row)
+        return;
+    // A layout change with the persistent indexes of the shifted stretch
+    // moved by hand: views handle it without walking every row.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    m_rows.move(row, target);
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& i : from) {
+        const int r = i.row();
+        const int moved = r == row ? target
+                          : (row < target && r > row && r <= target) ? r - 1
+                          : (target < row && r >= target && r < row) ? r + 1
+                                                                      : r;
+        to.append(index(moved, i.column()));
+    }
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    if (!m_indexValid)
+        return;
+    // Index entries of the shifted stretch follow their rows: the row now
+    // at i came from `came`; an entry that named `came` names i now.
+    m_folded.move(row, target);
+    const int first = std::min(row, target);
+    const int last = std::max(row, target);
+    for (int i = first; i <= last; ++i) {
+        const int came = i == target ? row : (row < target ? i + 1 : i - 1);
+        auto it = m_index.find(m_folded.at(i));
+        if (it != m_index.end() && *it == came)
+            *it = i;
+    }
 }
 
 int TKeywordTableModel::MarkMissing(const QString& mark)

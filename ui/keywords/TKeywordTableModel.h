@@ -34,9 +34,11 @@ public:
     const TKeywordRows& Rows() const { return m_rows; }
     const TKeywordRow& Row(int row) const { return m_rows.at(row); }
     QString Keyword(int row) const { return m_rows.at(row).value(0); }
-    // Replaces every row (one reset, however many rows).
+    // Replaces every row (one reset, however many rows), in the order given:
+    // the list has no sort column afterwards.
     void SetRows(TKeywordRows rows);
-    // Appends rows at the end, each padded to the model's width.
+    // Appends rows at the end, each padded to the model's width; a sorted
+    // list is sorted again.
     void Append(const TKeywordRows& rows);
     void Clear() { SetRows({}); }
     // Removes the rows at these indexes (any order, repeats allowed).
@@ -45,8 +47,9 @@ public:
     // compared without regard to case; false when no row has it. Emits
     // nothing: the caller ends a batch with EndUpdates().
     bool SetCounts(const QString& keyword, const QStringList& counts);
-    // One dataChanged for what SetCounts changed since the last call, then
-    // the list sorted again by its sort column, when it has one.
+    // One dataChanged for what SetCounts changed since the last call; then,
+    // when the list has a sort column, the one changed row moves to its
+    // place, or the list is sorted again when several changed.
     void EndUpdates();
     // Sets every count of the rows that SetCounts never reached to `mark`
     // (a row whose figures round to 0 keeps them). Returns how many were marked.
@@ -67,6 +70,8 @@ public:
 private:
     TKeywordRow Padded(TKeywordRow row) const;
     void BuildIndex() const;
+    // Moves one row to where the sort order puts it among the others.
+    void Reposition(int row);
 
     QStringList m_headers;
     int m_shown = 1;
@@ -76,8 +81,12 @@ private:
     // Case-folded keyword -> first row holding it; rebuilt after rows move.
     mutable QHash<QString, int> m_index;
     mutable bool m_indexValid = false;
+    // The case-folded keyword of each row, while the index is valid.
+    mutable QStringList m_folded;
     // Case-folded keywords that received counts.
     QSet<QString> m_received;
+    // Case-folded keywords whose counts changed since the last EndUpdates.
+    QSet<QString> m_changed;
     int m_dirtyFirst = -1;
     int m_dirtyLast = -1;
 };
