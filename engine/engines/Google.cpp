@@ -650,7 +650,11 @@ int TGoogle::GetCacheAge(const QString& url)
         FinishOperation(0);
         return 0;
     }
-    const qint64 ms = std::abs(snapshot.msecsTo(Clock::instance().currentDateTime()));
+    // The current local time is turned into a moment by the C library too.
+    const qint64 ms = [&] {
+        std::lock_guard guard(LocalTimeLock());
+        return std::abs(snapshot.msecsTo(Clock::instance().currentDateTime()));
+    }();
     qint64 days = ms / kMsPerDay;
     if (days == 0 && ms != 0)
         days = 1;

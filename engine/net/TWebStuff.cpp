@@ -452,11 +452,21 @@ void TWebStuff::SetProxy(const QString& user, const QString& password, bool basi
 
 void TWebStuff::LoadProxySettings()
 {
-    const auto settings = SettingsStore::open();
     const QString user = QStringLiteral("ProxyUsername");
     const QString address = QStringLiteral("ProxyAddr");
     const QString port = QStringLiteral("ProxyPort");
-    if (!settings->contains(user) || !settings->contains(address) || !settings->contains(port))
+    bool present = false;
+    QString userValue, addressValue;
+    int portValue = 0;
+    bool basicAuth = false;
+    SettingsStore::Read([&](const QSettings& settings) {
+        present = settings.contains(user) && settings.contains(address) && settings.contains(port);
+        userValue = settings.value(user).toString();
+        addressValue = settings.value(address).toString();
+        portValue = settings.value(port).toInt();
+        basicAuth = settings.value(QStringLiteral("ProxyBasicAuthentication"), false).toBool();
+    });
+    if (!present)
         return;
     QString password;
     {
@@ -464,9 +474,7 @@ void TWebStuff::LoadProxySettings()
         if (g_passwordProvider)
             password = g_passwordProvider();
     }
-    SetProxy(settings->value(user).toString(), password,
-             settings->value(QStringLiteral("ProxyBasicAuthentication"), false).toBool(),
-             settings->value(port).toInt(), settings->value(address).toString());
+    SetProxy(userValue, password, basicAuth, portValue, addressValue);
 }
 
 // --- encodings -------------------------------------------------------------

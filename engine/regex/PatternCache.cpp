@@ -1,7 +1,6 @@
 #include "regex/PatternCache.h"
 
 #include <QHash>
-#include <QMutex>
 
 namespace {
 
@@ -21,25 +20,22 @@ size_t qHash(const Key& key, size_t seed = 0)
 // starting afresh when the store is full keeps memory flat.
 constexpr qsizetype kMaxEntries = 4096;
 
-QMutex g_lock;
-QHash<Key, QRegularExpression> g_patterns;
+// One store per thread: a compiled pattern is shared by reference count,
+// and counts that Qt changes inside its own library are invisible to the
+// race checker, so no pattern object crosses between threads.
+thread_local QHash<Key, QRegularExpression> t_patterns;
 
 } // namespace
 
 QRegularExpression CachedPattern(const QString& pattern, QRegularExpression::PatternOptions options)
 {
     const Key key{pattern, static_cast<int>(options.toInt())};
-    {
-        QMutexLocker locker(&g_lock);
-        const auto it = g_patterns.constFind(key);
-        if (it != g_patterns.constEnd())
-            return *it;
-    }
-    // Compile outside the lock so one long compile does not hold up other threads.
+    const auto it = t_patterns.constFind(key);
+    if (it != t_patterns.constEnd())
+        return *it;
     QRegularExpression compiled(pattern, options);
     compiled.optimize();
-    QMutexLocker locker(&g_lock);
-    if (g_patterns.size() >= kMaxEntries)
-        g_patterns.clear();
-    return *g_patterns.insert(key, compiled);
+    if (t_patterns.size() >= kMaxEntries)
+        t_patterns.clear();
+    return *t_patterns.insert(key, compiled);
 }

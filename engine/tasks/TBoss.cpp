@@ -380,6 +380,27 @@ struct MainThreadCall
     Phase State = Pending;
 };
 
+// Calls waiting for the main thread. They are handed over through this
+// queue under a lock of ours rather than inside the posted event, so the
+// hand-over is one that every tool sees (Qt's own event-queue lock is not).
+std::mutex g_mainCallsLock;
+std::deque<std::function<void()>> g_mainCalls;
+
+void RunWaitingMainCalls()
+{
+    for (;;) {
+        std::function<void()> next;
+        {
+            std::lock_guard guard(g_mainCallsLock);
+            if (g_mainCalls.empty())
+                return;
+            next = std::move(g_mainCalls.front());
+            g_mainCalls.pop_front();
+        }
+        next();
+    }
+}
+
 } // namespace
 
 bool TBoss::RunOnMainThread(const std::function<void()>& call)
@@ -390,9 +411,9 @@ bool TBoss::RunOnMainThread(const std::function<void()>& call)
         return true;
     }
     auto state = std::make_shared<MainThreadCall>();
-    QMetaObject::invokeMethod(
-        app,
-        [state, call] {
+    {
+        std::lock_guard guard(g_mainCallsLock);
+        g_mainCalls.push_back([state, call] {
             {
                 std::lock_guard guard(state->Lock);
                 if (state->State != MainThreadCall::Pending)
@@ -408,8 +429,9 @@ bool TBoss::RunOnMainThread(const std::function<void()>& call)
                 state->State = MainThreadCall::Done;
             }
             state->Changed.notify_all();
-        },
-        Qt::QueuedConnection);
+        });
+    }
+    QMetaObject::invokeMethod(app, [] { RunWaitingMainCalls(); }, Qt::QueuedConnection);
 
     // Wait for the call, but never past a stop request while it has not
     // started: the main thread may itself be waiting for this boss.

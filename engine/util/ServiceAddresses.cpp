@@ -22,8 +22,9 @@ QString get(const ServiceAddress& address)
         if (it != g_overrides.constEnd())
             return *it;
     }
-    auto settings = SettingsStore::open();
-    const QVariant stored = settings->value(QStringLiteral("Services/") + key);
+    QVariant stored;
+    SettingsStore::Read(
+        [&](const QSettings& settings) { stored = settings.value(QStringLiteral("Services/") + key); });
     if (stored.isValid() && !stored.toString().isEmpty())
         return stored.toString();
     return QString::fromUtf8(address.defaultValue);

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <mutex>
+
 namespace SettingsStore {
 
 QString filePath()
@@ -13,9 +15,29 @@ QString filePath()
     return base + QStringLiteral("/Quorvanev3/Quorvanev3.conf");
 }
 
+namespace {
+
+std::recursive_mutex& fileLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+} // namespace
+
 std::unique_ptr<QSettings> open()
 {
-    return std::make_unique<QSettings>(filePath(), QSettings::IniFormat);
+    const QString path = filePath();
+    std::lock_guard guard(fileLock());
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
+
+void Read(const std::function<void(const QSettings&)>& read)
+{
+    const QString path = filePath();
+    std::lock_guard guard(fileLock());
+    const QSettings settings(path, QSettings::IniFormat);
+    read(settings);
 }
 
 } // namespace SettingsStore

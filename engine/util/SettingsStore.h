@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // Where the program's settings live: an INI file
@@ -16,5 +17,11 @@ QString filePath();
 // A fresh QSettings on the file. QSettings objects are not shared between
 // threads, so every caller opens its own; they all see the same file.
 std::unique_ptr<QSettings> open();
+
+// Opens the file, lets `read` read it and closes it again, all under one
+// process-wide lock: what worker threads read (service addresses, the
+// proxy) goes through here, so their reads of the file's cache, which Qt
+// shares between threads, take turns in a way every tool can see.
+void Read(const std::function<void(const QSettings&)>& read);
 
 } // namespace SettingsStore

@@ -71,8 +71,11 @@ QDateTime UtcToLocal(const QDateTime& dateTime)
 {
     if (!dateTime.isValid())
         throw std::invalid_argument("UtcToLocal: invalid date-time");
+    // The answer carries its offset from UTC, so what the caller does with it
+    // later (differences, comparisons) needs the C library no more.
     std::lock_guard guard(LocalTimeLock());
-    return QDateTime(dateTime.date(), dateTime.time(), Qt::UTC).toLocalTime();
+    const QDateTime local = QDateTime(dateTime.date(), dateTime.time(), Qt::UTC).toLocalTime();
+    return local.toOffsetFromUtc(local.offsetFromUtc());
 }
 
 std::recursive_mutex& LocalTimeLock()

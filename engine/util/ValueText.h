@@ -15,9 +15,10 @@ QString VariantToText(const QVariant& value);
 // 1..12 for the English short month name ("Jan".."Dec", case-sensitive); 0 otherwise.
 int MonthFromName(const QString& text);
 
-// The date-time, read as UTC, converted to the machine's local time zone.
-// An invalid date-time throws std::invalid_argument. Safe from any thread:
-// see LocalTimeLock.
+// The date-time, read as UTC, converted to the machine's local time zone
+// (as a fixed offset from UTC: the local date and time of that moment). An
+// invalid date-time throws std::invalid_argument. Safe from any thread: see
+// LocalTimeLock.
 QDateTime UtcToLocal(const QDateTime& dateTime);
 
 // Held around every conversion to or from local time that the engine makes

@@ -6,6 +6,7 @@
 #include "FixtureServer.h"
 #include "net/TWebStuff.h"
 
+#include <QMutex>
 #include <QStringList>
 
 #include <utility>

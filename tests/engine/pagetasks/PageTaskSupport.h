@@ -43,14 +43,25 @@ inline qint64 StopAndWait(TBoss& boss)
 class StatusTexts
 {
 public:
+    // Called on the boss thread: a queued delivery would hand the record
+    // over through Qt's event queue, whose lock the race checker cannot see.
     void attach(TBoss& boss)
     {
-        QObject::connect(&boss, &TBoss::statusReported, QCoreApplication::instance(),
-                         [this](const TBossStatus& s) { m_texts.append(s.Text); });
+        QObject::connect(&boss, &TBoss::statusReported, &boss,
+                         [this](const TBossStatus& s) {
+                             std::lock_guard g(m_lock);
+                             m_texts.append(s.Text);
+                         },
+                         Qt::DirectConnection);
     }
-    const QStringList& texts() const { return m_texts; }
+    QStringList texts() const
+    {
+        std::lock_guard g(m_lock);
+        return m_texts;
+    }
 
 private:
+    mutable std::mutex m_lock;
     QStringList m_texts;
 };
 

@@ -62,7 +62,10 @@ TEST(UtcToLocal, ConvertsIntoTheMachinesZone)
     qputenv("TZ", "XST-2"); // two hours east of UTC, no daylight saving
     tzset();
     const QDateTime local = UtcToLocal(QDateTime(QDate(2024, 1, 31), QTime(23, 30)));
-    EXPECT_EQ(local.timeSpec(), Qt::LocalTime);
+    // The local date and time of that moment, with the offset it had, so
+    // that later arithmetic on it needs no time-zone look-up.
+    EXPECT_EQ(local.timeSpec(), Qt::OffsetFromUTC);
+    EXPECT_EQ(local.offsetFromUtc(), 2 * 3600);
     EXPECT_EQ(local.date(), QDate(2024, 2, 1));
     EXPECT_EQ(local.time(), QTime(1, 30));
     EXPECT_EQ(local.toUTC().time(), QTime(23, 30));
