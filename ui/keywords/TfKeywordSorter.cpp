@@ -165,13 +165,11 @@ QGroupBox* TfKeywordSorter::KeywordListGroup(const QString& title, QTableView*& 
     auto* layout = new QVBoxLayout(group);
     view = KeywordViews::Make(model, true, group);
     layout->addWidget(view, 1);
-    auto* buttons = new QHBoxLayout;
+    // One button a row: side by side they would not fit two lists beside each other at 1366x768.
     replace = new QPushButton(QStringLiteral("<- Replace keywords"), group);
     save = new QPushButton(QStringLiteral("Save as set"), group);
-    buttons->addWidget(replace);
-    buttons->addWidget(save);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    layout->addWidget(replace);
+    layout->addWidget(save);
     connect(replace, &QPushButton::clicked, this, [this, tag] { ReplaceKeywords(tag); });
     connect(save, &QPushButton::clicked, this, [this, tag] { SaveAsSet(tag); });
     return group;

@@ -79,7 +79,19 @@ QList<TToolPage> builtIn()
     report.HomeTag = 6;
     report.HomeCaption = report.Caption;
     list.append(report);
-    // Keyword tools: the sorter before the finder, which sends it keywords.
+    // Keyword tools, in the order of their home links.
+    TToolPage finder;
+    finder.Section = TMainPage::Keywords;
+    finder.SubIndex = 0;
+    finder.Caption = QStringLiteral("Keyword Finder");
+    finder.Create = [](TfMain& main) -> QWidget* {
+        // It looks the sorter up only when it sends, so the order of the two entries does not matter.
+        return new TfKeywordFinder([&main] { return main.FindPage<TfKeywordSorter>(); },
+                                   [&main] { main.ShowPage(TMainPage::Keywords, 1); }, &main);
+    };
+    finder.HomeTag = 1;
+    finder.HomeCaption = finder.Caption;
+    list.append(finder);
     TToolPage sorter;
     sorter.Section = TMainPage::Keywords;
     sorter.SubIndex = 1;
@@ -88,18 +100,6 @@ QList<TToolPage> builtIn()
     sorter.HomeTag = 2;
     sorter.HomeCaption = sorter.Caption;
     list.append(sorter);
-    TToolPage finder;
-    finder.Section = TMainPage::Keywords;
-    finder.SubIndex = 0;
-    finder.Caption = QStringLiteral("Keyword Finder");
-    finder.Create = [](TfMain& main) -> QWidget* {
-        // The window builds its tabs in order, the finder before the sorter: it looks the sorter up when it sends.
-        return new TfKeywordFinder([&main] { return main.FindPage<TfKeywordSorter>(); },
-                                   [&main] { main.ShowPage(TMainPage::Keywords, 1); }, &main);
-    };
-    finder.HomeTag = 1;
-    finder.HomeCaption = finder.Caption;
-    list.append(finder);
     TToolPage pageAnalysis;
     pageAnalysis.Section = TMainPage::PageAnalysis;
     pageAnalysis.Caption = QStringLiteral("Page Analysis");
