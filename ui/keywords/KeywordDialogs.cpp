@@ -29,6 +29,8 @@ bool AskNumber(QWidget* parent, const QString& caption, const QString& prompt, c
     box.setWindowTitle(caption);
     box.setLabelText(prompt);
     box.setTextValue(defaultText);
+    // Wide enough for the whole caption in the title bar.
+    box.setMinimumWidth(box.fontMetrics().horizontalAdvance(caption) + 160);
     if (DialogSeam::Exec(box) != QDialog::Accepted)
         return false;
     const QString answer = box.textValue().trimmed();

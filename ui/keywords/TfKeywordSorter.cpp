@@ -326,12 +326,14 @@ void TfKeywordSorter::RunListJob(const QString& title,
                         m_busy = nullptr;
                         // The keyboard goes back to the page the busy window covered.
                         window()->activateWindow();
+                        // The page leaves the busy state before any closing message.
+                        ToggleBusy();
                         if (completed)
                             apply();
                         else if (!error.isEmpty())
                             ShowStopMessageCaption(QStringLiteral("Keyword list"),
                                                    QStringLiteral("The operation failed:<br>") + error.toHtmlEscaped());
-                        ToggleBusy();
+                        UpdateCounts();
                         emit operationEnded();
                     });
     m_busy->SetActive(true);
