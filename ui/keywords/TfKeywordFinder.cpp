@@ -212,6 +212,9 @@ void TfKeywordFinder::BuildForm()
     for (const auto& [object, name] : names)
         object->setObjectName(QLatin1String(name));
 
+    // The run buttons keep their width when they offer "Stop", so nothing beside them moves.
+    for (QPushButton* b : {btnFetch, btnImportKeywords})
+        b->setMinimumWidth(b->sizeHint().width());
     connect(pSearchButton, &QPushButton::clicked, this, [this] { ShowPanel(0); });
     connect(pImportButton, &QPushButton::clicked, this, [this] { ShowPanel(1); });
     connect(tbResults, &QSlider::valueChanged, this,
