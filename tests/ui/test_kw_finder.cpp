@@ -18,9 +18,12 @@
 #include "main/TfMain.h"
 #include "util/ServiceAddresses.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMutex>
@@ -322,6 +325,38 @@ private slots:
         QCOMPARE(main.ToolFrame(TMainPage::Keywords, 1), sorterPage);
         main.ShowPage(TMainPage::Keywords, 1);
         QCOMPARE(main.CurrentSubIndex(TMainPage::Keywords), 1);
+
+        // At the window's size on a 1366 x 768 screen every field and button
+        // of both pages gets at least the size it needs.
+        main.resize(1145, 668);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QStringList faults;
+        for (int sub : {0, 1}) {
+            main.ShowPage(TMainPage::Keywords, sub);
+            for (int i = 0; i < 3; ++i) {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QApplication::processEvents();
+            }
+            QWidget* frame = main.ToolFrame(TMainPage::Keywords, sub);
+            for (QWidget* w : frame->findChildren<QWidget*>()) {
+                const bool field = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w)
+                                   || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractItemView*>(w);
+                // A list's header goes with its list.
+                if (!field || qobject_cast<QHeaderView*>(w) || !w->isVisible()
+                    || w->objectName().startsWith(QLatin1String("qt_")))
+                    continue;
+                const QSize need = w->minimumSizeHint();
+                if (w->width() < need.width() || w->height() < need.height())
+                    faults << QStringLiteral("%1 %2x%3, needs %4x%5")
+                                  .arg(w->objectName())
+                                  .arg(w->width())
+                                  .arg(w->height())
+                                  .arg(need.width())
+                                  .arg(need.height());
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };
 
