@@ -41,24 +41,15 @@ void fill(TdContactSupport& d, const QString& name, const QString& email, const 
     named<QComboBox>(d, "cbSubjects")->setCurrentIndex(subject);
 }
 
-template <class T>
-T* in(QWidget* w, const char* name)
-{
-    T* child = w->findChild<T*>(QLatin1String(name));
-    if (!child)
-        qFatal("no widget %s", name);
-    return child;
-}
-
 TBrowserView* tutorial(TdFirstUse& tips)
 {
-    return in<TBrowserView>(&tips, "wbTutorial");
+    return named<TBrowserView>(tips, "wbTutorial");
 }
 
 // Clicks a topic of the help page's tree as the user does.
 void clickTopic(TfHelp& help, int row)
 {
-    auto* tree = in<QTreeWidget>(&help, "tvHelpTopics");
+    auto* tree = named<QTreeWidget>(help, "tvHelpTopics");
     QTreeWidgetItem* item = tree->topLevelItem(row);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
 }
@@ -217,9 +208,9 @@ private slots:
             QVERIFY(!tips.isVisible());
             tips.ShowTopic(QStringLiteral("keywordtools"));
             QVERIFY(tips.isVisible());
-            QVERIFY(!in<QCheckBox>(&tips, "cbDontshow")->isChecked());
-            in<QCheckBox>(&tips, "cbDontshow")->click();
-            in<QPushButton>(&tips, "btnClose")->click();
+            QVERIFY(!named<QCheckBox>(tips, "cbDontshow")->isChecked());
+            named<QCheckBox>(tips, "cbDontshow")->click();
+            named<QPushButton>(tips, "btnClose")->click();
             QVERIFY(!tips.isVisible());
         }
         QCOMPARE(SettingsStore::open()->value(QStringLiteral("FirstRun/keywordtools")).toInt(), 1);
@@ -266,21 +257,21 @@ private slots:
         TfHelp help(m_settings);
         help.resize(800, 500);
         help.show();
-        QCOMPARE(in<QTreeWidget>(&help, "tvHelpTopics")->topLevelItemCount(), 6);
+        QCOMPARE(named<QTreeWidget>(help, "tvHelpTopics")->topLevelItemCount(), 6);
         clickTopic(help, 5); // Settings
         const QString video = m_server->url(QStringLiteral("/files/video_tutorials/settings/settings.html"));
         QCOMPARE(help.VideoUrl(), video);
-        QCOMPARE(in<TBrowserView>(&help, "wbHelpVideo")->Address(), video);
+        QCOMPARE(named<TBrowserView>(help, "wbHelpVideo")->Address(), video);
 
         TDBClass(TdbHelp::DatabaseName)
             .Execute(QStringLiteral("UPDATE FirstUse SET videourl=:S0 WHERE title=:S1"),
                      {QString(), QStringLiteral("Page Analysis")});
         clickTopic(help, 3);
         QCOMPARE(help.VideoUrl(), video);
-        QCOMPARE(in<TBrowserView>(&help, "wbHelpVideo")->Address(), video);
+        QCOMPARE(named<TBrowserView>(help, "wbHelpVideo")->Address(), video);
 
         QSignalSpy support(&help, &TfHelp::ContactSupportRequested);
-        emit in<QLabel>(&help, "lbContactSupport")->linkActivated(QStringLiteral("#support"));
+        emit named<QLabel>(help, "lbContactSupport")->linkActivated(QStringLiteral("#support"));
         QCOMPARE(support.count(), 1);
     }
 
@@ -305,7 +296,7 @@ private slots:
         TfHelp help(m_settings);
         help.resize(800, 500);
         help.show();
-        auto* pane = in<TBrowserView>(&help, "wbHelpVideo");
+        auto* pane = named<TBrowserView>(help, "wbHelpVideo");
         QSignalSpy loaded(pane, &TBrowserView::PageLoaded);
         clickTopic(help, 0); // Keyword Tools
         QTRY_COMPARE(loaded.count(), 1);

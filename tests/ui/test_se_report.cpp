@@ -228,8 +228,10 @@ private slots:
         TGraphResults results;
         results.Caption = QStringLiteral("caption");
         TSeriesResults line{QStringLiteral("www.mysite.com"), {}};
-        for (int i = 0; i < ranks.size(); ++i)
-            line.Points.append({ranks[i], GraphDateText(checkTime(int(ranks.size()) - 1 - i))});
+        for (int i = 0; i < ranks.size(); ++i) {
+            const QDateTime when = checkTime(int(ranks.size()) - 1 - i);
+            line.Points.append({ranks[i], GraphDateText(when), when});
+        }
         results.Series.append(line);
         QSet<QDateTime> empty;
         for (int n : emptyChecks)

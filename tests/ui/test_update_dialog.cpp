@@ -1,4 +1,5 @@
 // The software update dialog on the update threads.
+#include "FindNamed.h"
 #include "UiTestMain.h"
 
 #include "DialogRecorder.h"
@@ -41,15 +42,7 @@ class TestUpdateDialog : public QObject
     std::unique_ptr<TfGeneralSettings> m_general;
     TdSoftwareUpdate* m_dialog = nullptr;
 
-    template <class T>
-    T* in(QWidget* w, const char* name)
-    {
-        T* child = w->findChild<T*>(QLatin1String(name));
-        if (!child)
-            qFatal("no widget %s", name);
-        return child;
-    }
-    QCheckBox* autoCheck() { return in<QCheckBox>(m_general.get(), "cbCheckUpdates"); }
+    QCheckBox* autoCheck() { return named<QCheckBox>(*m_general, "cbCheckUpdates"); }
 
     void answerWith(const std::string& body)
     {
@@ -96,8 +89,8 @@ private slots:
     void createdIdle()
     {
         QCOMPARE(m_dialog->windowTitle(), QStringLiteral("  Software Update"));
-        QCOMPARE(in<QLabel>(m_dialog, "lbVersion")->text(), QStringLiteral("v3.3.12.2262"));
-        QVERIFY(!in<QPushButton>(m_dialog, "bDownload")->isEnabled());
+        QCOMPARE(named<QLabel>(*m_dialog, "lbVersion")->text(), QStringLiteral("v3.3.12.2262"));
+        QVERIFY(!named<QPushButton>(*m_dialog, "bDownload")->isEnabled());
         QVERIFY(!m_dialog->isVisible());
     }
 
@@ -108,8 +101,8 @@ private slots:
         m_dialog->CheckForUpdates(false);
         waitIdle();
         QCOMPARE(dialogs.texts(), QStringList{"No new updates were found"});
-        QCOMPARE(in<QLabel>(m_dialog, "lbNewV")->text(), QStringLiteral("v3.3.12.2262"));
-        QCOMPARE(in<QPlainTextEdit>(m_dialog, "mDetails")->toPlainText(), QStringLiteral("The build you run\n"));
+        QCOMPARE(named<QLabel>(*m_dialog, "lbNewV")->text(), QStringLiteral("v3.3.12.2262"));
+        QCOMPARE(named<QPlainTextEdit>(*m_dialog, "mDetails")->toPlainText(), QStringLiteral("The build you run\n"));
         const auto requests = m_server->requestsTo("/program_interface/updatesv3.php");
         QCOMPARE(requests.size(), size_t(1));
         QCOMPARE(requests[0].header("User-Agent"), std::string("Mozilla/3.0 (compatible; QVv3(3.3.12.2262)"));
@@ -128,7 +121,7 @@ private slots:
         waitIdle();
         m_dialog->SetSplash(nullptr);
         QVERIFY(dialogs.shown.isEmpty());
-        QCOMPARE(in<QLabel>(&splash, "lbStatus")->text(), QStringLiteral("  Checking for new software updates... no new updates found"));
+        QCOMPARE(named<QLabel>(splash, "lbStatus")->text(), QStringLiteral("  Checking for new software updates... no new updates found"));
     }
 
     void startupCheckSwitchedOffAsksNothing()
@@ -143,7 +136,7 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(m_server->requestCount(), 0);
         // The button still checks.
-        in<QPushButton>(m_general.get(), "bCheckUpdates")->click();
+        named<QPushButton>(*m_general, "bCheckUpdates")->click();
         waitIdle();
         QCOMPARE(m_server->requestCount("/program_interface/updatesv3.php"), 1);
     }
@@ -185,7 +178,7 @@ private slots:
         QVERIFY(dialogs.shown.isEmpty());
         QVERIFY(!m_dialog->isVisible());
 
-        in<QPushButton>(m_general.get(), "bCheckUpdates")->click();
+        named<QPushButton>(*m_general, "bCheckUpdates")->click();
         waitIdle();
         ServiceAddresses::setOverride(MakerSite::kProductSite.key, m_server->baseUrl());
         QCOMPARE(dialogs.captions(), QStringList{"Error with the update"});
@@ -200,14 +193,14 @@ private slots:
         answerWith("3.3.12.2262\nSame");
         TfInternetSettings internet(*m_settings);
         auto type = [&](const char* name, const QString& text) {
-            QLineEdit* e = in<QLineEdit>(&internet, name);
+            QLineEdit* e = named<QLineEdit>(internet, name);
             e->selectAll();
             QTest::keyClick(e, Qt::Key_Backspace);
             QTest::keyClicks(e, text);
         };
         type("eHostName", QStringLiteral("127.0.0.1"));
-        in<QSpinBox>(&internet, "spPort")->setValue(m_server->port());
-        in<QPushButton>(&internet, "bSave")->click();
+        named<QSpinBox>(internet, "spPort")->setValue(m_server->port());
+        named<QPushButton>(internet, "bSave")->click();
         QCOMPARE(m_settings->ProxyHost(), QStringLiteral("127.0.0.1"));
         type("eHostName", QStringLiteral("unsaved.invalid"));
         DialogRecorder dialogs;
@@ -220,7 +213,7 @@ private slots:
         QVERIFY(requests[0].isAbsoluteForm());
         // Back to no proxy for the other tests.
         type("eHostName", QString());
-        in<QPushButton>(&internet, "bSave")->click();
+        named<QPushButton>(internet, "bSave")->click();
     }
 
     void twoQuickChecksMakeOne()
@@ -242,8 +235,8 @@ private slots:
         QCOMPARE(dialogs.captions(), QStringList{"New update found"});
         QCOMPARE(dialogs.texts(), QStringList{"A new update has been found, do you want to download now?"});
         QCOMPARE(m_server->requestCount("/files/Quorvane"), 0);
-        QCOMPARE(in<QPlainTextEdit>(m_dialog, "mDetails")->toPlainText(), QStringLiteral("Faster\nSafer\n"));
-        QVERIFY(in<QPushButton>(m_dialog, "bDownload")->isEnabled());
+        QCOMPARE(named<QPlainTextEdit>(*m_dialog, "mDetails")->toPlainText(), QStringLiteral("Faster\nSafer\n"));
+        QVERIFY(named<QPushButton>(*m_dialog, "bDownload")->isEnabled());
     }
 
     void verifiedUpdateIsStartedAndTheProgramEnds()
@@ -261,7 +254,7 @@ private slots:
         QCOMPARE(dialogs.shown.size(), 1); // the question only
         QVERIFY(QFile::permissions(TdSoftwareUpdate::TargetPath()) & QFile::ExeOwner);
         QVERIFY(!(QFile::permissions(TdSoftwareUpdate::TargetPath()) & QFile::ExeOther));
-        QCOMPARE(in<QLabel>(m_dialog, "lbPercentDone")->text(), QStringLiteral("0%"));
+        QCOMPARE(named<QLabel>(*m_dialog, "lbPercentDone")->text(), QStringLiteral("0%"));
     }
 
     void unverifiedUpdateIsNeverStarted_data()
@@ -296,7 +289,7 @@ private slots:
         QCOMPARE(dialogs.quitCalls, 0);
         QVERIFY(!QFile::exists(TdSoftwareUpdate::TargetPath()));
         QVERIFY(m_dialog->isVisible()); // back to idle with the dialog open
-        QVERIFY(in<QPushButton>(m_dialog, "bDownload")->isEnabled());
+        QVERIFY(named<QPushButton>(*m_dialog, "bDownload")->isEnabled());
     }
 
     void cancelledDownloadLeavesTheDialogReady()
@@ -306,13 +299,13 @@ private slots:
         DialogRecorder dialogs;
         dialogs.answer(QDialog::Accepted);
         m_dialog->CheckForUpdates(false);
-        QTRY_VERIFY_WITH_TIMEOUT(m_dialog->Download() && in<QLabel>(m_dialog, "lbPercentDone")->text() != QLatin1String("0%"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_dialog->Download() && named<QLabel>(*m_dialog, "lbPercentDone")->text() != QLatin1String("0%"), 10000);
         QVERIFY(m_dialog->isVisible());
-        in<QPushButton>(m_dialog, "bCancel")->click();
+        named<QPushButton>(*m_dialog, "bCancel")->click();
         QVERIFY(!m_dialog->isVisible());
         QVERIFY(!m_dialog->Download());
-        QCOMPARE(in<QLabel>(m_dialog, "lbPercentDone")->text(), QStringLiteral("0%"));
-        QVERIFY(in<QPushButton>(m_dialog, "bDownload")->isEnabled());
+        QCOMPARE(named<QLabel>(*m_dialog, "lbPercentDone")->text(), QStringLiteral("0%"));
+        QVERIFY(named<QPushButton>(*m_dialog, "bDownload")->isEnabled());
         QTest::qWait(100);
         QCOMPARE(dialogs.shown.size(), 1); // no error message
         QVERIFY(dialogs.started.isEmpty());

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -84,14 +85,14 @@ bool RemoveDuplicates(TKeywordRows& rows, int& removed, const std::atomic_bool& 
     QSet<QString> seen;
     const int total = static_cast<int>(rows.size());
     seen.reserve(total);
-    QList<bool> keep(total, false);
+    std::vector<char> keep(static_cast<size_t>(total), 0);
     for (int i = total - 1; i >= 0; --i) {
         if (!step(total - 1 - i, total, cancel, progress))
             return false;
         const QString folded = rows.at(i).value(0).toCaseFolded();
         if (!seen.contains(folded)) {
             seen.insert(folded);
-            keep[i] = true;
+            keep[static_cast<size_t>(i)] = 1;
         }
     }
     TKeywordRows kept;

@@ -1,5 +1,7 @@
 #include "pageanalysis/PageAnalysisReport.h"
 
+#include "base/TemplateFill.h"
+
 #include "util/SystemHelpers.h"
 #include "util/TextHelpers.h"
 
@@ -56,26 +58,6 @@ QString topList(const std::shared_ptr<TItemsList>& items, bool asLink)
 QString warningIf(bool passed, const char* text)
 {
     return passed ? QString() : QString::fromLatin1(text);
-}
-
-QString fillOnce(const QString& text, const QHash<QString, QString>& values)
-{
-    static const QRegularExpression placeholder(QStringLiteral("%%([A-Za-z0-9_]+)%%"));
-    QString out;
-    out.reserve(text.size() * 2);
-    qsizetype last = 0;
-    auto it = placeholder.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        const auto found = values.constFind(m.captured(1).toLower());
-        if (found == values.constEnd())
-            continue;
-        out += QStringView(text).mid(last, m.capturedStart() - last);
-        out += found.value();
-        last = m.capturedEnd();
-    }
-    out += QStringView(text).mid(last);
-    return out;
 }
 
 } // namespace
@@ -141,7 +123,7 @@ QString Fill(const QString& templateText, const TPageInfo& info, const TPageScor
          warningIf(score.PhraseInFirst50,
                    "Should use the seo phrase at least once in the first 50 words (not counting header tags)")},
     };
-    return fillOnce(templateText, values);
+    return FillPlaceholders(templateText, values);
 }
 
 bool Build(const QString& reportsFolder, const TPageInfo& info, const TPageScore& score, const QString& grade,

@@ -7,6 +7,11 @@
 
 namespace PageProjectFile {
 
+QList<int> DefaultWidths()
+{
+    return {601, 215, 70};
+}
+
 namespace {
 
 QString cellText(const TPageRow& row, int column)

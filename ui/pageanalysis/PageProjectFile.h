@@ -16,10 +16,13 @@ namespace PageProjectFile {
 inline constexpr int Columns = 3;
 const QStringList& Headers();
 
+// The column widths a new grid is saved with.
+QList<int> DefaultWidths();
+
 struct TGrid
 {
     TPageRows Rows;            // the data rows, header excluded
-    QList<int> Widths{601, 215, 70};
+    QList<int> Widths = DefaultWidths();
 };
 
 QByteArray Encode(const TGrid& grid);

@@ -1,5 +1,7 @@
 #include "seproject/SEReportBuilder.h"
 
+#include "base/TemplateFill.h"
+
 #include "util/SystemHelpers.h"
 
 #include <QDir>
@@ -50,25 +52,10 @@ bool InstallTemplates(const QString& folder)
 
 QString FillTemplate(const QString& text, const QList<QPair<QString, QString>>& values)
 {
-    static const QRegularExpression placeholder(QStringLiteral("%%([A-Za-z]+)%%"));
     QHash<QString, QString> byName;
     for (const auto& v : values)
         byName.insert(v.first.toLower(), v.second);
-    QString out;
-    out.reserve(text.size());
-    qsizetype last = 0;
-    auto it = placeholder.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        const auto found = byName.constFind(m.captured(1).toLower());
-        if (found == byName.constEnd())
-            continue;
-        out += QStringView(text).mid(last, m.capturedStart() - last);
-        out += found.value();
-        last = m.capturedEnd();
-    }
-    out += QStringView(text).mid(last);
-    return out;
+    return FillPlaceholders(text, byName);
 }
 
 QString Build(const TSEReport& report, const QString& folder, QString* missing)
