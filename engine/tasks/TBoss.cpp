@@ -6,7 +6,7 @@
 #include "util/ProgramLog.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QEvent>
 #include <QThread>
 
 #include <algorithm>
@@ -401,6 +401,28 @@ void RunWaitingMainCalls()
     }
 }
 
+// Wakes the main thread for the waiting calls. The wake-up event carries
+// nothing and is never read by our code: the pump takes the lock above before
+// anything else, so the event's allocation on the boss thread is ordered
+// before its release on the main thread by a lock every tool sees.
+class MainCallPump : public QObject
+{
+protected:
+    void customEvent(QEvent*) override { RunWaitingMainCalls(); }
+};
+
+const QEvent::Type kMainCallEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+MainCallPump* Pump(QCoreApplication* app)
+{
+    static MainCallPump* pump = [app] {
+        auto* p = new MainCallPump;
+        p->moveToThread(app->thread());
+        return p;
+    }();
+    return pump;
+}
+
 } // namespace
 
 bool TBoss::RunOnMainThread(const std::function<void()>& call)
@@ -411,6 +433,7 @@ bool TBoss::RunOnMainThread(const std::function<void()>& call)
         return true;
     }
     auto state = std::make_shared<MainThreadCall>();
+    auto* wake = new QEvent(kMainCallEvent);
     {
         std::lock_guard guard(g_mainCallsLock);
         g_mainCalls.push_back([state, call] {
@@ -431,7 +454,7 @@ bool TBoss::RunOnMainThread(const std::function<void()>& call)
             state->Changed.notify_all();
         });
     }
-    QMetaObject::invokeMethod(app, [] { RunWaitingMainCalls(); }, Qt::QueuedConnection);
+    QCoreApplication::postEvent(Pump(app), wake);
 
     // Wait for the call, but never past a stop request while it has not
     // started: the main thread may itself be waiting for this boss.

@@ -85,5 +85,5 @@ inline TsearchResult Hit(int rank, const QString& url)
 // Every row finds these hits.
 inline void ScriptAll(QList<TsearchResult> hits)
 {
-    ScriptedBoss::Script = [hits](int, const TKeywordRank&) { return ScriptedSearch{hits, soHits}; };
+    ScriptedBoss::Script = [hits](int, const TKeywordRank&) { return ScriptedSearch{hits, soHits, {}}; };
 }

@@ -313,7 +313,7 @@ TEST_F(PositionsTest, AWorkerThatThrowsIsReportedAndTheOtherRowsAreStored)
     ScriptedBoss::Script = [](int, const TKeywordRank& row) {
         if (row.Keyword == "boots")
             throw std::runtime_error("parser broke");
-        return ScriptedSearch{{Hit(1, "http://example.com")}, soHits};
+        return ScriptedSearch{{Hit(1, "http://example.com")}, soHits, {}};
     };
     RunLog log;
     Run<ScriptedBoss>(*project, log);
