@@ -5,9 +5,11 @@
 #include "../tests/engine/tasks/ScriptedPositions.h"
 
 #include "model/TSearchEngineProject.h"
+#include "schedule/TScheduledEvents.h"
 #include "seproject/TSEPositionsModel.h"
 #include "seproject/TeSEProjectNav.h"
 #include "seproject/TfSEPositions.h"
+#include "settings/TAppSettings.h"
 #include "storage/TdbSEProjects.h"
 #include "util/UntGlobal.h"
 
@@ -24,6 +26,15 @@
 
 namespace {
 
+// What the main window hands the page: its navigator, with the one settings
+// object and the scheduled events behind it.
+struct PageOwner
+{
+    TAppSettings Settings;
+    TScheduledEvents Events;
+    TeSEProjectNav Navigator{Settings, Events};
+};
+
 TKeywordRankings rankings(int n)
 {
     TKeywordRankings rows;
@@ -37,7 +48,8 @@ TKeywordRankings rankings(int n)
 
 void BM_FillTenThousandRows(benchmark::State& state)
 {
-    TfSEPositions page;
+    PageOwner owner;
+    TfSEPositions page(owner.Navigator);
     page.resize(1200, 800);
     page.show();
     const TKeywordRankings rows = rankings(10'000);
@@ -52,7 +64,8 @@ BENCHMARK(BM_FillTenThousandRows)->Unit(benchmark::kMillisecond);
 
 void BM_LiveRowUpdate(benchmark::State& state)
 {
-    TfSEPositions page;
+    PageOwner owner;
+    TfSEPositions page(owner.Navigator);
     page.resize(1200, 800);
     page.show();
     page.Model()->Load(rankings(10'000));
@@ -105,15 +118,16 @@ void BM_LongestStallWhileResultsArrive(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         TSearchEngineProject project(id);
-        TfSEPositions page;
+        PageOwner owner;
+        TfSEPositions page(owner.Navigator);
         page.resize(1200, 800);
         page.show();
-        page.FillResults(project);
+        page.ProjectOpened(project);
         page.findChild<QTableView*>(QStringLiteral("sgResults"))->sortByColumn(TSEPositionsModel::colCurrent, Qt::AscendingOrder);
         ScriptedBoss boss(id);
         boss.CheckDate = QDateTime::currentDateTime();
         boss.CheckID = project.AddCheckDate(boss.CheckDate);
-        TeSEProjectNav::PrepareUpdate(boss, project);
+        owner.Navigator.PrepareUpdate(boss, project);
         boss.SearchDelay = 0;
         QCoreApplication::processEvents();
         state.ResumeTiming();
