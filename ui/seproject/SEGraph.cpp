@@ -72,6 +72,16 @@ void Clear(QChart* chart)
     }
 }
 
+namespace {
+
+// The engine carries each point's check time; older callers give the text only.
+QDateTime pointTime(const TGraphResult& point)
+{
+    return point.CheckTime.isValid() ? point.CheckTime : CheckTime(point.DateText);
+}
+
+} // namespace
+
 void Fill(QChart* chart, const TGraphResults& results, const QSet<QDateTime>& emptyChecks)
 {
     Clear(chart);
@@ -81,8 +91,8 @@ void Fill(QChart* chart, const TGraphResults& results, const QSet<QDateTime>& em
     QList<QDateTime> times;
     for (const TSeriesResults& s : results.Series)
         for (const TGraphResult& point : s.Points) {
-            const QDateTime when = CheckTime(point.DateText);
-            if (when.isValid() && !emptyChecks.contains(when) && !times.contains(when))
+            const QDateTime when = pointTime(point);
+            if (when.isValid() && point.Rank >= 0 && !emptyChecks.contains(when) && !times.contains(when))
                 times.append(when);
         }
     QDateTimeAxis* xAxis = dateAxis(chart, times);
@@ -101,7 +111,7 @@ void Fill(QChart* chart, const TGraphResults& results, const QSet<QDateTime>& em
         QLineSeries* current = nullptr;
         // The query lists the newest check first; the line runs oldest first.
         for (auto it = s.Points.crbegin(); it != s.Points.crend(); ++it) {
-            const QDateTime when = CheckTime(it->DateText);
+            const QDateTime when = pointTime(*it);
             if (!when.isValid() || it->Rank < 0 || emptyChecks.contains(when))
                 continue;
             if (it->Rank == 0) {

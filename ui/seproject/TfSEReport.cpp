@@ -4,7 +4,6 @@
 #include "base/MessageDialogs.h"
 #include "help/OpenInBrowser.h"
 #include "help/TBrowserView.h"
-#include "model/ProjectDateText.h"
 #include "model/TSearchEngineProject.h"
 #include "seproject/SEGraph.h"
 #include "seproject/SEReportBuilder.h"
@@ -54,25 +53,6 @@ bool writeWhole(const QString& fileName, const QByteArray& data)
 {
     QSaveFile out(fileName);
     return out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit();
-}
-
-// Checks of the graph that stored no result at all (a run aborted before its
-// first search was stored, or one whose every search failed): the graph
-// query gives them rank 0 like "not found", the project's list of checks
-// with results tells them apart.
-QSet<QDateTime> checksWithoutResults(TSearchEngineProject& project, const TGraphResults& graph)
-{
-    QSet<QString> withResults;
-    for (const TSearchDate& check : project.SearchDates())
-        withResults.insert(check.Text);
-    QSet<QDateTime> empty;
-    for (const TSeriesResults& series : graph.Series)
-        for (const TGraphResult& point : series.Points) {
-            const QDateTime when = SEGraph::CheckTime(point.DateText);
-            if (when.isValid() && !withResults.contains(CheckDateText(when)))
-                empty.insert(when);
-        }
-    return empty;
 }
 
 } // namespace
@@ -242,7 +222,7 @@ void TfSEReport::aGenerateGraphExecute()
         if (dialog.UseTop20())
             project->GetTopKeywords(dialog.SelectedEngines.value(0), keywords);
         const TGraphResults graph = project->GetGraphResults(dialog.SelectedSites, dialog.SelectedEngines, keywords);
-        SEGraph::Fill(Chart1, graph, checksWithoutResults(*project, graph));
+        SEGraph::Fill(Chart1, graph);
         m_graphMade = true;
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
