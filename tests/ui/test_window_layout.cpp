@@ -5,6 +5,7 @@
 #include "UiTestMain.h"
 
 #include "DialogRecorder.h"
+#include "LayoutCheck.h"
 #include "base/TdMsgGeneral.h"
 #include "base/TdMsgQuestion.h"
 #include "base/UiLook.h"
@@ -48,130 +49,15 @@ namespace {
 
 const QSize kScreen(1366, 768);
 
-bool isInput(const QWidget* w)
-{
-    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
-           || qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractButton*>(w)
-           || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w)
-           || qobject_cast<const QAbstractItemView*>(w);
-}
-
-QString describe(const QWidget* w)
-{
-    QString text;
-    if (auto* b = qobject_cast<const QAbstractButton*>(w))
-        text = b->text();
-    return QStringLiteral("%1 '%2' %3 in %4")
-        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text,
-             w->window()->objectName());
-}
-
-// Where a widget's rectangle leaves an ancestor's, up to the window or to the
-// scroll area that shows it (which scrolls instead of clipping).
-QString clipping(const QWidget* w)
-{
-    const QRect own(w->mapTo(w->window(), QPoint(0, 0)), w->size());
-    for (const QWidget* a = w->parentWidget(); a; a = a->parentWidget()) {
-        if (qobject_cast<const QScrollArea*>(a) || a->objectName() == QLatin1String("qt_scrollarea_viewport"))
-            return {};
-        const QRect area(a->mapTo(w->window(), QPoint(0, 0)), a->size());
-        if (!area.contains(own))
-            return QStringLiteral("clipped by %1 (%2 outside %3)")
-                .arg(QString::fromLatin1(a->metaObject()->className()) + QLatin1Char(' ') + a->objectName())
-                .arg(QStringLiteral("%1,%2 %3x%4").arg(own.x()).arg(own.y()).arg(own.width()).arg(own.height()),
-                     QStringLiteral("%1,%2 %3x%4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height()));
-        if (a->isWindow())
-            break;
-    }
-    return {};
-}
-
-// Every fault of the visible fields of `top`, one line each.
-QStringList layoutFaults(QWidget* top)
-{
-    QStringList faults;
-    QList<QWidget*> widgets = top->findChildren<QWidget*>();
-    widgets.prepend(top);
-    for (QWidget* w : widgets) {
-        if (!w->isVisible() || w->window() != top)
-            continue;
-        // Parts of a field (a spin box's text, a list's header) go with it.
-        const bool part = qobject_cast<QHeaderView*>(w) || (w->parentWidget() && isInput(w->parentWidget()))
-                          || w->objectName().startsWith(QLatin1String("qt_"));
-        if (isInput(w) && !part) {
-            const int need = w->minimumSizeHint().height();
-            if (need > 0 && w->height() < need)
-                faults << QStringLiteral("%1: %2 px high, needs %3").arg(describe(w)).arg(w->height()).arg(need);
-            const QString clip = clipping(w);
-            if (!clip.isEmpty())
-                faults << describe(w) + QStringLiteral(": ") + clip;
-        }
-        if (auto* tabs = qobject_cast<QTabBar*>(w)) {
-            for (int i = 0; i < tabs->count(); ++i) {
-                const int need = tabs->fontMetrics().horizontalAdvance(tabs->tabText(i));
-                if (tabs->tabRect(i).width() < need || !tabs->rect().contains(tabs->tabRect(i)))
-                    faults << QStringLiteral("tab '%1' of %2 clipped").arg(tabs->tabText(i), top->objectName());
-            }
-        }
-        if (auto* header = qobject_cast<QHeaderView*>(w); header && header->orientation() == Qt::Horizontal) {
-            const QAbstractItemModel* model = header->model();
-            for (int i = 0; model && i < header->count(); ++i) {
-                if (header->isSectionHidden(i))
-                    continue;
-                const QString text = model->headerData(i, Qt::Horizontal).toString();
-                const int need = header->fontMetrics().horizontalAdvance(text);
-                if (header->sectionSize(i) < need)
-                    faults << QStringLiteral("column '%1' of %2 clipped").arg(text, top->objectName());
-            }
-        }
-    }
-    // A window larger than the screen cuts off its own edge.
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    if (top->isWindow() && (top->width() > screen.width() || top->height() > screen.height()))
-        faults << QStringLiteral("%1 is %2x%3, larger than the screen")
-                      .arg(top->objectName())
-                      .arg(top->width())
-                      .arg(top->height());
-    return faults;
-}
-
-// Lets the layouts follow a change (a new tab's bold caption, a panel shown)
-// as they do before the user sees it.
-void relayout()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QApplication::processEvents();
-    }
-}
-
-void settle(QWidget* w)
-{
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
-    relayout();
-}
-
 } // namespace
 
 class TestWindowLayout : public QObject
 {
     Q_OBJECT
 
-    void checkEveryTab(QWidget* top, QStringList& faults)
-    {
-        // Each page of each pager in turn, as the user opens them.
-        for (QTabWidget* tabs : top->findChildren<QTabWidget*>()) {
-            if (!tabs->isVisible())
-                continue;
-            for (int i = 0; i < tabs->count(); ++i) {
-                tabs->setCurrentIndex(i);
-                relayout();
-                faults << layoutFaults(top);
-            }
-        }
-        faults << layoutFaults(top);
-    }
+    void checkEveryTab(QWidget* top, QStringList& faults) { faults << LayoutCheck::FaultsOnEveryTab(top); }
+
+    static void settle(QWidget* w) { QVERIFY(LayoutCheck::Settle(w)); }
 
 private slots:
     void initTestCase()
@@ -194,16 +80,16 @@ private slots:
         QVERIFY(main.minimumWidth() <= screen.width() && main.minimumHeight() <= screen.height());
         QVERIFY(main.minimumWidth() <= main.width() && main.minimumHeight() <= main.height());
 
-        QStringList faults = layoutFaults(&main);
+        QStringList faults = LayoutCheck::Faults(&main);
         auto* list = main.findChild<QListWidget*>(QStringLiteral("pMainNav"));
         for (const char* section : {"aGeneralSettings", "aHelp", "aUsefulResources"}) {
             main.findChild<QAction*>(QLatin1String(section))->trigger();
-            relayout();
+            LayoutCheck::Relayout();
             checkEveryTab(&main, faults);
         }
         for (int row = 0; row < list->count(); ++row) {
             list->setCurrentRow(row);
-            relayout();
+            LayoutCheck::Relayout();
             checkEveryTab(&main, faults);
         }
         faults.removeDuplicates();
@@ -232,8 +118,8 @@ private slots:
                 if (!kind->isVisible())
                     continue;
                 kind->click();
-                relayout();
-                faults << layoutFaults(&d);
+                LayoutCheck::Relayout();
+                faults << LayoutCheck::Faults(&d);
             }
             d.hide();
         }
@@ -313,23 +199,6 @@ private slots:
     }
 };
 
-// The offscreen platform given a 1366 x 768 screen.
-int main(int argc, char** argv)
-{
-    QTemporaryFile config(QDir::tempPath() + QStringLiteral("/qv-screen-XXXXXX.json"));
-    if (!config.open())
-        return 1;
-    config.write(R"({"screens": [{"name": "s1366", "x": 0, "y": 0, "width": 1366, "height": 768,)"
-                 R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    config.flush();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
-    UiTestEnvironment::PrepareProcess();
-    QApplication app(argc, argv);
-    UiTestEnvironment::PrepareApplication();
-    // The program's own look: its font and padding decide what fits.
-    UiLook::ApplyApplicationStyle(app);
-    TestWindowLayout tc;
-    return QTest::qExec(&tc, argc, argv);
-}
+QV_UI_TEST_MAIN_1366(TestWindowLayout)
 
 #include "test_window_layout.moc"

@@ -42,3 +42,25 @@ public:
     // once none runs any more (at once when none runs).
     virtual void StopRunningChecks(const std::function<void()>& ended) { ended(); }
 };
+
+// The backlinks page, as another page starts a check of a site there.
+class IBacklinkCheck
+{
+public:
+    virtual ~IBacklinkCheck() = default;
+    virtual bool BacklinkCheckRunning() const = 0;
+    // Starts a check of `site`'s backlinks (after the page's own dialog);
+    // false when none was started.
+    virtual bool CheckSiteBacklinks(const QString& site) = 0;
+};
+
+// The page analysis page, as another page hands it an address to grade.
+class IPageAnalysisStart
+{
+public:
+    virtual ~IPageAnalysisStart() = default;
+    virtual bool AnalysisRunning() const = 0;
+    virtual void SetPageAndKeyword(const QString& page, const QString& keyword) = 0;
+    // Grades what was handed over, as the page's own Analyze action does.
+    virtual void AnalyzeHandedPage() = 0;
+};

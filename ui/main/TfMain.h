@@ -75,6 +75,15 @@ public:
                 return page;
         return nullptr;
     }
+    // The first page that implements the interface `T` (PageInterfaces.h).
+    template <class T>
+    T* FindPageWith() const
+    {
+        for (const BuiltPage& b : m_built)
+            if (T* page = dynamic_cast<T*>(b.Frame))
+                return page;
+        return nullptr;
+    }
 
     TScheduledEvents& Scheduler() { return m_scheduler; }
     // How the schedule editor names an event: as its navigator does.

@@ -230,6 +230,11 @@ void TfPageAnalysis::ShowStatus(const QString& text, bool failure)
     lbStatus->setText(text);
 }
 
+void TfPageAnalysis::AnalyzeHandedPage()
+{
+    aAnalyzePage->trigger();
+}
+
 void TfPageAnalysis::SetPageAndKeyword(const QString& page, const QString& keyword)
 {
     if (m_busy)

@@ -30,7 +30,7 @@ class TCircularProgress;
 // ".dat" file each) in the data folder's "pageanalysis" folder, their
 // reports in a folder named after the project's hash ("none" for the
 // unsaved project).
-class TfPageAnalysis : public QWidget, public IBusyPage, public IResultsGridPage
+class TfPageAnalysis : public QWidget, public IBusyPage, public IResultsGridPage, public IPageAnalysisStart
 {
     Q_OBJECT
 public:
@@ -45,7 +45,9 @@ public:
 
     // Puts one page and keyword into an empty grid (another page hands them
     // over); refused while busy.
-    void SetPageAndKeyword(const QString& page, const QString& keyword);
+    void SetPageAndKeyword(const QString& page, const QString& keyword) override;
+    bool AnalysisRunning() const override { return m_busy; }
+    void AnalyzeHandedPage() override;
 
     QString PageAnalysisFolder() const { return m_folder; }
     QString ReportFolder() const { return m_reportFolder; }

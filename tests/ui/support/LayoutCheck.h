@@ -1,0 +1,42 @@
+#pragma once
+
+// Checks a window as it shows on a 1366 x 768 screen: every visible field at
+// least at its own minimum height and not clipped by what holds it (a scroll
+// area scrolls instead), whole tab captions and column headers, and the window
+// no larger than the screen. A test program that uses it starts through
+// QV_UI_TEST_MAIN_1366 so that the offscreen screen has that size and the
+// program's own look decides what fits.
+
+#include <QStringList>
+
+class QWidget;
+
+namespace LayoutCheck {
+
+// Every fault of the visible fields of `top`, one line each.
+QStringList Faults(QWidget* top);
+// The faults of `top` with each page of each visible pager opened in turn.
+QStringList FaultsOnEveryTab(QWidget* top);
+// Lets the layouts follow a change (a tab's caption, a panel shown) as they
+// do before the user sees it.
+void Relayout();
+// Shows `w`, waits until it is exposed and lets its layouts settle.
+bool Settle(QWidget* w);
+// Call before the QApplication exists: the offscreen screen is 1366 x 768.
+void PrepareScreen();
+// Call once the QApplication exists: the program's font and padding.
+void ApplyProgramLook();
+
+} // namespace LayoutCheck
+
+#define QV_UI_TEST_MAIN_1366(TestObject)                                                                               \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        LayoutCheck::PrepareScreen();                                                                                  \
+        UiTestEnvironment::PrepareProcess();                                                                           \
+        QApplication app(argc, argv);                                                                                  \
+        UiTestEnvironment::PrepareApplication();                                                                       \
+        LayoutCheck::ApplyProgramLook();                                                                               \
+        TestObject tc;                                                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
+    }
