@@ -97,6 +97,24 @@ private slots:
         ToolPages::ResetToBuiltIn();
     }
 
+    // Every tool page of this build, each section and tab opened as the user
+    // opens them, with no project loaded.
+    void mainWindowWithEveryPage()
+    {
+        ToolPages::ResetToBuiltIn();
+        TfMain main;
+        settle(&main);
+        QStringList faults;
+        auto* list = main.findChild<QListWidget*>(QStringLiteral("pMainNav"));
+        for (int row = 0; row < list->count(); ++row) {
+            list->setCurrentRow(row);
+            LayoutCheck::Relayout();
+            checkEveryTab(&main, faults);
+        }
+        faults.removeDuplicates();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
     void dialogs()
     {
         QStringList faults;
