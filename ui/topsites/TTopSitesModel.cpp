@@ -3,6 +3,7 @@
 #include "util/UrlHelpers.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -91,6 +92,18 @@ bool TTopSitesModel::SameSum(double a, double b)
     return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)});
 }
 
+QString TTopSitesModel::HostOf(const QString& address)
+{
+    QString host = GetUrlPart(address, upHost);
+    if (!host.isEmpty() && host != QLatin1String(kRegMatchFailed))
+        return host;
+    // The engine's reader wants two characters before the first dot: a short
+    // host ("x.com/") is still a host, up to its first path or query sign.
+    // Unreadable ones must not all meet in one row.
+    const qsizetype end = address.indexOf(QRegularExpression(QStringLiteral("[/?#]")));
+    return end < 0 ? address : address.left(end);
+}
+
 void TTopSitesModel::Load(TTopSites sites, bool byDomain, const TSiteColouring& colouring)
 {
     beginResetModel();
@@ -104,7 +117,7 @@ void TTopSitesModel::Load(TTopSites sites, bool byDomain, const TSiteColouring& 
         const TTopSite& site = m_sites[i];
         const TSiteColouring::Kind kind = colouring.Of(site.Page);
         if (byDomain) {
-            QString host = GetUrlPart(site.Page, upHost);
+            QString host = HostOf(site.Page);
             const auto known = rowOfHost.constFind(host);
             if (known != rowOfHost.constEnd()) {
                 Row& merged = m_rows[*known];

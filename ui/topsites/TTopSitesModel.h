@@ -57,6 +57,8 @@ private:
     };
 
     static bool SameSum(double a, double b);
+    // The host a domain-mode row stands for.
+    static QString HostOf(const QString& address);
 
     TTopSites m_sites;
     std::vector<Row> m_rows;
