@@ -8,6 +8,7 @@
 #include "base/UiLook.h"
 #include "model/TSearchEngineProject.h"
 #include "seproject/CsvWriter.h"
+#include "seproject/LocalDateText.h"
 #include "seproject/TeSEProjectNav.h"
 #include "seproject/UiActions.h"
 #include "topsites/TSiteColouring.h"
@@ -58,6 +59,13 @@ void fitColumns(QTableView* view, std::initializer_list<std::pair<int, int>> col
         view->setColumnWidth(column, std::max(least, view->horizontalHeader()->sectionSizeHint(column) + 8));
 }
 
+// Room for a check time in the locale's long form, whatever the font.
+int dateWidth(const QWidget* view)
+{
+    return view->fontMetrics().horizontalAdvance(LocalDateTimeText(QDateTime(QDate(2028, 12, 28), QTime(23, 58, 58))))
+           + 16;
+}
+
 } // namespace
 
 TfSETopSites::TfSETopSites(TeSEProjectNav& navigator, Links links, QWidget* parent)
@@ -104,7 +112,7 @@ TfSETopSites::TfSETopSites(TeSEProjectNav& navigator, Links links, QWidget* pare
     fitColumns(sgSubResults, {{TTopSiteDetailsModel::colKeyword, 200},
                               {TTopSiteDetailsModel::colSearchEngine, 110},
                               {TTopSiteDetailsModel::colRank, 60},
-                              {TTopSiteDetailsModel::colDate, 150}});
+                              {TTopSiteDetailsModel::colDate, dateWidth(sgSubResults)}});
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
     layout->addWidget(splitter, 1);
