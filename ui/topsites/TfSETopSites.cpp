@@ -261,9 +261,7 @@ void TfSETopSites::sgResultsDblClick(const QModelIndex& index)
 {
     if (!index.isValid())
         return;
-    SelectedRow = index.row();
-    m_lastGrid = Grid::Results;
-    aVisitUrlExecute();
+    OpenAddress(m_sites->Address(index.row()));
 }
 
 void TfSETopSites::ContextMenu(Grid grid, const QPoint& pos)
@@ -290,7 +288,11 @@ void TfSETopSites::ContextMenu(Grid grid, const QPoint& pos)
 
 void TfSETopSites::aVisitUrlExecute()
 {
-    const QString address = SelectedAddress();
+    OpenAddress(SelectedAddress());
+}
+
+void TfSETopSites::OpenAddress(const QString& address)
+{
     if (address.isEmpty())
         return;
     const QUrl url(AddHttp(address));

@@ -62,6 +62,8 @@ private:
     void aPageAnalysisExecute();
     void aVisitUrlExecute();
     void aExportasCSVExecute();
+    // In the desktop browser, when it is a web address.
+    void OpenAddress(const QString& address);
 
     void ShowDetails(int row);
     void sgResultsClick(const QModelIndex& index);
