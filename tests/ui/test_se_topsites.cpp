@@ -11,6 +11,7 @@
 #include "test_se_support.h"
 
 #include "base/MakerSite.h"
+#include "engines/EngineAddresses.h"
 #include "base/PageInterfaces.h"
 #include "main/TLinkLabel.h"
 #include "main/TfMain.h"
@@ -715,6 +716,49 @@ private slots:
         QCOMPARE(host.Results()->model()->rowCount(), 0);
         QCOMPARE(host.Details()->model()->rowCount(), 0);
         QVERIFY(!host.Export()->isVisibleTo(&host.window));
+    }
+
+    // A real positions run against saved result pages: it clears the last
+    // ranking when it starts, and its hits are what the next fetch ranks.
+    void aPositionsRunClearsTheRankingAndIsRankedNext()
+    {
+        FixtureServer server;
+        ServiceAddresses::setOverride(EngineAddresses::GoogleHost.key, server.baseUrl());
+        server.setFallback([](const RecordedRequest& r) {
+            if (r.param("q") != "shoes")
+                return Reply::html(SEResultPage({"http://other.com/"}));
+            return Reply::html(SEResultPage({"http://rival.com/a", "http://www.mysite.com/shoes", "http://other.com/"}));
+        });
+        const int id = MakeSEProject(QStringLiteral("Run"), QStringLiteral("mysite.com"), {seGoogle},
+                                     {QStringLiteral("shoes"), QStringLiteral("boots")}, {QStringLiteral("rival.com")});
+        {
+            History h(id);
+            h.Hit(h.Check(1), kGoogle, QStringLiteral("boots"), QStringLiteral("old.com/"), 1, 1.0);
+        }
+        TopSitesHost host;
+        auto* positions = new TfSEPositions(*host.nav, &host.window);
+        host.window.layout()->addWidget(positions);
+        host.Open(id);
+        DialogRecorder dialogs;
+        host.Fetch(dialogs, {});
+        QCOMPARE(host.Ranking(), (QMap<QString, QString>{{"old.com/", "1/1"}}));
+
+        QSignalSpy ended(positions, SIGNAL(UpdateEnded()));
+        QSignalSpy cleared(host.Results()->model(), &QAbstractItemModel::modelReset);
+        Named<QPushButton>(positions, "btnAdd")->click();
+        QCOMPARE(host.Results()->model()->rowCount(), 0);
+        QVERIFY(cleared.size() >= 1);
+        QVERIFY(ended.wait(30000));
+
+        host.Fetch(dialogs, {});
+        // other.com: 0.81 for "shoes" at 3 and 1 for "boots" at 1.
+        QCOMPARE(host.Ranking(), (QMap<QString, QString>{{"other.com/", "1/2"},
+                                                         {"rival.com/a", "2/1"},
+                                                         {"www.mysite.com/shoes", "3/1"}}));
+        const int own = host.RowOf(QStringLiteral("www.mysite.com/shoes"));
+        QCOMPARE(host.Results()->model()->index(own, TTopSitesModel::colAddress).data(Qt::ForegroundRole),
+                 QVariant(TTopSitesModel::kOwnSite));
+        ServiceAddresses::clearOverrides();
     }
 
     void pageAndDialogFitTheScreenWithData()
