@@ -100,7 +100,8 @@ QString TTopSitesModel::HostOf(const QString& address)
     // The engine's reader wants two characters before the first dot: a short
     // host ("x.com/") is still a host, up to its first path or query sign.
     // Unreadable ones must not all meet in one row.
-    const qsizetype end = address.indexOf(QRegularExpression(QStringLiteral("[/?#]")));
+    static const QRegularExpression pathOrQuery(QStringLiteral("[/?#]"));
+    const qsizetype end = address.indexOf(pathOrQuery);
     return end < 0 ? address : address.left(end);
 }
 
