@@ -78,12 +78,13 @@ struct SEPagesHost
 };
 
 inline int MakeSEProject(const QString& name, const QString& domain, TSearchEngines engines,
-                         const QStringList& keywords, const QStringList& competitors = {})
+                         const QStringList& keywords, const QStringList& competitors = {},
+                         bool urlStartsWith = true)
 {
     TSearchEngineProject p(-1);
     p.SetName(name);
     p.SetDomain(domain);
-    p.SetUrlStartsWith(true);
+    p.SetUrlStartsWith(urlStartsWith);
     p.SetMaxResults(10);
     for (TSearchEngineSource e : engines.toList())
         p.IncludeSearchEngine(e);

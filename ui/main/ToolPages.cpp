@@ -9,6 +9,7 @@
 #include "seproject/TfSEPositions.h"
 #include "seproject/TfSEReport.h"
 #include "settings/TAppSettings.h"
+#include "topsites/TfSETopSites.h"
 
 #include <QList>
 
@@ -107,6 +108,26 @@ QList<TToolPage> builtIn()
     pageAnalysis.HomeTag = 11;
     pageAnalysis.HomeCaption = QStringLiteral("Analyze website");
     list.append(pageAnalysis);
+    TToolPage topSites;
+    topSites.Section = TMainPage::SE;
+    topSites.SubIndex = 1;
+    topSites.Caption = QStringLiteral("Top sites for keywords");
+    topSites.Create = [](TfMain& main) -> QWidget* {
+        TeSEProjectNav* nav = main.FindPage<TeSEProjectNav>();
+        if (!nav)
+            return nullptr;
+        // The backlinks and page analysis pages are looked up when a check
+        // or an analysis starts, whenever the window built them.
+        TfSETopSites::Links links;
+        links.Backlinks = [&main] { return main.FindPageWith<IBacklinkCheck>(); };
+        links.ShowBacklinks = [&main] { main.ShowPage(TMainPage::SE, 2); };
+        links.PageAnalysis = [&main] { return main.FindPageWith<IPageAnalysisStart>(); };
+        links.ShowPageAnalysis = [&main] { main.ShowPage(TMainPage::PageAnalysis); };
+        return new TfSETopSites(*nav, std::move(links), &main);
+    };
+    topSites.HomeTag = 4;
+    topSites.HomeCaption = topSites.Caption;
+    list.append(topSites);
     return list;
 }
 
