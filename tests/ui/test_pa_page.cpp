@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -461,6 +462,29 @@ private slots:
         QCOMPARE(dialogs.opened, QStringList{QStringLiteral("https://site.test/guide")});
         QCOMPARE(browser->Address(), address);
         QFile::remove(userTemplate);
+    }
+
+    void theSettingsButtonEditsTheOwnersSettings()
+    {
+        const TAnalysisSwitches before = settings.AnalysisSwitches();
+        QSignalSpy changed(&settings, &TAppSettings::changed);
+        DialogRecorder dialogs;
+        // The user turns the word ignore list off and saves.
+        dialogs.answerWith([](QDialog& d) {
+            auto* box = named<QCheckBox>(d, "cbUseIgnoreList");
+            if (!box->isChecked())
+                return int(QDialog::Rejected);
+            box->click();
+            named<QPushButton>(d, "btnSave")->click();
+            return d.result();
+        });
+        TfPageAnalysis page(settings);
+        QTest::mouseClick(named<QPushButton>(page, "bSettings"), Qt::LeftButton);
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown.first().caption, QStringLiteral("Analysis Settings"));
+        QVERIFY(!settings.AnalysisSwitches().UseIgnoreList);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(settings.SetAnalysisSwitches(before));
     }
 
     void fitsTheSmallScreen()

@@ -519,6 +519,7 @@ void TfKeywordFinder::aImportKeywordsExecute()
         return;
     }
     if (QFileInfo(fileName).size() > KeywordListFile::MaxFileBytes) {
+        ProgramLog::LogFailure(QStringLiteral("Keyword import"), fileName + QStringLiteral(": too large to import"));
         ShowStopMessageCaption(QStringLiteral("File too large.."),
                                QStringLiteral("That file is larger than %1, more than a keyword list can be. "
                                               "Please import a smaller list.")
