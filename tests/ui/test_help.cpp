@@ -266,8 +266,15 @@ private slots:
         QCOMPARE(tips.CurrentTopic(), QStringLiteral("settings"));
         QVERIFY(tutorial(tips)->toPlainText().contains(QLatin1String("Settings video")));
 
+        // Closed while a dialog shows, it is on top again when next shown.
+        question.open();
+        QVERIFY(!tips.StaysOnTop());
+        named<QPushButton>(tips, "btnClose")->click();
+        question.done(QMessageBox::No);
+        QVERIFY(tips.StaysOnTop());
+        QVERIFY(!tips.isVisible());
+
         // Hidden, the tip takes no part.
-        tips.hide();
         question.open();
         QVERIFY(tips.StaysOnTop());
         question.done(QMessageBox::No);

@@ -130,8 +130,8 @@ void TdFirstUse::ModalHidden(QWidget* dialog)
         if (other->isVisible())
             return;
     m_modals.clear();
-    if (isVisible())
-        SetStaysOnTop(true);
+    // Also when the tip was closed meanwhile: it shows on top next time.
+    SetStaysOnTop(true);
 }
 
 void TdFirstUse::SetStaysOnTop(bool on)

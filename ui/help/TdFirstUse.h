@@ -39,13 +39,13 @@ private:
     void ModalShown(QWidget* dialog);
     void ModalHidden(QWidget* dialog);
 
-    QList<QPointer<QWidget>> m_modals;
-    bool m_restacking = false;
-
     const TAppSettings& m_settings;
     TBrowserView* wbTutorial = nullptr;
     QCheckBox* cbDontshow = nullptr;
     QPushButton* btnClose = nullptr;
     QString m_currentTopic;
     QString m_videoUrl;
+    // Modal dialogs shown since the tip left the top.
+    QList<QPointer<QWidget>> m_modals;
+    bool m_restacking = false;
 };

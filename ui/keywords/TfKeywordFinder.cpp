@@ -1,8 +1,8 @@
 #include "keywords/TfKeywordFinder.h"
 
 #include "base/DialogSeam.h"
-#include "base/OffThread.h"
 #include "base/MessageDialogs.h"
+#include "base/OffThread.h"
 #include "base/TCircularProgress.h"
 #include "keywords/KeywordDialogs.h"
 #include "keywords/KeywordListFile.h"
