@@ -29,7 +29,7 @@ TPageRows rows()
     return out;
 }
 
-const TAppSettings& settings()
+TAppSettings& settings()
 {
     static TAppSettings s;
     return s;

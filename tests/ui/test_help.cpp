@@ -227,6 +227,59 @@ private slots:
         again.close();
     }
 
+    void modalDialogsOpenedWhileTheTipShowsComeAboveIt()
+    {
+        setSetting(QStringLiteral("FirstRun"), QVariant());
+        QWidget owner;
+        owner.resize(600, 400);
+        owner.show();
+        TdFirstUse tips(m_settings, &owner);
+        tips.ShowTopic(QStringLiteral("settings"));
+        QTRY_VERIFY(tutorial(tips)->toPlainText().contains(QLatin1String("Settings video")));
+        QVERIFY(tips.StaysOnTop());
+
+        // A window that is not modal leaves the tip on top.
+        QWidget other(nullptr, Qt::Window);
+        other.show();
+        QVERIFY(tips.StaysOnTop());
+        other.hide();
+
+        // While modal dialogs show (one opened from another too), the tip
+        // keeps its page but no longer keeps above them.
+        QMessageBox question(QMessageBox::Question, QStringLiteral("Quorvane"), QStringLiteral("Really?"),
+                             QMessageBox::Yes | QMessageBox::No, &owner);
+        question.open();
+        QVERIFY(question.isVisible());
+        QVERIFY(!tips.StaysOnTop());
+        QVERIFY(tips.isVisible());
+        QDialog nested(&question);
+        nested.setModal(true);
+        nested.show();
+        question.done(QMessageBox::No);
+        QVERIFY(!question.isVisible());
+        QVERIFY(!tips.StaysOnTop());
+        nested.done(QDialog::Rejected);
+
+        // All answered: the tip is on top again, still showing its page.
+        QVERIFY(tips.StaysOnTop());
+        QVERIFY(tips.isVisible());
+        QCOMPARE(tips.CurrentTopic(), QStringLiteral("settings"));
+        QVERIFY(tutorial(tips)->toPlainText().contains(QLatin1String("Settings video")));
+
+        // Closed while a dialog shows, it is on top again when next shown.
+        question.open();
+        QVERIFY(!tips.StaysOnTop());
+        named<QPushButton>(tips, "btnClose")->click();
+        question.done(QMessageBox::No);
+        QVERIFY(tips.StaysOnTop());
+        QVERIFY(!tips.isVisible());
+
+        // Hidden, the tip takes no part.
+        question.open();
+        QVERIFY(tips.StaysOnTop());
+        question.done(QMessageBox::No);
+    }
+
     void videoInTheDefaultBrowserOnlyWhenConfirmed()
     {
         setSetting(QStringLiteral("FirstRun"), QVariant());
@@ -329,6 +382,18 @@ private slots:
         };
         for (const Row& r : rows)
             QCOMPARE(TBrowserView::ResolveLink(QUrl(r.link), page).toString(), r.expected);
+        // Links that stay on the page shown and only move to one of its sections.
+        const QList<std::pair<QString, bool>> sections = {
+            {"#meta", true},
+            {"page.html#meta", true},
+            {"http://site.test/dir/page.html#meta", true},
+            {"other.html#meta", false},
+            {"http://other.test/dir/page.html#meta", false},
+            {"#", false},
+            {"page.html", false},
+        };
+        for (const auto& [link, section] : sections)
+            QVERIFY2(TBrowserView::IsSectionLink(QUrl(link), page) == section, qPrintable(link));
 
         DialogRecorder dialogs;
         TBrowserView view;

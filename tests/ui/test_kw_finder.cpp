@@ -13,6 +13,7 @@
 #include "engines/EngineAddresses.h"
 #include "engines/keywords/KeywordDataService.h"
 #include "engines/keywords/KeywordSourceAddresses.h"
+#include "keywords/KeywordListFile.h"
 #include "keywords/TfKeywordFinder.h"
 #include "keywords/TfKeywordSorter.h"
 #include "main/TfMain.h"
@@ -35,7 +36,9 @@
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -96,6 +99,8 @@ class TestKeywordFinder : public QObject
     std::vector<std::pair<std::string, std::string>> suggestions; // the service's related keywords
     std::map<QString, QString> figures;                           // raw figure per keyword; absent: left out
     bool suggestionsHang = false;
+    // The answer to a counts call whose batch holds a keyword starting with "fail".
+    std::optional<Reply> failingCounts;
 
     void serve()
     {
@@ -113,7 +118,12 @@ class TestKeywordFinder : public QObject
             if (r.param("type") == "suggestion_counts")
                 return suggestionsHang ? Reply::hanging() : Reply::text(serviceAnswer(suggestions));
             std::vector<std::pair<std::string, std::string>> pairs;
-            for (const QString& k : countedKeywords(r)) {
+            const QStringList batch = countedKeywords(r);
+            if (failingCounts && std::any_of(batch.begin(), batch.end(), [](const QString& k) {
+                    return k.startsWith(QLatin1String("fail"));
+                }))
+                return *failingCounts;
+            for (const QString& k : batch) {
                 const auto it = figures.find(k.toLower());
                 if (it != figures.end())
                     pairs.push_back({k.toLower().toStdString(), it->second.toStdString()});
@@ -145,6 +155,13 @@ class TestKeywordFinder : public QObject
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(file);
         f.close();
+        chooseImportFile(path);
+        waitForEnd(named<QPushButton>(*page, "btnImportKeywords"));
+    }
+
+    // The import panel with `path` chosen through Browse, as a user does.
+    void chooseImportFile(const QString& path)
+    {
         named<QPushButton>(*page, "pImportButton")->click();
         DialogRecorder rec;
         rec.answerWith([path](QDialog& d) {
@@ -153,7 +170,6 @@ class TestKeywordFinder : public QObject
         });
         named<QPushButton>(*page, "btnBrowse")->click();
         QCOMPARE(named<QLineEdit>(*page, "edFile")->text(), path);
-        waitForEnd(named<QPushButton>(*page, "btnImportKeywords"));
     }
 
 private slots:
@@ -163,6 +179,7 @@ private slots:
         suggestions.clear();
         figures.clear();
         suggestionsHang = false;
+        failingCounts.reset();
         sorter = std::make_unique<TfKeywordSorter>();
         page = std::make_unique<TfKeywordFinder>([this] { return sorter.get(); }, [this] { ++sorterShown; });
         page->resize(1000, 560);
@@ -260,6 +277,109 @@ private slots:
         QCOMPARE(rowOf(results(), "seo tools").value(1), QStringLiteral("-"));
         QCOMPARE(server->requestCount("/wt/"), 0);
         QCOMPARE(named<QLabel>(*page, "lbStatus")->text(), QStringLiteral("Idle"));
+    }
+
+    void failedCountsShowTheirRowsAsFailedWithTheReason_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("server error") << 500 << QString() << QStringLiteral("HTTP 500");
+        QTest::newRow("refusal page") << 200 << QStringLiteral("<html><body>Access refused for this key</body></html>")
+                                      << QStringLiteral("the service's answer could not be read");
+    }
+
+    void failedCountsShowTheirRowsAsFailedWithTheReason()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        QFETCH(QString, reason);
+        failingCounts = status == 200 ? Reply::html(body.toStdString()) : Reply::statusOnly(status);
+        // 49 keywords fill the first batch, which is answered; the second fails.
+        QByteArray list;
+        for (int i = 0; i < 49; ++i) {
+            list += "good " + QByteArray::number(i) + "\n";
+            figures[QStringLiteral("good %1").arg(i)] = QStringLiteral("1000");
+        }
+        list += "Fail Me\nfail too\n";
+        import(list);
+
+        QCOMPARE(results()->model()->rowCount(), 51);
+        QCOMPARE(rowOf(results(), "good 7"), (QStringList{"good 7", "32", "6", "4", "46"}));
+        for (const char* k : {"Fail Me", "fail too"}) {
+            QCOMPARE(rowOf(results(), k), (QStringList{k, "failed", "failed", "failed", "failed"}));
+            const QModelIndexList hit =
+                results()->model()->match(results()->model()->index(0, 0), Qt::DisplayRole, QString::fromLatin1(k));
+            QCOMPARE(hit.size(), 1);
+            QCOMPARE(hit.first().siblingAtColumn(TfKeywordFinder::colCombined).data(Qt::ToolTipRole).toString(),
+                     QStringLiteral("No search counts: ") + reason);
+        }
+        QCOMPARE(results()->model()->index(0, 1).data(Qt::ToolTipRole), QVariant());
+        QCOMPARE(named<QLabel>(*page, "lbStatus")->text(),
+                 QStringLiteral("Search counts failed for 2 keyword(s): ") + reason);
+
+        // Saved, a failed row carries no figure.
+        results()->selectAll();
+        named<QPushButton>(*page, "btnMove")->click();
+        QCOMPARE(rowOf(saved(), "Fail Me"), (QStringList{"Fail Me", "-"}));
+        QCOMPARE(rowOf(saved(), "good 7"), (QStringList{"good 7", "46"}));
+    }
+
+    void aFailedImportLeavesTheListAsItWas()
+    {
+        figures = {{QStringLiteral("kept"), QStringLiteral("1000")}};
+        import("kept\nalso kept\n");
+        const QStringList before = column(results(), 0);
+        QCOMPARE(before.size(), 2);
+        const int counted = server->requestCount("/kd/v5.4/json.php");
+
+        // Larger than a keyword list can be: refused before it is read.
+        const QString huge = dir.filePath(QStringLiteral("huge.txt"));
+        {
+            QFile f(huge);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(KeywordListFile::MaxFileBytes + 1));
+        }
+        chooseImportFile(huge);
+        {
+            DialogRecorder rec;
+            named<QPushButton>(*page, "btnImportKeywords")->click();
+            QCOMPARE(rec.captions(), QStringList{QStringLiteral("File too large..")});
+            QVERIFY(rec.texts().last().contains(QLatin1String("16 MB")));
+        }
+        QCOMPARE(column(results(), 0), before);
+        QVERIFY(!page->IsFetching());
+
+        // A file that opens but cannot be read (whoever runs the test).
+        const QString unreadable = QStringLiteral("/proc/self/mem");
+        chooseImportFile(unreadable);
+        {
+            DialogRecorder rec;
+            named<QPushButton>(*page, "btnImportKeywords")->click();
+            QCOMPARE(rec.captions(), QStringList{QStringLiteral("Unable to open file..")});
+        }
+        QCOMPARE(column(results(), 0), before);
+        QCOMPARE(server->requestCount("/kd/v5.4/json.php"), counted);
+        QVERIFY(named<QPushButton>(*page, "btnImportKeywords")->isEnabled());
+        QCOMPARE(named<QPushButton>(*page, "btnImportKeywords")->text(), QStringLiteral("Import keywords"));
+    }
+
+    void theReaderRefusesAFileThatIsTooLarge()
+    {
+        // The cap holds in the reader itself, whoever calls it.
+        const QString path = dir.filePath(QStringLiteral("edge.txt"));
+        for (const qint64 size : {KeywordListFile::MaxFileBytes, KeywordListFile::MaxFileBytes + 1}) {
+            {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                QVERIFY(f.resize(size));
+            }
+            QString text;
+            QString error;
+            const bool read = KeywordListFile::ReadText(path, text, error);
+            QCOMPARE(read, size <= KeywordListFile::MaxFileBytes);
+            QCOMPARE(error.contains(QLatin1String("larger than 16 MB")), !read);
+        }
     }
 
     void savedListExportAndSendToSorter()

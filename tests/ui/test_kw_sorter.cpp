@@ -177,6 +177,19 @@ private slots:
         QVERIFY(rec.shown.last().text.startsWith(QStringLiteral("We ran into an error with that file. Please try again")));
         QCOMPARE(column(main(), 0), QStringList{"kept"});
         QCOMPARE(column(main(), 1), QStringList{"1"});
+
+        // A file larger than any keyword list is refused with that reason.
+        const QString huge = dir.filePath(QStringLiteral("huge.txt"));
+        {
+            QFile f(huge);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(KeywordListFile::MaxFileBytes + 1));
+        }
+        answerFile(rec, huge);
+        named<QToolButton>(*page, "btnLoadKeywords")->click();
+        QVERIFY(ended.count() > 1 || ended.wait(10000));
+        QVERIFY(rec.shown.last().text.contains(QStringLiteral("larger than 16 MB")));
+        QCOMPARE(column(main(), 0), QStringList{"kept"});
     }
 
     void pasteSplitsAtCommasAndAddsToTheList()

@@ -6,6 +6,7 @@
 #include "pageanalysis/AnalysisOptions.h"
 #include "pageanalysis/TdAnalysisSettings.h"
 #include "pageanalysis/TdXmlSitemapImport.h"
+#include "settings/TAppSettings.h"
 #include "util/SettingsStore.h"
 
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 namespace {
@@ -69,12 +71,27 @@ class TestPageAnalysisDialogs : public QObject
 {
     Q_OBJECT
 
+    // The program's one settings object, as the main window hands it on.
+    TAppSettings settings;
+
 private slots:
-    void init() { clearStore(); }
+    void init()
+    {
+        clearStore();
+        settings.Load();
+    }
 
     void missingValuesShowEveryOptionOnAndSaveStoresThem()
     {
-        TdAnalysisSettings d;
+        // A switch turned off earlier, then removed from the file: on again.
+        TAnalysisSwitches off;
+        off.FetchGoogle = off.FetchAlexa = off.AnalyzeWords = off.UseIgnoreList = false;
+        QVERIFY(settings.SetAnalysisSwitches(off));
+        clearStore();
+        settings.Load();
+        QCOMPARE(settings.AnalysisSwitches(), TAnalysisSwitches());
+
+        TdAnalysisSettings d(settings);
         for (const char* box : kBoxes)
             QVERIFY(!named<QCheckBox>(d, box)->isChecked()); // the form itself starts off
         d.ReadOptions();
@@ -82,12 +99,20 @@ private slots:
             QVERIFY2(named<QCheckBox>(d, box)->isChecked(), box);
         QCOMPARE(items(d).size(), 38);
 
+        QSignalSpy changed(&settings, &TAppSettings::changed);
         named<QCheckBox>(d, "cbAlexaRank")->click();
         named<QPushButton>(d, "btnSave")->click();
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QVERIFY(d.WriteOptions());
-        const TAnalysisOptions stored = AnalysisOptions::Read();
-        QVERIFY(stored.FetchGoogle && !stored.FetchAlexa && stored.AnalyzeWords && stored.UseIgnoreList);
+        QCOMPARE(changed.count(), 1);
+        TAnalysisSwitches expected;
+        expected.FetchAlexa = false;
+        QCOMPARE(settings.AnalysisSwitches(), expected);
+        // Saved with the rest of the settings: a fresh load reads them back.
+        TAppSettings reloaded;
+        reloaded.Load();
+        QCOMPARE(reloaded.AnalysisSwitches(), expected);
+        QCOMPARE(reloaded.Values(), settings.Values());
         {
             auto s = SettingsStore::open();
             for (const char* key : {"AS-FetchGoogle", "AS-FetchAlexa", "AS-AnalyzeWords", "AS-WordIgnoreList"})
@@ -102,7 +127,7 @@ private slots:
     void addingWordsLowerCasesAndRefusesDuplicates()
     {
         DialogRecorder dialogs;
-        TdAnalysisSettings d;
+        TdAnalysisSettings d(settings);
         d.ReadOptions();
         typeWord(dialogs, QStringLiteral("  The  "));
         named<QPushButton>(d, "bAddWord")->click();
@@ -143,7 +168,7 @@ private slots:
             f.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
         }
         DialogRecorder dialogs;
-        TdAnalysisSettings d;
+        TdAnalysisSettings d(settings);
         d.ReadOptions();
         dialogs.answer(QDialog::Rejected); // keep the current items
         pickFile(dialogs, path);
@@ -174,7 +199,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.txt"));
         DialogRecorder dialogs;
-        TdAnalysisSettings d;
+        TdAnalysisSettings d(settings);
         d.ReadOptions();
         typeWord(dialogs, QStringLiteral("größe"));
         named<QPushButton>(d, "bAddWord")->click();
@@ -238,10 +263,10 @@ private slots:
 
     void bothDialogsFitTheSmallScreen()
     {
-        TdAnalysisSettings settings;
-        settings.ReadOptions();
+        TdAnalysisSettings options(settings);
+        options.ReadOptions();
         TdXmlSitemapImport sitemap;
-        for (QDialog* d : std::initializer_list<QDialog*>{&settings, &sitemap}) {
+        for (QDialog* d : std::initializer_list<QDialog*>{&options, &sitemap}) {
             d->adjustSize();
             QVERIFY2(d->width() <= 1366 && d->height() <= 768 - 80, qPrintable(d->objectName()));
         }

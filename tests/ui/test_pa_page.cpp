@@ -7,6 +7,7 @@
 #include "test_pa_support.h"
 
 #include "help/TBrowserView.h"
+#include "pageanalysis/PageAnalysisReport.h"
 #include "pageanalysis/PageProjectFile.h"
 #include "pageanalysis/TfPageAnalysis.h"
 #include "settings/TAppSettings.h"
@@ -23,7 +24,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 
@@ -75,6 +83,27 @@ QByteArray readAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Clicks the first link of the shown document that leads to `href`, where a
+// user would: on its text in the viewer.
+bool clickLink(TBrowserView& view, const QString& href)
+{
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || fragment.charFormat().anchorHref() != href)
+                continue;
+            QTextCursor cursor(view.document());
+            cursor.setPosition(fragment.position() + 1);
+            view.setTextCursor(cursor);
+            view.ensureCursorVisible();
+            const QPoint at = view.cursorRect(cursor).center() - QPoint(2, 0);
+            QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+            return true;
+        }
+    }
+    return false;
 }
 
 QString sitemap(const FixtureServer& pages, int from, int to)
@@ -371,6 +400,91 @@ private slots:
         QCOMPARE(model->rowCount(), 1);
         QCOMPARE(model->index(0, 0).data().toString(),
                  QStringLiteral("Enter web address here or use the Import from Sitemap button below."));
+    }
+
+    void reportLinksScrollToTheirSectionAndOutsideLinksGoToTheDesktopBrowser()
+    {
+        FixtureServer pages;
+        pages.serveText("/p1", PaGoodPage().toStdString());
+        pages.serveText("/sitemap.xml", sitemap(pages, 1, 1).toStdString(), "text/xml");
+        // The user's own template, with links of every kind beside the sections.
+        const QString userTemplate = ReportsFolder() + PageAnalysisReport::TemplateName;
+        QFile::remove(userTemplate);
+        {
+            QFile f(userTemplate);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray filler;
+            for (int i = 0; i < 200; ++i)
+                filler += "<p>line " + QByteArray::number(i) + "</p>";
+            f.write("<html><body><a name=\"top\"></a><p><a href=\"#end\">To the end</a> "
+                    "<a href=\"https://site.test/guide\">Guide</a> <a href=\"javascript:alert(1)\">Script</a> "
+                    "<a href=\"file:///etc/passwd\">Local</a></p>"
+                    + filler + "<h3><a name=\"end\"></a>End %%score%%</h3><a href=\"#top\">[ Top ]</a>" + filler
+                    + "</body></html>");
+        }
+
+        DialogRecorder dialogs;
+        TfPageAnalysis page(settings);
+        page.resize(1366, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        importSitemap(dialogs, page, pages.url(QStringLiteral("/sitemap.xml")), true);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.IsBusy(), 20000);
+        QTest::mouseClick(named<QPushButton>(page, "btnAnalyze"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.IsBusy(), 20000);
+        auto* urls = named<QComboBox>(page, "cbUrls");
+        QCOMPARE(urls->count(), 1);
+        urls->setCurrentIndex(0);
+        auto* tabs = named<QTabWidget>(page, "pPageReport");
+        const int reportTab = tabs->indexOf(named<QWidget>(page, "pReportSummary"));
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(reportTab).center());
+        QCOMPARE(tabs->currentIndex(), reportTab);
+        auto* browser = named<TBrowserView>(page, "wbReport");
+        QTRY_VERIFY(browser->toPlainText().contains(QLatin1String("End A+")));
+        const QString address = browser->Address();
+        QScrollBar* scroll = browser->verticalScrollBar();
+        scroll->setValue(0);
+
+        // A section link scrolls within the report, which stays loaded.
+        QVERIFY(clickLink(*browser, QStringLiteral("#end")));
+        QTRY_VERIFY(scroll->value() > 0);
+        const int atEnd = scroll->value();
+        QCOMPARE(browser->Address(), address);
+        QVERIFY(browser->toPlainText().contains(QLatin1String("End A+")));
+        QVERIFY(clickLink(*browser, QStringLiteral("#top")));
+        QTRY_VERIFY(scroll->value() < atEnd / 4); // the anchor sits below the top margin
+
+        // An outside web address goes to the desktop browser; other kinds nowhere.
+        for (const char* href : {"https://site.test/guide", "javascript:alert(1)", "file:///etc/passwd"}) {
+            scroll->setValue(0);
+            QVERIFY2(clickLink(*browser, QLatin1String(href)), href);
+        }
+        QCOMPARE(dialogs.opened, QStringList{QStringLiteral("https://site.test/guide")});
+        QCOMPARE(browser->Address(), address);
+        QFile::remove(userTemplate);
+    }
+
+    void theSettingsButtonEditsTheOwnersSettings()
+    {
+        const TAnalysisSwitches before = settings.AnalysisSwitches();
+        QSignalSpy changed(&settings, &TAppSettings::changed);
+        DialogRecorder dialogs;
+        // The user turns the word ignore list off and saves.
+        dialogs.answerWith([](QDialog& d) {
+            auto* box = named<QCheckBox>(d, "cbUseIgnoreList");
+            if (!box->isChecked())
+                return int(QDialog::Rejected);
+            box->click();
+            named<QPushButton>(d, "btnSave")->click();
+            return d.result();
+        });
+        TfPageAnalysis page(settings);
+        QTest::mouseClick(named<QPushButton>(page, "bSettings"), Qt::LeftButton);
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown.first().caption, QStringLiteral("Analysis Settings"));
+        QVERIFY(!settings.AnalysisSwitches().UseIgnoreList);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(settings.SetAnalysisSwitches(before));
     }
 
     void fitsTheSmallScreen()

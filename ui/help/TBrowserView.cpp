@@ -124,8 +124,24 @@ QUrl TBrowserView::ResolveLink(const QUrl& link, const QUrl& pageUrl)
     return {};
 }
 
+bool TBrowserView::IsSectionLink(const QUrl& link, const QUrl& pageUrl)
+{
+    if (!link.hasFragment() || link.fragment().isEmpty())
+        return false;
+    if (link.toString(QUrl::RemoveFragment).isEmpty())
+        return true;
+    const QUrl absolute = link.isRelative() && pageUrl.isValid() ? pageUrl.resolved(link) : link;
+    return pageUrl.isValid() && absolute.adjusted(QUrl::RemoveFragment) == pageUrl.adjusted(QUrl::RemoveFragment);
+}
+
 void TBrowserView::FollowLink(const QUrl& link)
 {
+    // A section of the page shown: scroll there instead of loading the page
+    // again, which would lose the place.
+    if (IsSectionLink(link, m_pageUrl)) {
+        scrollToAnchor(link.fragment(QUrl::FullyDecoded));
+        return;
+    }
     const QUrl target = ResolveLink(link, m_pageUrl);
     if (target.isEmpty())
         return;

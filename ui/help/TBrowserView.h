@@ -10,8 +10,9 @@ class TFetchThread;
 // The program's small embedded browser: shows the program's own HTML (help,
 // reports, texts handed to it) and web pages fetched with the engine's HTTP
 // client, without running anything from them. A link to a web address opens
-// in the desktop browser; links to the program's own files open here; any
-// other kind of link is ignored.
+// in the desktop browser; links to the program's own files open here, links
+// to a section of the page shown scroll to it; any other kind of link is
+// ignored.
 class TBrowserView : public QTextBrowser
 {
     Q_OBJECT
@@ -38,6 +39,8 @@ public:
     // against the page), or an empty URL when it is neither a web address nor
     // one of the program's files.
     static QUrl ResolveLink(const QUrl& link, const QUrl& pageUrl);
+    // A link to a section ("#name") of the page at `pageUrl` itself.
+    static bool IsSectionLink(const QUrl& link, const QUrl& pageUrl);
 
     QVariant loadResource(int type, const QUrl& name) override;
 

@@ -6,7 +6,9 @@
 #include "help/TBrowserView.h"
 #include "util/SettingsStore.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -44,6 +46,8 @@ TdFirstUse::TdFirstUse(const TAppSettings& settings, QWidget* parent)
     connect(btnClose, &QPushButton::clicked, this, &TdFirstUse::btnCloseClick);
 
     wbTutorial->Navigate(QStringLiteral("about:blank"));
+    // Every modal dialog of the program passes here on its way to the screen.
+    qApp->installEventFilter(this);
 }
 
 void TdFirstUse::ShowTopic(const QString& shortName)
@@ -83,8 +87,68 @@ void TdFirstUse::btnCloseClick()
 
 void TdFirstUse::hideEvent(QHideEvent* event)
 {
-    // A page still loading or playing stops with the window.
-    wbTutorial->Stop();
-    wbTutorial->Navigate(QStringLiteral("about:blank"));
+    // A page still loading or playing stops with the window (not when it
+    // only moves between stacking levels).
+    if (!m_restacking) {
+        wbTutorial->Stop();
+        wbTutorial->Navigate(QStringLiteral("about:blank"));
+    }
     QDialog::hideEvent(event);
+}
+
+bool TdFirstUse::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Hide) && watched != this && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow() && widget->isModal()) {
+            if (type == QEvent::Show)
+                ModalShown(widget);
+            else
+                ModalHidden(widget);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TdFirstUse::ModalShown(QWidget* dialog)
+{
+    if (!isVisible() || m_modals.contains(dialog))
+        return;
+    m_modals.append(dialog);
+    SetStaysOnTop(false);
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void TdFirstUse::ModalHidden(QWidget* dialog)
+{
+    if (!m_modals.removeAll(dialog))
+        return;
+    m_modals.removeAll(nullptr);
+    for (const QPointer<QWidget>& other : std::as_const(m_modals))
+        if (other->isVisible())
+            return;
+    m_modals.clear();
+    // Also when the tip was closed meanwhile: it shows on top next time.
+    SetStaysOnTop(true);
+}
+
+void TdFirstUse::SetStaysOnTop(bool on)
+{
+    if (StaysOnTop() == on)
+        return;
+    const bool shown = isVisible();
+    // Changing the hint hides the window; it comes back where it was,
+    // without taking the focus from the dialog.
+    m_restacking = true;
+    const QPoint at = pos();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (shown) {
+        setAttribute(Qt::WA_ShowWithoutActivating, true);
+        move(at);
+        show();
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+    }
+    m_restacking = false;
 }

@@ -4,6 +4,7 @@
 #include "seproject/CsvWriter.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -105,6 +106,11 @@ TKeywordRows ReadRows(const QString& text, QChar& delimiter)
     return rows;
 }
 
+QString MaxFileSizeText()
+{
+    return QStringLiteral("%1 MB").arg(MaxFileBytes / (1024 * 1024));
+}
+
 bool ReadText(const QString& fileName, QString& text, QString& error)
 {
     QFile file(fileName);
@@ -112,13 +118,35 @@ bool ReadText(const QString& fileName, QString& text, QString& error)
         error = file.errorString();
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    const QString tooLarge = QStringLiteral("The file is larger than ") + MaxFileSizeText()
+                             + QStringLiteral(", more than a keyword list can be.");
+    if (file.size() > MaxFileBytes) {
+        error = tooLarge;
+        return false;
+    }
+    // Read one byte past the limit: a file that grew meanwhile is refused too.
+    const QByteArray bytes = file.read(MaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         error = file.errorString();
         return false;
     }
+    if (bytes.size() > MaxFileBytes) {
+        error = tooLarge;
+        return false;
+    }
     text = BodyDecoder::decode(bytes, QByteArray());
     return true;
+}
+
+QStringList KeywordLines(const QString& text)
+{
+    QStringList keywords;
+    for (const QString& line : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+        const QString keyword = line.trimmed();
+        if (!keyword.isEmpty())
+            keywords.append(keyword);
+    }
+    return keywords;
 }
 
 QString GuardKeyword(const QString& keyword)

@@ -32,8 +32,18 @@ QStringList SplitLine(const QString& line, QChar delimiter);
 // taken off again.
 TKeywordRows ReadRows(const QString& text, QChar& delimiter);
 
-// The file's text, decoded; false (with the reason) when it cannot be read.
+// The largest file read as a keyword list (several hundred thousand
+// keywords); a larger one is refused before anything is read into memory.
+inline constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
+// "16 MB", for messages.
+QString MaxFileSizeText();
+
+// The file's text, decoded; false (with the reason) when it cannot be read
+// or is larger than MaxFileBytes.
 bool ReadText(const QString& fileName, QString& text, QString& error);
+
+// The keywords of a list's text: each line trimmed, blank lines left out.
+QStringList KeywordLines(const QString& text);
 
 // A keyword that a spreadsheet would take for a formula ("=", "+", "-" or
 // "@" first) written with an apostrophe in front, so it stays text.

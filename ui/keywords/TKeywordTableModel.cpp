@@ -1,5 +1,7 @@
 #include "keywords/TKeywordTableModel.h"
 
+#include <QColor>
+
 #include <algorithm>
 
 TKeywordTableModel::TKeywordTableModel(const QStringList& headers, int shownColumns, QObject* parent)
@@ -27,6 +29,14 @@ QVariant TKeywordTableModel::data(const QModelIndex& index, int role) const
         return m_rows.at(index.row()).value(index.column());
     if (role == Qt::TextAlignmentRole && index.column() > 0)
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    if ((role == Qt::ToolTipRole || role == Qt::ForegroundRole) && !m_failures.isEmpty()) {
+        const QString failure = FailureOf(index.row());
+        if (failure.isEmpty())
+            return {};
+        if (role == Qt::ForegroundRole)
+            return QColor(Qt::darkRed);
+        return QStringLiteral("No search counts: ") + failure;
+    }
     return {};
 }
 
@@ -121,6 +131,7 @@ void TKeywordTableModel::SetRows(TKeywordRows rows)
     m_sortColumn = -1;
     m_indexValid = false;
     m_received.clear();
+    m_failures.clear();
     m_changed.clear();
     m_dirtyFirst = m_dirtyLast = -1;
     endResetModel();
@@ -196,17 +207,44 @@ bool TKeywordTableModel::SetCounts(const QString& keyword, const QStringList& co
     for (int c = 0; c < counts.size() && c + 1 < r.size(); ++c)
         r[c + 1] = counts.at(c);
     m_received.insert(keyword.toCaseFolded());
+    m_failures.remove(keyword.toCaseFolded());
+    MarkChanged(keyword, row);
+    return true;
+}
+
+bool TKeywordTableModel::SetFailed(const QString& keyword, const QString& reason, const QString& mark)
+{
+    const int row = FindKeyword(keyword);
+    if (row < 0 || m_received.contains(keyword.toCaseFolded()))
+        return false;
+    TKeywordRow& r = m_rows[row];
+    for (int c = 1; c < r.size(); ++c)
+        r[c] = mark;
+    m_failures.insert(keyword.toCaseFolded(), reason);
+    MarkChanged(keyword, row);
+    return true;
+}
+
+void TKeywordTableModel::MarkChanged(const QString& keyword, int row)
+{
     m_changed.insert(keyword.toCaseFolded());
     m_dirtyFirst = m_dirtyFirst < 0 ? row : std::min(m_dirtyFirst, row);
     m_dirtyLast = std::max(m_dirtyLast, row);
-    return true;
+}
+
+QString TKeywordTableModel::FailureOf(int row) const
+{
+    if (m_failures.isEmpty() || row < 0 || row >= m_rows.size())
+        return {};
+    return m_failures.value(m_rows.at(row).value(0).toCaseFolded());
 }
 
 void TKeywordTableModel::EndUpdates()
 {
     if (m_dirtyFirst < 0)
         return;
-    emit dataChanged(index(m_dirtyFirst, 0), index(m_dirtyLast, m_shown - 1), {Qt::DisplayRole});
+    emit dataChanged(index(m_dirtyFirst, 0), index(m_dirtyLast, m_shown - 1),
+                     {Qt::DisplayRole, Qt::ToolTipRole, Qt::ForegroundRole});
     m_dirtyFirst = m_dirtyLast = -1;
     // Each changed row moves to its place; the rest of the list is in order
     // already, so this costs far less than sorting it again.
@@ -280,7 +318,8 @@ int TKeywordTableModel::MarkMissing(const QString& mark)
 {
     int marked = 0;
     for (TKeywordRow& r : m_rows) {
-        if (m_received.contains(r.value(0).toCaseFolded()))
+        const QString folded = r.value(0).toCaseFolded();
+        if (m_received.contains(folded) || m_failures.contains(folded))
             continue;
         for (int c = 1; c < r.size(); ++c)
             r[c] = mark;

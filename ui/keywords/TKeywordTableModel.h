@@ -44,16 +44,25 @@ public:
     // Removes the rows at these indexes (any order, repeats allowed).
     void RemoveRowsAt(QList<int> rows);
     // Sets cells of the first row whose keyword equals `keyword`, letters
-    // compared without regard to case; false when no row has it. Emits
-    // nothing: the caller ends a batch with EndUpdates().
+    // compared without regard to case (a failure it had is forgotten); false
+    // when no row has it. Emits nothing: the caller ends a batch with
+    // EndUpdates().
     bool SetCounts(const QString& keyword, const QStringList& counts);
     // One dataChanged for what SetCounts changed since the last call; then,
     // when the list has a sort column, the one changed row moves to its
     // place, or the list is sorted again when several changed.
     void EndUpdates();
     // Sets every count of the rows that SetCounts never reached to `mark`
-    // (a row whose figures round to 0 keeps them). Returns how many were marked.
+    // (a row whose figures round to 0 keeps them; a failed row keeps its
+    // mark). Returns how many were marked.
     int MarkMissing(const QString& mark);
+    // The counts of the first row holding `keyword` could not be had: they
+    // are set to `mark` and the row carries `reason` as its tool tip. A row
+    // that received counts keeps them (false then, or when no row has it).
+    // Emits nothing: the caller ends a batch with EndUpdates().
+    bool SetFailed(const QString& keyword, const QString& reason, const QString& mark);
+    // Why the counts of `row` failed; empty when they did not.
+    QString FailureOf(int row) const;
     // The first row whose keyword equals `keyword` without regard to case; -1 when none.
     int FindKeyword(const QString& keyword) const;
 
@@ -70,6 +79,8 @@ public:
 private:
     TKeywordRow Padded(TKeywordRow row) const;
     void BuildIndex() const;
+    // Notes a changed row for the next EndUpdates.
+    void MarkChanged(const QString& keyword, int row);
     // Moves one row to where the sort order puts it among the others.
     void Reposition(int row);
 
@@ -85,6 +96,8 @@ private:
     mutable QStringList m_folded;
     // Case-folded keywords that received counts.
     QSet<QString> m_received;
+    // Case-folded keyword -> why its counts failed.
+    QHash<QString, QString> m_failures;
     // Case-folded keywords whose counts changed since the last EndUpdates.
     QSet<QString> m_changed;
     int m_dirtyFirst = -1;

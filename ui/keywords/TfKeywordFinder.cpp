@@ -2,6 +2,7 @@
 
 #include "base/DialogSeam.h"
 #include "base/MessageDialogs.h"
+#include "base/OffThread.h"
 #include "base/TCircularProgress.h"
 #include "keywords/KeywordDialogs.h"
 #include "keywords/KeywordListFile.h"
@@ -12,6 +13,7 @@
 #include "tasks/keywords/TKeywordFinderBoss.h"
 #include "tasks/keywords/TKeywordPopularity.h"
 #include "tasks/keywords/TKeywordSuggestionBoss.h"
+#include "util/ProgramLog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSlider>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -32,6 +33,7 @@ namespace {
 
 const QString kIdle = QStringLiteral("Idle");
 const QString kNothingFound = QStringLiteral("Sorry nothing found for that keyword..");
+const QString kFailedMark = QStringLiteral("failed");
 const QStringList kZeroCounts{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
 
 TKeywordRow newRow(const QString& keyword)
@@ -269,7 +271,7 @@ int TfKeywordFinder::TargetCount() const
 
 bool TfKeywordFinder::IsFetching() const
 {
-    return SuggestionBoss || FinderBoss || PopularityBoss;
+    return SuggestionBoss || FinderBoss || PopularityBoss || m_reading;
 }
 
 QTableView* TfKeywordFinder::FocusedList() const
@@ -332,6 +334,7 @@ void TfKeywordFinder::StartPopularity()
         CountQueue.clear();
     };
     connect(boss, &TKeywordPopularity::countsFound, this, &TfKeywordFinder::CountsFound);
+    connect(boss, &TKeywordPopularity::countsFailed, this, &TfKeywordFinder::CountsFailed);
     WireAndStart(boss);
 }
 
@@ -341,7 +344,7 @@ void TfKeywordFinder::aFetchKeywordsExecute()
         return;
     const QString seed = edKeyword->text().toLower();
     Aborted = false;
-    m_failure.clear();
+    ClearFailures();
     btnFetch->setText(aAbortFetch->text());
     ShowCircularProgress(advProgress, true);
     lbThreads->show();
@@ -420,15 +423,33 @@ void TfKeywordFinder::BossTerminate(TBoss* boss)
     lbThreads->hide();
     btnFetch->setText(aFetchKeywords->text());
     btnImportKeywords->setText(aImportKeywords->text());
-    if (!m_failure.isEmpty())
-        lbStatus->setText(QStringLiteral("Failed: ") + m_failure);
-    else
-        lbStatus->setText(m_results->rowCount() < 2 ? kNothingFound : kIdle);
+    lbStatus->setText(EndStatus());
     ExpandQueue.clear();
     lbThreads->setText(QStringLiteral("Threads running: 0"));
     UpdateCounts();
     UpdateActions();
     emit runEnded();
+}
+
+void TfKeywordFinder::ClearFailures()
+{
+    m_failure.clear();
+    m_failedCounts = 0;
+    m_countsFailure.clear();
+}
+
+QString TfKeywordFinder::CountsFailureText() const
+{
+    return QStringLiteral("Search counts failed for %1 keyword(s): %2").arg(m_failedCounts).arg(m_countsFailure);
+}
+
+QString TfKeywordFinder::EndStatus() const
+{
+    if (!m_failure.isEmpty())
+        return QStringLiteral("Failed: ") + m_failure;
+    if (m_failedCounts > 0)
+        return CountsFailureText();
+    return m_results->rowCount() < 2 ? kNothingFound : kIdle;
 }
 
 void TfKeywordFinder::StatusReported(const TBossStatus& status)
@@ -454,6 +475,18 @@ void TfKeywordFinder::CountsFound(const TKeywordPopularityMsg& msg)
     for (const TKeywordPopularityResult& r : msg.Results)
         m_results->SetCounts(r.Keyword, {r.Google, r.Yahoo, r.Msn, r.Combined});
     m_results->EndUpdates();
+}
+
+void TfKeywordFinder::CountsFailed(const TKeywordCountsFailure& failure)
+{
+    // The task has logged it; the rows show it, never as figures.
+    for (const QString& k : failure.Keywords)
+        if (m_results->SetFailed(k, failure.Reason, kFailedMark))
+            ++m_failedCounts;
+    m_results->EndUpdates();
+    if (m_countsFailure.isEmpty())
+        m_countsFailure = failure.Reason;
+    lbStatus->setText(CountsFailureText());
 }
 
 void TfKeywordFinder::aAbortFetchExecute()
@@ -485,30 +518,54 @@ void TfKeywordFinder::aImportKeywordsExecute()
                                               "select a text file to use"));
         return;
     }
-    QString text;
-    QString error;
-    if (!KeywordListFile::ReadText(fileName, text, error)) {
+    if (QFileInfo(fileName).size() > KeywordListFile::MaxFileBytes) {
+        ProgramLog::LogFailure(QStringLiteral("Keyword import"), fileName + QStringLiteral(": too large to import"));
+        ShowStopMessageCaption(QStringLiteral("File too large.."),
+                               QStringLiteral("That file is larger than %1, more than a keyword list can be. "
+                                              "Please import a smaller list.")
+                                   .arg(KeywordListFile::MaxFileSizeText()));
+        return;
+    }
+    // Read into a list of its own, off the window thread; the current list
+    // changes only once the file has been read.
+    struct TRead
+    {
+        bool Ok = false;
+        QString Error;
+        QStringList Keywords;
+    };
+    m_reading = true;
+    UpdateActions();
+    const TRead read = RunOffThread([fileName] {
+        TRead r;
+        QString text;
+        r.Ok = KeywordListFile::ReadText(fileName, text, r.Error);
+        if (r.Ok)
+            r.Keywords = KeywordListFile::KeywordLines(text);
+        return r;
+    });
+    m_reading = false;
+    if (!read.Ok) {
+        ProgramLog::LogFailure(QStringLiteral("Keyword import"), fileName + QStringLiteral(": ") + read.Error);
         ShowStopMessageCaption(QStringLiteral("Unable to open file.."),
                                QStringLiteral("We couldn't open that file... is it being used by something "
                                               "else?<br><br>")
-                                   + error.toHtmlEscaped());
+                                   + read.Error.toHtmlEscaped());
+        UpdateActions();
         return;
     }
     CountQueue.clear();
     Aborted = false;
-    m_failure.clear();
+    ClearFailures();
     btnImportKeywords->setText(aAbortFetch->text());
     FinderDone = false;
     ShowCircularProgress(advProgress, true);
     m_results->Clear();
     TKeywordRows rows;
-    for (const QString& line : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
-        const QString keyword = line.trimmed();
-        if (keyword.isEmpty())
-            continue;
+    rows.reserve(read.Keywords.size());
+    for (const QString& keyword : read.Keywords)
         rows.append(newRow(keyword));
-        CountQueue.append(keyword);
-    }
+    CountQueue = read.Keywords;
     m_results->Append(rows);
     lbStatus->setText(QStringLiteral("Fetching popularity figures.."));
     FinderDone = true;
@@ -529,7 +586,8 @@ void TfKeywordFinder::aMoveToSavedExecute()
     TKeywordRows moved;
     for (int r : rows) {
         const TKeywordRow& row = m_results->Row(r);
-        const QString combined = row.value(colCombined);
+        // A failed row has no figures to keep.
+        const QString combined = m_results->FailureOf(r).isEmpty() ? row.value(colCombined) : QStringLiteral("-");
         moved.append({row.value(colKeyword), combined.isEmpty() ? QStringLiteral("0") : combined});
     }
     m_saved->Append(moved);

@@ -2,6 +2,7 @@
 
 #include "keywords/TKeywordTableModel.h"
 #include "model/UntThreadMessages.h"
+#include "tasks/keywords/TKeywordPopularityWorker.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -43,7 +44,8 @@ public:
                     QWidget* parent = nullptr);
     ~TfKeywordFinder() override;
 
-    // A fetch or an import runs (one of the three bosses exists).
+    // A fetch or an import runs (one of the three bosses exists, or an
+    // import file is being read).
     bool IsFetching() const;
 
     // Result list columns.
@@ -72,6 +74,11 @@ private:
     void StatusReported(const TBossStatus& status);
     void KeywordsFound(const TKeywordFinderResult& result);
     void CountsFound(const TKeywordPopularityMsg& msg);
+    void CountsFailed(const TKeywordCountsFailure& failure);
+    // What the status line says when a run ends.
+    QString EndStatus() const;
+    QString CountsFailureText() const;
+    void ClearFailures();
     void aAbortFetchExecute();
     void aImportKeywordsExecute();
     void aImportBrowseExecute();
@@ -94,9 +101,13 @@ private:
     QStringList ExpandQueue;
     QStringList CountQueue;
     bool FinderDone = false;
+    bool m_reading = false;
     bool Aborted = false;
     // The first failure of the run, shown when it ends.
     QString m_failure;
+    // Keywords whose search counts failed in this run, and the first reason.
+    int m_failedCounts = 0;
+    QString m_countsFailure;
 
     QGroupBox* agbHeader = nullptr;
     TCircularProgress* advProgress = nullptr;

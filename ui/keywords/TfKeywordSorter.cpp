@@ -9,6 +9,7 @@
 #include "keywords/TKeywordJob.h"
 #include "keywords/TdBusyMessage.h"
 #include "seproject/TdClipboardPaste.h"
+#include "util/ProgramLog.h"
 #include "util/UntGlobal.h"
 
 #include <QAction>
@@ -375,15 +376,19 @@ void TfKeywordSorter::aImportFromFileExecute()
             return !cancel.load();
         },
         [=, this] {
-            if (!error->isEmpty()) {
-                ShowStopMessageCaption(kProductCaption, QStringLiteral("We ran into an error with that file. Please try "
-                                                                       "again<br><br>")
-                                                            + error->toHtmlEscaped());
-                return;
-            }
+            if (!error->isEmpty())
+                return ShowFileError(*error);
             m_delimiter = *delimiter;
             m_main->SetRows(std::move(*result));
         });
+}
+
+void TfKeywordSorter::ShowFileError(const QString& error)
+{
+    ProgramLog::LogFailure(QStringLiteral("Keyword sorter"), error);
+    ShowStopMessageCaption(kProductCaption,
+                           QStringLiteral("We ran into an error with that file. Please try again<br><br>")
+                               + error.toHtmlEscaped());
 }
 
 void TfKeywordSorter::aImportFromClipboardExecute()
@@ -407,17 +412,21 @@ void TfKeywordSorter::aImportFromClipboardExecute()
     }
     auto rows = std::make_shared<TKeywordRows>(m_main->Rows());
     auto delimiter = std::make_shared<QChar>(m_delimiter);
+    auto error = std::make_shared<QString>();
     RunListJob(
         QStringLiteral("Importing keywords"),
         [=](const std::atomic_bool& cancel, const KeywordListRules::Progress&) {
             QString read;
-            QString error;
-            if (KeywordListFile::ReadText(pasteFile, read, error))
-                rows->append(KeywordListFile::ReadRows(read, *delimiter));
+            if (!KeywordListFile::ReadText(pasteFile, read, *error))
+                return true;
+            rows->append(KeywordListFile::ReadRows(read, *delimiter));
             KeywordListRules::RemoveEmptyRows(*rows);
             return !cancel.load();
         },
         [=, this] {
+            // A paste that could not be read again (too large, say) adds nothing.
+            if (!error->isEmpty())
+                return ShowFileError(*error);
             m_delimiter = *delimiter;
             m_main->SetRows(std::move(*rows));
         });

@@ -53,6 +53,8 @@ signals:
     void operationEnded();
 
 private:
+    // A list file that could not be read: logged and shown with the reason.
+    void ShowFileError(const QString& error);
     void BuildForm();
     void CreateActions();
     QGroupBox* KeywordListGroup(const QString& title, QTableView*& view, TKeywordTableModel* model,

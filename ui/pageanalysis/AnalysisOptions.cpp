@@ -1,19 +1,12 @@
 #include "pageanalysis/AnalysisOptions.h"
 
-#include "util/RegistryHelpers.h"
+#include "settings/TAppSettings.h"
 #include "util/SettingsStore.h"
 #include "util/UntGlobal.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
-
-namespace {
-const QString kFetchGoogle = QStringLiteral("AS-FetchGoogle");
-const QString kFetchAlexa = QStringLiteral("AS-FetchAlexa");
-const QString kAnalyzeWords = QStringLiteral("AS-AnalyzeWords");
-const QString kUseIgnoreList = QStringLiteral("AS-WordIgnoreList");
-} // namespace
 
 namespace AnalysisOptions {
 
@@ -31,34 +24,21 @@ QString WordListPath()
     return DataFolder() + QStringLiteral("IgnoredWords.txt");
 }
 
-TAnalysisOptions Read()
+TAnalysisOptions Read(const TAppSettings& settings)
 {
     TAnalysisOptions options;
-    SettingsStore::Read([&options](const QSettings& s) {
-        options.FetchGoogle = ReadRegBool(s, kFetchGoogle, true);
-        options.FetchAlexa = ReadRegBool(s, kFetchAlexa, true);
-        options.AnalyzeWords = ReadRegBool(s, kAnalyzeWords, true);
-        options.UseIgnoreList = ReadRegBool(s, kUseIgnoreList, true);
-    });
+    options.Switches = settings.AnalysisSwitches();
     if (!QFile::exists(WordListPath()) || !ReadWordFile(WordListPath(), options.IgnoreList))
         options.IgnoreList = BuiltInWords();
     return options;
 }
 
-bool Write(const TAnalysisOptions& options, QString* error)
+bool Write(TAppSettings& settings, const TAnalysisOptions& options, QString* error)
 {
-    {
-        auto s = SettingsStore::open();
-        s->setValue(kFetchGoogle, options.FetchGoogle);
-        s->setValue(kFetchAlexa, options.FetchAlexa);
-        s->setValue(kAnalyzeWords, options.AnalyzeWords);
-        s->setValue(kUseIgnoreList, options.UseIgnoreList);
-        s->sync();
-        if (s->status() != QSettings::NoError) {
-            if (error)
-                *error = QStringLiteral("The settings could not be stored in ") + SettingsStore::filePath();
-            return false;
-        }
+    if (!settings.SetAnalysisSwitches(options.Switches)) {
+        if (error)
+            *error = QStringLiteral("The settings could not be stored in ") + SettingsStore::filePath();
+        return false;
     }
     return WriteWordFile(WordListPath(), options.IgnoreList, error);
 }

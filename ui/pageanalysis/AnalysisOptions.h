@@ -1,22 +1,23 @@
 #pragma once
 
+#include "settings/SettingsIO.h"
+
 #include <QString>
 #include <QStringList>
 
+class TAppSettings;
+
 // The page-analysis options and the list of words the word count leaves out.
-// The four switches live in the program's settings store (each on while it
-// has never been written); the word list in "IgnoredWords.txt" of the data
-// folder, the built-in list while that file does not exist.
+// The four switches are values of the program's settings (each on while it
+// has never been written); the word list lives in "IgnoredWords.txt" of the
+// data folder, the built-in list while that file does not exist.
 struct TAnalysisOptions
 {
-    bool FetchGoogle = true;
-    bool FetchAlexa = true;
-    bool AnalyzeWords = true;
-    bool UseIgnoreList = true;
+    TAnalysisSwitches Switches;
     QStringList IgnoreList;
 
     // The words to hand to an analysis: the list when it is used, else none.
-    QStringList IgnoreWords() const { return UseIgnoreList ? IgnoreList : QStringList(); }
+    QStringList IgnoreWords() const { return Switches.UseIgnoreList ? IgnoreList : QStringList(); }
 };
 
 namespace AnalysisOptions {
@@ -25,10 +26,10 @@ namespace AnalysisOptions {
 const QStringList& BuiltInWords();
 QString WordListPath();
 
-TAnalysisOptions Read();
-// Stores the switches, then replaces the word-list file. False (with the
-// reason in `error`) when the file could not be written.
-bool Write(const TAnalysisOptions& options, QString* error);
+TAnalysisOptions Read(const TAppSettings& settings);
+// Stores the switches in `settings`, then replaces the word-list file. False
+// (with the reason in `error`) when either could not be written.
+bool Write(TAppSettings& settings, const TAnalysisOptions& options, QString* error);
 
 // A word file: one word per line, lines ending in CR LF, written as UTF-8.
 // Reading recognises a byte-order mark (UTF-8 or UTF-16) and takes any other

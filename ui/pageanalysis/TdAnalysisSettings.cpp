@@ -3,6 +3,7 @@
 #include "base/FormParts.h"
 #include "base/MessageDialogs.h"
 #include "pageanalysis/PageDialogs.h"
+#include "util/ProgramLog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -16,8 +17,9 @@ namespace {
 const QString kTextFilter = QStringLiteral("Text Files (*.txt)");
 }
 
-TdAnalysisSettings::TdAnalysisSettings(QWidget* parent)
+TdAnalysisSettings::TdAnalysisSettings(TAppSettings& settings, QWidget* parent)
     : TfBase(parent)
+    , m_settings(settings)
 {
     FormCreate();
     setObjectName(QStringLiteral("dlgAnalysisSettings"));
@@ -84,15 +86,15 @@ TdAnalysisSettings::TdAnalysisSettings(QWidget* parent)
 
 void TdAnalysisSettings::ReadOptions()
 {
-    SetOptions(AnalysisOptions::Read());
+    SetOptions(AnalysisOptions::Read(m_settings));
 }
 
 bool TdAnalysisSettings::WriteOptions()
 {
     QString error;
-    if (AnalysisOptions::Write(Options(), &error))
+    if (AnalysisOptions::Write(m_settings, Options(), &error))
         return true;
-    qWarning("Analysis settings: %s", qPrintable(error));
+    ProgramLog::LogFailure(QStringLiteral("Analysis settings"), error);
     ShowStopMessageCaption(QStringLiteral("Analysis Settings"), error.toHtmlEscaped());
     return false;
 }
@@ -100,20 +102,20 @@ bool TdAnalysisSettings::WriteOptions()
 TAnalysisOptions TdAnalysisSettings::Options() const
 {
     TAnalysisOptions o;
-    o.FetchGoogle = cbGoogleRank->isChecked();
-    o.FetchAlexa = cbAlexaRank->isChecked();
-    o.AnalyzeWords = cbProcessWords->isChecked();
-    o.UseIgnoreList = cbUseIgnoreList->isChecked();
+    o.Switches.FetchGoogle = cbGoogleRank->isChecked();
+    o.Switches.FetchAlexa = cbAlexaRank->isChecked();
+    o.Switches.AnalyzeWords = cbProcessWords->isChecked();
+    o.Switches.UseIgnoreList = cbUseIgnoreList->isChecked();
     o.IgnoreList = Words();
     return o;
 }
 
 void TdAnalysisSettings::SetOptions(const TAnalysisOptions& options)
 {
-    cbGoogleRank->setChecked(options.FetchGoogle);
-    cbAlexaRank->setChecked(options.FetchAlexa);
-    cbProcessWords->setChecked(options.AnalyzeWords);
-    cbUseIgnoreList->setChecked(options.UseIgnoreList);
+    cbGoogleRank->setChecked(options.Switches.FetchGoogle);
+    cbAlexaRank->setChecked(options.Switches.FetchAlexa);
+    cbProcessWords->setChecked(options.Switches.AnalyzeWords);
+    cbUseIgnoreList->setChecked(options.Switches.UseIgnoreList);
     lbIgnoreList->clear();
     lbIgnoreList->addItems(options.IgnoreList);
 }

@@ -8,13 +8,14 @@ class QCheckBox;
 class QGroupBox;
 class QListWidget;
 class QPushButton;
+class TAppSettings;
 
 // Edits the page-analysis options and the words the word count leaves out.
 class TdAnalysisSettings : public TfBase
 {
     Q_OBJECT
 public:
-    explicit TdAnalysisSettings(QWidget* parent = nullptr);
+    explicit TdAnalysisSettings(TAppSettings& settings, QWidget* parent = nullptr);
 
     // Loads the stored options and word list into the dialog.
     void ReadOptions();
@@ -32,6 +33,7 @@ private:
     void ExportList();
     QStringList Words() const;
 
+    TAppSettings& m_settings;
     QGroupBox* AdvGroupBox1 = nullptr;
     QCheckBox* cbGoogleRank = nullptr;
     QCheckBox* cbAlexaRank = nullptr;

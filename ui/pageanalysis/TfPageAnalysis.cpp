@@ -48,7 +48,7 @@ void removeReports(const QString& folder)
 }
 } // namespace
 
-TfPageAnalysis::TfPageAnalysis(const TAppSettings& settings, QWidget* parent)
+TfPageAnalysis::TfPageAnalysis(TAppSettings& settings, QWidget* parent)
     : QWidget(parent)
     , m_settings(settings)
 {
@@ -269,7 +269,7 @@ void TfPageAnalysis::AnalyzePages()
     cbUrls->clear();
     removeReports(m_reportFolder);
     wbReport->Navigate(QStringLiteral("about:blank"));
-    m_ignoreWords = AnalysisOptions::Read().IgnoreWords();
+    m_ignoreWords = AnalysisOptions::Read(m_settings).IgnoreWords();
     StartAnalyses();
 }
 
@@ -475,7 +475,7 @@ void TfPageAnalysis::DeleteProject()
 
 void TfPageAnalysis::ShowSettings()
 {
-    TdAnalysisSettings dialog(this);
+    TdAnalysisSettings dialog(m_settings, this);
     dialog.ReadOptions();
     if (DialogSeam::Exec(dialog) == QDialog::Accepted)
         dialog.WriteOptions();

@@ -37,7 +37,7 @@ public:
     static constexpr int MaxRunning = 5;
     static const QString UnsavedProject;
 
-    explicit TfPageAnalysis(const TAppSettings& settings, QWidget* parent = nullptr);
+    explicit TfPageAnalysis(TAppSettings& settings, QWidget* parent = nullptr);
     ~TfPageAnalysis() override;
 
     bool IsBusy() const override { return m_busy; }
@@ -93,7 +93,7 @@ private:
     void OpenPageCell(const QModelIndex& index);
     void SortByColumn(int column);
 
-    const TAppSettings& m_settings;
+    TAppSettings& m_settings;
     QString m_folder;
     QString m_projectName;
     QString m_reportFolder;

@@ -50,6 +50,11 @@ bool Load(TSettingsValues& values)
     v.SEDelay = std::clamp(ReadRegInteger(*s, QStringLiteral("SEDelay"), 1), 1, 60);
     v.CheckUpdates = ReadRegBool(*s, QStringLiteral("CheckUpdates"), true);
 
+    v.Analysis.FetchGoogle = ReadRegBool(*s, QStringLiteral("AS-FetchGoogle"), true);
+    v.Analysis.FetchAlexa = ReadRegBool(*s, QStringLiteral("AS-FetchAlexa"), true);
+    v.Analysis.AnalyzeWords = ReadRegBool(*s, QStringLiteral("AS-AnalyzeWords"), true);
+    v.Analysis.UseIgnoreList = ReadRegBool(*s, QStringLiteral("AS-WordIgnoreList"), true);
+
     const QString location = ReadRegString(*s, QStringLiteral("GoogleLoc"), QStringLiteral("United States"));
     const auto known = std::find_if(GoogleLocations().begin(), GoogleLocations().end(), [&](const QString& name) {
         return name.compare(location, Qt::CaseInsensitive) == 0;
@@ -78,6 +83,10 @@ bool Save(const TSettingsValues& v)
     s->setValue(QStringLiteral("DefaultBrowserVideos"), v.DefaultBrowserVideos ? 1 : 0);
     s->setValue(QStringLiteral("ProxyBasicAuthentication"), v.Proxy.BasicAuthentication ? 1 : 0);
     s->setValue(QStringLiteral("SEDelay"), v.SEDelay);
+    s->setValue(QStringLiteral("AS-FetchGoogle"), v.Analysis.FetchGoogle);
+    s->setValue(QStringLiteral("AS-FetchAlexa"), v.Analysis.FetchAlexa);
+    s->setValue(QStringLiteral("AS-AnalyzeWords"), v.Analysis.AnalyzeWords);
+    s->setValue(QStringLiteral("AS-WordIgnoreList"), v.Analysis.UseIgnoreList);
     s->sync();
     return s->status() == QSettings::NoError;
 }

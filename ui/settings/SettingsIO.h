@@ -15,6 +15,18 @@ struct TProxySettings
     bool operator==(const TProxySettings&) const = default;
 };
 
+// The switches of a page analysis. Each is on until the user turns it off:
+// a switch never written counts as on.
+struct TAnalysisSwitches
+{
+    bool FetchGoogle = true;
+    bool FetchAlexa = true;
+    bool AnalyzeWords = true;
+    bool UseIgnoreList = true;
+
+    bool operator==(const TAnalysisSwitches&) const = default;
+};
+
 // Every value of the program's own settings, as stored.
 struct TSettingsValues
 {
@@ -24,6 +36,7 @@ struct TSettingsValues
     int SEDelay = 1;
     bool CheckUpdates = true;
     QString GoogleLoc = QStringLiteral("United States");
+    TAnalysisSwitches Analysis;
 
     bool operator==(const TSettingsValues&) const = default;
 };
@@ -40,8 +53,8 @@ const QStringList& GoogleLocations();
 // and "United States" over a "GoogleLoc" that names no location. False when
 // the store cannot be opened: `values` is then unchanged.
 bool Load(TSettingsValues& values);
-// Writes all ten values at once, the proxy password protected. False when
-// the store could not be written.
+// Writes all values at once, the proxy password protected. False when the
+// store could not be written.
 bool Save(const TSettingsValues& values);
 
 } // namespace SettingsIO

@@ -19,15 +19,17 @@ void TAppSettings::Load()
         emit changed();
 }
 
-void TAppSettings::Change(const std::function<void(TSettingsValues&)>& edit)
+bool TAppSettings::Change(const std::function<void(TSettingsValues&)>& edit)
 {
     const TSettingsValues before = m_values;
     edit(m_values);
     m_values.SEDelay = std::clamp(m_values.SEDelay, 1, 60);
-    if (!SettingsIO::Save(m_values))
+    const bool saved = SettingsIO::Save(m_values);
+    if (!saved)
         qWarning("The settings could not be saved.");
     if (!(before == m_values))
         emit changed();
+    return saved;
 }
 
 void TAppSettings::SetSearchDelay(int seconds)
@@ -58,4 +60,9 @@ void TAppSettings::SetDefaultBrowserPages(bool on)
 void TAppSettings::SetDefaultBrowserVideos(bool on)
 {
     Change([on](TSettingsValues& v) { v.DefaultBrowserVideos = on; });
+}
+
+bool TAppSettings::SetAnalysisSwitches(const TAnalysisSwitches& switches)
+{
+    return Change([&switches](TSettingsValues& v) { v.Analysis = switches; });
 }

@@ -31,18 +31,20 @@ public:
     int SearchDelay() const { return m_values.SEDelay; }
     bool CheckUpdates() const { return m_values.CheckUpdates; }
     QString GoogleLocation() const { return m_values.GoogleLoc; }
+    TAnalysisSwitches AnalysisSwitches() const { return m_values.Analysis; }
     const TSettingsValues& Values() const { return m_values; }
 
-    // Each change stores all values (a failed write is logged) and emits
-    // `changed` when a value differs from before.
+    // Each change stores all values (a failed write is logged and gives
+    // false) and emits `changed` when a value differs from before.
     void SetSearchDelay(int seconds);
     void SetCheckUpdates(bool on);
     void SetGoogleLocation(const QString& name);
     void SetProxy(const TProxySettings& proxy);
     void SetDefaultBrowserPages(bool on);
     void SetDefaultBrowserVideos(bool on);
+    bool SetAnalysisSwitches(const TAnalysisSwitches& switches);
     // Several values in one store.
-    void Change(const std::function<void(TSettingsValues&)>& edit);
+    bool Change(const std::function<void(TSettingsValues&)>& edit);
 
 signals:
     void changed();

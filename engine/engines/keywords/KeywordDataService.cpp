@@ -36,13 +36,23 @@ QString DataAddress(const QString& timeText, const QString& modulePart)
            + QStringLiteral("&time=") + TWebStuff::UrlEncode(timeText) + modulePart;
 }
 
-QString Call(TWebStuff& http, const QString& modulePart)
+QString Call(TWebStuff& http, const QString& modulePart, QString* failure)
 {
+    const auto fail = [&http, failure](const QString& otherwise) {
+        if (failure) {
+            const QString reason = http.Response().Reason;
+            *failure = reason.isEmpty() ? otherwise : reason;
+        }
+        return TWebStuff::Error;
+    };
     const QString timeText =
         http.Get(ServiceAddresses::get(KeywordDataAddresses::BaseAddress) + QLatin1String(KeywordDataAddresses::TimePath));
     if (!IsValidTimeText(timeText))
-        return TWebStuff::Error;
-    return http.Get(DataAddress(timeText, modulePart));
+        return fail(QStringLiteral("the service sent no valid time"));
+    const QString answer = http.Get(DataAddress(timeText, modulePart));
+    if (answer == TWebStuff::Error)
+        return fail(QStringLiteral("the service refused the request"));
+    return answer;
 }
 
 QString SuggestionModule(const QString& keyword, int limit)

@@ -40,8 +40,9 @@ namespace KeywordDataService {
 // (trimmed), or "ERROR" when either request fails. The time answer must be
 // all digits: the service refuses anything else, so a broken time answer
 // fails the call without sending the token out a second time.
-// `modulePart` is one of the module parts built below.
-QString Call(TWebStuff& http, const QString& modulePart);
+// `modulePart` is one of the module parts built below. When the call fails,
+// `failure` (when given) receives why, in a few words for the user.
+QString Call(TWebStuff& http, const QString& modulePart, QString* failure = nullptr);
 
 // True when `timeText` is a time answer the data request may carry.
 bool IsValidTimeText(const QString& timeText);

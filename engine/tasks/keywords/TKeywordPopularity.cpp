@@ -3,6 +3,9 @@
 #include "engines/keywords/KeywordDataService.h"
 #include "tasks/keywords/TKeywordPopularityWorker.h"
 #include "util/Clock.h"
+#include "util/ProgramLog.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -56,12 +59,12 @@ void TKeywordPopularity::Execute()
     PumpMessages();
 }
 
-QString TKeywordPopularity::TakeBatch()
+QStringList TKeywordPopularity::TakeBatch()
 {
     std::lock_guard guard(m_keywordsLock);
-    QString batch;
-    for (int i = 0; i < BatchSize && !m_keywords.isEmpty(); ++i)
-        batch += KeywordDataService::CountsBatchItem(m_keywords.takeFirst());
+    const qsizetype n = std::min<qsizetype>(BatchSize, m_keywords.size());
+    QStringList batch = m_keywords.mid(0, n);
+    m_keywords.remove(0, n);
     return batch;
 }
 
@@ -73,15 +76,24 @@ void TKeywordPopularity::StartWorkers()
     }
 }
 
-void TKeywordPopularity::StartWorker(const QString& batch)
+void TKeywordPopularity::StartWorker(const QStringList& batch)
 {
     auto worker = std::make_unique<TKeywordPopularityWorker>(*this);
-    worker->keywords = batch;
+    worker->Keywords = batch;
     AddWorker(std::move(worker));
 }
 
 void TKeywordPopularity::HandleResult(TWorkerPost& record)
 {
+    if (auto* failed = dynamic_cast<TWorkerPostOf<TKeywordCountsFailure>*>(&record)) {
+        const TKeywordCountsFailure& f = failed->Value;
+        ProgramLog::LogFailure(QString::fromLatin1(metaObject()->className()),
+                               QStringLiteral("search counts of %1 keyword(s) failed: %2")
+                                   .arg(f.Keywords.size())
+                                   .arg(f.Reason));
+        emit countsFailed(f);
+        return;
+    }
     m_result = static_cast<TWorkerPostOf<TKeywordPopularityMsg>&>(record).Value;
     emit countsFound(m_result);
 }

@@ -2,6 +2,7 @@
 
 #include "model/UntThreadMessages.h"
 #include "tasks/TBoss.h"
+#include "tasks/keywords/TKeywordPopularityWorker.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,7 +17,8 @@
 // OnGetNewKeywords runs once per cycle on the main thread while the boss
 // waits; the handler calls AddKeyword and SetMasterDone. The boss ends once
 // MasterDone is set, nothing waits and no worker runs. Reports: countsFound
-// (kind 4) per batch answered, and a forced status every cycle.
+// (kind 4) per batch answered, countsFailed (logged too) per batch whose
+// call failed or was refused, and a forced status every cycle.
 class TKeywordPopularity : public TBoss
 {
     Q_OBJECT
@@ -43,6 +45,8 @@ public:
 signals:
     // Kind 4: the figures of one batch.
     void countsFound(const TKeywordPopularityMsg& result);
+    // The batch's keywords received no figures, and why.
+    void countsFailed(const TKeywordCountsFailure& failure);
 
 protected:
     void Execute() override;
@@ -50,9 +54,9 @@ protected:
 
 private:
     void StartWorkers();
-    void StartWorker(const QString& batch);
-    // Up to BatchSize waiting keywords, taken from the front, as a query fragment.
-    QString TakeBatch();
+    void StartWorker(const QStringList& batch);
+    // Up to BatchSize waiting keywords, taken from the front.
+    QStringList TakeBatch();
 
     std::atomic_bool m_masterDone{false};
     mutable std::mutex m_keywordsLock;

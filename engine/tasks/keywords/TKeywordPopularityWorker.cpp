@@ -38,10 +38,22 @@ TKeywordPopularityResult TKeywordPopularityWorker::Estimate(const QString& keywo
 
 void TKeywordPopularityWorker::Execute()
 {
+    QString batch;
+    for (const QString& k : std::as_const(Keywords))
+        batch += KeywordDataService::CountsBatchItem(k);
+    QString failure;
     const QString answer =
-        KeywordDataService::Call(m_http, KeywordDataService::CountsModule(keywords)).toLower();
-    if (KeywordDataService::IsFailedAnswer(answer) || Terminated())
+        KeywordDataService::Call(m_http, KeywordDataService::CountsModule(batch), &failure).toLower();
+    if (Terminated())
         return;
+    if (answer == QLatin1String("error"))
+        return DeliverFailure(failure);
+    if (KeywordDataService::IsFailedAnswer(answer))
+        return DeliverFailure(QStringLiteral("the service refused the request"));
+    // The service answers in JSON; anything else (an error or refusal page
+    // served as 200) is no answer, not a batch without figures.
+    if (!answer.startsWith(QLatin1Char('{')) && !answer.startsWith(QLatin1Char('[')))
+        return DeliverFailure(QStringLiteral("the service's answer could not be read"));
     for (const TKeywordDataPair& pair : KeywordDataService::ReadPairs(answer)) {
         if (Terminated())
             return;
@@ -49,6 +61,14 @@ void TKeywordPopularityWorker::Execute()
     }
     if (!BossDestroyed())
         DeliverResult();
+}
+
+void TKeywordPopularityWorker::DeliverFailure(const QString& reason)
+{
+    if (BossDestroyed())
+        return;
+    TKeywordCountsFailure record{Keywords, reason.isEmpty() ? QStringLiteral("no answer") : reason};
+    Post(std::make_unique<TWorkerPostOf<TKeywordCountsFailure>>(std::move(record)));
 }
 
 void TKeywordPopularityWorker::DeliverResult()

@@ -4,11 +4,23 @@
 #include "net/TWebStuff.h"
 #include "tasks/TWorker.h"
 
+#include <QMetaType>
 #include <QString>
+#include <QStringList>
+
+// A batch whose counts call failed or was refused: its keywords and why.
+struct TKeywordCountsFailure
+{
+    QStringList Keywords;
+    QString Reason;
+};
+Q_DECLARE_METATYPE(TKeywordCountsFailure)
 
 // One batch of keywords: one counts call to the keyword-data service, then
 // the estimated daily searches of every keyword the answer gives, posted to
-// the boss as a TKeywordPopularityMsg. A refused or failed call posts nothing.
+// the boss as a TKeywordPopularityMsg. A refused or failed call, or an
+// answer that is not the service's, posts a TKeywordCountsFailure instead;
+// a stopped one posts nothing.
 class TKeywordPopularityWorker final : public TWorker
 {
 public:
@@ -16,8 +28,8 @@ public:
 
     explicit TKeywordPopularityWorker(TBoss& boss);
 
-    // The batch as a ready query fragment: "&keywords[]=" + encoded keyword, repeated.
-    QString keywords;
+    // The keywords of the batch, as handed over.
+    QStringList Keywords;
 
     const TKeywordPopularityResults& Results() const { return m_results; }
 
@@ -31,6 +43,8 @@ protected:
     void DeliverResult() override;
 
 private:
+    void DeliverFailure(const QString& reason);
+
     TWebStuff m_http;
     TKeywordPopularityResults m_results;
 };

@@ -7,6 +7,10 @@
 #include "tasks/keywords/TKeywordPopularity.h"
 #include "tasks/keywords/TKeywordPopularityWorker.h"
 
+#include "util/ProgramLog.h"
+#include "util/UntGlobal.h"
+
+#include <QFile>
 #include <QUrlQuery>
 
 #include <memory>
@@ -221,31 +225,82 @@ TEST_F(Popularity, KeywordsKeepComingUntilTheWindowSaysItIsDone)
     EXPECT_EQ(keywords, (QStringList{"round 1", "round 2", "round 3"}));
 }
 
-TEST_F(Popularity, BadAnswersGiveNoFiguresAndNoHang)
+TEST_F(Popularity, BadAnswersGiveNoFiguresButTheBatchFailureWithItsReason)
 {
-    const std::vector<Reply> answers{Reply::text("false"),  Reply::text("ERROR"),          Reply::text(""),
-                                     Reply::statusOnly(500), Reply::text("{\"a\":\"b\"}"),
-                                     Reply::bytes(std::string("\xFF\xFE\\\"x\\\":y"), "text/plain; charset=utf-8")};
-    for (const Reply& reply : answers) {
-        server.route(kDataPath, reply);
+    InitDataFolders();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> arrange;
+        const char* reason;
+        bool dataRequestSent;
+    };
+    const auto answer = [this](Reply reply) { return [this, reply] { server.route(kDataPath, reply); }; };
+    const std::vector<Case> cases{
+        {"false", answer(Reply::text("false")), "the service refused the request", true},
+        {"error text", answer(Reply::text("ERROR")), "the service refused the request", true},
+        {"empty page", answer(Reply::text("")), "empty page", true},
+        {"server error", answer(Reply::statusOnly(500)), "HTTP 500", true},
+        {"refused", answer(Reply::html("<html><body>Access denied</body></html>", 403)), "HTTP 403", true},
+        {"refusal page", answer(Reply::html("<html><body>Your key is not allowed</body></html>")),
+         "the service's answer could not be read", true},
+        {"broken bytes",
+         answer(Reply::bytes(std::string("\xFF\xFE\\\"x\\\":y"), "text/plain; charset=utf-8")),
+         "the service's answer could not be read", true},
+        // A non-numeric time answer fails the call before the data request.
+        {"bad time", [this] { server.route(kTimePath, Reply::text("soon")); }, "the service sent no valid time", false},
+        {"unreachable",
+         [] {
+             ServiceAddresses::setOverride(KeywordDataAddresses::BaseAddress.key,
+                                           FixtureServer::closedPortUrl(QStringLiteral("/kd")));
+         },
+         "could not connect", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        server.clearRecord();
+        QFile::remove(ProgramLog::LogFilePath());
         batches.clear();
         calls = 0;
-        auto boss = MakeBoss({QStringLiteral("seo")});
+        Collected<TKeywordCountsFailure> failures;
+        auto boss = MakeBoss({QStringLiteral("seo"), QStringLiteral("SEO Tools")});
+        QObject::connect(boss.get(), &TKeywordPopularity::countsFailed, boss.get(),
+                         [&failures](const TKeywordCountsFailure& f) { failures.add(f); }, Qt::DirectConnection);
         Run(*boss);
-        EXPECT_EQ(Rows().size(), 0u) << reply.body;
+        EXPECT_EQ(Rows().size(), 0u);
+        EXPECT_EQ(server.requestCount(kDataPath) > 0, c.dataRequestSent);
+        ASSERT_EQ(failures.size(), 1u);
+        const TKeywordCountsFailure f = failures.items().front();
+        EXPECT_EQ(f.Keywords, (QStringList{QStringLiteral("seo"), QStringLiteral("SEO Tools")}));
+        EXPECT_EQ(f.Reason, QLatin1String(c.reason));
+        QFile log(ProgramLog::LogFilePath());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        EXPECT_TRUE(logged.contains(QStringLiteral("TKeywordPopularity")) && logged.contains(QLatin1String(c.reason)))
+            << logged.toStdString();
     }
-    // A non-numeric time answer fails the call before the data request.
-    server.clearRecord();
-    server.route(kTimePath, Reply::text("soon"));
-    auto boss = MakeBoss({QStringLiteral("seo")});
-    Run(*boss);
-    EXPECT_EQ(server.requestCount(kDataPath), 0);
-    EXPECT_EQ(Rows().size(), 0u);
+}
 
-    ServiceAddresses::setOverride(KeywordDataAddresses::BaseAddress.key, FixtureServer::closedPortUrl(QStringLiteral("/kd")));
-    auto unreachable = MakeBoss({QStringLiteral("seo")});
-    Run(*unreachable);
-    EXPECT_EQ(Rows().size(), 0u);
+TEST_F(Popularity, AnsweredBatchesReportNoFailureEvenWithoutFigures)
+{
+    // An answer of the service that names none of the keywords is an answer:
+    // those keywords simply have no figures.
+    for (const bool withFigures : {true, false}) {
+        SCOPED_TRACE(withFigures);
+        if (!withFigures)
+            Answer("{\"a\":\"b\"}");
+        batches.clear();
+        calls = 0;
+        Collected<TKeywordCountsFailure> failures;
+        auto boss = MakeBoss(Numbered(60));
+        QObject::connect(boss.get(), &TKeywordPopularity::countsFailed, boss.get(),
+                         [&failures](const TKeywordCountsFailure& f) { failures.add(f); }, Qt::DirectConnection);
+        Run(*boss);
+        EXPECT_EQ(Rows().size(), withFigures ? 60u : 0u);
+        EXPECT_EQ(batches.size(), 2u);
+        EXPECT_EQ(failures.size(), 0u);
+    }
 }
 
 TEST_F(Popularity, StoppedWhileBusyItSendsNothingMoreAndFreesEverything)
