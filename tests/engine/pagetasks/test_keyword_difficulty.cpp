@@ -4,6 +4,10 @@
 #include "tasks/pages/TSeoAnalysisBoss.h"
 #include "tasks/pages/TSeoAnalysisWorker.h"
 
+#include "util/ProgramLog.h"
+#include "util/UntGlobal.h"
+
+#include <QFile>
 #include <QMap>
 
 #include <cmath>
@@ -13,6 +17,31 @@
 namespace {
 
 const QString kPhrase = QStringLiteral("blue widgets");
+
+// A worker whose page analysis breaks off on the pages of one site, after it
+// has copied part of what it found.
+class BreakingWorker : public TSeoAnalysisWorker
+{
+public:
+    using TSeoAnalysisWorker::TSeoAnalysisWorker;
+
+protected:
+    void AnalysePage() override
+    {
+        if (!Url().contains(QLatin1String("/site2/"))) {
+            TSeoAnalysisWorker::AnalysePage();
+            return;
+        }
+        Record().Page.Title.Text = QStringLiteral("half read");
+        throw std::runtime_error("the page's markup could not be read");
+    }
+};
+
+class BreakingBoss : public TSeoAnalysisBoss
+{
+protected:
+    std::unique_ptr<TSeoAnalysisWorker> NewWorker() override { return std::make_unique<BreakingWorker>(*this); }
+};
 
 class KeywordDifficulty : public ::testing::Test
 {
@@ -308,6 +337,36 @@ TEST_F(KeywordDifficulty, AFailedGoogleSearchGivesAnEmptyListAndEndsAtOnce)
     EXPECT_EQ(detailCalls, 0);
     EXPECT_EQ(statuses.texts(), (QStringList{"Fetching 20 urls", "Update completed"}));
     EXPECT_EQ(server.requestCount("/site1/page.html"), 0);
+}
+
+TEST_F(KeywordDifficulty, APageAnalysisThatThrowsIsReportedAndItsRecordStillArrives)
+{
+    boss = std::make_unique<BreakingBoss>();
+    SetUp();
+    InitDataFolders();
+    QFile::remove(ProgramLog::LogFilePath());
+    QStringList failures;
+    QObject::connect(boss.get(), &TBoss::taskFailed, [&failures](const QString& reason) { failures << reason; });
+    ASSERT_TRUE(Run());
+
+    const QString reason = QStringLiteral("the analysis of %1 failed: the page's markup could not be read").arg(hits[1]);
+    EXPECT_EQ(failures, QStringList{reason});
+    EXPECT_EQ(statuses.texts(), (QStringList{"Fetching 20 urls", "Update failed: " + reason}));
+
+    // Every address still arrives; the broken one with its reason, what it
+    // had read and the lookups after the page.
+    ASSERT_EQ(details.size(), 4);
+    const TSeoAnalysisInfo& broken = details[hits[1]];
+    EXPECT_EQ(broken.Failure, QStringLiteral("the page's markup could not be read"));
+    EXPECT_EQ(broken.Page.Title.Text, QStringLiteral("half read"));
+    EXPECT_TRUE(broken.Page.PageRank.isEmpty());
+    EXPECT_EQ(broken.InDmoz, 1);
+    EXPECT_EQ(broken.SiteInlinks, 9000);
+    EXPECT_TRUE(details[hits[0]].Failure.isEmpty());
+
+    QFile log(ProgramLog::LogFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(reason));
 }
 
 TEST_F(KeywordDifficulty, DestroyingABusyAnalysisStopsItsWorkers)
