@@ -259,6 +259,14 @@ DifficultyRating::TPage Page(int pr, int age, int bl, int tbl, bool dmoz, bool y
     return p;
 }
 
+// With QV_SCREENSHOT_DIR set, the widget as it shows is saved there to be looked at.
+void SaveShot(QWidget& widget, const QString& name)
+{
+    const QByteArray folder = qgetenv("QV_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        widget.grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
 void ResetCatalog()
 {
     InitDataFolders();
@@ -421,6 +429,7 @@ private slots:
         QVERIFY(!p.Shown("lbGoogleCompetingCount"));
         QVERIFY(p.Text("lbStatus").contains(services.Site(4)));
         QVERIFY(p.Shown("btnSave"));
+        SaveShot(p.page, QStringLiteral("seo_analysis_unrated"));
     }
 
     void aFailedSearchIsShownAsFailed()
@@ -646,9 +655,7 @@ private slots:
         QVERIFY(p.Ended());
         QVERIFY(LayoutCheck::Settle(&p.page));
         QCOMPARE(LayoutCheck::FaultsOnEveryTab(&p.page), QStringList());
-        const QByteArray shots = qgetenv("QV_SCREENSHOT_DIR");
-        if (!shots.isEmpty())
-            p.page.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/seo_analysis.png"));
+        SaveShot(p.page, QStringLiteral("seo_analysis"));
 
         ResetCatalog();
         TdbSEProjects catalog;
@@ -657,6 +664,7 @@ private slots:
         dialogs.answerWith([&faults](QDialog& d) {
             LayoutCheck::Settle(&d);
             faults = LayoutCheck::FaultsOnEveryTab(&d);
+            SaveShot(d, QStringLiteral("save_competition"));
             return int(QDialog::Rejected);
         });
         p.ChooseFromMenu(0, "aSaveCompetition");

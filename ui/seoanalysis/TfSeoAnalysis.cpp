@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -37,19 +38,39 @@ namespace {
 const QString kDefaultLocation = QStringLiteral("United States");
 const QString kUnratedText = QStringLiteral("Not rated");
 
-// Draws a cell's picture in the middle of the cell.
+// Pictures and figures in the middle of their cells; addresses to the left.
 class TCentredPictureDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!TSeoAnalysisModel::IsIndicatorColumn(index.column())) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        // The cell's background and selection as usual, then the picture in its middle.
+        QStyleOptionViewItem cell(option);
+        initStyleOption(&cell, index);
+        const QPixmap picture = qvariant_cast<QPixmap>(index.data(Qt::DecorationRole));
+        cell.icon = QIcon();
+        cell.features &= ~QStyleOptionViewItem::HasDecoration;
+        const QStyle* style = cell.widget ? cell.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
+        if (!picture.isNull())
+            painter->drawPixmap(
+                QStyle::alignedRect(cell.direction, Qt::AlignCenter, picture.deviceIndependentSize().toSize(), cell.rect),
+                picture);
+    }
+
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        option->decorationAlignment = Qt::AlignCenter;
-        option->decorationPosition = QStyleOptionViewItem::Top;
-        option->displayAlignment = Qt::AlignCenter;
+        option->displayAlignment = index.column() == TSeoAnalysisModel::WebsiteColumn
+                                       ? Qt::AlignLeft | Qt::AlignVCenter
+                                       : Qt::AlignCenter;
     }
 };
 
