@@ -4,7 +4,7 @@
 #include "UiTestMain.h"
 #include "test_se_support.h"
 
-#include "../engine/pagetasks/PageTaskSupport.h"
+#include "../engine/pagetasks/KeywordDifficultyServices.h"
 
 #include "base/DialogSeam.h"
 #include "seoanalysis/DifficultyRating.h"
@@ -47,9 +47,8 @@ const QString kPhrase = QStringLiteral("blue widgets");
 // fixture server: Google's results list the pages /siteN/page.html, each a
 // page that carries the phrase in its title, description and H1 heading,
 // with PageRank 4, one year in the archive, 100 + N page backlinks (9001 for
-// the second), 9000
-// site backlinks, two edu/gov backlinks, listed in both directories and a
-// cached copy three days old.
+// the second), 9000 site backlinks, two edu/gov backlinks, listed in both
+// directories and a cached copy three days old.
 class SeoServices
 {
 public:
@@ -57,12 +56,12 @@ public:
     {
         resolver.set(QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"));
         const QString pages = QStringLiteral("pagetasks");
-        server.route("/site*", [this](const RecordedRequest& r) {
+        server.route("/site*", [this, pages](const RecordedRequest& r) {
             if (Broken().contains(QString::fromStdString(r.path)))
                 return Reply::statusOnly(404);
             if (hang)
                 return Reply::hanging();
-            return Reply::html(FixtureFileBytes(QStringLiteral("pagetasks"), QStringLiteral("ranked-page.html")));
+            return Reply::html(FixtureFileBytes(pages, QStringLiteral("ranked-page.html")));
         });
         const QString cache = FixtureFile(pages, QStringLiteral("google-cache.html"));
         server.route(ServicePaths::Google + "/search", [this, cache](const RecordedRequest& r) {
@@ -74,16 +73,9 @@ public:
             }
             if (googleFails)
                 return Reply::statusOnly(500);
-            return Reply::html(GoogleResults());
+            return Reply::html(GoogleResultsPage(kPhrase, Hits()));
         });
-        server.route(ServicePaths::YahooSearch + "/search;*",
-                     Reply::html(FixtureFileBytes(pages, QStringLiteral("yahoo-results.html"))));
-        server.route(ServicePaths::YahooSearch + "/search/dir",
-                     Reply::html(FixtureFileBytes(pages, QStringLiteral("yahoo-directory.html"))));
-        const QString count = FixtureFile(pages, QStringLiteral("yahoo-api-count.xml"));
-        const auto countReply = [count](int total) {
-            return Reply::text(Fill(count, {{"total", QString::number(total)}}), "text/xml");
-        };
+        const auto countReply = YahooCountReply();
         server.route(ServicePaths::YahooApi + "/SiteExplorerService/V1/inlinkData",
                      [this, countReply](const RecordedRequest& r) {
                          const QString query = QString::fromStdString(r.param("query"));
@@ -101,14 +93,7 @@ public:
                              return countReply(2);
                          return countReply(q.find("(site:com)") != std::string::npos ? 34 : 0);
                      });
-        server.route(ServicePaths::Directory + "/search",
-                     Reply::html(FixtureFileBytes(QStringLiteral("lookups"), QStringLiteral("directory-listed.html"))));
-        const QString listing = server.url(QString::fromStdString(ServicePaths::ArchiveListing));
-        server.route(ServicePaths::ArchiveListing + "/web/*",
-                     Reply::html(Fill(FixtureFile(QStringLiteral("lookups"), QStringLiteral("archive-listing.html")),
-                                      {{"listing", listing}})));
-        server.serveText(ServicePaths::PageRank + "/search", "Rank_1:1:4", "text/plain");
-        server.serveText(ServicePaths::KeywordData + "/v5.4/json.php", "555", "application/json");
+        RouteDifficultyLookups(server);
         SetHitCount(10);
     }
 
@@ -159,17 +144,6 @@ private:
     {
         std::lock_guard guard(lock);
         return noCache;
-    }
-    std::string GoogleResults() const
-    {
-        QString list;
-        const QStringList all = Hits();
-        for (int i = 0; i < all.size(); ++i)
-            list += QStringLiteral("<li class=g><h3 class=\"r\"><a href=\"/url?q=%1&amp;sa=U&amp;ei=x\">Hit %2</a></h3></li>\n")
-                        .arg(all[i])
-                        .arg(i + 1);
-        return Fill(FixtureFile(QStringLiteral("pagetasks"), QStringLiteral("google-results.html")),
-                    {{"phrase", kPhrase}, {"hits", list}});
     }
 };
 

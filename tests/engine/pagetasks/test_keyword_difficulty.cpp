@@ -1,4 +1,4 @@
-#include "PageTaskSupport.h"
+#include "KeywordDifficultyServices.h"
 
 #include "engines/GoogleLocations.h"
 #include "tasks/pages/TSeoAnalysisBoss.h"
@@ -105,17 +105,9 @@ protected:
             const QString q = QString::fromStdString(r.param("q"));
             if (q.startsWith(QStringLiteral("cache:")))
                 return Reply::html(Fill(cache, {{"url", q.mid(6)}}));
-            return Reply::html(GoogleResults());
+            return Reply::html(GoogleResultsPage(kPhrase, Hits()));
         });
-        server.route(ServicePaths::YahooSearch + "/search;*",
-                     Reply::html(FixtureFileBytes(pages, QStringLiteral("yahoo-results.html"))));
-        server.route(ServicePaths::YahooSearch + "/search/dir",
-                     Reply::html(FixtureFileBytes(pages, QStringLiteral("yahoo-directory.html"))));
-
-        const QString count = FixtureFile(pages, QStringLiteral("yahoo-api-count.xml"));
-        const auto countReply = [count](int total) {
-            return Reply::text(Fill(count, {{"total", QString::number(total)}}), "text/xml");
-        };
+        const auto countReply = YahooCountReply();
         server.route(ServicePaths::YahooApi + "/SiteExplorerService/V1/inlinkData",
                      [this, countReply](const RecordedRequest& r) {
                          if (r.param("entire_site") == "1")
@@ -132,33 +124,13 @@ protected:
                 return countReply(56);
             return countReply(0);
         });
-
-        server.route(ServicePaths::Directory + "/search",
-                     Reply::html(FixtureFileBytes(QStringLiteral("lookups"), QStringLiteral("directory-listed.html"))));
-        const QString listing = server.url(QString::fromStdString(ServicePaths::ArchiveListing));
-        server.route(ServicePaths::ArchiveListing + "/web/*",
-                     Reply::html(Fill(FixtureFile(QStringLiteral("lookups"), QStringLiteral("archive-listing.html")),
-                                      {{"listing", listing}})));
-        server.serveText(ServicePaths::PageRank + "/search", "Rank_1:1:4", "text/plain");
-        server.serveText(ServicePaths::KeywordData + "/v5.4/json.php", "555", "application/json");
+        RouteDifficultyLookups(server);
 
         SetHits({server.url("/site1/page.html"), server.url("/site2/page.html"), server.url("/site3/page.html"),
                  QStringLiteral("ftp://files.example/list.txt")});
     }
 
     int HitIndex(const QString& address) const { return static_cast<int>(Hits().indexOf(address)) + 1; }
-
-    std::string GoogleResults() const
-    {
-        const QStringList hits = Hits();
-        QString list;
-        for (int i = 0; i < hits.size(); ++i)
-            list += QStringLiteral("<li class=g><h3 class=\"r\"><a href=\"/url?q=%1&amp;sa=U&amp;ei=x\">Hit %2</a></h3></li>\n")
-                        .arg(hits[i])
-                        .arg(i + 1);
-        return Fill(FixtureFile(QStringLiteral("pagetasks"), QStringLiteral("google-results.html")),
-                    {{"phrase", kPhrase}, {"hits", list}});
-    }
 
     bool Run(const QString& location = QStringLiteral("United States"), int maxResults = 10)
     {
