@@ -151,9 +151,15 @@ private:
 struct SeoPage
 {
     QList<int> addedTo;
-    TfSeoAnalysis page{[this](int id) { addedTo << id; }};
+    TfSeoAnalysis::TCompetitorAdded added;
+    TfSeoAnalysis page{[this](int id) {
+        addedTo << id;
+        if (added)
+            added(id);
+    }};
 
-    SeoPage()
+    explicit SeoPage(TfSeoAnalysis::TCompetitorAdded whenAdded = {})
+        : added(std::move(whenAdded))
     {
         page.resize(1150, 640);
         page.show();
@@ -246,6 +252,31 @@ void ResetCatalog()
     InitDataFolders();
     QDir(DatabasesFolder()).removeRecursively();
     InitDataFolders();
+}
+
+// Two projects, "Another" and "Blue shop" (whose id is returned), in a
+// catalogue the caller has opened on a fresh data folder.
+int MakeTwoProjects()
+{
+    MakeSEProject(QStringLiteral("Another"), QStringLiteral("another.example"), {seGoogle}, {});
+    return MakeSEProject(QStringLiteral("Blue shop"), QStringLiteral("own.example"), {seGoogle}, {kPhrase});
+}
+
+// The next "Save Competition" dialog as a user answers it: the project is
+// chosen from the list (both projects listed by name) and saved; a dialog
+// that stays open after Save is then cancelled.
+void AnswerSaveCompetition(DialogRecorder& dialogs, const QString& project)
+{
+    dialogs.answerWith([project](QDialog& d) {
+        auto* projects = named<QComboBox>(d, "cbProjects");
+        if (projects->count() != 2 || projects->itemText(0) != QStringLiteral("Another"))
+            return int(QDialog::Rejected);
+        projects->setCurrentIndex(projects->findText(project));
+        named<QPushButton>(d, "btnSave")->click();
+        if (d.result() != QDialog::Accepted)
+            named<QPushButton>(d, "btnCancel")->click();
+        return d.result();
+    });
 }
 
 } // namespace
@@ -519,7 +550,7 @@ private slots:
         QVERIFY(html.contains(QLatin1String("<center><b>&nbsp;</b></center>")));
         QCOMPARE(html.count(QStringLiteral("<tr>")), 11);
 
-        // A place that cannot be written is refused with the Part's message.
+        // A place that cannot be written is refused with a message.
         DialogSeam::SetFileNameHandler(
             [&](const QString&, const QString&, const QString&) { return folder.filePath(QStringLiteral("missing/report.html")); });
         QTest::mouseClick(named<QPushButton>(p.page, "btnSave"), Qt::LeftButton);
@@ -531,9 +562,7 @@ private slots:
     {
         ResetCatalog();
         TdbSEProjects catalog;
-        MakeSEProject(QStringLiteral("Another"), QStringLiteral("another.example"), {seGoogle}, {});
-        const int id = MakeSEProject(QStringLiteral("Blue shop"), QStringLiteral("own.example"), {seGoogle},
-                                     {kPhrase});
+        const int id = MakeTwoProjects();
 
         SeoServices services;
         services.SetHitCount(3);
@@ -543,19 +572,7 @@ private slots:
         QVERIFY(p.Ended());
 
         // Saving: the dialog lists the projects by name; the project is chosen and saved.
-        const auto save = [&dialogs](const QString& project) {
-            dialogs.answerWith([project](QDialog& d) {
-                auto* projects = named<QComboBox>(d, "cbProjects");
-                if (projects->count() != 2 || projects->itemText(0) != QStringLiteral("Another"))
-                    return int(QDialog::Rejected);
-                projects->setCurrentIndex(projects->findText(project));
-                named<QPushButton>(d, "btnSave")->click();
-                if (d.result() != QDialog::Accepted)
-                    named<QPushButton>(d, "btnCancel")->click();
-                return d.result();
-            });
-        };
-        save(QStringLiteral("Blue shop"));
+        AnswerSaveCompetition(dialogs, QStringLiteral("Blue shop"));
         p.ChooseFromMenu(1, "aSaveCompetition");
         QCOMPARE(dialogs.captions().value(0), QStringLiteral("Save Competition"));
         QCOMPARE(dialogs.captions().value(1), QStringLiteral("Adding of Website to SE Tool Project is OK"));
@@ -569,7 +586,7 @@ private slots:
 
         // The same site again: refused, the dialog stays until cancelled.
         dialogs.shown.clear();
-        save(QStringLiteral("Blue shop"));
+        AnswerSaveCompetition(dialogs, QStringLiteral("Blue shop"));
         p.ChooseFromMenu(0, "aSaveCompetition");
         QCOMPARE(dialogs.texts().value(1), QStringLiteral("This website already exists in the project"));
         QCOMPARE(dialogs.captions().size(), 2);
@@ -581,38 +598,38 @@ private slots:
     {
         ResetCatalog();
         SEPagesHost host;
-        MakeSEProject(QStringLiteral("Another"), QStringLiteral("another.example"), {seGoogle}, {});
-        const int id = MakeSEProject(QStringLiteral("Blue shop"), QStringLiteral("own.example"), {seGoogle},
-                                     {kPhrase});
+        const int id = MakeTwoProjects();
         host.Open(id);
         QVERIFY(host.nav->Project());
         QVERIFY(host.nav->Project()->Competition().isEmpty());
+        SeoServices services;
+        services.SetHitCount(1);
         // As the main window wires it.
-        TfSeoAnalysis page([&host](int projectId) { host.nav->ReloadProject(projectId); });
+        SeoPage p([&host](int projectId) { host.nav->ReloadProject(projectId); });
         DialogRecorder dialogs;
-        dialogs.answerWith([](QDialog& d) {
-            auto* projects = named<QComboBox>(d, "cbProjects");
-            projects->setCurrentIndex(projects->findText(QStringLiteral("Blue shop")));
-            named<QPushButton>(d, "btnSave")->click();
-            return d.result();
-        });
-        page.SaveCompetition(QStringLiteral("http://WWW.Rival.example/blue.html"));
+        p.Start(kPhrase);
+        QVERIFY(p.Ended());
+        AnswerSaveCompetition(dialogs, QStringLiteral("Blue shop"));
+        p.ChooseFromMenu(0, "aSaveCompetition");
         QVERIFY(host.nav->Project());
-        QCOMPARE(host.nav->Project()->Competition(), QStringList{QStringLiteral("www.rival.example")});
+        QCOMPARE(host.nav->Project()->Competition(), QStringList{QStringLiteral("127.0.0.1")});
     }
 
     void savingWithoutProjectsOrCatalogueIsExplained()
     {
+        SeoServices services;
+        services.SetHitCount(1);
+        SeoPage p;
         DialogRecorder dialogs;
+        p.Start(kPhrase);
+        QVERIFY(p.Ended());
         {
             ResetCatalog();
             TdbSEProjects catalog;
-            TfSeoAnalysis page([](int) {});
-            page.SaveCompetition(QStringLiteral("http://rival.example/"));
+            p.ChooseFromMenu(0, "aSaveCompetition");
         }
         // Without a catalogue open the projects cannot be read: a stop message, not an end.
-        TfSeoAnalysis page([](int) {});
-        page.SaveCompetition(QStringLiteral("http://rival.example/"));
+        p.ChooseFromMenu(0, "aSaveCompetition");
         QCOMPARE(dialogs.texts().value(0),
                  QStringLiteral("No search engine project available, create first a project in search engine tools."));
         QCOMPARE(dialogs.captions().value(1), QStringLiteral("Unable Load Projects"));
