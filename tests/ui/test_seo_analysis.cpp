@@ -405,6 +405,9 @@ private slots:
         QVERIFY(!p.Shown("advProgress"));
         QVERIFY(p.Text("lbStatus").isEmpty());
 
+        // The menu acts only on a row that was right-clicked.
+        QVERIFY(!named<QAction>(p.page, "aCopyWebsite")->isEnabled());
+        QVERIFY(!named<QAction>(p.page, "aSaveCompetition")->isEnabled());
         // Double-click opens the address; the menu copies it.
         const QRect cell = p.Grid()->visualRect(p.Model()->index(3, TSeoAnalysisModel::WebsiteColumn));
         QTest::mouseClick(p.Grid()->viewport(), Qt::LeftButton, {}, cell.center());

@@ -294,7 +294,7 @@ void TfSeoAnalysis::aAnalyzeExecute()
     ReportLocation = cbGoogleLocation->currentText();
     m_failures.clear();
     ShowStatus(QString(), false);
-    SelectedRow = 0;
+    SelectedRow = -1;
     m_model->Clear();
 
     m_boss = std::make_unique<TSeoAnalysisBoss>();

@@ -71,7 +71,8 @@ private:
     TSeoAnalysisModel* m_model = nullptr;
     QString ReportPhrase;
     QString ReportLocation;
-    int SelectedRow = 0;
+    // The data row last right-clicked; -1 until one is (the menu never acts on the header).
+    int SelectedRow = -1;
     bool m_rated = false;
     QStringList m_failures;
 
