@@ -8,6 +8,7 @@
 #include "seproject/TeSEProjectNav.h"
 #include "seproject/TfSEPositions.h"
 #include "seproject/TfSEReport.h"
+#include "seoanalysis/TfSeoAnalysis.h"
 #include "settings/TAppSettings.h"
 #include "topsites/TfSETopSites.h"
 
@@ -128,6 +129,21 @@ QList<TToolPage> builtIn()
     topSites.HomeTag = 4;
     topSites.HomeCaption = topSites.Caption;
     list.append(topSites);
+    TToolPage seoAnalysis;
+    seoAnalysis.Section = TMainPage::SeoAnalysis;
+    seoAnalysis.Caption = QStringLiteral("SEO Analysis");
+    seoAnalysis.Create = [](TfMain& main) -> QWidget* {
+        // A competitor stored in the open search-engine project shows there at once.
+        return new TfSeoAnalysis(
+            [&main](int projectId) {
+                if (TeSEProjectNav* nav = main.FindPage<TeSEProjectNav>())
+                    nav->ReloadProject(projectId);
+            },
+            &main);
+    };
+    seoAnalysis.HomeTag = 16;
+    seoAnalysis.HomeCaption = QStringLiteral("Analyze keyword");
+    list.append(seoAnalysis);
     return list;
 }
 

@@ -43,6 +43,9 @@ TeSEProjectNav::TeSEProjectNav(const TAppSettings& settings, TScheduledEvents& s
     connect(aScheduler, &QAction::triggered, this, &TeSEProjectNav::aSchedulerExecute);
     ClearViews();
     ActionList1Update();
+    m_reloadRetry.setSingleShot(true);
+    m_reloadRetry.setInterval(500);
+    connect(&m_reloadRetry, &QTimer::timeout, this, [this] { ReloadProject(m_reloadId); });
 }
 
 TeSEProjectNav::~TeSEProjectNav()
@@ -143,20 +146,28 @@ void TeSEProjectNav::LoadProject(int id, bool force)
     if (m_project && !force && !AskQuestionCaption(kConfirmCaption, QStringLiteral("Close the currently open project?")))
         return;
 
+    if (!OpenProject(id))
+        return;
+    emit showSectionRequested();
+    ActionList1Update();
+}
+
+bool TeSEProjectNav::OpenProject(int id)
+{
     m_project.reset();
     ClearViews();
     ActionList1Update();
 
     if (Catalog->GetInteger(QStringLiteral("SELECT id FROM projects WHERE id=:S0"), {id}) == TDBClass::MissingInt) {
         ShowStopMessageCaption(QStringLiteral("Little problem here..."), QStringLiteral("Unable to locate this project"));
-        return;
+        return false;
     }
     try {
         m_project = std::make_unique<TSearchEngineProject>(id);
     } catch (const std::exception& e) {
         qWarning("The project could not be opened: %s", e.what());
         ShowStopMessageCaption(QStringLiteral("Little problem here..."), QStringLiteral("Unable to locate this project"));
-        return;
+        return false;
     }
 
     // Names may repeat: the entry is found by its id.
@@ -168,7 +179,20 @@ void TeSEProjectNav::LoadProject(int id, bool force)
     for (ISEProjectView* view : m_views)
         view->ProjectOpened(*m_project);
     ShowScheduledRun(false);
-    emit showSectionRequested();
+    return true;
+}
+
+void TeSEProjectNav::ReloadProject(int id)
+{
+    m_reloadRetry.stop();
+    if (!m_project || m_project->Id() != id)
+        return;
+    if (IsBusy()) {
+        m_reloadId = id;
+        m_reloadRetry.start();
+        return;
+    }
+    OpenProject(id);
     ActionList1Update();
 }
 

@@ -3,6 +3,7 @@
 #include "seproject/TeBaseProjNav.h"
 
 #include <QList>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -42,6 +43,11 @@ public:
 
     void ClearViews();
     void LoadProject(int id, bool force) override;
+    // Opens the project again when it is the open one, so that what was
+    // stored in its file from elsewhere (a competitor added from another
+    // page) shows and is kept by later edits. Asks nothing and stays on the
+    // page shown; while a page holds the project it waits until it is free.
+    void ReloadProject(int id);
 
     void aAddProjectExecute();
     void aEditProjectExecute();
@@ -84,6 +90,8 @@ private:
     };
 
     bool RefuseWhileBusy(const QString& what);
+    // Opens the project and shows it on the pages; false when it cannot be opened.
+    bool OpenProject(int id);
     // Stores what the dialog changed; the project's id afterwards.
     void StoreDialog(TSearchEngineProject& project, const TdModifySEProj& dialog);
     // The project dialog on `project`; OK stores it and opens it.
@@ -98,4 +106,7 @@ private:
     QList<ISEProjectView*> m_views;
     // Told once the stopped scheduled runs have ended.
     QList<std::function<void()>> m_whenRunsEnded;
+    // A reload that waits for the pages to let the project go.
+    QTimer m_reloadRetry;
+    int m_reloadId = -1;
 };

@@ -72,7 +72,7 @@ void TSeoAnalysisBoss::Execute()
 void TSeoAnalysisBoss::StartWorkers()
 {
     while (ActiveWorkers() < WorkersCount() && !m_urls.isEmpty() && !Terminated()) {
-        auto worker = std::make_unique<TSeoAnalysisWorker>(*this);
+        std::unique_ptr<TSeoAnalysisWorker> worker = NewWorker();
         worker->SetUrl(m_urls.takeFirst());
         worker->Keyword = m_keyword;
         worker->GoogleLocation = m_googleLocation;
@@ -81,9 +81,16 @@ void TSeoAnalysisBoss::StartWorkers()
     }
 }
 
+std::unique_ptr<TSeoAnalysisWorker> TSeoAnalysisBoss::NewWorker()
+{
+    return std::make_unique<TSeoAnalysisWorker>(*this);
+}
+
 void TSeoAnalysisBoss::HandleResult(TWorkerPost& record)
 {
     m_info = static_cast<TWorkerPostOf<TSeoAnalysisInfo>&>(record).Value;
+    if (!m_info.Failure.isEmpty())
+        ReportTaskFailure(QStringLiteral("the analysis of %1 failed: %2").arg(m_info.Url, m_info.Failure));
     if (OnAssignUrlDetails)
         RunOnMainThread([this] {
             if (!Terminated())

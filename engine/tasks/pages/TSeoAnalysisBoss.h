@@ -8,6 +8,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class TSeoAnalysisWorker;
 
 // Receives Google's result list once it is known (main thread).
 using TAssignUrls = std::function<void(QObject* sender, const TSearchResults& results)>;
@@ -52,7 +55,11 @@ public:
 
 protected:
     void Execute() override;
+    // A page analysis that broke off is reported as the task's failure
+    // (taskFailed, the program's log); its record is still handed on.
     void HandleResult(TWorkerPost& record) override;
+    // The worker for one address; a family of tests may give its own.
+    virtual std::unique_ptr<TSeoAnalysisWorker> NewWorker();
 
 private:
     void Search();

@@ -20,6 +20,9 @@ struct TSeoAnalysisInfo
     double Inlinks = 0;          // of the page
     double SiteInlinks = 0;      // of the whole site
     double EduGovBacklinks = 0;  // from "edu" and "gov" sites
+    // Why the page analysis broke off (its figures are then partial); empty
+    // when it ran through. The lookups after it are filled either way.
+    QString Failure;
 };
 
 Q_DECLARE_METATYPE(TSeoAnalysisInfo)

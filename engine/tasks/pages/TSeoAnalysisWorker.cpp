@@ -7,6 +7,7 @@
 #include "engines/lookups/TWebArchive.h"
 #include "engines/lookups/WebAddress.h"
 #include "regex/UntRegExp.h"
+#include "tasks/TBoss.h"
 
 namespace {
 
@@ -31,9 +32,19 @@ QString TSeoAnalysisWorker::CountryDomain(const QString& googleLocation)
     return RegExLastMatch(kLastLetters, QLatin1String(GoogleLocations[location].Suffix));
 }
 
+void TSeoAnalysisWorker::RunPageStep()
+{
+    // What was copied before the error stays; the other lookups still run.
+    try {
+        AnalysePage();
+    } catch (...) {
+        m_info.Failure = TBoss::CurrentExceptionText();
+    }
+}
+
 void TSeoAnalysisWorker::AnalysePage()
 {
-    try {
+    {
         TPageAnalysis analysis(m_url, Keyword);
         analysis.SetStopFlag(StopFlag());
         // Only web addresses are fetched; anything else reads as a page not fetched.
@@ -49,13 +60,12 @@ void TSeoAnalysisWorker::AnalysePage()
         m_info.Page.Links.reset();
         m_info.Page.Words.reset();
         analysis.GetScore(m_info.Score);
-    } catch (...) {
     }
 }
 
 void TSeoAnalysisWorker::Execute()
 {
-    AnalysePage();
+    RunPageStep();
     if (Terminated())
         return;
 

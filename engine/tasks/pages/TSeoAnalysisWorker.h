@@ -9,8 +9,10 @@
 // phrase, the open directory, the Yahoo directory, the web archive, the age
 // of Google's cached copy and four backlink counts; then posts the record.
 // Every lookup that fails leaves its neutral value; a stop ends the unit
-// between lookups and posts nothing.
-class TSeoAnalysisWorker final : public TWorker
+// between lookups and posts nothing. An error inside the page analysis ends
+// that step only: the record carries its reason (Failure) and the boss
+// reports it.
+class TSeoAnalysisWorker : public TWorker
 {
 public:
     explicit TSeoAnalysisWorker(TBoss& boss);
@@ -29,9 +31,13 @@ public:
 protected:
     void Execute() override;
     void DeliverResult() override;
+    // The page analysis step: fills Page and Score of the record.
+    virtual void AnalysePage();
+    const QString& Url() const { return m_url; }
+    TSeoAnalysisInfo& Record() { return m_info; }
 
 private:
-    void AnalysePage();
+    void RunPageStep();
 
     QString m_url;
     TSeoAnalysisInfo m_info;

@@ -1,9 +1,13 @@
-#include "PageTaskSupport.h"
+#include "KeywordDifficultyServices.h"
 
 #include "engines/GoogleLocations.h"
 #include "tasks/pages/TSeoAnalysisBoss.h"
 #include "tasks/pages/TSeoAnalysisWorker.h"
 
+#include "util/ProgramLog.h"
+#include "util/UntGlobal.h"
+
+#include <QFile>
 #include <QMap>
 
 #include <cmath>
@@ -13,6 +17,31 @@
 namespace {
 
 const QString kPhrase = QStringLiteral("blue widgets");
+
+// A worker whose page analysis breaks off on the pages of one site, after it
+// has copied part of what it found.
+class BreakingWorker : public TSeoAnalysisWorker
+{
+public:
+    using TSeoAnalysisWorker::TSeoAnalysisWorker;
+
+protected:
+    void AnalysePage() override
+    {
+        if (!Url().contains(QLatin1String("/site2/"))) {
+            TSeoAnalysisWorker::AnalysePage();
+            return;
+        }
+        Record().Page.Title.Text = QStringLiteral("half read");
+        throw std::runtime_error("the page's markup could not be read");
+    }
+};
+
+class BreakingBoss : public TSeoAnalysisBoss
+{
+protected:
+    std::unique_ptr<TSeoAnalysisWorker> NewWorker() override { return std::make_unique<BreakingWorker>(*this); }
+};
 
 class KeywordDifficulty : public ::testing::Test
 {
@@ -76,17 +105,9 @@ protected:
             const QString q = QString::fromStdString(r.param("q"));
             if (q.startsWith(QStringLiteral("cache:")))
                 return Reply::html(Fill(cache, {{"url", q.mid(6)}}));
-            return Reply::html(GoogleResults());
+            return Reply::html(GoogleResultsPage(kPhrase, Hits()));
         });
-        server.route(ServicePaths::YahooSearch + "/search;*",
-                     Reply::html(FixtureFileBytes(pages, QStringLiteral("yahoo-results.html"))));
-        server.route(ServicePaths::YahooSearch + "/search/dir",
-                     Reply::html(FixtureFileBytes(pages, QStringLiteral("yahoo-directory.html"))));
-
-        const QString count = FixtureFile(pages, QStringLiteral("yahoo-api-count.xml"));
-        const auto countReply = [count](int total) {
-            return Reply::text(Fill(count, {{"total", QString::number(total)}}), "text/xml");
-        };
+        const auto countReply = YahooCountReply();
         server.route(ServicePaths::YahooApi + "/SiteExplorerService/V1/inlinkData",
                      [this, countReply](const RecordedRequest& r) {
                          if (r.param("entire_site") == "1")
@@ -103,33 +124,13 @@ protected:
                 return countReply(56);
             return countReply(0);
         });
-
-        server.route(ServicePaths::Directory + "/search",
-                     Reply::html(FixtureFileBytes(QStringLiteral("lookups"), QStringLiteral("directory-listed.html"))));
-        const QString listing = server.url(QString::fromStdString(ServicePaths::ArchiveListing));
-        server.route(ServicePaths::ArchiveListing + "/web/*",
-                     Reply::html(Fill(FixtureFile(QStringLiteral("lookups"), QStringLiteral("archive-listing.html")),
-                                      {{"listing", listing}})));
-        server.serveText(ServicePaths::PageRank + "/search", "Rank_1:1:4", "text/plain");
-        server.serveText(ServicePaths::KeywordData + "/v5.4/json.php", "555", "application/json");
+        RouteDifficultyLookups(server);
 
         SetHits({server.url("/site1/page.html"), server.url("/site2/page.html"), server.url("/site3/page.html"),
                  QStringLiteral("ftp://files.example/list.txt")});
     }
 
     int HitIndex(const QString& address) const { return static_cast<int>(Hits().indexOf(address)) + 1; }
-
-    std::string GoogleResults() const
-    {
-        const QStringList hits = Hits();
-        QString list;
-        for (int i = 0; i < hits.size(); ++i)
-            list += QStringLiteral("<li class=g><h3 class=\"r\"><a href=\"/url?q=%1&amp;sa=U&amp;ei=x\">Hit %2</a></h3></li>\n")
-                        .arg(hits[i])
-                        .arg(i + 1);
-        return Fill(FixtureFile(QStringLiteral("pagetasks"), QStringLiteral("google-results.html")),
-                    {{"phrase", kPhrase}, {"hits", list}});
-    }
 
     bool Run(const QString& location = QStringLiteral("United States"), int maxResults = 10)
     {
@@ -308,6 +309,36 @@ TEST_F(KeywordDifficulty, AFailedGoogleSearchGivesAnEmptyListAndEndsAtOnce)
     EXPECT_EQ(detailCalls, 0);
     EXPECT_EQ(statuses.texts(), (QStringList{"Fetching 20 urls", "Update completed"}));
     EXPECT_EQ(server.requestCount("/site1/page.html"), 0);
+}
+
+TEST_F(KeywordDifficulty, APageAnalysisThatThrowsIsReportedAndItsRecordStillArrives)
+{
+    boss = std::make_unique<BreakingBoss>();
+    SetUp();
+    InitDataFolders();
+    QFile::remove(ProgramLog::LogFilePath());
+    QStringList failures;
+    QObject::connect(boss.get(), &TBoss::taskFailed, [&failures](const QString& reason) { failures << reason; });
+    ASSERT_TRUE(Run());
+
+    const QString reason = QStringLiteral("the analysis of %1 failed: the page's markup could not be read").arg(hits[1]);
+    EXPECT_EQ(failures, QStringList{reason});
+    EXPECT_EQ(statuses.texts(), (QStringList{"Fetching 20 urls", "Update failed: " + reason}));
+
+    // Every address still arrives; the broken one with its reason, what it
+    // had read and the lookups after the page.
+    ASSERT_EQ(details.size(), 4);
+    const TSeoAnalysisInfo& broken = details[hits[1]];
+    EXPECT_EQ(broken.Failure, QStringLiteral("the page's markup could not be read"));
+    EXPECT_EQ(broken.Page.Title.Text, QStringLiteral("half read"));
+    EXPECT_TRUE(broken.Page.PageRank.isEmpty());
+    EXPECT_EQ(broken.InDmoz, 1);
+    EXPECT_EQ(broken.SiteInlinks, 9000);
+    EXPECT_TRUE(details[hits[0]].Failure.isEmpty());
+
+    QFile log(ProgramLog::LogFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(reason));
 }
 
 TEST_F(KeywordDifficulty, DestroyingABusyAnalysisStopsItsWorkers)
