@@ -167,7 +167,10 @@ TfSEBacklinks::~TfSEBacklinks()
 
 void TfSEBacklinks::FitColumns()
 {
-    const int widths[TBacklinksModel::ColumnCount] = {70, 0, 180, 110, 80, 90, 65, 70, 60};
+    int widths[TBacklinksModel::ColumnCount] = {70, 0, 180, 110, 80, 90, 65, 70, 60};
+    // The follow column also names a page that could not be fetched.
+    widths[TBacklinksModel::colFollow] = std::max(
+        widths[TBacklinksModel::colFollow], sgResults->fontMetrics().horizontalAdvance(TBacklinksModel::kNotFetched) + 16);
     QHeaderView* header = sgResults->horizontalHeader();
     for (int c = 0; c < TBacklinksModel::ColumnCount; ++c)
         if (c != TBacklinksModel::colAddress)
