@@ -192,7 +192,10 @@ private slots:
         QCOMPARE(m.Text(0, TBacklinksModel::colPageRank), QStringLiteral("3"));
         QCOMPARE(m.Text(2, TBacklinksModel::colIp), QStringLiteral("9.9.9.9"));
         QCOMPARE(m.Text(0, TBacklinksModel::colAnchor), QStringLiteral("first"));
-        QCOMPARE(m.Text(2, TBacklinksModel::colAnchor), QStringLiteral("<b>second</b>")); // shown as written
+        // Shown as written, never rendered, also in its tool tip.
+        QCOMPARE(m.Text(2, TBacklinksModel::colAnchor), QStringLiteral("<b>second</b>"));
+        QCOMPARE(m.index(2, TBacklinksModel::colAnchor).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("<qt>&lt;b&gt;second&lt;/b&gt;</qt>"));
         QCOMPARE(m.index(2, TBacklinksModel::colFollow).data(TBacklinksModel::FollowRole).toInt(), 1);
         QVERIFY(!m.index(2, TBacklinksModel::colFollow).data(Qt::DecorationRole).value<QIcon>().isNull());
         QCOMPARE(flags(2), int(TBacklinksModel::FilledInfo | TBacklinksModel::FilledLinkBack));
@@ -223,27 +226,34 @@ private slots:
         QFETCH(QString, message);
         openProject({QStringLiteral("zeta.com"), QStringLiteral("alpha.org")});
         DialogRecorder rec;
-        QStringList listed;
         QStringList tickedAfter;
         int firstResult = -1;
         bool defaultsRight = false;
+        QStringList layoutFaults{QStringLiteral("not looked at")};
         rec.answerWith([&](QDialog& d) -> int {
+            // As a user sees it on a 1366 x 768 screen.
+            if (LayoutCheck::Settle(&d)) {
+                layoutFaults = LayoutCheck::Faults(&d);
+                d.grab().save(shotFolder() + QStringLiteral("/backlinks_dialog.png"));
+            }
             auto* sites = named<QListWidget>(d, "cbWebsites");
-            for (int i = 0; i < sites->count(); ++i)
-                listed << sites->item(i)->text() + (sites->item(i)->checkState() == Qt::Checked ? "*" : "");
             // Google and the filter checked at first; AltaVista never offered.
             defaultsRight = named<QCheckBox>(d, "cbGoogle")->isChecked()
                             && named<QCheckBox>(d, "cbFilterBackLinks")->isChecked()
                             && named<QCheckBox>(d, "cbAltavista")->isHidden();
-            // Ticking another site clears the domain's tick.
-            sites->item(0)->setCheckState(Qt::Checked);
+            // Ticking another site (Space on it, as a user may) clears the domain's tick.
+            const auto toggle = [sites](int row) {
+                sites->setCurrentRow(row);
+                QTest::keyClick(sites, Qt::Key_Space);
+            };
+            toggle(0);
             for (int i = 0; i < sites->count(); ++i)
                 if (sites->item(i)->checkState() == Qt::Checked)
                     tickedAfter << sites->item(i)->text();
             if (untickGoogle)
                 named<QCheckBox>(d, "cbGoogle")->click();
             if (untickSite)
-                sites->item(0)->setCheckState(Qt::Unchecked);
+                toggle(0);
             named<QPushButton>(d, "btnOK")->click();
             firstResult = d.result();
             named<QPushButton>(d, "btnCancel")->click();
@@ -251,7 +261,7 @@ private slots:
         });
         fetchButton()->click();
         QVERIFY(defaultsRight);
-        QCOMPARE(listed, (QStringList{"alpha.org", "mysite.com*", "zeta.com"}));
+        QCOMPARE(layoutFaults, QStringList());
         QCOMPARE(tickedAfter, QStringList{"alpha.org"});
         QCOMPARE(firstResult, 0); // still open after the refusal
         // The settings dialog itself, then the refusal.
@@ -260,6 +270,36 @@ private slots:
         QCOMPARE(rec.shown[1].text, message);
         QCOMPARE(rec.shown[1].caption, QStringLiteral("You missed something..."));
         QVERIFY(!page->IsBusy());
+    }
+
+    // The site list: the competitors and the project's domain, sorted, the
+    // domain ticked; Cancel starts nothing.
+    void dialogListsTheProjectsSites_data()
+    {
+        QTest::addColumn<QStringList>("competitors");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("no competitors") << QStringList() << QStringList{"mysite.com*"};
+        QTest::newRow("competitors") << QStringList{"zeta.com", "alpha.org"}
+                                     << QStringList{"alpha.org", "mysite.com*", "zeta.com"};
+    }
+    void dialogListsTheProjectsSites()
+    {
+        QFETCH(QStringList, competitors);
+        QFETCH(QStringList, listed);
+        openProject(competitors);
+        QStringList shown;
+        DialogRecorder rec;
+        rec.answerWith([&](QDialog& d) {
+            auto* sites = named<QListWidget>(d, "cbWebsites");
+            for (int i = 0; i < sites->count(); ++i)
+                shown << sites->item(i)->text() + (sites->item(i)->checkState() == Qt::Checked ? "*" : "");
+            named<QPushButton>(d, "btnCancel")->click();
+            return d.result();
+        });
+        fetchButton()->click();
+        QCOMPARE(shown, listed);
+        QVERIFY(!page->IsBusy());
+        QCOMPARE(server->requestCount(), 0);
     }
 
     // A run against the local server: Google and Yahoo both report one

@@ -1,5 +1,7 @@
 #include "backlinks/TBacklinkCountsModel.h"
 
+#include "backlinks/PlainToolTip.h"
+
 #include <algorithm>
 
 TBacklinkCountsModel::TBacklinkCountsModel(const QString& valueHeader, QObject* parent)
@@ -26,7 +28,7 @@ QVariant TBacklinkCountsModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole)
         return index.column() == 0 ? e.Value : QString::number(e.Count);
     if (role == Qt::ToolTipRole && index.column() == 0)
-        return e.Value;
+        return PlainToolTip(e.Value);
     if (role == Qt::TextAlignmentRole)
         return index.column() == 1 ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
     return {};

@@ -1,5 +1,6 @@
 #include "backlinks/TBacklinksModel.h"
 
+#include "backlinks/PlainToolTip.h"
 #include "seproject/CsvWriter.h"
 
 #include <QPainter>
@@ -123,7 +124,7 @@ QVariant TBacklinksModel::data(const QModelIndex& index, int role) const
                    : r.Follow == 1 ? QStringLiteral("nofollow link")
                                    : QStringLiteral("The page could not be fetched");
         if (column == colAddress || column == colAnchor)
-            return Text(index.row(), column);
+            return PlainToolTip(Text(index.row(), column));
         return {};
     case Qt::TextAlignmentRole:
         if (column >= colPageRank)
