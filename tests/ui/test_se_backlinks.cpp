@@ -453,6 +453,20 @@ private slots:
         QCOMPARE(status(), QStringLiteral("Update completed"));
     }
 
+    // The page closes (the program ends) while all three tasks run: they are
+    // stopped and waited for, none reaches the page afterwards.
+    void closingWhileRunningStopsTheTasks()
+    {
+        server->route(kGooglePath, Reply::hanging());
+        openProject();
+        clickFetch();
+        QVERIFY(server->waitForInFlight(1));
+        QVERIFY(page->IsBusy());
+        host.reset();
+        page = nullptr;
+        QTest::qWait(50); // anything still queued for the page is dropped
+    }
+
     // A refused search is shown failed with its reason, never as rows; an
     // engine that lists nothing adds no row.
     void failedSearchIsShownWithItsReason()
