@@ -3,6 +3,8 @@
 // the view, which the page does once per batch); the sorter's operations on
 // 100,000 keywords run behind its busy window, the window thread only
 // swapping the finished list in (SwapIn).
+#include "UiBenchMain.h"
+
 #include "keywords/KeywordListRules.h"
 #include "keywords/KeywordViews.h"
 #include "keywords/TKeywordTableModel.h"
@@ -154,10 +156,5 @@ BENCHMARK(BM_Sorter100kSwapIn)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunUiBenchmarks(argc, argv);
 }

@@ -1,5 +1,6 @@
 #include "main/ToolPages.h"
 
+#include "backlinks/TfSEBacklinks.h"
 #include "keywords/TfKeywordFinder.h"
 #include "keywords/TfKeywordSorter.h"
 #include "main/TfMain.h"
@@ -144,6 +145,14 @@ QList<TToolPage> builtIn()
     seoAnalysis.HomeTag = 16;
     seoAnalysis.HomeCaption = QStringLiteral("Analyze keyword");
     list.append(seoAnalysis);
+    TToolPage backlinks;
+    backlinks.Section = TMainPage::SE;
+    backlinks.SubIndex = 2;
+    backlinks.Caption = QStringLiteral("Backlinks to site");
+    backlinks.Create = createSEPage<TfSEBacklinks>;
+    backlinks.HomeTag = 5;
+    backlinks.HomeCaption = backlinks.Caption;
+    list.append(backlinks);
     return list;
 }
 

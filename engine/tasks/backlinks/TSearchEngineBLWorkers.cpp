@@ -29,6 +29,7 @@ void TSearchEngineBLWorkers::Execute()
     engine->SetStopFlag(StopFlag());
     engine->SetWebsite(Website);
     m_results = engine->GetBackLinks();
+    m_failureReason = engine->FailureReason();
     engine.reset();
 
     if (!BossDestroyed() && !Terminated())
@@ -42,5 +43,6 @@ void TSearchEngineBLWorkers::DeliverResult()
     record.Source = Source;
     record.Keyword = Website;
     record.Results = m_results;
+    record.FailureReason = m_failureReason;
     Post(std::make_unique<TWorkerPostOf<TSEWorkerResult>>(std::move(record)));
 }

@@ -33,4 +33,6 @@ protected:
 
 private:
     TSearchResults m_results;
+    // The adapter's reason when its query failed, for the window to show.
+    QString m_failureReason;
 };
