@@ -88,5 +88,7 @@ private:
     int m_nextIndex = 0;
     int m_rowCount = 0;
     int m_storedSinceMemoryReturn = 0;
+    // Records taken off the queue and not stored yet.
+    int m_unstored = 0;
     std::array<std::atomic_int, SearchEngineSourceCount> m_failedSearches{};
 };
