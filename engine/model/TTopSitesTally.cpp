@@ -2,6 +2,7 @@
 
 #include "storage/TDBClass.h"
 #include "storage/TDbQuery.h"
+#include "util/SharedTexts.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +16,9 @@ namespace {
 // costs a tree descent each, a few times a row of a scan. Below this share of
 // wanted ids in their range the look-ups are cheaper.
 constexpr double kScanDensity = 0.3;
+
+// About the length of a stored address, with its closing zero.
+constexpr qsizetype kCharsPerAddress = 48;
 
 // Below this many addresses the ranking is sorted on the calling thread.
 constexpr qsizetype kParallelFrom = 20000;
@@ -146,6 +150,11 @@ void TTopSitesTally::ReadTexts(TTopSites& sites)
                    .arg(m_column, m_table),
                {JsonIds(sites)});
     }
+    // The texts live and die with the ranking: they share one block.
+    SharedTexts texts;
+    texts.Reserve(sites.size() * kCharsPerAddress);
+    std::vector<qsizetype> owners;
+    owners.reserve(size_t(sites.size()));
     qsizetype at = 0;
     for (; !q.Eof() && at < sites.size(); q.Next()) {
         const qint64 id = q.IntValue(0);
@@ -153,10 +162,13 @@ void TTopSitesTally::ReadTexts(TTopSites& sites)
             ++at;
         if (at < sites.size() && sites[at].Id == id) {
             // A Null text still counts as found: the address row exists.
-            sites[at].Page = q.TextValue(1);
+            texts.Add(q.Utf8Value(1));
+            owners.push_back(at);
             ++at;
         }
     }
+    for (qsizetype i = 0; i < texts.Count(); ++i)
+        sites[owners[size_t(i)]].Page = texts.Text(i);
 }
 
 TTopSites TTopSitesTally::Rank(const QString& hitsSql, const QVariantList& params, qsizetype expectedHits)
