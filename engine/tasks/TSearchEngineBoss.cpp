@@ -121,8 +121,6 @@ constexpr int kStoreCacheKb = 8192;
 // Searches stored between two hand-backs of freed memory: every worker's
 // thread leaves its page texts freed in a heap of its own.
 constexpr int kStoresPerMemoryReturn = 500;
-// Searches running or waiting to be stored, per worker place.
-constexpr int kSearchesInFlightPerWorker = 2;
 
 } // namespace
 
@@ -239,7 +237,7 @@ void TSearchEngineBoss::Refill()
         // slow: a search is handed out only while few wait to be stored, so
         // the hits held in memory stay a handful of searches' worth instead
         // of growing with the work list.
-        if (ActiveWorkers() + m_unstored + WaitingMessages() >= kSearchesInFlightPerWorker * cap)
+        if (ActiveWorkers() + m_unstored + WaitingMessages() >= SearchesInFlightPerWorker * cap)
             break;
         SpawnWorker();
     }

@@ -51,6 +51,11 @@ public:
     TSearchEngines Sources;
     bool UrlStartsWith = false;
 
+    // Searches running or read and waiting to be stored, per worker place:
+    // enough to keep storing busy while the next searches are read, few
+    // enough that the hits held in memory do not grow with the work list.
+    static constexpr int SearchesInFlightPerWorker = 8;
+
     int NextIndex() const { return m_nextIndex; }
     int RowCount() const { return m_rowCount; }
 

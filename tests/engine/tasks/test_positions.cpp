@@ -331,7 +331,7 @@ TEST_F(PositionsTest, AWorkerThatThrowsIsReportedAndTheOtherRowsAreStored)
 // list (their hits are held in memory until stored).
 TEST_F(PositionsTest, SearchesWaitingToBeStoredStayFewWhenStoringIsSlow)
 {
-    auto project = NewProject("example.com", {seGoogle}, Keywords(40));
+    auto project = NewProject("example.com", {seGoogle}, Keywords(100));
     std::mutex lock;
     std::condition_variable changed;
     int started = 0, read = 0;
@@ -361,9 +361,9 @@ TEST_F(PositionsTest, SearchesWaitingToBeStoredStayFewWhenStoringIsSlow)
                      Qt::DirectConnection);
     boss->Start();
     ASSERT_TRUE(boss->Wait(60000));
-    EXPECT_EQ(stored, 40);
+    EXPECT_EQ(stored, 100);
     EXPECT_EQ(boss->WorkersCount(), 2);
-    EXPECT_LE(mostUnstored, 2 * boss->WorkersCount());
+    EXPECT_LE(mostUnstored, TSearchEngineBoss::SearchesInFlightPerWorker * boss->WorkersCount());
 }
 
 TEST_F(PositionsTest, TheRankIsThePositionInTheListWhileTheHitKeepsItsOwn)
