@@ -2,10 +2,12 @@
 
 #include "storage/TDBClass.h"
 #include "storage/TDbQuery.h"
+#include "util/SharedTexts.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <future>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -14,6 +16,9 @@ namespace {
 // costs a tree descent each, a few times a row of a scan. Below this share of
 // wanted ids in their range the look-ups are cheaper.
 constexpr double kScanDensity = 0.3;
+
+// About the length of a stored address, with its closing zero.
+constexpr qsizetype kCharsPerAddress = 48;
 
 // Below this many addresses the ranking is sorted on the calling thread.
 constexpr qsizetype kParallelFrom = 20000;
@@ -31,6 +36,39 @@ QString JsonIds(const TTopSites& sites)
     text.append(']');
     return QString::fromLatin1(text);
 }
+
+// Page cache of the connection while a ranking reads, in KB. The ranking
+// reads each page of a check's hits and of the address texts once: in a
+// cache of the reports' size every page it reads would be memory newly
+// taken from the system, which in a fresh process costs more than reading
+// the page; a small cache keeps reusing the same few pages.
+constexpr int kTallyCacheKb = 2048;
+
+// Sets the connection's page cache for the ranking's reads and puts the
+// old size back afterwards.
+class SmallPageCache
+{
+public:
+    explicit SmallPageCache(TDBClass& db) : m_db(db), m_old(db.GetInteger(QStringLiteral("PRAGMA cache_size")))
+    {
+        if (m_old < 0 ? -m_old > kTallyCacheKb : m_old > 0)
+            m_db.Execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kTallyCacheKb));
+    }
+    ~SmallPageCache()
+    {
+        try {
+            m_db.Execute(QStringLiteral("PRAGMA cache_size=%1").arg(m_old));
+        } catch (...) {
+            // The connection keeps the small cache: slower reports, no wrong one.
+        }
+    }
+    SmallPageCache(const SmallPageCache&) = delete;
+    SmallPageCache& operator=(const SmallPageCache&) = delete;
+
+private:
+    TDBClass& m_db;
+    int m_old;
+};
 
 } // namespace
 
@@ -112,6 +150,11 @@ void TTopSitesTally::ReadTexts(TTopSites& sites)
                    .arg(m_column, m_table),
                {JsonIds(sites)});
     }
+    // The texts live and die with the ranking: they share one block.
+    SharedTexts texts;
+    texts.Reserve(sites.size() * kCharsPerAddress);
+    std::vector<qsizetype> owners;
+    owners.reserve(size_t(sites.size()));
     qsizetype at = 0;
     for (; !q.Eof() && at < sites.size(); q.Next()) {
         const qint64 id = q.IntValue(0);
@@ -119,14 +162,18 @@ void TTopSitesTally::ReadTexts(TTopSites& sites)
             ++at;
         if (at < sites.size() && sites[at].Id == id) {
             // A Null text still counts as found: the address row exists.
-            sites[at].Page = q.TextValue(1);
+            texts.Add(q.Utf8Value(1));
+            owners.push_back(at);
             ++at;
         }
     }
+    for (qsizetype i = 0; i < texts.Count(); ++i)
+        sites[owners[size_t(i)]].Page = texts.Text(i);
 }
 
 TTopSites TTopSitesTally::Rank(const QString& hitsSql, const QVariantList& params, qsizetype expectedHits)
 {
+    std::optional<SmallPageCache> cache(std::in_place, m_db);
     TTopSites sites = SumHits(hitsSql, params, expectedHits);
 
     // The order depends on the sums alone, so it is worked out on another
@@ -145,6 +192,7 @@ TTopSites TTopSitesTally::Rank(const QString& hitsSql, const QVariantList& param
                   [](const Key& a, const Key& b) { return a.Rank != b.Rank ? a.Rank > b.Rank : a.At < b.At; });
     });
     ReadTexts(sites);
+    cache.reset();
     sorted.get();
 
     // The sites are moved into their ranked places within the list itself,

@@ -370,6 +370,15 @@ QString TDbQuery::TextValue(int column) const
     return text ? QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)) : QString(QLatin1String(""));
 }
 
+QByteArrayView TDbQuery::Utf8Value(int column) const
+{
+    if (m_eof || column < 0 || column >= m_fieldNames.size())
+        return {};
+    sqlite3_stmt* stmt = m_chain->statements[m_current].stmt;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(stmt, column)) : QByteArrayView();
+}
+
 int TDbQuery::ExecSQL(const QString& sql, const TDbParams& params)
 {
     Start(sql, params);

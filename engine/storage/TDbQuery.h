@@ -3,6 +3,7 @@
 #include "storage/TDBClass.h"
 #include "storage/TDbConnection.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -46,6 +47,9 @@ public:
     qint64 IntValue(int column) const;
     double FloatValue(int column) const;
     QString TextValue(int column) const;
+    // The column's text as SQLite holds it, valid until the next step; a
+    // null view for a Null.
+    QByteArrayView Utf8Value(int column) const;
 
     // Runs every statement; the rows changed by the last one.
     int ExecSQL(const QString& sql, const TDbParams& params);

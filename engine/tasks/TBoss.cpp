@@ -268,6 +268,12 @@ std::deque<std::unique_ptr<TWorkerPost>> TBoss::TakeMessages()
     return records;
 }
 
+int TBoss::WaitingMessages() const
+{
+    std::lock_guard guard(m_link->Lock);
+    return static_cast<int>(m_link->Inbox.size());
+}
+
 void TBoss::TakeWorkerFailures()
 {
     std::vector<QString> failures;

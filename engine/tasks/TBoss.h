@@ -130,6 +130,8 @@ protected:
     // Reaps finished workers and takes every waiting record, for families
     // that handle them in their own order.
     std::deque<std::unique_ptr<TWorkerPost>> TakeMessages();
+    // Records posted and not taken yet.
+    int WaitingMessages() const;
     // Returns after up to `ms` milliseconds, at once when a record arrives,
     // a worker ends or the boss is terminated.
     void WaitForActivity(int ms);

@@ -233,6 +233,12 @@ void TSearchEngineBoss::Refill()
     for (int i = 0; i < cap; ++i) {
         if (m_nextIndex >= m_rowCount || ActiveWorkers() >= WorkersCount() || Terminated())
             break;
+        // Searches are read faster than they are stored when the disk is
+        // slow: a search is handed out only while few wait to be stored, so
+        // the hits held in memory stay a handful of searches' worth instead
+        // of growing with the work list.
+        if (ActiveWorkers() + m_unstored + WaitingMessages() >= SearchesInFlightPerWorker * cap)
+            break;
         SpawnWorker();
     }
 }
@@ -260,9 +266,12 @@ void TSearchEngineBoss::SpawnWorker()
 void TSearchEngineBoss::PumpResults()
 {
     auto records = TakeMessages();
+    m_unstored = static_cast<int>(records.size());
     for (auto& record : records) {
-        if (Terminated())
+        if (Terminated()) {
+            --m_unstored;
             continue; // freed below, unstored
+        }
         Refill();
         const TSEWorkerResult& result = static_cast<TWorkerPostOf<TSEWorkerResult>&>(*record).Value;
         // A stop cuts searches short; that is no failure of the search.
@@ -274,6 +283,8 @@ void TSearchEngineBoss::PumpResults()
             ReportDone();
         // The worker that posted this record has ended by now: its place is
         // handed on while the next record is stored.
+        record.reset();
+        --m_unstored;
         Refill();
         if (++m_storedSinceMemoryReturn >= kStoresPerMemoryReturn) {
             m_storedSinceMemoryReturn = 0;

@@ -51,6 +51,11 @@ public:
     TSearchEngines Sources;
     bool UrlStartsWith = false;
 
+    // Searches running or read and waiting to be stored, per worker place:
+    // enough to keep storing busy while the next searches are read, few
+    // enough that the hits held in memory do not grow with the work list.
+    static constexpr int SearchesInFlightPerWorker = 8;
+
     int NextIndex() const { return m_nextIndex; }
     int RowCount() const { return m_rowCount; }
 
@@ -88,5 +93,7 @@ private:
     int m_nextIndex = 0;
     int m_rowCount = 0;
     int m_storedSinceMemoryReturn = 0;
+    // Records taken off the queue and not stored yet.
+    int m_unstored = 0;
     std::array<std::atomic_int, SearchEngineSourceCount> m_failedSearches{};
 };

@@ -10,6 +10,8 @@
 
 #include <QRegularExpression>
 
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 
@@ -321,6 +323,47 @@ TEST_F(PositionsTest, AWorkerThatThrowsIsReportedAndTheOtherRowsAreStored)
     EXPECT_EQ(log.lastStatus(), "Update failed: a worker failed: parser broke");
     ASSERT_EQ(log.Ranks.size(), 1u);
     EXPECT_EQ(MainState(*project, "shoes", seGoogle).rank, 1);
+}
+
+// Here every search is read before the one ahead of it is stored: each
+// store waits until the searches handed out so far have their hits. Read and
+// unstored searches must stay a few per worker place, not grow with the work
+// list (their hits are held in memory until stored).
+TEST_F(PositionsTest, SearchesWaitingToBeStoredStayFewWhenStoringIsSlow)
+{
+    auto project = NewProject("example.com", {seGoogle}, Keywords(100));
+    std::mutex lock;
+    std::condition_variable changed;
+    int started = 0, read = 0;
+    ScriptedBoss::Script = [&](int, const TKeywordRank&) {
+        {
+            std::lock_guard guard(lock);
+            ++started;
+        }
+        ScriptedSearch search{{Hit(1, "http://example.com/")}, soHits, {}};
+        {
+            std::lock_guard guard(lock);
+            ++read;
+        }
+        changed.notify_all();
+        return search;
+    };
+    auto boss = MakeBoss<ScriptedBoss>(*project);
+    int stored = 0, mostUnstored = 0;
+    QObject::connect(boss.get(), &TSearchEngineBoss::rankFound, boss.get(),
+                     [&](const TSEWResult&) {
+                         ++stored;
+                         std::unique_lock guard(lock);
+                         // A bound on a wait that should end at once, not a timing.
+                         changed.wait_for(guard, std::chrono::seconds(10), [&] { return read == started; });
+                         mostUnstored = std::max(mostUnstored, started - stored);
+                     },
+                     Qt::DirectConnection);
+    boss->Start();
+    ASSERT_TRUE(boss->Wait(60000));
+    EXPECT_EQ(stored, 100);
+    EXPECT_EQ(boss->WorkersCount(), 2);
+    EXPECT_LE(mostUnstored, TSearchEngineBoss::SearchesInFlightPerWorker * boss->WorkersCount());
 }
 
 TEST_F(PositionsTest, TheRankIsThePositionInTheListWhileTheHitKeepsItsOwn)

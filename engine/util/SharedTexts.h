@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+// Many short texts made at once for a list that holds them all (a ranking of
+// a hundred thousand addresses, say): their characters are kept in one block,
+// so making the list costs one allocation rather than one per text and
+// freeing it one release. Each text handed out is an ordinary QString that
+// shares the block: copying it shares, changing it first copies it out (Qt's
+// copy on write), and the block is freed with the last text that uses it.
+// A single text kept from the list keeps the whole block; use it where the
+// texts live and die together.
+class SharedTexts
+{
+public:
+    // Room for about this many characters, to spare the block's growth.
+    void Reserve(qsizetype chars);
+    // Adds a text given in UTF-8; answers its number.
+    qsizetype Add(QByteArrayView utf8);
+    qsizetype Count() const { return qsizetype(m_spans.size()); }
+    // Text number `index`; an empty text is an empty, not a null, QString.
+    QString Text(qsizetype index);
+
+private:
+    QString m_block;
+    std::vector<std::pair<qsizetype, qsizetype>> m_spans; // start, length
+};
