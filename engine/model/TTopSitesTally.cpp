@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <future>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -36,39 +35,6 @@ QString JsonIds(const TTopSites& sites)
     text.append(']');
     return QString::fromLatin1(text);
 }
-
-// Page cache of the connection while a ranking reads, in KB. The ranking
-// reads each page of a check's hits and of the address texts once: in a
-// cache of the reports' size every page it reads would be memory newly
-// taken from the system, which in a fresh process costs more than reading
-// the page; a small cache keeps reusing the same few pages.
-constexpr int kTallyCacheKb = 2048;
-
-// Sets the connection's page cache for the ranking's reads and puts the
-// old size back afterwards.
-class SmallPageCache
-{
-public:
-    explicit SmallPageCache(TDBClass& db) : m_db(db), m_old(db.GetInteger(QStringLiteral("PRAGMA cache_size")))
-    {
-        if (m_old < 0 ? -m_old > kTallyCacheKb : m_old > 0)
-            m_db.Execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kTallyCacheKb));
-    }
-    ~SmallPageCache()
-    {
-        try {
-            m_db.Execute(QStringLiteral("PRAGMA cache_size=%1").arg(m_old));
-        } catch (...) {
-            // The connection keeps the small cache: slower reports, no wrong one.
-        }
-    }
-    SmallPageCache(const SmallPageCache&) = delete;
-    SmallPageCache& operator=(const SmallPageCache&) = delete;
-
-private:
-    TDBClass& m_db;
-    int m_old;
-};
 
 } // namespace
 
@@ -173,7 +139,6 @@ void TTopSitesTally::ReadTexts(TTopSites& sites)
 
 TTopSites TTopSitesTally::Rank(const QString& hitsSql, const QVariantList& params, qsizetype expectedHits)
 {
-    std::optional<SmallPageCache> cache(std::in_place, m_db);
     TTopSites sites = SumHits(hitsSql, params, expectedHits);
 
     // The order depends on the sums alone, so it is worked out on another
@@ -192,7 +157,6 @@ TTopSites TTopSitesTally::Rank(const QString& hitsSql, const QVariantList& param
                   [](const Key& a, const Key& b) { return a.Rank != b.Rank ? a.Rank > b.Rank : a.At < b.At; });
     });
     ReadTexts(sites);
-    cache.reset();
     sorted.get();
 
     // The sites are moved into their ranked places within the list itself,
