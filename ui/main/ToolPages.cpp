@@ -7,6 +7,9 @@
 #include "model/ppc/TPPCProject.h"
 #include "ppc/TePPCProjectNav.h"
 #include "ppc/TfPPCKeywords.h"
+#include "ppc/TfPPCPopularKeywords.h"
+#include "ppc/TfPPCTopSites.h"
+#include "ppc/TfPPCWebsiteKeywords.h"
 #include "model/TSearchEngineProject.h"
 #include "seproject/TeSEProjectNav.h"
 #include "seproject/TfSEPositions.h"
@@ -157,6 +160,20 @@ QList<TToolPage> builtIn()
     ppcKeywords.HomeTag = 7;
     ppcKeywords.HomeCaption = ppcKeywords.Caption;
     list.append(ppcKeywords);
+    // The PPC reports, each with its home link.
+    const auto ppcReport = [&list](int subIndex, const QString& caption, auto create, int homeTag) {
+        TToolPage report;
+        report.Section = TMainPage::PPC;
+        report.SubIndex = subIndex;
+        report.Caption = caption;
+        report.Create = create;
+        report.HomeTag = homeTag;
+        report.HomeCaption = caption;
+        list.append(report);
+    };
+    ppcReport(1, QStringLiteral("Top sites for keywords"), createPPCPage<TfPPCTopSites>, 8);
+    ppcReport(2, QStringLiteral("Most popular keywords"), createPPCPage<TfPPCPopularKeywords>, 9);
+    ppcReport(3, QStringLiteral("Websites keyword list"), createPPCPage<TfPPCWebsiteKeywords>, 10);
     return list;
 }
 

@@ -56,26 +56,28 @@ TfPPCWebsiteKeywords::TfPPCWebsiteKeywords(TePPCProjectNav& navigator, QWidget* 
     bar->addStretch(1);
 
     sgDomains = new TPPCReportGrid(*m_domains, QStringLiteral("sgDomains"), colDomain, {colDomainId}, this);
-    sgDomains->setColumnWidth(colMatches, 70);
+    sgDomains->setColumnWidth(colMatches, 90);
     sgResults = new TPPCReportGrid(*m_keywords, QStringLiteral("sgResults"), colKeyword, {colKwId}, this);
     for (int c : {colChecks, colFound, colPerc})
         sgResults->setColumnWidth(c, 64);
-    sgResults->setColumnWidth(colLatest, 150);
+    sgResults->setColumnWidth(colLatest, 200);
     sgDates = new TPPCReportGrid(*m_dates, QStringLiteral("sgDates"), colCheckDate, {colAdId}, this);
-    sgDates->setColumnWidth(colAdRank, 70);
+    sgDates->setColumnWidth(colAdRank, 80);
     gbPreviewAd = new TPPCAdPreview(this);
-    gbPreviewAd->setFlat(false);
+    gbPreviewAd->setMinimumWidth(240);
 
     auto* bottom = new QSplitter(Qt::Horizontal, this);
     bottom->addWidget(sgDates);
     bottom->addWidget(gbPreviewAd);
+    bottom->setStretchFactor(0, 3);
+    bottom->setStretchFactor(1, 2);
     auto* right = new QSplitter(Qt::Vertical, this);
     right->addWidget(sgResults);
     right->addWidget(bottom);
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(sgDomains);
     split->addWidget(right);
-    split->setStretchFactor(0, 2);
+    split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 3);
 
     auto* layout = new QVBoxLayout(this);
