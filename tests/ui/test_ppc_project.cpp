@@ -413,7 +413,7 @@ private slots:
         QCOMPARE(host->nav->Project()->Id(), id);
         QCOMPARE(host->events.Count(), 0);
         host->UpdateButton()->click(); // Abort
-        QVERIFY(ended.wait(30000));
+        QVERIFY(arrived(ended, 30000));
         QVERIFY(!host->nav->IsBusy());
     }
 
@@ -460,7 +460,7 @@ private slots:
             QCOMPARE(main.CurrentSubIndex(TMainPage::PPC), 0);
         }
         update->click(); // "Abort Update"
-        QVERIFY(pageEnded.wait(30000));
+        QVERIFY(arrived(pageEnded, 30000));
 
         // A scheduled check: offered to stop; Yes closes once it has ended.
         TScheduledEvent event(QStringLiteral("PPC_project%1").arg(id));
@@ -476,7 +476,7 @@ private slots:
             QCOMPARE(nav->ScheduledRunCount(), 1);
             rec.answer(QDialog::Accepted);
             QVERIFY(!main.close());
-            QVERIFY(runEnded.wait(30000));
+            QVERIFY(arrived(runEnded, 30000));
             QTRY_VERIFY(!main.isVisible());
         }
         QVERIFY(main.CloseRequested);

@@ -90,6 +90,12 @@ struct PPCKeywordsHost
     QString Cell(const QString& keyword, int column) const { return Model().Text(RowOf(keyword), column); }
 };
 
+// The signal came, already (while something else waited) or within `ms`.
+inline bool arrived(QSignalSpy& spy, int ms)
+{
+    return !spy.isEmpty() || spy.wait(ms);
+}
+
 inline int MakePPCProject(const QString& name, const QStringList& keywords,
                           const QString& country = QStringLiteral("United States"))
 {

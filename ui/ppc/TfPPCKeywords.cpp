@@ -4,6 +4,7 @@
 #include "base/MessageDialogs.h"
 #include "base/TCircularProgress.h"
 #include "base/UiLook.h"
+#include "main/TLinkLabel.h"
 #include "model/ProjectDateText.h"
 #include "model/TBaseProject.h"
 #include "model/ppc/TPPCProject.h"
@@ -59,10 +60,10 @@ TfPPCKeywords::TfPPCKeywords(TePPCProjectNav& navigator, QWidget* parent)
     ShowCircularProgress(advProgress, false);
     lbGoogleLocation = new QLabel(pTop);
     lbGoogleLocation->setObjectName(QStringLiteral("lbGoogleLocation"));
-    lbGoogleSettings = new QLabel(QStringLiteral("<a href=\"#settings\">Click here to change this setting. </a>"), pTop);
-    lbGoogleSettings->setObjectName(QStringLiteral("lbGoogleSettings"));
-    lbGoogleSettings->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    connect(lbGoogleSettings, &QLabel::linkActivated, this, &TfPPCKeywords::generalSettingsRequested);
+    auto* settingsLink = new TLinkLabel(QStringLiteral("Click here to change this setting. "), 0, pTop);
+    settingsLink->setObjectName(QStringLiteral("lbGoogleSettings"));
+    connect(settingsLink, &TLinkLabel::clicked, this, &TfPPCKeywords::generalSettingsRequested);
+    lbGoogleSettings = settingsLink;
     btnExportasCSV = new QPushButton(aExportasCSV->text(), pTop);
     btnExportasCSV->setObjectName(QStringLiteral("btnExportasCSV"));
     connect(btnExportasCSV, &QPushButton::clicked, aExportasCSV, &QAction::trigger);
