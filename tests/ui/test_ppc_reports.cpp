@@ -7,6 +7,7 @@
 #include "LayoutCheck.h"
 #include "test_ppc_report_support.h"
 
+#include "ppc/PPCReportText.h"
 #include "seproject/CsvWriter.h"
 #include "seproject/LocalDateText.h"
 #include "seproject/PrintSupport.h"
@@ -178,6 +179,44 @@ private slots:
             QCOMPARE(rec.texts(), QStringList{problem});
             QVERIFY(picker.isVisible()); // stays open for another choice
         }
+    }
+
+    void adTextsAreShownAsWritten_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("named") << "Tom &amp; Jerry &quot;new&quot; &lt;b&gt;" << "Tom & Jerry \"new\" <b>";
+        QTest::newRow("numbers") << "It&#39;s &#x27;on&#X27;" << "It's 'on'";
+        QTest::newRow("one pass") << "&amp;lt;" << "&lt;";
+        QTest::newRow("bare ampersand") << "AT&T & co &" << "AT&T & co &";
+        QTest::newRow("unknown or empty") << "&bogus; &; &#; &#0; &#xD800;" << "&bogus; &; &#; &#0; &#xD800;";
+        QTest::newRow("far semicolon") << "&ampersands are fine;" << "&ampersands are fine;";
+    }
+    void adTextsAreShownAsWritten()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QCOMPARE(PPCReportText::DecodeEntities(stored), shown);
+    }
+
+    void sharesAndRankSumsAreShortNumbers_data()
+    {
+        QTest::addColumn<double>("count");
+        QTest::addColumn<double>("checks");
+        QTest::addColumn<QString>("share");
+        QTest::newRow("three of four") << 3.0 << 4.0 << "75%";
+        QTest::newRow("a third") << 1.0 << 3.0 << "33.3%";
+        QTest::newRow("above all checks") << 3.0 << 2.0 << "150%";
+        QTest::newRow("no checks") << 2.0 << 0.0 << "0%";
+    }
+    void sharesAndRankSumsAreShortNumbers()
+    {
+        QFETCH(double, count);
+        QFETCH(double, checks);
+        QFETCH(QString, share);
+        QCOMPARE(PPCReportText::Share(count, checks), share);
+        QCOMPARE(PPCReportText::RankSum(RankWeight(1) + RankWeight(2)), QString("1.9"));
+        QCOMPARE(PPCReportText::RankSum(1.0 / 3.0), QString("0.333333"));
     }
 
     void popularKeywordsShowTheirFiguresOverTheRange()
