@@ -376,6 +376,10 @@ private slots:
         QVERIFY(arrived(ended, 30000));
         LayoutCheck::Relayout();
         QVERIFY2(LayoutCheck::Faults(&main).isEmpty(), qPrintable(LayoutCheck::Faults(&main).join('\n')));
+        auto* grid = named<QTableView>(*page, "sgResults");
+        const int failed = grid->model()->match(grid->model()->index(0, 0), Qt::DisplayRole, keywords.at(4), 1,
+                                                Qt::MatchExactly).value(0).row();
+        grid->scrollTo(grid->model()->index(failed, 0), QAbstractItemView::PositionAtCenter);
         main.grab().save(QDir::temp().filePath(QStringLiteral("qv_ppc_keywords.png")));
         const QHeaderView* header = named<QTableView>(*page, "sgResults")->horizontalHeader();
         for (int c = 0; c < header->count(); ++c)

@@ -4,6 +4,7 @@
 #include "UiTestMain.h"
 
 #include "FakeClock.h"
+#include "LayoutCheck.h"
 #include "test_ppc_support.h"
 
 #include "main/TfMain.h"
@@ -417,6 +418,31 @@ private slots:
         QVERIFY(!host->nav->IsBusy());
     }
 
+    // The dialog with a long keyword list fits a 1366x768 screen on both
+    // pages; so does the navigator with a project open.
+    void dialogAndNavigatorAt1366x768()
+    {
+        QStringList keywords;
+        for (int i = 0; i < 60; ++i)
+            keywords << QStringLiteral("waterproof trail running shoes for women %1").arg(i);
+        const int id = MakePPCProject(QStringLiteral("Trail shoes, women"), keywords, QStringLiteral("New Zealand"));
+        host->Open(id);
+        TPPCProject project(id);
+        TdModifyPPCProj d;
+        d.SetProject(&project);
+        QVERIFY(LayoutCheck::Settle(&d));
+        QVERIFY2(LayoutCheck::FaultsOnEveryTab(&d).isEmpty(), qPrintable(LayoutCheck::FaultsOnEveryTab(&d).join('\n')));
+        named<QTabWidget>(d, "pProjectPages")->setCurrentIndex(0);
+        LayoutCheck::Relayout();
+        d.grab().save(QDir::temp().filePath(QStringLiteral("qv_ppc_dialog_general.png")));
+        named<QTabWidget>(d, "pProjectPages")->setCurrentIndex(1);
+        LayoutCheck::Relayout();
+        d.grab().save(QDir::temp().filePath(QStringLiteral("qv_ppc_dialog_keywords.png")));
+        QVERIFY(LayoutCheck::Settle(&host->window));
+        QVERIFY2(LayoutCheck::Faults(&host->window).isEmpty(), qPrintable(LayoutCheck::Faults(&host->window).join('\n')));
+        host->nav->grab().save(QDir::temp().filePath(QStringLiteral("qv_ppc_navigator.png")));
+    }
+
     // The main window: the PPC section with its navigator and page, the
     // loaded-project label, the buttons only on the keywords page, stored
     // PPC events bound to this navigator, and the close rule's PPC half.
@@ -484,5 +510,5 @@ private slots:
     }
 };
 
-QV_UI_TEST_MAIN(TestPPCProject)
+QV_UI_TEST_MAIN_1366(TestPPCProject)
 #include "test_ppc_project.moc"

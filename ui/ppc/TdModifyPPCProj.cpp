@@ -103,7 +103,8 @@ void TdModifyPPCProj::FormCreate()
     for (const TGoogleLocation& l : GoogleLocations)
         cbGoogleLocation->addItem(QString::fromLatin1(l.Name));
     ActionsUpdate();
-    resize(480, 380);
+    // Wide enough for a keyword of the longest length the project takes.
+    resize(640, 420);
 }
 
 void TdModifyPPCProj::ActionsUpdate()
