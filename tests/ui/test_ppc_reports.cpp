@@ -13,6 +13,7 @@
 #include "seproject/PrintSupport.h"
 #include "seproject/TdPrintPreview.h"
 
+#include <QDirIterator>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -385,6 +386,16 @@ private slots:
                 LayoutCheck::Relayout();
                 shop.host.window.grab().save(folder + QString("/ppc_page%1.png").arg(i));
             }
+            // The history as data for a look at the whole program.
+            const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+            QDirIterator files(data, QDir::Files, QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                const QString from = files.next();
+                const QString to = folder + "/data/" + QDir(data).relativeFilePath(from);
+                QDir().mkpath(QFileInfo(to).path());
+                QFile::remove(to);
+                QVERIFY(QFile::copy(from, to));
+            }
         }
 
         TdDatePicker picker;
@@ -392,6 +403,8 @@ private slots:
         picker.SetDates(shop.history.project->SearchDates());
         QVERIFY(LayoutCheck::Settle(&picker));
         QCOMPARE(LayoutCheck::Faults(&picker), QStringList());
+        if (qEnvironmentVariableIsSet("QV_PPC_SHOTS"))
+            picker.grab().save(qEnvironmentVariable("QV_PPC_SHOTS") + "/ppc_date_picker.png");
     }
 };
 

@@ -18,7 +18,10 @@ QComboBox* dateList(const QString& hint, QWidget* parent)
     auto* list = new QComboBox(parent);
     list->setMaxVisibleItems(12);
     list->setToolTip(hint);
-    list->setMinimumContentsLength(20);
+    // Narrow enough for the label beside it in the fixed-width window; the
+    // open list shows whole dates.
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(12);
     return list;
 }
 

@@ -58,7 +58,7 @@ TfPPCPopularKeywords::TfPPCPopularKeywords(TePPCProjectNav& navigator, QWidget* 
 
     sgResults = new TPPCReportGrid(*m_model, QStringLiteral("sgResults"), colKeyword, {colRank, colKwId}, this);
     for (int c = colChecks; c <= colUnique; ++c)
-        sgResults->setColumnWidth(c, 86);
+        sgResults->setColumnWidth(c, 100);
 
     auto* sitesBox = new QGroupBox(QStringLiteral("Matching websites"), this);
     auto* sitesLayout = new QVBoxLayout(sitesBox);

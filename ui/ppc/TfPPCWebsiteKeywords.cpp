@@ -77,8 +77,8 @@ TfPPCWebsiteKeywords::TfPPCWebsiteKeywords(TePPCProjectNav& navigator, QWidget* 
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(sgDomains);
     split->addWidget(right);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 3);
+    split->setStretchFactor(0, 2);
+    split->setStretchFactor(1, 5);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
