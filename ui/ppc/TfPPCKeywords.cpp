@@ -91,6 +91,8 @@ TfPPCKeywords::TfPPCKeywords(TePPCProjectNav& navigator, QWidget* parent)
     m_model = new TPPCKeywordsModel(this);
     m_proxy = new QSortFilterProxyModel(this);
     m_proxy->setSourceModel(m_model);
+    // Rows stay where they are while results arrive; a header click sorts again.
+    m_proxy->setDynamicSortFilter(false);
     m_proxy->setSortRole(TPPCKeywordsModel::SortRole);
     m_proxy->setSortCaseSensitivity(Qt::CaseInsensitive);
 
