@@ -413,6 +413,10 @@ private slots:
         }
         QCOMPARE(host->nav->Project()->Id(), id);
         QCOMPARE(host->events.Count(), 0);
+        // No second check of the project: its schedule firing now is skipped.
+        TScheduledEvent event(QStringLiteral("PPC_project%1").arg(id));
+        host->nav->PPCCheckExecute(event);
+        QCOMPARE(host->nav->ScheduledRunCount(), 0);
         host->UpdateButton()->click(); // Abort
         QVERIFY(arrived(ended, 30000));
         QVERIFY(!host->nav->IsBusy());
@@ -463,6 +467,13 @@ private slots:
         QVERIFY(nav && page);
         QCOMPARE(main.ToolFrame(TMainPage::PPC, 0), page);
         auto* label = main.findChild<QLabel*>(QStringLiteral("lbPPCProjectLoaded"));
+        // The home page's "Keywords / Details" link leads to the page.
+        auto* homeLink = named<QLabel>(main, "link7");
+        QCOMPARE(homeLink->text(), QStringLiteral("Keywords / Details"));
+        QTest::mouseClick(homeLink, Qt::LeftButton);
+        QCOMPARE(main.CurrentPage(), TMainPage::PPC);
+        QCOMPARE(main.CurrentSubIndex(TMainPage::PPC), 0);
+        main.ShowPage(TMainPage::Home);
         nav->LoadProjectList();
         auto* projects = named<QComboBox>(*nav, "cbProjects");
         projects->setCurrentIndex(projects->findData(id));
@@ -471,6 +482,14 @@ private slots:
         QVERIFY(!label->isHidden());
         QCOMPARE(label->text(), QStringLiteral("(Night \"<b>\") "));
         QVERIFY(!named<QPushButton>(*nav, "btnEditProject")->isHidden());
+        // The project buttons only on the keywords page.
+        if (main.ToolFrame(TMainPage::PPC, 1)) {
+            main.ShowPage(TMainPage::PPC, 1);
+            QVERIFY(named<QPushButton>(*nav, "btnEditProject")->isHidden());
+            QVERIFY(named<QPushButton>(*nav, "btnAddProject")->isHidden());
+            main.ShowPage(TMainPage::PPC, 0);
+            QVERIFY(!named<QPushButton>(*nav, "btnEditProject")->isHidden());
+        }
         QCOMPARE(main.ScheduledTaskName(QStringLiteral("PPC_project%1").arg(id)), QStringLiteral("(PPC) Night \"<b>\""));
 
         // A fetch started on the page: the refusal, shown on the keywords page.
