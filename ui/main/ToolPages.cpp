@@ -5,6 +5,12 @@
 #include "keywords/TfKeywordSorter.h"
 #include "main/TfMain.h"
 #include "pageanalysis/TfPageAnalysis.h"
+#include "model/ppc/TPPCProject.h"
+#include "ppc/TePPCProjectNav.h"
+#include "ppc/TfPPCKeywords.h"
+#include "ppc/TfPPCPopularKeywords.h"
+#include "ppc/TfPPCTopSites.h"
+#include "ppc/TfPPCWebsiteKeywords.h"
 #include "model/TSearchEngineProject.h"
 #include "seproject/TeSEProjectNav.h"
 #include "seproject/TfSEPositions.h"
@@ -19,37 +25,61 @@
 
 namespace {
 
-// The search-engine navigator, wired to the window that holds it: the
+// A project navigator, wired to the window that holds it: the
 // loaded-project label, the section shown when a project opens, the project
-// buttons only on the positions page, and the schedule editor's task names.
-QWidget* createSENavigator(TfMain& main)
+// buttons only on the section's first page, and the schedule editor's task
+// names.
+template <class Nav, class Project>
+QWidget* createNavigator(TfMain& main, TMainPage section)
 {
-    auto* nav = new TeSEProjectNav(main.Settings(), main.Scheduler(), &main);
-    QObject::connect(nav, &TeSEProjectNav::projectChanged, &main, [&main](TSearchEngineProject* project) {
-        main.ShowLoadedProject(TMainPage::SE, project ? project->Name() : QString());
+    auto* nav = new Nav(main.Settings(), main.Scheduler(), &main);
+    QObject::connect(nav, &Nav::projectChanged, &main, [&main, section](Project* project) {
+        main.ShowLoadedProject(section, project ? project->Name() : QString());
     });
-    QObject::connect(nav, &TeSEProjectNav::showSectionRequested, &main, [&main] { main.ShowPage(TMainPage::SE); });
-    QObject::connect(&main, &TfMain::SubPageChanged, nav, [nav, &main](TMainPage page, int) {
-        if (page == TMainPage::SE)
-            nav->SetProjectButtonsShown(main.CurrentSubIndex(TMainPage::SE) == 0);
+    QObject::connect(nav, &Nav::showSectionRequested, &main, [&main, section] { main.ShowPage(section); });
+    QObject::connect(&main, &TfMain::SubPageChanged, nav, [nav, &main, section](TMainPage page, int) {
+        if (page == section)
+            nav->SetProjectButtonsShown(main.CurrentSubIndex(section) == 0);
     });
     nav->SetTaskNamer([&main](const QString& eventName) { return main.ScheduledTaskName(eventName); });
     nav->LoadProjectList();
     return nav;
 }
 
-// A search-engine page gets the navigator built before it (and the settings
-// when it reads them); without a navigator in this build it is left out.
-template <class Page>
-QWidget* createSEPage(TfMain& main)
+QWidget* createSENavigator(TfMain& main)
 {
-    TeSEProjectNav* nav = main.FindPage<TeSEProjectNav>();
+    return createNavigator<TeSEProjectNav, TSearchEngineProject>(main, TMainPage::SE);
+}
+
+QWidget* createPPCNavigator(TfMain& main)
+{
+    return createNavigator<TePPCProjectNav, TPPCProject>(main, TMainPage::PPC);
+}
+
+// A project page gets the navigator built before it (and the settings when
+// it reads them); without a navigator in this build it is left out.
+template <class Nav, class Page>
+QWidget* createProjectPage(TfMain& main)
+{
+    Nav* nav = main.FindPage<Nav>();
     if (!nav)
         return nullptr;
-    if constexpr (std::is_constructible_v<Page, TeSEProjectNav&, const TAppSettings&, QWidget*>)
+    if constexpr (std::is_constructible_v<Page, Nav&, const TAppSettings&, QWidget*>)
         return new Page(*nav, main.Settings(), &main);
     else
         return new Page(*nav, &main);
+}
+
+template <class Page>
+QWidget* createSEPage(TfMain& main)
+{
+    return createProjectPage<TeSEProjectNav, Page>(main);
+}
+
+template <class Page>
+QWidget* createPPCPage(TfMain& main)
+{
+    return createProjectPage<TePPCProjectNav, Page>(main);
 }
 
 // The tool pages of this build. Each tool adds its entry here, e.g.
@@ -153,6 +183,43 @@ QList<TToolPage> builtIn()
     backlinks.HomeTag = 5;
     backlinks.HomeCaption = backlinks.Caption;
     list.append(backlinks);
+    // PPC projects: the navigator first, so the pages find it; it takes the
+    // scheduled events the search-engine navigator does not.
+    TToolPage ppcNav;
+    ppcNav.Section = TMainPage::PPC;
+    ppcNav.Navigator = true;
+    ppcNav.ScheduleNames = QStringLiteral("*");
+    ppcNav.Create = createPPCNavigator;
+    list.append(ppcNav);
+    TToolPage ppcKeywords;
+    ppcKeywords.Section = TMainPage::PPC;
+    ppcKeywords.SubIndex = 0;
+    ppcKeywords.Caption = QStringLiteral("Keywords / Details");
+    ppcKeywords.Create = [](TfMain& main) -> QWidget* {
+        auto* page = static_cast<TfPPCKeywords*>(createPPCPage<TfPPCKeywords>(main));
+        if (page)
+            QObject::connect(page, &TfPPCKeywords::generalSettingsRequested, &main,
+                             [&main] { main.ShowPage(TMainPage::Settings, 0); });
+        return page;
+    };
+    ppcKeywords.BusyMessage = kPPCBusyMessage;
+    ppcKeywords.HomeTag = 7;
+    ppcKeywords.HomeCaption = ppcKeywords.Caption;
+    list.append(ppcKeywords);
+    // The PPC reports, each with its home link.
+    const auto ppcReport = [&list](int subIndex, const QString& caption, auto create, int homeTag) {
+        TToolPage report;
+        report.Section = TMainPage::PPC;
+        report.SubIndex = subIndex;
+        report.Caption = caption;
+        report.Create = create;
+        report.HomeTag = homeTag;
+        report.HomeCaption = caption;
+        list.append(report);
+    };
+    ppcReport(1, QStringLiteral("Top sites for keywords"), createPPCPage<TfPPCTopSites>, 8);
+    ppcReport(2, QStringLiteral("Most popular keywords"), createPPCPage<TfPPCPopularKeywords>, 9);
+    ppcReport(3, QStringLiteral("Websites keyword list"), createPPCPage<TfPPCWebsiteKeywords>, 10);
     return list;
 }
 

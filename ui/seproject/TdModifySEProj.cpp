@@ -1,12 +1,11 @@
 #include "seproject/TdModifySEProj.h"
 
-#include "base/DialogSeam.h"
 #include "base/FormParts.h"
 #include "base/MessageDialogs.h"
 #include "engines/GoogleLocations.h"
 #include "model/TSearchEngineProject.h"
 #include "regex/UntRegExp.h"
-#include "seproject/TdClipboardPaste.h"
+#include "seproject/ProjectKeywordList.h"
 #include "seproject/UiActions.h"
 #include "util/TextHelpers.h"
 #include "util/UrlHelpers.h"
@@ -15,8 +14,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,31 +24,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTextStream>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString kTextFilter = QStringLiteral("Text Files (*.txt)");
-
-QStringList readLines(const QString& fileName, bool& ok)
-{
-    QFile file(fileName);
-    ok = file.open(QIODevice::ReadOnly | QIODevice::Text);
-    if (!ok)
-        return {};
-    QStringList lines;
-    QTextStream in(&file);
-    while (!in.atEnd())
-        lines.append(in.readLine());
-    return lines;
-}
-
-} // namespace
 
 TdModifySEProj::TdModifySEProj(QWidget* parent)
     : TfBase(parent)
@@ -334,84 +311,38 @@ QStringList TdModifySEProj::Competitors() const
 
 QString TdModifySEProj::CleanKeyword(const QString& line)
 {
-    QString keyword = RegExReplace(QStringLiteral("([^A-z0-9.\\ \\-])"), QString(), line.trimmed().toLower());
-    keyword.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1Char(')'));
-    return keyword;
+    return ProjectKeywordList::CleanKeyword(line);
 }
 
 void TdModifySEProj::AddKeywords(const QStringList& lines)
 {
-    if (!ProjectRef)
-        return;
-    lbKeywords->setUpdatesEnabled(false);
-    for (const QString& line : lines) {
-        const QString keyword = CleanKeyword(line);
-        if (keyword.size() > MaxKeywordLength) {
-            ShowStopMessageCaption(QStringLiteral("Keyword to long"),
-                                   QStringLiteral("The keyword \"") + keyword.toHtmlEscaped()
-                                       + QStringLiteral("\" is to long and has been skipped"));
-            continue;
-        }
-        if (!keyword.isEmpty() && ProjectRef->AddKeyword(keyword))
-            lbKeywords->addItem(keyword);
-    }
-    lbKeywords->setUpdatesEnabled(true);
+    if (ProjectRef)
+        ProjectKeywordList::AddKeywords(*lbKeywords, *ProjectRef, lines);
 }
 
 void TdModifySEProj::aAddKeywordsExecute()
 {
-    TdClipboardPaste paste(this);
-    if (DialogSeam::Exec(paste) == QDialog::Accepted)
-        AddKeywords(paste.Text().split(QLatin1Char('\n')));
+    const QStringList lines = ProjectKeywordList::PastedLines(this);
+    if (!lines.isEmpty())
+        AddKeywords(lines);
     if (lbKeywords->count() > 0)
         lbKeywords->setCurrentRow(0);
 }
 
 void TdModifySEProj::aImportKeywordsExecute()
 {
-    QFileDialog chooser(this, QStringLiteral("Import Keywords"), QDir::homePath(), kTextFilter);
-    chooser.setFileMode(QFileDialog::ExistingFile);
-    chooser.setAcceptMode(QFileDialog::AcceptOpen);
-    if (DialogSeam::Exec(chooser) != QDialog::Accepted || chooser.selectedFiles().isEmpty())
-        return;
-    bool ok = false;
-    const QStringList lines = readLines(chooser.selectedFiles().constFirst(), ok);
-    if (!ok)
-        ShowStopMessageCaption(QStringLiteral("Unable to open that file"),
-                               QStringLiteral("Sorry, Quorvane was unable to open that file, please check that it "
-                                              "exists and nothing else is using it."));
-    AddKeywords(lines);
+    AddKeywords(ProjectKeywordList::ImportedLines(this));
 }
 
 void TdModifySEProj::aExportKeywordsExecute()
 {
-    const QString fileName = DialogSeam::GetSaveFileName(this, QStringLiteral("Export Keywords"), QString(),
-                                                         kTextFilter, QStringLiteral("txt"));
-    if (fileName.isEmpty())
-        return;
-    QByteArray data;
-    for (int i = 0; i < lbKeywords->count(); ++i)
-        data += lbKeywords->item(i)->text().toUtf8() + '\n';
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        ShowStopMessageCaption(QStringLiteral("File save error"), QStringLiteral("Error saving file, please try another name"));
+    ProjectKeywordList::ExportKeywords(this, *lbKeywords);
 }
 
 void TdModifySEProj::aDeleteKeywordsExecute()
 {
-    if (!ProjectRef)
-        return;
-    lbKeywords->setUpdatesEnabled(false);
-    for (int i = lbKeywords->count() - 1; i >= 0; --i) {
-        QListWidgetItem* item = lbKeywords->item(i);
-        if (!item->isSelected())
-            continue;
-        ProjectRef->DeleteKeyword(item->text());
-        delete lbKeywords->takeItem(i);
-    }
-    lbKeywords->setUpdatesEnabled(true);
-    if (lbKeywords->count() > 0)
-        lbKeywords->setCurrentRow(0);
+    if (ProjectRef)
+        ProjectKeywordList::DeleteSelected(*lbKeywords, *ProjectRef);
     ActionsUpdate();
 }
 

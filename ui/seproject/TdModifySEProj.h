@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/TfBase.h"
+#include "seproject/ProjectKeywordList.h"
 
 class QAction;
 class QButtonGroup;
@@ -29,7 +30,7 @@ public:
     // The catalogue keeps a project domain of at most this many characters.
     static constexpr int MaxDomainLength = 80;
     static constexpr int MaxNameLength = 65;
-    static constexpr int MaxKeywordLength = 75;
+    static constexpr int MaxKeywordLength = ProjectKeywordList::MaxKeywordLength;
     static constexpr int MaxCompetitorLength = 120;
 
     explicit TdModifySEProj(QWidget* parent = nullptr);

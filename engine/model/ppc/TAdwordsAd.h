@@ -47,6 +47,9 @@ public:
     // label instead of being taken as a keyboard-accelerator mark.
     QString Headline1() const { return DisplayForm(m_headline1); }
     QString Headline2() const { return DisplayForm(m_headline2); }
+    // The text lines as stored, for views that show text as it is (reports, files).
+    const QString& Headline1Text() const { return m_headline1; }
+    const QString& Headline2Text() const { return m_headline2; }
     const QString& Displayurl() const { return m_displayUrl; }
     const QString& ActualUrl() const { return m_actualUrl; }
 

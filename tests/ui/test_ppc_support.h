@@ -1,0 +1,174 @@
+#pragma once
+
+// What the PPC project and keywords window tests share: the navigator with
+// the keywords page as the main window builds them, projects made straight
+// through the model, and the local server answering every Google search with
+// an ad page carrying the ads a test chose for the keyword.
+
+#include "DialogRecorder.h"
+#include "FindNamed.h"
+#include "FixtureServer.h"
+
+#include "engines/EngineAddresses.h"
+#include "model/ppc/TPPCProject.h"
+#include "ppc/TPPCKeywordsModel.h"
+#include "ppc/TePPCProjectNav.h"
+#include "ppc/TfPPCKeywords.h"
+#include "schedule/TScheduledEvents.h"
+#include "settings/TAppSettings.h"
+#include "storage/TdbPPCProjects.h"
+#include "util/ServiceAddresses.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <map>
+#include <mutex>
+#include <string>
+
+struct PPCKeywordsHost
+{
+    TdbPPCProjects catalog;
+    TScheduledEvents events;
+    TAppSettings settings;
+    QWidget window;
+    TePPCProjectNav* nav = nullptr;
+    TfPPCKeywords* keywords = nullptr;
+
+    PPCKeywordsHost()
+    {
+        settings.Load();
+        auto* layout = new QVBoxLayout(&window);
+        nav = new TePPCProjectNav(settings, events, &window);
+        keywords = new TfPPCKeywords(*nav, &window);
+        layout->addWidget(nav);
+        layout->addWidget(keywords, 1);
+        nav->LoadProjectList();
+        window.resize(1100, 700);
+    }
+
+    // A widget of the keywords page or of the navigator, by object name
+    // (both have a "btnAdd").
+    template <class T>
+    T* OnPage(const char* name) const
+    {
+        return named<T>(*keywords, name);
+    }
+    template <class T>
+    T* OnNav(const char* name) const
+    {
+        return named<T>(*nav, name);
+    }
+    QPushButton* UpdateButton() const { return OnPage<QPushButton>("btnAdd"); }
+    QString Status() const { return OnPage<QLabel>("lbStatus")->text(); }
+    QTableView* Grid() const { return OnPage<QTableView>("sgResults"); }
+    const TPPCKeywordsModel& Model() const { return *keywords->Model(); }
+
+    // Opens the project as a user does: picks it in the list, clicks "Load".
+    void Open(int id)
+    {
+        nav->LoadProjectList();
+        auto* projects = OnNav<QComboBox>("cbProjects");
+        projects->setCurrentIndex(projects->findData(id));
+        OnNav<QPushButton>("btnLoad")->click();
+    }
+
+    // The model row of a keyword; -1 when none.
+    int RowOf(const QString& keyword) const
+    {
+        for (int r = 0; r < Model().rowCount(); ++r)
+            if (Model().Text(r, TPPCKeywordsModel::colKeyword) == keyword)
+                return r;
+        return -1;
+    }
+    QString Cell(const QString& keyword, int column) const { return Model().Text(RowOf(keyword), column); }
+};
+
+// The signal came, already (while something else waited) or within `ms`.
+inline bool arrived(QSignalSpy& spy, int ms)
+{
+    return !spy.isEmpty() || spy.wait(ms);
+}
+
+inline int MakePPCProject(const QString& name, const QStringList& keywords,
+                          const QString& country = QStringLiteral("United States"))
+{
+    TPPCProject p(-1);
+    p.SetName(name);
+    p.SetGoogleLocation(country);
+    for (const QString& k : keywords)
+        p.AddKeyword(k);
+    p.Save();
+    return p.Id();
+}
+
+// The local server as Google: each keyword's page shows the ads of the
+// domains chosen for it (none until chosen); a keyword can be given another
+// answer (a refusal, an error).
+class AdPages
+{
+public:
+    explicit AdPages(FixtureServer& server, int delayMs = 0)
+        : m_delayMs(delayMs)
+    {
+        ServiceAddresses::setOverride(EngineAddresses::GoogleHost.key, server.baseUrl());
+        server.route("/search", [this](const RecordedRequest& r) {
+            const QString keyword = QString::fromStdString(r.param("q"));
+            std::lock_guard g(m_lock);
+            const auto special = m_replies.find(keyword);
+            if (special != m_replies.end())
+                return special->second;
+            return Reply::html(Page(keyword, m_ads[keyword])).withDelay(m_delayMs);
+        });
+    }
+
+    // From now on the keyword's page shows one ad of each domain, in order.
+    void Show(const QString& keyword, const QStringList& domains)
+    {
+        std::lock_guard g(m_lock);
+        m_ads[keyword] = domains;
+        m_replies.erase(keyword);
+    }
+    void Answer(const QString& keyword, const Reply& reply)
+    {
+        std::lock_guard g(m_lock);
+        m_replies[keyword] = reply;
+    }
+
+private:
+    static QString Fixture(const char* name)
+    {
+        QFile f(QStringLiteral(QV_FIXTURES_DIR "/ppc/") + QLatin1String(name));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    static std::string Page(const QString& keyword, const QStringList& domains)
+    {
+        static const QString page = Fixture("ads-page.html");
+        static const QString item = Fixture("ad-item.html");
+        QString list;
+        for (int i = 0; i < domains.size(); ++i) {
+            QString ad = item;
+            ad.replace(QStringLiteral("{N}"), QString::number(i + 1));
+            ad.replace(QStringLiteral("{TARGET}"), QStringLiteral("http://") + domains[i] + QStringLiteral("/offer"));
+            ad.replace(QStringLiteral("{TITLE}"), QStringLiteral("Visit ") + domains[i]);
+            ad.replace(QStringLiteral("{TEXT}"), QStringLiteral("Great deals on ") + keyword.toHtmlEscaped());
+            ad.replace(QStringLiteral("{DISPLAY}"), domains[i]);
+            list += ad;
+        }
+        QString text = page;
+        text.replace(QStringLiteral("{KEYWORD}"), keyword.toHtmlEscaped());
+        text.replace(QStringLiteral("{ADS}"), list);
+        return text.toStdString();
+    }
+
+    int m_delayMs;
+    std::mutex m_lock;
+    std::map<QString, QStringList> m_ads;
+    std::map<QString, Reply> m_replies;
+};

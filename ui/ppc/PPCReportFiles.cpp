@@ -1,0 +1,50 @@
+#include "ppc/PPCReportFiles.h"
+
+#include "base/DialogSeam.h"
+#include "base/MessageDialogs.h"
+#include "ppc/TPPCReportGrid.h"
+#include "ppc/TPPCReportModel.h"
+#include "seproject/CsvWriter.h"
+
+namespace PPCReportFiles {
+
+bool WriteLines(const QString& fileName, const QStringList& lines)
+{
+    if (CsvWriter::WriteFile(fileName, lines))
+        return true;
+    qWarning("The file \"%s\" could not be written", qUtf8Printable(fileName));
+    ShowStopMessageCaption(QStringLiteral("Unable to save file"),
+                           QStringLiteral("There was an error saving the file to that location<br>Please try again "
+                                          "and save somewhere else"));
+    return false;
+}
+
+QStringList GridLines(const TPPCReportGrid& grid, const QList<int>& columns)
+{
+    const TPPCReportModel& model = grid.Model();
+    QStringList fields;
+    for (int c : columns)
+        fields.append(model.Headers().value(c));
+    QStringList lines{CsvWriter::Line(fields)};
+    for (int row : grid.RowsInViewOrder()) {
+        fields.clear();
+        for (int c : columns)
+            fields.append(model.Text(row, c));
+        lines.append(CsvWriter::Line(fields));
+    }
+    return lines;
+}
+
+QString ChooseCsvFile(QWidget* parent, const QString& suggestedName)
+{
+    return DialogSeam::GetSaveFileName(parent, QStringLiteral("Export as CSV"), suggestedName,
+                                       QStringLiteral("CSV Files (*.csv)"), QStringLiteral("csv"));
+}
+
+bool ExportGrid(QWidget* parent, const TPPCReportGrid& grid, const QList<int>& columns, const QString& suggestedName)
+{
+    const QString fileName = ChooseCsvFile(parent, suggestedName);
+    return !fileName.isEmpty() && WriteLines(fileName, GridLines(grid, columns));
+}
+
+} // namespace PPCReportFiles

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QTableView>
+
+#include <initializer_list>
+
+class QSortFilterProxyModel;
+class TPPCReportModel;
+
+// A PPC report grid: whole rows selected, a header click sorts (the first
+// click on a column descending), one column takes the free width, ID columns
+// hidden. A click on a row reports the row of the model behind the sort.
+class TPPCReportGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    TPPCReportGrid(TPPCReportModel& model, const QString& objectName, int stretchColumn,
+                   std::initializer_list<int> hiddenColumns, QWidget* parent = nullptr);
+
+    TPPCReportModel& Model() const { return m_model; }
+    // The model row shown at `viewRow`; -1 when there is none.
+    int SourceRow(int viewRow) const;
+    // The model rows in the order the grid shows them.
+    QList<int> RowsInViewOrder() const;
+    // Sorts as a header click would.
+    void SortBy(int column, Qt::SortOrder order);
+
+signals:
+    void rowClicked(int sourceRow);
+
+private:
+    TPPCReportModel& m_model;
+    QSortFilterProxyModel* m_proxy = nullptr;
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "ppc/IPPCProjectView.h"
+#include "ppc/TePPCProjectNav.h"
+
+#include <QPointer>
+#include <QThread>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class TCircularProgress;
+class TdDatePicker;
+class TPPCProject;
+
+// What the PPC report pages share: the navigator's open project, the busy
+// refusal, and queries run off the window thread. While a query runs the
+// page holds the project (the navigator neither closes nor changes it), the
+// progress shows, and a second click is ignored; its result or its failure
+// comes back on the window thread.
+class TPPCReportPage : public QWidget, public IPPCProjectView
+{
+    Q_OBJECT
+public:
+    TPPCReportPage(TePPCProjectNav& navigator, QWidget* parent = nullptr);
+    ~TPPCReportPage() override;
+
+    // IPPCProjectView
+    bool HoldsProject() const override { return Querying(); }
+
+    bool Querying() const { return m_query != nullptr; }
+
+signals:
+    // A query ended, with its result shown or its failure told.
+    void queryFinished();
+
+protected:
+    TPPCProject* Project() const { return m_project; }
+    TePPCProjectNav* Navigator() const { return m_nav; }
+    // While an ad fetch holds the project: "Project is updating..." and true.
+    bool RefuseWhileBusy() const;
+    // The progress indicator the page places in its button bar.
+    TCircularProgress* Progress() const { return advProgress; }
+
+    // The date picker in `mode` over the open project's checks that have
+    // results; false when it was cancelled.
+    bool PickDates(TdDatePicker& picker, int mode);
+
+    // Runs `work` on the open project on a thread of its own; `done` gets its
+    // result on the window thread. A failure is logged and shown with its
+    // reason, and `done` is not called. False when no project is open or a
+    // query already runs.
+    template <class Result>
+    bool RunQuery(std::function<Result(TPPCProject&)> work, std::function<void(Result&)> done)
+    {
+        auto result = std::make_shared<std::optional<Result>>();
+        return Start([work = std::move(work), result](TPPCProject& p) { result->emplace(work(p)); },
+                     [done = std::move(done), result] { done(**result); });
+    }
+
+    // The enabled and shown state of the page's actions.
+    virtual void ActionsUpdate() = 0;
+
+private:
+    bool Start(std::function<void(TPPCProject&)> work, std::function<void()> done);
+    void Finished();
+    void WaitForQuery();
+
+    QPointer<TePPCProjectNav> m_nav;
+    TPPCProject* m_project = nullptr;
+    TCircularProgress* advProgress = nullptr;
+    QThread* m_query = nullptr;
+    std::function<void()> m_done;
+    QString m_failure;
+};

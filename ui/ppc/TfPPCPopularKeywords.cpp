@@ -1,0 +1,225 @@
+#include "ppc/TfPPCPopularKeywords.h"
+
+#include "base/FormParts.h"
+#include "base/TCircularProgress.h"
+#include "base/DialogSeam.h"
+#include "base/MessageDialogs.h"
+#include "model/ppc/TPPCProject.h"
+#include "ppc/PPCReportFiles.h"
+#include "ppc/PPCReportText.h"
+#include "ppc/TPPCAdPreview.h"
+#include "ppc/TPPCReportGrid.h"
+#include "ppc/TPPCReportModel.h"
+#include "ppc/TdDatePicker.h"
+#include "seproject/CsvWriter.h"
+#include "seproject/PrintSupport.h"
+#include "storage/TDbResult.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString kPrintCaption = QStringLiteral("Quorvane - PPC Popular Keywords");
+
+using Rows = std::vector<TPPCReportModel::Row>;
+
+QString textOf(const TDbResult& row, const char* column)
+{
+    return FieldByNameDef(row, QLatin1String(column), QVariant()).toString();
+}
+
+} // namespace
+
+TfPPCPopularKeywords::TfPPCPopularKeywords(TePPCProjectNav& navigator, QWidget* parent)
+    : TPPCReportPage(navigator, parent)
+{
+    setObjectName(QStringLiteral("TfPPCPopularKeywords"));
+    m_model = new TPPCReportModel({QStringLiteral(" Keyword"), QStringLiteral(" Checks"), QStringLiteral(" Avg Ads"),
+                                   QStringLiteral(" Max Ads"), QStringLiteral(" Min Ads"),
+                                   QStringLiteral(" Unique Ads"), QStringLiteral(" Rank"), QString()},
+                                  this);
+    m_sites = new TPPCReportModel({QStringLiteral(" Share"), QStringLiteral(" Website")}, this);
+
+    btnFetchStats = new QPushButton(QStringLiteral("Fetch Keywords"), this);
+    btnPrint = new QPushButton(QStringLiteral("Print Keywords"), this);
+    btnExportasCSV = new QPushButton(QStringLiteral("Export as CSV"), this);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(btnFetchStats);
+    bar->addWidget(btnPrint);
+    bar->addWidget(Progress());
+    bar->addWidget(btnExportasCSV);
+    bar->addStretch(1);
+
+    sgResults = new TPPCReportGrid(*m_model, QStringLiteral("sgResults"), colKeyword, {colRank, colKwId}, this);
+    for (int c = colChecks; c <= colUnique; ++c)
+        sgResults->setColumnWidth(c, 100);
+
+    auto* sitesBox = new QGroupBox(QStringLiteral("Matching websites"), this);
+    auto* sitesLayout = new QVBoxLayout(sitesBox);
+    clbWebsites = new TPPCReportGrid(*m_sites, QStringLiteral("clbWebsites"), colWebsite, {}, sitesBox);
+    clbWebsites->setColumnWidth(colShare, 60);
+    btnSaveSites = new QPushButton(QStringLiteral("Save Sites"), sitesBox);
+    sitesLayout->addWidget(clbWebsites, 1);
+    sitesLayout->addWidget(btnSaveSites, 0, Qt::AlignRight);
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(sgResults);
+    split->addWidget(sitesBox);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(split, 1);
+    QV_NAME_WIDGETS(btnFetchStats, btnPrint, btnExportasCSV, btnSaveSites);
+
+    connect(btnFetchStats, &QPushButton::clicked, this, &TfPPCPopularKeywords::aFetchKeywordsExecute);
+    connect(btnPrint, &QPushButton::clicked, this, &TfPPCPopularKeywords::aPrintKeywordsExecute);
+    connect(btnExportasCSV, &QPushButton::clicked, this, &TfPPCPopularKeywords::aExportasCSVExecute);
+    connect(btnSaveSites, &QPushButton::clicked, this, &TfPPCPopularKeywords::aSaveSitesExecute);
+    connect(sgResults, &TPPCReportGrid::rowClicked, this, &TfPPCPopularKeywords::sgResultsDblClickCell);
+    connect(clbWebsites, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { clbWebsitesDblClick(clbWebsites->SourceRow(index.row())); });
+    ActionsUpdate();
+}
+
+QAbstractItemView* TfPPCPopularKeywords::ResultsGrid()
+{
+    return sgResults;
+}
+
+void TfPPCPopularKeywords::ClearResults()
+{
+    m_model->Clear();
+    m_sites->Clear();
+    ActionsUpdate();
+}
+
+void TfPPCPopularKeywords::ActionsUpdate()
+{
+    const bool idle = !Querying();
+    btnFetchStats->setEnabled(Project() && idle);
+    btnPrint->setVisible(idle && m_model->rowCount() > 0);
+    btnExportasCSV->setVisible(btnPrint->isVisibleTo(this));
+    btnSaveSites->setVisible(idle && m_sites->rowCount() > 0);
+}
+
+void TfPPCPopularKeywords::aFetchKeywordsExecute()
+{
+    if (Querying() || RefuseWhileBusy() || !Project())
+        return;
+    TdDatePicker picker(this);
+    if (!PickDates(picker, TdDatePicker::TwoDates))
+        return;
+    const int first = picker.FromDateId;
+    const int last = picker.ToDateId;
+    RunQuery<Rows>(
+        [first, last](TPPCProject& project) {
+            Rows rows;
+            for (const TDbResult& r : project.GetPopularKeywords(first, last).Rows) {
+                rows.push_back({{textOf(r, "keyword"), textOf(r, "checks"), textOf(r, "average"), textOf(r, "max"),
+                                 textOf(r, "min"), textOf(r, "unique_domains"), textOf(r, "rank"),
+                                 textOf(r, "kwid")},
+                                {}});
+            }
+            // Least competition per ad first; keywords of equal rank keep the project's order.
+            std::stable_sort(rows.begin(), rows.end(), [](const TPPCReportModel::Row& a, const TPPCReportModel::Row& b) {
+                return TPPCReportModel::DefaultKey(a.Cells[colRank]).toDouble()
+                       < TPPCReportModel::DefaultKey(b.Cells[colRank]).toDouble();
+            });
+            return rows;
+        },
+        [this](Rows& rows) {
+            m_model->SetRows(std::move(rows));
+            m_sites->Clear();
+        });
+}
+
+void TfPPCPopularKeywords::sgResultsDblClickCell(int row)
+{
+    if (Querying() || RefuseWhileBusy() || m_model->Text(row, colKeyword).isEmpty())
+        return;
+    if (m_model->Text(row, colMax) == QLatin1String("0")) {
+        ShowInfoMessage(QStringLiteral("No ads have been found for this keyword"));
+        return;
+    }
+    const int checks = m_model->Text(row, colChecks).toInt();
+    const int kwId = m_model->Text(row, colKwId).toInt();
+    m_sites->Clear();
+    RunQuery<Rows>(
+        [checks, kwId](TPPCProject& project) {
+            Rows rows;
+            for (const TDbResult& r : project.GetKeywordDomains(kwId).Rows) {
+                const double count = FieldByNameDef(r, QStringLiteral("cnt"), 0).toDouble();
+                rows.push_back({{PPCReportText::Share(count, checks), textOf(r, "url_domain")}, {}});
+            }
+            return rows;
+        },
+        [this](Rows& rows) { m_sites->SetRows(std::move(rows)); });
+}
+
+void TfPPCPopularKeywords::clbWebsitesDblClick(int row)
+{
+    const QString site = m_sites->Text(row, colWebsite).trimmed();
+    if (!site.isEmpty())
+        OpenWebAddress(site);
+}
+
+void TfPPCPopularKeywords::aSaveSitesExecute()
+{
+    const QString fileName = DialogSeam::GetSaveFileName(
+        this, QStringLiteral("Save Sites"), QStringLiteral("Sites.txt"),
+        QStringLiteral("Text Files (*.txt);;All Files (*)"), QStringLiteral("txt"));
+    if (fileName.isEmpty())
+        return;
+    QStringList lines;
+    for (int row : clbWebsites->RowsInViewOrder())
+        lines.append(CsvWriter::Line({m_sites->Text(row, colShare), m_sites->Text(row, colWebsite)}));
+    PPCReportFiles::WriteLines(fileName, lines);
+}
+
+bool TfPPCPopularKeywords::PrintKeywords(QPagedPaintDevice& device) const
+{
+    QString html = QStringLiteral("<html><body><h3>") + kPrintCaption.toHtmlEscaped()
+                   + QStringLiteral("</h3><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr>");
+    for (int c = colKeyword; c <= colUnique; ++c)
+        html += QStringLiteral("<th>") + m_model->Headers().value(c).trimmed().toHtmlEscaped() + QStringLiteral("</th>");
+    html += QStringLiteral("</tr>");
+    for (int row : sgResults->RowsInViewOrder()) {
+        html += QStringLiteral("<tr>");
+        for (int c = colKeyword; c <= colUnique; ++c)
+            html += QStringLiteral("<td>") + m_model->Text(row, c).toHtmlEscaped() + QStringLiteral("</td>");
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table></body></html>");
+    return PrintSupport::PrintHtml(device, html);
+}
+
+void TfPPCPopularKeywords::aPrintKeywordsExecute()
+{
+    if (Querying() || m_model->rowCount() == 0)
+        return;
+    const auto outcome = PrintSupport::PrintWithPreview(
+        this, kPrintCaption, QStringLiteral("PopularKeywords.pdf"),
+        [this](QPagedPaintDevice& device) { return PrintKeywords(device); });
+    if (outcome == PrintSupport::Outcome::Failed) {
+        qWarning("The popular keywords could not be printed");
+        ShowStopMessageCaption(QStringLiteral("Error with your printer"),
+                               QStringLiteral("The keywords could not be printed.<br><br> Please check the printer "
+                                              "or the file name and try again"));
+    }
+}
+
+void TfPPCPopularKeywords::aExportasCSVExecute()
+{
+    if (Querying() || m_model->rowCount() == 0)
+        return;
+    PPCReportFiles::ExportGrid(this, *sgResults, {colKeyword, colChecks, colAverage, colMax, colMin, colUnique, colRank},
+                               QStringLiteral("PopularKeywords.csv"));
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "base/PageInterfaces.h"
+#include "ppc/TPPCReportPage.h"
+
+#include <QPageLayout>
+
+class QPagedPaintDevice;
+class QPushButton;
+class TPPCReportGrid;
+class TPPCReportModel;
+
+// "Most popular keywords": over a range of checks of the open PPC project,
+// per keyword the checks that showed ads, the average, largest and smallest
+// number of ads and the distinct advertisers, the keywords with the least
+// competition per ad first. A click on a keyword lists the websites
+// advertising on it with their share of its checks.
+class TfPPCPopularKeywords : public TPPCReportPage, public IResultsGridPage
+{
+    Q_OBJECT
+public:
+    enum Column { colKeyword, colChecks, colAverage, colMax, colMin, colUnique, colRank, colKwId };
+    enum SiteColumn { colShare, colWebsite };
+
+    explicit TfPPCPopularKeywords(TePPCProjectNav& navigator, QWidget* parent = nullptr);
+
+    // IPPCProjectView
+    void ClearResults() override;
+    // IResultsGridPage
+    QAbstractItemView* ResultsGrid() override;
+
+private:
+    void ActionsUpdate() override;
+    void aFetchKeywordsExecute();
+    void sgResultsDblClickCell(int row);
+    void clbWebsitesDblClick(int row);
+    void aSaveSitesExecute();
+    void aPrintKeywordsExecute();
+    void aExportasCSVExecute();
+    bool PrintKeywords(QPagedPaintDevice& device) const;
+
+    TPPCReportModel* m_model = nullptr;
+    TPPCReportModel* m_sites = nullptr;
+
+    QPushButton* btnFetchStats = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnExportasCSV = nullptr;
+    TPPCReportGrid* sgResults = nullptr;
+    TPPCReportGrid* clbWebsites = nullptr;
+    QPushButton* btnSaveSites = nullptr;
+};

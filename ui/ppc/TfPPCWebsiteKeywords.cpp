@@ -1,0 +1,225 @@
+#include "ppc/TfPPCWebsiteKeywords.h"
+
+#include "base/FormParts.h"
+#include "base/TCircularProgress.h"
+#include "model/ppc/TAdwordsAd.h"
+#include "model/ppc/TPPCProject.h"
+#include "ppc/PPCReportFiles.h"
+#include "ppc/PPCReportText.h"
+#include "ppc/TPPCAdPreview.h"
+#include "ppc/TPPCReportGrid.h"
+#include "ppc/TPPCReportModel.h"
+#include "ppc/TdDatePicker.h"
+#include "storage/TDbResult.h"
+#include "storage/TdbProject.h"
+
+#include <QHBoxLayout>
+#include <QHash>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+using Rows = std::vector<TPPCReportModel::Row>;
+
+QVariant valueOf(const TDbResult& row, const char* column)
+{
+    return FieldByNameDef(row, QLatin1String(column), QVariant());
+}
+
+QString textOf(const TDbResult& row, const char* column)
+{
+    return valueOf(row, column).toString();
+}
+
+} // namespace
+
+TfPPCWebsiteKeywords::TfPPCWebsiteKeywords(TePPCProjectNav& navigator, QWidget* parent)
+    : TPPCReportPage(navigator, parent)
+{
+    setObjectName(QStringLiteral("TfPPCWebsiteKeywords"));
+    m_domains = new TPPCReportModel({QStringLiteral(" Domain "), QStringLiteral(" Matches"), QStringLiteral(" ID")},
+                                    this);
+    m_keywords = new TPPCReportModel({QStringLiteral(" Keywords"), QStringLiteral(" Checks"), QStringLiteral(" Found"),
+                                      QStringLiteral(" Perc."), QStringLiteral(" Latest"), QStringLiteral(" ID")},
+                                     this);
+    m_dates = new TPPCReportModel({QStringLiteral(" Check Date"), QStringLiteral(" Ad Rank"), QStringLiteral(" ID")},
+                                  this);
+
+    btnFetchDomains = new QPushButton(QStringLiteral("Fetch Domains"), this);
+    btnExportasCSV = new QPushButton(QStringLiteral("Export as CSV"), this);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(btnFetchDomains);
+    bar->addWidget(Progress());
+    bar->addWidget(btnExportasCSV);
+    bar->addStretch(1);
+
+    sgDomains = new TPPCReportGrid(*m_domains, QStringLiteral("sgDomains"), colDomain, {colDomainId}, this);
+    sgDomains->setColumnWidth(colMatches, 90);
+    sgResults = new TPPCReportGrid(*m_keywords, QStringLiteral("sgResults"), colKeyword, {colKwId}, this);
+    for (int c : {colChecks, colFound, colPerc})
+        sgResults->setColumnWidth(c, 64);
+    sgResults->setColumnWidth(colLatest, 200);
+    sgDates = new TPPCReportGrid(*m_dates, QStringLiteral("sgDates"), colCheckDate, {colAdId}, this);
+    sgDates->setColumnWidth(colAdRank, 80);
+    gbPreviewAd = new TPPCAdPreview(this);
+    gbPreviewAd->setMinimumWidth(240);
+
+    auto* bottom = new QSplitter(Qt::Horizontal, this);
+    bottom->addWidget(sgDates);
+    bottom->addWidget(gbPreviewAd);
+    bottom->setStretchFactor(0, 3);
+    bottom->setStretchFactor(1, 2);
+    auto* right = new QSplitter(Qt::Vertical, this);
+    right->addWidget(sgResults);
+    right->addWidget(bottom);
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(sgDomains);
+    split->addWidget(right);
+    split->setStretchFactor(0, 2);
+    split->setStretchFactor(1, 5);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(split, 1);
+    QV_NAME_WIDGETS(btnFetchDomains, btnExportasCSV);
+
+    connect(btnFetchDomains, &QPushButton::clicked, this, &TfPPCWebsiteKeywords::aFetchDomainsExecute);
+    connect(btnExportasCSV, &QPushButton::clicked, this, &TfPPCWebsiteKeywords::aExportasCSVExecute);
+    connect(sgDomains, &TPPCReportGrid::rowClicked, this, &TfPPCWebsiteKeywords::sgDomainsDblClickCell);
+    connect(sgResults, &TPPCReportGrid::rowClicked, this, &TfPPCWebsiteKeywords::sgResultsDblClickCell);
+    connect(sgDates, &TPPCReportGrid::rowClicked, this, &TfPPCWebsiteKeywords::sgDatesDblClickCell);
+    ActionsUpdate();
+}
+
+QAbstractItemView* TfPPCWebsiteKeywords::ResultsGrid()
+{
+    return sgResults;
+}
+
+void TfPPCWebsiteKeywords::ClearResults()
+{
+    m_domains->Clear();
+    m_keywords->Clear();
+    m_dates->Clear();
+    ShowAdPreview(false);
+    ActionsUpdate();
+}
+
+void TfPPCWebsiteKeywords::ShowAdPreview(bool visible)
+{
+    if (!visible)
+        gbPreviewAd->HideAd();
+}
+
+void TfPPCWebsiteKeywords::ActionsUpdate()
+{
+    btnFetchDomains->setEnabled(Project() && !Querying());
+    btnExportasCSV->setVisible(!Querying() && m_keywords->rowCount() > 0);
+}
+
+void TfPPCWebsiteKeywords::aFetchDomainsExecute()
+{
+    if (Querying() || RefuseWhileBusy() || !Project())
+        return;
+    TdDatePicker picker(this);
+    if (!PickDates(picker, TdDatePicker::TwoDates))
+        return;
+    const int first = picker.FromDateId;
+    const int last = picker.ToDateId;
+    RunQuery<Rows>(
+        [first, last](TPPCProject& project) {
+            Rows rows;
+            for (const TDbResult& r : project.GetDomainsInRange(first, last).Rows)
+                rows.push_back({{textOf(r, "url_domain"), QString::number(valueOf(r, "cnt").toInt()),
+                                 QString::number(valueOf(r, "url_domain_id").toInt())},
+                                {}});
+            return rows;
+        },
+        [this](Rows& rows) {
+            ShowAdPreview(false);
+            m_dates->Clear();
+            m_keywords->Clear();
+            m_domains->SetRows(std::move(rows));
+            sgDomains->SortBy(colMatches, Qt::DescendingOrder);
+        });
+}
+
+void TfPPCWebsiteKeywords::sgDomainsDblClickCell(int row)
+{
+    if (Querying() || RefuseWhileBusy())
+        return;
+    bool ok = false;
+    const int domainId = m_domains->Text(row, colDomainId).toInt(&ok);
+    if (!ok)
+        return;
+    ShowAdPreview(false);
+    m_dates->Clear();
+    m_keywords->Clear();
+    RunQuery<Rows>(
+        [domainId](TPPCProject& project) {
+            // A keyword's checks in the range, asked once per keyword.
+            QHash<int, int> checkCounts;
+            Rows rows;
+            for (const TDbResult& r : project.GetDomainKeywords(domainId).Rows) {
+                const int kwId = valueOf(r, "kw_id").toInt();
+                auto known = checkCounts.constFind(kwId);
+                if (known == checkCounts.constEnd())
+                    known = checkCounts.insert(kwId, project.GetKeywordCheckCount(kwId));
+                const int checks = *known;
+                const int found = valueOf(r, "cnt").toInt();
+                const QVariant latest = valueOf(r, "datetime");
+                rows.push_back({{textOf(r, "keyword"), QString::number(checks), QString::number(found),
+                                 PPCReportText::Share(found, checks), PPCReportText::CheckTime(latest),
+                                 QString::number(kwId)},
+                                {QVariant(), QVariant(), QVariant(), QVariant(), latest.toDateTime()}});
+            }
+            return rows;
+        },
+        [this](Rows& rows) { m_keywords->SetRows(std::move(rows)); });
+}
+
+void TfPPCWebsiteKeywords::sgResultsDblClickCell(int row)
+{
+    if (Querying() || RefuseWhileBusy() || m_keywords->Text(row, colFound).isEmpty())
+        return;
+    const int kwId = m_keywords->Text(row, colKwId).toInt();
+    ShowAdPreview(false);
+    m_dates->Clear();
+    RunQuery<Rows>(
+        [kwId](TPPCProject& project) {
+            Rows rows;
+            for (const TDbResult& r : project.GetAdHistory(kwId).Rows) {
+                const QVariant when = valueOf(r, "datetime");
+                rows.push_back({{PPCReportText::CheckTime(when), QString::number(valueOf(r, "rank").toInt()),
+                                 QString::number(valueOf(r, "ad_id").toInt())},
+                                {when.toDateTime()}});
+            }
+            return rows;
+        },
+        [this](Rows& rows) { m_dates->SetRows(std::move(rows)); });
+}
+
+void TfPPCWebsiteKeywords::sgDatesDblClickCell(int row)
+{
+    if (Querying() || RefuseWhileBusy())
+        return;
+    bool ok = false;
+    const int adId = m_dates->Text(row, colAdId).toInt(&ok);
+    if (!ok)
+        return;
+    RunQuery<PPCReportText::TAdTexts>(
+        [adId](TPPCProject& project) {
+            return PPCReportText::AdTexts(TAdwordsAd::CreateById(adId, project.Id(), *project.ProjectDatabase()));
+        },
+        [this](PPCReportText::TAdTexts& ad) { gbPreviewAd->ShowAd(ad); });
+}
+
+void TfPPCWebsiteKeywords::aExportasCSVExecute()
+{
+    if (Querying() || m_keywords->rowCount() == 0)
+        return;
+    PPCReportFiles::ExportGrid(this, *sgResults, {colKeyword, colChecks, colFound, colPerc, colLatest},
+                               QStringLiteral("WebsitesKeywords.csv"));
+}

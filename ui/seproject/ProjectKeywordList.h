@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QListWidget;
+class QWidget;
+class TBaseProject;
+
+// The keyword list of a project dialog: cleaning, adding, deleting,
+// importing and exporting keywords, the same for every kind of project.
+namespace ProjectKeywordList {
+
+// The keyword column holds at most this many characters.
+constexpr int MaxKeywordLength = 75;
+
+// Lower-cased, trimmed, only letters, digits, ".", " " and "-" kept.
+QString CleanKeyword(const QString& line);
+// Cleans each line and adds the new keywords to the project and the list; a
+// keyword longer than the column holds is refused with a message.
+void AddKeywords(QListWidget& list, TBaseProject& project, const QStringList& lines);
+// The lines pasted into the paste dialog; empty when it was cancelled.
+QStringList PastedLines(QWidget* parent);
+// The lines of a text file the user picks; a file that cannot be read is
+// reported and gives no lines.
+QStringList ImportedLines(QWidget* parent);
+// Writes the list's entries to a text file the user picks, one per line.
+void ExportKeywords(QWidget* parent, const QListWidget& list);
+// Removes the selected entries from the project and the list, then selects
+// the first entry.
+void DeleteSelected(QListWidget& list, TBaseProject& project);
+
+} // namespace ProjectKeywordList
