@@ -3,11 +3,13 @@
 // pages, aborting, sorting, the CSV export and the page at 1366x768.
 #include "UiTestMain.h"
 
+#include "DialogRecorder.h"
 #include "FakeClock.h"
 #include "LayoutCheck.h"
 #include "test_ppc_support.h"
 
 #include "main/TfMain.h"
+#include "ppc/IPPCProjectView.h"
 #include "main/ToolPages.h"
 #include "base/MakerSite.h"
 #include "model/ProjectDateText.h"
@@ -274,6 +276,26 @@ private slots:
         QVERIFY(host->nav->Project());
         QVERIFY(!host->UpdateButton()->isEnabled());
         QVERIFY(host->OnPage<QPushButton>("btnExportasCSV")->isHidden());
+        QCOMPARE(host->Status(), QStringLiteral("Status:  Idle"));
+    }
+
+    // While another page reads the project (a report query), Start Update is
+    // refused with the busy message instead of failing to open the project.
+    void startWhileAnotherPageHoldsTheProject()
+    {
+        const int id = MakePPCProject(QStringLiteral("Shoes"), {kRed});
+        host->Open(id);
+        struct Holding : IPPCProjectView
+        {
+            void ClearResults() override {}
+            bool HoldsProject() const override { return true; }
+        } reading;
+        host->nav->RegisterView(&reading);
+        DialogRecorder rec;
+        host->UpdateButton()->click();
+        host->nav->UnregisterView(&reading);
+        QCOMPARE(rec.captions(), QStringList{QStringLiteral("Project is updating...")});
+        QCOMPARE(host->UpdateButton()->text(), QStringLiteral("Start Update"));
         QCOMPARE(host->Status(), QStringLiteral("Status:  Idle"));
     }
 

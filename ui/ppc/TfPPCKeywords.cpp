@@ -205,7 +205,9 @@ void TfPPCKeywords::aStartUpdateExecute()
     TPPCProject& project = *m_nav->Project();
     if (project.Keywords().isEmpty())
         return;
-    if (m_nav->IsScheduledRunning(project.Id())) {
+    // A scheduled check of this project, or another page's report query on
+    // it, holds the project's database until it ends.
+    if (m_nav->IsScheduledRunning(project.Id()) || m_nav->IsBusy()) {
         ShowInfoMessageCaption(QStringLiteral("Project is updating..."),
                                QStringLiteral("The project is currently updating, once that is done you will be able "
                                               "to do this"));
