@@ -132,7 +132,7 @@ void TfSeoAnalysis::BuildForm()
     cbPhrase->setEditable(true);
     cbPhrase->setInsertPolicy(QComboBox::NoInsert);
     cbPhrase->setMaxVisibleItems(12);
-    cbPhrase->setMinimumContentsLength(24);
+    cbPhrase->setMinimumContentsLength(16);
     cbPhrase->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbPhrase->lineEdit()->installEventFilter(this);
     lbInitialSearchLocation = new QLabel(QStringLiteral("Search Location"), this);

@@ -116,6 +116,19 @@ QStringList Faults(QWidget* top)
             }
         }
     }
+    // A page wider than the scroll area that shows it makes the user scroll
+    // sideways to reach its buttons.
+    for (QScrollArea* area : top->findChildren<QScrollArea*>()) {
+        if (!area->isVisible() || area->window() != top || !area->widget())
+            continue;
+        const int need = area->widget()->minimumSizeHint().width();
+        if (need > area->viewport()->width())
+            faults << QStringLiteral("%1 '%2' needs %3 px, its scroll area shows %4")
+                          .arg(QString::fromLatin1(area->widget()->metaObject()->className()),
+                               area->widget()->objectName())
+                          .arg(need)
+                          .arg(area->viewport()->width());
+    }
     // A window larger than the screen cuts off its own edge.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     if (top->isWindow() && (top->width() > screen.width() || top->height() > screen.height()))
