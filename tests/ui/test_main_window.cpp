@@ -32,6 +32,8 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 
+#include <algorithm>
+
 #include <functional>
 #include <memory>
 #include <utility>
@@ -257,6 +259,34 @@ private slots:
         // The page registry: the first built frame of a kind.
         QCOMPARE(main->FindPage<FakeNavigator>(), g_seNav);
         QCOMPARE(main->FindPage<TfHome>(), nullptr); // the home page is no tool page
+    }
+
+    // A section's home links follow the order of its tabs, not the order
+    // in which the pages were registered.
+    void homeLinksInTabOrder()
+    {
+        registerFakePages();
+        ToolPages::Add({.Section = TMainPage::SE,
+                        .SubIndex = 3,
+                        .Caption = QStringLiteral("Project Report"),
+                        .Create = [](TfMain&) -> QWidget* { return new FakeToolPage; },
+                        .HomeTag = 6,
+                        .HomeCaption = QStringLiteral("Project Report")});
+        ToolPages::Add({.Section = TMainPage::SE,
+                        .SubIndex = 2,
+                        .Caption = QStringLiteral("Backlinks to site"),
+                        .Create = [](TfMain&) -> QWidget* { return new FakeToolPage; },
+                        .HomeTag = 5,
+                        .HomeCaption = QStringLiteral("Backlinks to site")});
+        auto main = makeMain();
+        QList<int> tops;
+        for (int tag : {3, 4, 5, 6}) {
+            auto* link = main->findChild<QLabel*>(QStringLiteral("link%1").arg(tag));
+            QVERIFY(link);
+            tops << link->y();
+        }
+        QVERIFY2(std::is_sorted(tops.begin(), tops.end()) && tops.first() < tops.last(),
+                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(tops[0]).arg(tops[1]).arg(tops[2]).arg(tops[3])));
     }
 
     // After F1 or a settings menu item, a click on the section the side list

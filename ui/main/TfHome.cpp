@@ -13,6 +13,8 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kColumnWidth = 330;
@@ -87,14 +89,18 @@ TfHome::TfHome(QWidget* parent)
     const TMainPage leftSections[] = {TMainPage::Keywords, TMainPage::SE, TMainPage::PPC};
     const TMainPage rightSections[] = {TMainPage::PageAnalysis, TMainPage::SeoAnalysis};
     auto addSection = [&](TMainPage section, QVBoxLayout* column) {
-        QGroupBox* group = nullptr;
-        for (const TToolPage& page : ToolPages::All()) {
-            if (page.Section != section || page.HomeTag == 0)
-                continue;
-            if (!group)
-                group = Group(sectionTitle(section), column);
-            AddLink(group, page.HomeCaption, page.HomeTag);
-        }
+        // Links in the order of the section's tabs, whatever order the pages were registered in.
+        QList<const TToolPage*> linked;
+        for (const TToolPage& page : ToolPages::All())
+            if (page.Section == section && page.HomeTag != 0)
+                linked.append(&page);
+        std::stable_sort(linked.begin(), linked.end(),
+                         [](const TToolPage* a, const TToolPage* b) { return a->SubIndex < b->SubIndex; });
+        if (linked.isEmpty())
+            return;
+        QGroupBox* group = Group(sectionTitle(section), column);
+        for (const TToolPage* page : linked)
+            AddLink(group, page->HomeCaption, page->HomeTag);
     };
     for (TMainPage s : leftSections)
         addSection(s, left);
