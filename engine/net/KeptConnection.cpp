@@ -33,3 +33,8 @@ void KeptConnection::Return(std::unique_ptr<HttpConnection> connection)
     connection->detach();
     t_kept = std::move(connection);
 }
+
+void KeptConnection::Drop()
+{
+    t_kept.reset();
+}

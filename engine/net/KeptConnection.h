@@ -12,7 +12,7 @@
 // again before each request. Only a connection whose last transfer ended
 // properly is kept; one that failed or was cut short is freed. The kept
 // connection outlives the scope, for the next unit on the thread, and is
-// freed when the thread ends.
+// freed by Drop or when the thread ends.
 
 #include <memory>
 
@@ -33,4 +33,6 @@ public:
     // KeptConnection lives here, none is kept yet and it is fit to be used
     // again; frees it otherwise (while its client still listens).
     static void Return(std::unique_ptr<HttpConnection> connection);
+    // Frees the thread's kept connection, if any, closing what it holds open.
+    static void Drop();
 };
