@@ -4,6 +4,7 @@
 #include "net/CookieJar.h"
 #include "net/LogRedaction.h"
 #include "net/FormEncoding.h"
+#include "net/KeptConnection.h"
 #include "util/Clock.h"
 #include "util/Encoding.h"
 #include "util/SettingsStore.h"
@@ -87,7 +88,7 @@ void TWebStuff::SetProxyPasswordProvider(ProxyPasswordProvider provider)
 TWebStuff::TWebStuff()
     : m_cookies(std::make_unique<CookieJar>())
 {
-    CreateHttp(true);
+    CreateHttp(true, true);
     LoadProxySettings();
 }
 
@@ -99,12 +100,12 @@ TWebStuff::~TWebStuff()
         std::lock_guard<std::mutex> l(m_httpLock);
         http = std::move(m_http);
     }
-    http.reset();
+    KeptConnection::Return(std::move(http));
 }
 
 // --- connection ------------------------------------------------------------
 
-void TWebStuff::CreateHttp(bool withInflater)
+void TWebStuff::CreateHttp(bool withInflater, bool mayReuse)
 {
     std::unique_ptr<HttpConnection> old;
     {
@@ -112,7 +113,13 @@ void TWebStuff::CreateHttp(bool withInflater)
         old = std::move(m_http);
     }
     old.reset();
-    auto http = std::make_unique<HttpConnection>(static_cast<HttpConnection::Listener&>(*this), withInflater);
+    auto& listener = static_cast<HttpConnection::Listener&>(*this);
+    std::unique_ptr<HttpConnection> http = mayReuse ? KeptConnection::Take() : nullptr;
+    if (http)
+        http->reuse(listener, withInflater);
+    else
+        http = std::make_unique<HttpConnection>(listener, withInflater);
+    m_connected = http->connected();
     m_readTimeoutMs = kDefaultReadTimeoutMs;
     http->setReadTimeout(m_readTimeoutMs);
     http->setConnectTimeout(0);
@@ -283,7 +290,7 @@ QString TWebStuff::RetryGet(const QString& url)
     const bool cookiesWereOn = m_cookieMode != CookieMode::Off;
     const bool redirectsWereOn = m_autoRedirects;
 
-    CreateHttp(false);
+    CreateHttp(false, false);
     if (!cookiesWereOn)
         SetAllowCookies(true);
     if (!redirectsWereOn) {
