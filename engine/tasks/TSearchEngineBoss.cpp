@@ -187,6 +187,7 @@ void TSearchEngineBoss::ReportSearchFailure(const TSEWorkerResult& record)
 void TSearchEngineBoss::Execute()
 {
     m_nextIndex = 0;
+    m_doneRows = 0;
     m_rowCount = static_cast<int>(Keywords.size());
     for (auto& n : m_failedSearches)
         n.store(0);
@@ -218,7 +219,7 @@ void TSearchEngineBoss::Execute()
 
 void TSearchEngineBoss::ReportDone()
 {
-    ReportStatus(QStringLiteral("Done ") + QString::number(m_nextIndex - ActiveWorkers()) + QStringLiteral(" of ")
+    ReportStatus(QStringLiteral("Done ") + QString::number(m_doneRows) + QStringLiteral(" of ")
                      + QString::number(m_rowCount),
                  true);
 }
@@ -273,6 +274,7 @@ void TSearchEngineBoss::PumpResults()
             continue; // freed below, unstored
         }
         Refill();
+        ++m_doneRows;
         const TSEWorkerResult& result = static_cast<TWorkerPostOf<TSEWorkerResult>&>(*record).Value;
         // A stop cuts searches short; that is no failure of the search.
         if (IsSearchFailure(result.Results.Outcome) && result.Results.Outcome != soCancelled)

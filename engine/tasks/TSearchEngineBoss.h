@@ -95,5 +95,8 @@ private:
     int m_storedSinceMemoryReturn = 0;
     // Records taken off the queue and not stored yet.
     int m_unstored = 0;
+    // Rows whose search came back and was handled: a worker posts before it
+    // leaves the pool, so the pool's size cannot tell how many are done.
+    int m_doneRows = 0;
     std::array<std::atomic_int, SearchEngineSourceCount> m_failedSearches{};
 };

@@ -70,13 +70,21 @@ QList<int> Ranks(const TSEWorkerResult& r)
 
 TEST_F(BacklinkSearch, EveryEngineWithABacklinkQueryRunsAtOnceAndReportsItsHits)
 {
-    server.route(kGoogleSearchPath, Reply::html(GoogleBacklinkPage({"http://g1.example/a", "http://g2.example/b"}))
-                                        .withDelay(200));
-    server.route(kExplorerPath, Reply::html(ExplorerBacklinkPage({"http://y1.example/", "y2.example/page"})).withDelay(200));
-    server.route(kAltavistaPath, Reply::html(AltavistaBacklinkPage({"www.a1.example", "www.a2.example"})).withDelay(200));
+    // Each engine's answer is held until all three are being asked, so that a
+    // run that asked them one after another shows as such however busy the machine.
+    const auto held = [](Reply reply) {
+        reply.hang = true;
+        return reply;
+    };
+    server.route(kGoogleSearchPath, held(Reply::html(GoogleBacklinkPage({"http://g1.example/a", "http://g2.example/b"}))));
+    server.route(kExplorerPath, held(Reply::html(ExplorerBacklinkPage({"http://y1.example/", "y2.example/page"}))));
+    server.route(kAltavistaPath, held(Reply::html(AltavistaBacklinkPage({"www.a1.example", "www.a2.example"}))));
     auto boss = MakeBoss(QStringLiteral("example.com/"), {seYahoo, seAsk, seGoogle, seMsnLive, seAltavista, seGoogle});
     EXPECT_EQ(boss->Website(), QStringLiteral("example.com"));
     EXPECT_EQ(boss->SearchEngines().count(), 5);
+    boss->Start();
+    EXPECT_TRUE(server.waitForInFlight(3, 10000)) << "all chosen engines start at once";
+    server.releaseHanging();
     Run(*boss);
 
     EXPECT_EQ(boss->WorkersCount(), 5);
@@ -192,10 +200,13 @@ TEST_F(BacklinkSearch, StoppedWhileBusyItSendsNothingMoreAndStillEndsCompleted)
     server.route(kGoogleSearchPath, Reply::hanging());
     server.route(kExplorerPath, Reply::hanging());
     auto boss = MakeBoss(QStringLiteral("example.com"), {seGoogle, seYahoo});
+    // The boss waits far longer for its workers than the bound below: it
+    // ends within the bound only when the hanging queries are cut short.
+    boss->SetStopWait(240, 250);
     boss->Start();
     ASSERT_TRUE(server.waitForInFlight(2));
     boss->Terminate();
-    ASSERT_TRUE(WaitUntil([&] { return boss->IsFinished(); }, 3000)) << "hanging queries are cut short";
+    ASSERT_TRUE(WaitUntil([&] { return boss->IsFinished(); }, 30000)) << "hanging queries are cut short";
     EXPECT_EQ(results.size(), 0u);
     EXPECT_EQ(status.texts().last(), QStringLiteral("Update completed"));
 }

@@ -307,10 +307,13 @@ TEST_F(LinkBackCheck, StoppedWhileBusyItSendsNothingMoreButStillHandsOverTheCoun
     for (int i = 0; i < 6; ++i)
         urls << server.url(QStringLiteral("/slow%1").arg(i));
     auto boss = MakeBoss({urls});
+    // The boss waits far longer for its workers than the bound below: it
+    // ends within the bound only when the hanging pages are cut short.
+    boss->SetStopWait(240, 250);
     boss->Start();
     ASSERT_TRUE(WaitUntil([&] { return found.size() == 1 && server.inFlight() == 4; }));
     boss->Terminate();
-    ASSERT_TRUE(WaitUntil([&] { return boss->IsFinished(); }, 3000)) << "hanging pages are cut short";
+    ASSERT_TRUE(WaitUntil([&] { return boss->IsFinished(); }, 30000)) << "hanging pages are cut short";
     EXPECT_EQ(found.size(), 1u);
     ASSERT_EQ(stats.size(), 1u);
     EXPECT_EQ(stats.items()[0], (TAItems{TAItem{QStringLiteral("word & other"), 1}}));

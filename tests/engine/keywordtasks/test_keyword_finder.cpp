@@ -119,10 +119,13 @@ TEST_F(KeywordFinder, SuggestionBossStoppedDuringTheCallReportsNothing)
     Collected<TKeywordFinderResult> ready;
     QObject::connect(&boss, &TKeywordSuggestionBoss::resultReady, &boss,
                      [&](const TKeywordFinderResult& r) { ready.add(r); }, Qt::DirectConnection);
+    // The boss waits far longer for its workers than the bound below: it
+    // ends within the bound only when the hanging call is cut short.
+    boss.SetStopWait(240, 250);
     boss.Start();
     ASSERT_TRUE(server.waitForInFlight(1));
     boss.Terminate();
-    ASSERT_TRUE(WaitUntil([&] { return boss.IsFinished(); }, 3000)) << "the hanging call is cut short";
+    ASSERT_TRUE(WaitUntil([&] { return boss.IsFinished(); }, 30000)) << "the hanging call is cut short";
     EXPECT_EQ(ready.size(), 0u);
 }
 

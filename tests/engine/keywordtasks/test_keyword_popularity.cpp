@@ -41,6 +41,7 @@ protected:
             Reply reply = Reply::text(ServiceAnswer(pairs));
             if (delayMs > 0)
                 reply.withDelay(delayMs);
+            reply.hang = ++dataCalls <= heldFirst;
             return reply;
         });
     }
@@ -80,6 +81,9 @@ protected:
     }
 
     std::atomic_int delayMs{0};
+    // The first this many calls answer only at server.releaseHanging().
+    std::atomic_int heldFirst{0};
+    std::atomic_int dataCalls{0};
     int calls = 0;
     Collected<TKeywordPopularityMsg> batches;
     StatusLog status;
@@ -132,8 +136,14 @@ TEST(PopularityFigures, RawCountsGiveDailyEstimatesInWholeNumbers)
 TEST_F(Popularity, HundredKeywordsGoInBatchesOf49And49And2NeverMoreThanTwoAtATime)
 {
     delayMs = 200;
+    // The first two calls are held until both are being answered, so that two
+    // at a time shows however slowly a busy machine starts the workers.
+    heldFirst = 2;
     const QStringList keywords = Numbered(100);
     auto boss = MakeBoss(keywords);
+    boss->Start();
+    EXPECT_TRUE(WaitUntil([&] { return server.inFlight() >= 2; }));
+    server.releaseHanging();
     Run(*boss);
 
     const auto requests = server.requestsTo(kDataPath);
@@ -307,11 +317,14 @@ TEST_F(Popularity, StoppedWhileBusyItSendsNothingMoreAndFreesEverything)
 {
     server.route(kDataPath, Reply::hanging());
     auto boss = MakeBoss(Numbered(120));
+    // The boss waits far longer for its workers than the bound below: it
+    // ends within the bound only when the hanging calls are cut short.
+    boss->SetStopWait(240, 250);
     boss->Start();
     ASSERT_TRUE(WaitUntil([&] { return server.inFlight() == 2; }));
     const size_t atStop = batches.size();
     boss->Terminate();
-    ASSERT_TRUE(WaitUntil([&] { return boss->IsFinished(); }, 3000)) << "the hanging calls are cut short";
+    ASSERT_TRUE(WaitUntil([&] { return boss->IsFinished(); }, 30000)) << "the hanging calls are cut short";
     EXPECT_EQ(batches.size(), atStop);
     EXPECT_EQ(atStop, 0u);
     EXPECT_EQ(server.requestCount(kDataPath), 2) << "the third batch never went out";

@@ -124,7 +124,9 @@ protected:
             const auto special = m_replies.find(keyword);
             if (special != m_replies.end())
                 return special->second;
-            return Reply::html(AdPage(keyword, m_ads[keyword])).withDelay(m_delayMs);
+            Reply reply = Reply::html(AdPage(keyword, m_ads[keyword])).withDelay(m_delayMs);
+            reply.hang = ++m_searches <= m_heldFirst;
+            return reply;
         });
     }
     void TearDown() override
@@ -158,6 +160,12 @@ protected:
     {
         std::lock_guard g(m_lock);
         m_delayMs = ms;
+    }
+    // The first `count` searches answer only at server.releaseHanging().
+    void HoldFirst(int count)
+    {
+        std::lock_guard g(m_lock);
+        m_heldFirst = count;
     }
 
     // A boss set up as the keywords page sets it up, with a new check.
@@ -205,6 +213,8 @@ private:
     std::map<QString, QList<ShownAd>> m_ads;
     std::map<QString, Reply> m_replies;
     int m_delayMs = 0;
+    int m_heldFirst = 0;
+    int m_searches = 0;
 };
 
 TEST_F(PPCFetchTest, AnEmptyKeywordListStartsAndCompletes)
@@ -225,6 +235,9 @@ TEST_F(PPCFetchTest, TenKeywordsRunFourAtATimeAndReportEverySecondStatus)
         Show(keywords.last(), QStringList{QStringLiteral("www.site%1.example").arg(i)});
     }
     SetDelay(40);
+    // The first four are held until all four are being answered, so the cap
+    // shows as used however slowly a busy machine starts the workers.
+    HoldFirst(4);
     auto p = NewProject(keywords);
 
     FetchLog log;
@@ -233,6 +246,8 @@ TEST_F(PPCFetchTest, TenKeywordsRunFourAtATimeAndReportEverySecondStatus)
     EXPECT_EQ(boss->StatusInterval(), 2);
     log.attach(*boss);
     boss->Start();
+    EXPECT_TRUE(server.waitForInFlight(4, 10000)) << "the cap should be used";
+    server.releaseHanging();
     ASSERT_TRUE(boss->Wait(60000));
 
     EXPECT_LE(server.peakInFlight(), 4);

@@ -46,7 +46,15 @@ TEST_F(PositionsTest, TwoEnginesNeverRunMoreThanFourSearchesAtOnce)
 {
     auto project = NewProject("example.com", {seGoogle, seMsnLive}, Keywords(50));
     ASSERT_EQ(project->KeywordRankings().size(), 100);
-    ServeEverywhere({"http://www.other.com/", "http://www.example.com"}, 15);
+    // The first four searches are held until all four are being answered, so
+    // the cap shows as used however slowly a busy machine starts the workers;
+    // the rest answer after a pause, so that searches overlap.
+    const std::string page = ResultPage({"http://www.other.com/", "http://www.example.com"});
+    server.setFallback([page](const RecordedRequest& r) {
+        Reply reply = Reply::html(page).withDelay(15);
+        reply.hang = r.sequence <= 4;
+        return reply;
+    });
 
     RunLog log;
     auto boss = MakeBoss(*project);
@@ -56,6 +64,8 @@ TEST_F(PositionsTest, TwoEnginesNeverRunMoreThanFourSearchesAtOnce)
                      [&](const TBossStatus& s) { maxPool = std::max(maxPool.load(), s.ActiveWorkers); },
                      Qt::DirectConnection);
     boss->Start();
+    EXPECT_TRUE(server.waitForInFlight(4, 10000)) << "the cap should be used";
+    server.releaseHanging();
     ASSERT_TRUE(boss->Wait(60000));
 
     EXPECT_EQ(boss->WorkersCount(), 4);
@@ -77,7 +87,15 @@ TEST_F(PositionsTest, TwoEnginesNeverRunMoreThanFourSearchesAtOnce)
 TEST_F(PositionsTest, StoppingEarlyEndsAbortedAndStoresNothingAfterTheStop)
 {
     auto project = NewProject("example.com", {seGoogle, seMsnLive}, Keywords(20));
-    ServeEverywhere({"http://www.example.com"}, 40);
+    // Two searches answer at once; every later one is held until the stop was
+    // asked for and then answers with hits, so that results arrive after the
+    // stop and the run is stopped early however the machine schedules it.
+    const std::string page = ResultPage({"http://www.example.com"});
+    server.setFallback([page](const RecordedRequest& r) {
+        Reply reply = Reply::html(page);
+        reply.hang = r.sequence > 2;
+        return reply;
+    });
 
     RunLog log;
     auto boss = MakeBoss(*project);
@@ -86,6 +104,7 @@ TEST_F(PositionsTest, StoppingEarlyEndsAbortedAndStoresNothingAfterTheStop)
     ASSERT_TRUE(WaitUntil([&] { return log.rankCount() >= 2; }));
     boss->Terminate();
     const size_t atStop = log.rankCount();
+    server.releaseHanging();
     ASSERT_TRUE(boss->Wait(30000));
 
     EXPECT_EQ(log.lastStatus(), "Update aborted");
