@@ -206,13 +206,22 @@ TEST_F(LinkBackCheck, TheBossChecksFourPagesAtATimeAsTheWindowHandsThemOver)
     for (int i = 0; i < 12; ++i) {
         const std::string path = "/page" + std::to_string(i);
         const Expected& e = kPages[i % 5];
-        server.route(path, Reply::html(Fixture(e.fixture)).withDelay(150));
+        // The first four answers are held until four pages are being read at
+        // once, so a boss that read them one after another shows as such
+        // however busy the machine; the rest come with a small delay.
+        Reply reply = Reply::html(Fixture(e.fixture)).withDelay(i < 4 ? 0 : 150);
+        reply.hang = i < 4;
+        server.route(path, reply);
         const QString url = server.url(QString::fromStdString(path));
         batches[i < 2 ? 0 : (i < 9 ? 1 : 2)] << url;
         all << url;
     }
     auto boss = MakeBoss(batches);
-    Run(*boss);
+    boss->Start();
+    // The window's hand-over runs on this thread: wait with its events served.
+    EXPECT_TRUE(WaitUntil([&] { return server.waitForInFlight(4, 0); }, 10000)) << "four pages are read at once";
+    server.releaseHanging();
+    ASSERT_TRUE(WaitUntil([&] { return boss->IsFinished(); }));
 
     EXPECT_EQ(boss->WorkersCount(), 4);
     EXPECT_EQ(server.peakInFlight(), 4);
