@@ -111,6 +111,8 @@ protected:
     }
     // Every source waits this long before it answers.
     void SetSourceDelay(int ms) { m_delayMs = ms; }
+    // The first `count` answers wait for server.releaseHanging().
+    void HoldFirstAnswers(int count) { m_holdLeft = count; }
     // Keywords each source was asked about, in order of arrival.
     std::vector<std::string> Asked(char source) const
     {
@@ -136,6 +138,7 @@ private:
             Reply reply = Reply::html(page(items));
             if (m_delayMs > 0)
                 reply.withDelay(m_delayMs);
+            reply.hang = m_holdLeft.fetch_sub(1) > 0;
             return reply;
         });
     }
@@ -144,4 +147,5 @@ private:
     std::map<std::pair<char, std::string>, std::vector<std::string>> m_scripts;
     std::map<char, std::vector<std::string>> m_asked;
     std::atomic_int m_delayMs{0};
+    std::atomic_int m_holdLeft{0};
 };

@@ -133,12 +133,19 @@ TEST_F(KeywordFinder, SuggestionBossStoppedDuringTheCallReportsNothing)
 
 TEST_F(KeywordFinder, FourSourcesExpandTheSeedAndTheHandedOverKeywordsTwoKeywordsAtATime)
 {
+    // The first five answers are held until five questions are out at once,
+    // so a boss that asked for one keyword at a time shows as such however
+    // busy the machine.
     SetSourceDelay(150);
+    HoldFirstAnswers(5);
     listed = {QStringLiteral("seo y1"), QStringLiteral("beta w2")};
     auto boss = MakeFinder(QStringLiteral("seo"), 1000, {kwsGoogle, kwsYahoo, kwsWordTracker, kwsAsk},
                            {QStringLiteral("alpha"), QStringLiteral("SEO"), QStringLiteral("beta"),
                             QStringLiteral("gamma")});
-    Run(*boss);
+    boss->Start();
+    EXPECT_TRUE(WaitUntil([&] { return server.waitForInFlight(5, 0); }, 10000)) << "a second keyword runs beside the first";
+    server.releaseHanging();
+    ASSERT_TRUE(WaitUntil([&] { return boss->IsFinished(); }));
 
     EXPECT_EQ(boss->WorkersPerKeyword(), 4);
     EXPECT_EQ(boss->WorkersCount(), 8);
