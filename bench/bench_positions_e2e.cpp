@@ -74,15 +74,6 @@ HeapUse HeapNow()
     return {double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0), double(m.fordblks) / (1024.0 * 1024.0)};
 }
 
-// CPU time of this process, all its threads (the page server runs in another).
-double ProcessCpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(u.ru_utime) + seconds(u.ru_stime);
-}
-
 double PeakRssMb()
 {
     rusage u{};
@@ -169,7 +160,6 @@ void BM_PositionsUpdate(benchmark::State& state)
     int64_t checks = 0;
     int64_t found = 0;
     double seconds = 0;
-    double cpuSeconds = 0;
     const double rssBefore = PeakRssMb();
     HeapUse loaded{}, ran{};
     double runPeakAnon = 0, runPeakHeap = 0;
@@ -210,10 +200,8 @@ void BM_PositionsUpdate(benchmark::State& state)
             }
         });
         const Stopwatch watch;
-        const double cpuStart = ProcessCpuSeconds();
         boss.Start();
         boss.Wait();
-        cpuSeconds += ProcessCpuSeconds() - cpuStart;
         running = false;
         sampler.join();
         const double s = watch.Elapsed().Wall;
@@ -229,9 +217,6 @@ void BM_PositionsUpdate(benchmark::State& state)
     const double peak = PeakRssMb();
     state.counters["checks_per_second"] = rate;
     state.counters["checks"] = double(checks);
-    // The program's CPU time a check, on all its threads: what the machine's
-    // load does not change.
-    state.counters["cpu_us_per_check"] = checks > 0 ? cpuSeconds * 1e6 / double(checks) : 0;
     state.counters["site_found"] = double(found);
     state.counters["peak_rss_MB"] = peak;
     // What is resident at the end: the heap's part, and file pages (the

@@ -3,7 +3,6 @@
 #include "net/CookieJar.h"
 #include "net/CurlGlobal.h"
 
-#include <QCryptographicHash>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -22,35 +21,6 @@ using SteadyClock = std::chrono::steady_clock;
 
 // How often a running transfer looks at its stop flag and read time-out.
 constexpr int kPollMs = 25;
-constexpr int kDefaultReadTimeoutMs = 15000;
-
-// Receives the events of a connection that no client holds (a kept one
-// closing its sockets when its thread ends).
-class NobodyListening final : public HttpConnection::Listener
-{
-public:
-    void connectionConnected() override {}
-    void connectionDisconnected(int) override {}
-    void connectionStatus(const QString&) override {}
-    void connectionRedirect(const QString&) override {}
-    void connectionCookie(const QString&, const QByteArray&) override {}
-    void connectionWorkBegin(TWorkMode, qint64) override {}
-    void connectionWork(TWorkMode, qint64) override {}
-};
-
-NobodyListening g_nobody;
-
-// The proxy and the credentials sent to it, digested, so that a change of
-// any of them is seen without keeping another copy of the password.
-QByteArray proxyKeyOf(const QString& address, int port, const QString& user, const QString& password,
-                      bool preemptiveBasic)
-{
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const QString& part : {address, QString::number(port), user, password})
-        hash.addData((part + QChar(0)).toUtf8());
-    hash.addData(preemptiveBasic ? QByteArrayView("b") : QByteArrayView("a"));
-    return hash.result();
-}
 
 const QString kCancelled = QStringLiteral("Operation cancelled");
 const QString kReadTimeout = QStringLiteral("Read timed out");
@@ -112,11 +82,11 @@ int localPortOf(curl_socket_t fd)
 struct HttpConnection::Impl
 {
     explicit Impl(Listener& l)
-        : listener(&l)
+        : listener(l)
     {
     }
 
-    Listener* listener;
+    Listener& listener;
     CURL* easy = nullptr;
     CURLM* multi = nullptr;
 
@@ -126,13 +96,9 @@ struct HttpConnection::Impl
     bool running = false;
     std::atomic_bool abortRequested{false};
 
-    std::unique_ptr<CookieJar> ownJar = std::make_unique<CookieJar>();
+    CookieJar ownJar;
     QByteArray host;
-    int readTimeoutMs = kDefaultReadTimeoutMs;
-    // Which proxy (with its credentials) the kept-alive connections were
-    // opened through; empty: none.
-    QByteArray proxyKey;
-    bool lastTransferOk = true;
+    int readTimeoutMs = 15000;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_slist* headers = nullptr;
 
@@ -218,11 +184,11 @@ struct HttpConnection::Impl
         }
         if (line.isEmpty()) {
             if (result.code >= 200)
-                listener->connectionWorkBegin(TWorkMode::wmRead, expected);
+                listener.connectionWorkBegin(TWorkMode::wmRead, expected);
             if (result.code >= 300 && result.code < 400 && !location.isEmpty()) {
                 const QUrl target = QUrl(currentUrl()).resolved(QUrl(QString::fromUtf8(location)));
                 result.location = QString::fromUtf8(target.toEncoded());
-                listener->connectionRedirect(result.location);
+                listener.connectionRedirect(result.location);
             }
             return;
         }
@@ -238,7 +204,7 @@ struct HttpConnection::Impl
         } else if (name == "content-length") {
             expected = value.toLongLong();
         } else if (name == "set-cookie") {
-            listener->connectionCookie(QUrl(currentUrl()).host(), value);
+            listener.connectionCookie(QUrl(currentUrl()).host(), value);
         }
     }
 
@@ -273,7 +239,7 @@ struct HttpConnection::Impl
             result.body.append(data, length);
         }
         received += length;
-        listener->connectionWork(TWorkMode::wmRead, received);
+        listener.connectionWork(TWorkMode::wmRead, received);
         return true;
     }
 
@@ -284,7 +250,7 @@ struct HttpConnection::Impl
             self->uploaded = ulnow;
             self->touch();
             try {
-                self->listener->connectionWork(TWorkMode::wmWrite, static_cast<qint64>(ulnow));
+                self->listener.connectionWork(TWorkMode::wmWrite, static_cast<qint64>(ulnow));
             } catch (...) {
             }
         }
@@ -306,7 +272,7 @@ struct HttpConnection::Impl
             return fd;
         self->pendingSockets.insert(fd);
         try {
-            self->listener->connectionStatus(QStringLiteral("Connecting to %1.").arg(describe(address)));
+            self->listener.connectionStatus(QStringLiteral("Connecting to %1.").arg(describe(address)));
         } catch (...) {
         }
         return fd;
@@ -320,8 +286,8 @@ struct HttpConnection::Impl
         ::close(fd);
         if (wasConnected) {
             try {
-                self->listener->connectionStatus(QStringLiteral("Disconnected."));
-                self->listener->connectionDisconnected(self->lastReplyCode);
+                self->listener.connectionStatus(QStringLiteral("Disconnected."));
+                self->listener.connectionDisconnected(self->lastReplyCode);
             } catch (...) {
             }
         }
@@ -345,8 +311,8 @@ struct HttpConnection::Impl
             self->pendingSockets.erase(fd);
             self->connectedSockets.insert(fd);
             try {
-                self->listener->connectionStatus(QStringLiteral("Connected."));
-                self->listener->connectionConnected();
+                self->listener.connectionStatus(QStringLiteral("Connected."));
+                self->listener.connectionConnected();
             } catch (...) {
             }
         }
@@ -360,11 +326,6 @@ HttpConnection::HttpConnection(Listener& listener, bool inflate)
     ensureCurlInitialized();
     d->easy = curl_easy_init();
     d->newMulti();
-    applyDefaults(inflate);
-}
-
-void HttpConnection::applyDefaults(bool inflate)
-{
     CURL* e = d->easy;
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     // Nothing but web pages: no file://, ftp://, ... neither asked for nor redirected to.
@@ -390,42 +351,8 @@ void HttpConnection::applyDefaults(bool inflate)
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 15L);
     setFollowRedirects(false);
     setInflate(inflate);
-    // No proxy until the client sets one; the kept-alive connections stay
-    // as they are until then (see noteProxy).
-    applyNoProxy();
-    setCookieJar(d->ownJar.get());
-}
-
-void HttpConnection::reuse(Listener& listener, bool inflate)
-{
-    {
-        std::lock_guard<std::mutex> l(d->lock);
-        d->listener = &listener;
-    }
-    // Everything the last client set goes, its cookies with it: only the
-    // open connections and the resolved names stay.
-    curl_easy_setopt(d->easy, CURLOPT_SHARE, nullptr);
-    curl_easy_reset(d->easy);
-    d->ownJar = std::make_unique<CookieJar>();
-    d->host.clear();
-    d->readTimeoutMs = kDefaultReadTimeoutMs;
-    applyDefaults(inflate);
-}
-
-void HttpConnection::detach()
-{
-    std::lock_guard<std::mutex> l(d->lock);
-    d->listener = &g_nobody;
-}
-
-bool HttpConnection::reusable() const
-{
-    return d->lastTransferOk;
-}
-
-bool HttpConnection::connected() const
-{
-    return !d->connectedSockets.empty();
+    clearProxy();
+    setCookieJar(&d->ownJar);
 }
 
 HttpConnection::~HttpConnection()
@@ -486,13 +413,12 @@ void HttpConnection::setCookieJar(CookieJar* jar)
 
 CookieJar& HttpConnection::ownCookieJar()
 {
-    return *d->ownJar;
+    return d->ownJar;
 }
 
 void HttpConnection::setProxy(const QString& address, int port, const QString& user,
                               const QString& password, bool preemptiveBasic)
 {
-    noteProxy(proxyKeyOf(address, port, user, password, preemptiveBasic));
     CURL* e = d->easy;
     curl_easy_setopt(e, CURLOPT_PROXY, address.toUtf8().constData());
     curl_easy_setopt(e, CURLOPT_PROXYPORT, static_cast<long>(port));
@@ -507,24 +433,6 @@ void HttpConnection::setProxy(const QString& address, int port, const QString& u
 }
 
 void HttpConnection::clearProxy()
-{
-    noteProxy(QByteArray());
-    applyNoProxy();
-}
-
-void HttpConnection::noteProxy(const QByteArray& key)
-{
-    if (key == d->proxyKey)
-        return;
-    // A connection opened through another proxy, or with other credentials,
-    // must not carry the next request.
-    d->proxyKey = key;
-    std::lock_guard<std::mutex> l(d->lock);
-    if (!d->running)
-        d->closeIdleConnections();
-}
-
-void HttpConnection::applyNoProxy()
 {
     CURL* e = d->easy;
     // An empty proxy also keeps http_proxy and friends from the environment out.
@@ -589,7 +497,7 @@ HttpConnection::Result HttpConnection::perform(const Request& request)
     QString stopped = s.stopReason();
     if (stopped.isEmpty()) {
         if (request.post)
-            s.listener->connectionWorkBegin(TWorkMode::wmWrite, request.postBody.size());
+            s.listener.connectionWorkBegin(TWorkMode::wmWrite, request.postBody.size());
         curl_multi_add_handle(s.multi, e);
         bool done = false;
         while (!done) {
@@ -647,6 +555,5 @@ HttpConnection::Result HttpConnection::perform(const Request& request)
         result.failure = failureOfCurl(code);
     }
     result.transferOk = result.error.isEmpty();
-    s.lastTransferOk = result.transferOk;
     return result;
 }

@@ -87,30 +87,11 @@ public:
 
     Result perform(const Request& request);
 
-    // Hands the connection to another client: its events go to `listener`
-    // and every setting is as on a new connection (no cookies, no proxy, the
-    // default time-outs and agent), while the kept-alive connections and the
-    // resolved names stay for the next requests. On the owning thread, idle.
-    void reuse(Listener& listener, bool inflate);
-    // No client holds the connection: its events reach nobody.
-    void detach();
-    // The last transfer came to its end; a cut-off or failed one leaves a
-    // connection not worth keeping.
-    bool reusable() const;
-    // A connection to a server is open (kept alive or in use).
-    bool connected() const;
-
     // Cancels the running transfer, or closes the kept-alive connection when
     // idle. Any thread.
     void abort();
 
 private:
-    void applyDefaults(bool inflate);
-    void applyNoProxy();
-    // Closes the kept-alive connections when the proxy (or what is sent to
-    // it) differs from the one they were opened through.
-    void noteProxy(const QByteArray& key);
-
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -4,7 +4,6 @@
 #include "net/CookieJar.h"
 #include "net/LogRedaction.h"
 #include "net/FormEncoding.h"
-#include "net/KeptConnection.h"
 #include "util/Clock.h"
 #include "util/Encoding.h"
 #include "util/SettingsStore.h"
@@ -88,7 +87,7 @@ void TWebStuff::SetProxyPasswordProvider(ProxyPasswordProvider provider)
 TWebStuff::TWebStuff()
     : m_cookies(std::make_unique<CookieJar>())
 {
-    CreateHttp(true, true);
+    CreateHttp(true);
     LoadProxySettings();
 }
 
@@ -100,12 +99,12 @@ TWebStuff::~TWebStuff()
         std::lock_guard<std::mutex> l(m_httpLock);
         http = std::move(m_http);
     }
-    KeptConnection::Return(std::move(http));
+    http.reset();
 }
 
 // --- connection ------------------------------------------------------------
 
-void TWebStuff::CreateHttp(bool withInflater, bool mayReuse)
+void TWebStuff::CreateHttp(bool withInflater)
 {
     std::unique_ptr<HttpConnection> old;
     {
@@ -113,13 +112,7 @@ void TWebStuff::CreateHttp(bool withInflater, bool mayReuse)
         old = std::move(m_http);
     }
     old.reset();
-    auto& listener = static_cast<HttpConnection::Listener&>(*this);
-    std::unique_ptr<HttpConnection> http = mayReuse ? KeptConnection::Take() : nullptr;
-    if (http)
-        http->reuse(listener, withInflater);
-    else
-        http = std::make_unique<HttpConnection>(listener, withInflater);
-    m_connected = http->connected();
+    auto http = std::make_unique<HttpConnection>(static_cast<HttpConnection::Listener&>(*this), withInflater);
     m_readTimeoutMs = kDefaultReadTimeoutMs;
     http->setReadTimeout(m_readTimeoutMs);
     http->setConnectTimeout(0);
@@ -290,7 +283,7 @@ QString TWebStuff::RetryGet(const QString& url)
     const bool cookiesWereOn = m_cookieMode != CookieMode::Off;
     const bool redirectsWereOn = m_autoRedirects;
 
-    CreateHttp(false, false);
+    CreateHttp(false);
     if (!cookiesWereOn)
         SetAllowCookies(true);
     if (!redirectsWereOn) {

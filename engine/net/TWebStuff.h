@@ -139,9 +139,7 @@ private:
     void connectionWorkBegin(TWorkMode mode, qint64 expected) override;
     void connectionWork(TWorkMode mode, qint64 done) override;
 
-    // `mayReuse`: start on the thread's kept connection when there is one
-    // (see KeptConnection); otherwise on a new one.
-    void CreateHttp(bool withInflater, bool mayReuse);
+    void CreateHttp(bool withInflater);
     void ApplyProxy();
     QString DoGet(const QString& url);
     // The activity log's lines of one request: its address (redacted of

@@ -3,7 +3,6 @@
 #include "engines/SearchEngineApi.h"
 #include "engines/SearchEngineFactory.h"
 #include "model/UntThreadMessages.h"
-#include "net/KeptConnection.h"
 #include "util/Clock.h"
 
 TSearchEngineWorkers::TSearchEngineWorkers(TBoss& boss)
@@ -13,9 +12,6 @@ TSearchEngineWorkers::TSearchEngineWorkers(TBoss& boss)
 
 void TSearchEngineWorkers::Execute()
 {
-    // The units of a run follow one another on few threads: each thread
-    // connects to an engine once, not once per keyword.
-    const KeptConnection keep;
     // An engine no adapter answers to ends the unit without a result.
     std::unique_ptr<TSearchEngine> engine = CreateSearchEngine(Source, Country);
     if (!engine)

@@ -1,7 +1,5 @@
 #include "tasks/TWorkerThreads.h"
 
-#include "net/KeptConnection.h"
-
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -55,18 +53,8 @@ private:
             job = nullptr;
             std::unique_lock lock(m_lock);
             m_idle.push_back(&slot);
-            const auto handed = [&slot] { return static_cast<bool>(slot.Job); };
-            bool woken = slot.Wake.wait_for(lock, std::chrono::milliseconds(TWorkerThreads::KeepWhileIdleMs), handed);
-            if (!woken) {
-                // Closing sockets is no work to do under the cache's lock; a
-                // job handed over meanwhile is seen by the wait below.
-                lock.unlock();
-                KeptConnection::Drop();
-                lock.lock();
-                woken = slot.Wake.wait_for(
-                    lock, std::chrono::milliseconds(TWorkerThreads::IdleTimeoutMs - TWorkerThreads::KeepWhileIdleMs),
-                    handed);
-            }
+            const bool woken = slot.Wake.wait_for(lock, std::chrono::milliseconds(TWorkerThreads::IdleTimeoutMs),
+                                                  [&slot] { return static_cast<bool>(slot.Job); });
             if (!woken) {
                 // Nobody handed this thread a job in time: it ends. It is
                 // still listed as idle, so take it out first.

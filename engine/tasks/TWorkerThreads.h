@@ -12,10 +12,6 @@
 namespace TWorkerThreads {
 
 inline constexpr int IdleTimeoutMs = 30000;
-// A thread idle this long lets go of what it keeps for its next unit (its
-// HTTP connection, see KeptConnection): within a run the next unit comes
-// sooner, and between runs no connection is held open to a server.
-inline constexpr int KeepWhileIdleMs = 200;
 
 // Runs `job` on an idle thread, or on a new one when none is idle. Never
 // queues: the job starts at once. Throws std::system_error when no thread
