@@ -19,6 +19,10 @@ namespace {
 const QString kUrlDomains = QStringLiteral("url_domains");
 const QString kUrlDomain = QStringLiteral("url_domain");
 
+// The most the SQLite build maps by default (just under 2 GB); pages beyond
+// it are read as before.
+constexpr qint64 kProjectMapBytes = 2147418112;
+
 } // namespace
 
 TSearchEngineProject::TSearchEngineProject(int id)
@@ -37,6 +41,15 @@ void TSearchEngineProject::OpenProjectFile(int id)
     // The top-sites and report queries sort and group a whole check's hits;
     // kept in memory those sorts never go through temporary files.
     ProjectDatabase()->Execute(QStringLiteral("PRAGMA temp_store=MEMORY"));
+    // The window's reports read this connection's pages straight from the
+    // system's file cache: a session's first top-sites ranking reads some
+    // 15 MB, which copied into fresh cache pages cost more than the ranking.
+    // A mapped file must not shrink under the program (reading a page past
+    // its end would stop the process): the program never vacuums, and the
+    // backup tool puts a restored folder in place by renaming, which leaves
+    // open files as they were. The update's own connection keeps its small
+    // page cache, so a run's memory stays as it was.
+    ProjectDatabase()->Execute(QStringLiteral("PRAGMA mmap_size=%1").arg(kProjectMapBytes));
 }
 
 TSearchEngineProject::~TSearchEngineProject() = default;

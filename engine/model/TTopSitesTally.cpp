@@ -2,6 +2,7 @@
 
 #include "storage/TDBClass.h"
 #include "storage/TDbQuery.h"
+#include "util/LargeBlocks.h"
 #include "util/SharedTexts.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ TTopSites TTopSitesTally::SumHits(const QString& hitsSql, const QVariantList& pa
         quint64 Key;
         double Weight;
     };
-    std::vector<Hit> hits;
+    std::vector<Hit, LargeBlockAllocator<Hit>> hits;
     hits.reserve(size_t(std::clamp<qsizetype>(expectedHits, 1 << 10, 1 << 22)));
     bool packed = true;
     {
@@ -86,6 +87,7 @@ TTopSites TTopSitesTally::SumHits(const QString& hitsSql, const QVariantList& pa
     }
     TTopSites sums;
     sums.reserve(qsizetype(hits.size()));
+    AdviseHugePages(sums.constData(), size_t(sums.capacity()) * sizeof(TTopSite));
     for (const Hit& h : hits) {
         const qint64 id = qint64(h.Key);
         if (!sums.isEmpty() && sums.last().Id == id) {
@@ -118,8 +120,8 @@ void TTopSitesTally::ReadTexts(TTopSites& sites)
     }
     // The texts live and die with the ranking: they share one block.
     SharedTexts texts;
-    texts.Reserve(sites.size() * kCharsPerAddress);
-    std::vector<qsizetype> owners;
+    texts.Reserve(sites.size(), sites.size() * kCharsPerAddress);
+    std::vector<qsizetype, LargeBlockAllocator<qsizetype>> owners;
     owners.reserve(size_t(sites.size()));
     qsizetype at = 0;
     for (; !q.Eof() && at < sites.size(); q.Next()) {
@@ -148,7 +150,7 @@ TTopSites TTopSitesTally::Rank(const QString& hitsSql, const QVariantList& param
         double Rank;
         qsizetype At;
     };
-    std::vector<Key> order;
+    std::vector<Key, LargeBlockAllocator<Key>> order;
     order.reserve(size_t(sites.size()));
     for (qsizetype i = 0; i < sites.size(); ++i)
         order.push_back({sites[i].Rank, i});

@@ -1,8 +1,10 @@
 #include "util/SharedTexts.h"
 
-void SharedTexts::Reserve(qsizetype chars)
+void SharedTexts::Reserve(qsizetype texts, qsizetype chars)
 {
+    m_spans.reserve(size_t(texts));
     m_block.reserve(chars);
+    AdviseHugePages(m_block.constData(), size_t(m_block.capacity()) * sizeof(QChar));
 }
 
 qsizetype SharedTexts::Add(QByteArrayView utf8)

@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "util/LargeBlocks.h"
+
 #include <utility>
 #include <vector>
 
@@ -17,8 +19,8 @@
 class SharedTexts
 {
 public:
-    // Room for about this many characters, to spare the block's growth.
-    void Reserve(qsizetype chars);
+    // Room for about this many texts and characters, to spare the growth.
+    void Reserve(qsizetype texts, qsizetype chars);
     // Adds a text given in UTF-8; answers its number.
     qsizetype Add(QByteArrayView utf8);
     qsizetype Count() const { return qsizetype(m_spans.size()); }
@@ -27,5 +29,6 @@ public:
 
 private:
     QString m_block;
-    std::vector<std::pair<qsizetype, qsizetype>> m_spans; // start, length
+    using Span = std::pair<qsizetype, qsizetype>; // start, length
+    std::vector<Span, LargeBlockAllocator<Span>> m_spans;
 };

@@ -71,7 +71,7 @@ TEST(SharedTexts, ALastSurvivingTextOutlivesItsBlockAndCanGrow)
 TEST(SharedTexts, TextsAddedAfterOthersWereHandedOutKeepEveryTextIntact)
 {
     SharedTexts block;
-    block.Reserve(4);
+    block.Reserve(1, 4);
     block.Add("one");
     const QString one = block.Text(0);
     for (int i = 0; i < 1000; ++i)
