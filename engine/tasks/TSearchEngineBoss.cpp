@@ -121,6 +121,9 @@ constexpr int kStoreCacheKb = 8192;
 // Searches stored between two hand-backs of freed memory: every worker's
 // thread leaves its page texts freed in a heap of its own.
 constexpr int kStoresPerMemoryReturn = 500;
+// Searches stored in one transaction at most, so that the window hears of
+// them in small steps even when the store falls far behind.
+constexpr size_t kSearchesPerBatch = 16;
 
 } // namespace
 
@@ -238,7 +241,8 @@ void TSearchEngineBoss::Refill()
         // slow: a search is handed out only while few wait to be stored, so
         // the hits held in memory stay a handful of searches' worth instead
         // of growing with the work list.
-        if (ActiveWorkers() + m_unstored + WaitingMessages() >= SearchesInFlightPerWorker * cap)
+        if (ActiveWorkers() + m_unstored + static_cast<int>(m_uncommitted.size()) + WaitingMessages()
+            >= SearchesInFlightPerWorker * cap)
             break;
         SpawnWorker();
     }
@@ -268,31 +272,73 @@ void TSearchEngineBoss::PumpResults()
 {
     auto records = TakeMessages();
     m_unstored = static_cast<int>(records.size());
+    // The searches that came back together are stored in one transaction,
+    // each in a savepoint of its own: a commit costs the system calls of
+    // writing every page the searches touched, and the pages they share (the
+    // newest page of each table and index) are written once. Only searches
+    // already waiting here are grouped, so none waits for its commit longer
+    // than the batch takes to store.
     for (auto& record : records) {
         if (Terminated()) {
             --m_unstored;
             continue; // freed below, unstored
         }
         Refill();
-        ++m_doneRows;
         const TSEWorkerResult& result = static_cast<TWorkerPostOf<TSEWorkerResult>&>(*record).Value;
         // A stop cuts searches short; that is no failure of the search.
         if (IsSearchFailure(result.Results.Outcome) && result.Results.Outcome != soCancelled)
             ReportSearchFailure(result);
         // A store that failed leaves the file as it was and is reported; the
         // run goes on and the row still counts as done.
-        if (!RunReportingFailure([&] { StoreResult(result); }))
-            ReportDone();
+        const bool opened = m_batch || RunReportingFailure([&] { m_batch.emplace(*m_db); });
+        if (!opened || !RunReportingFailure([&] { StoreResult(result); })) {
+            if (opened && !m_db->InTransaction()) {
+                // The error undid the whole batch, not just this search.
+                if (!m_uncommitted.empty())
+                    ReportTaskFailure(QStringLiteral("%1 stored search(es) were undone by the error")
+                                          .arg(m_uncommitted.size()));
+                for (size_t i = 0; i < m_uncommitted.size(); ++i)
+                    RowDone();
+                m_uncommitted.clear();
+                m_batch.reset();
+            }
+            RowDone();
+        }
         // The worker that posted this record has ended by now: its place is
         // handed on while the next record is stored.
         record.reset();
         --m_unstored;
+        if (m_uncommitted.size() >= kSearchesPerBatch)
+            CommitBatch();
         Refill();
         if (++m_storedSinceMemoryReturn >= kStoresPerMemoryReturn) {
             m_storedSinceMemoryReturn = 0;
             ReturnFreedMemory();
         }
     }
+    CommitBatch();
+}
+
+void TSearchEngineBoss::CommitBatch()
+{
+    if (!m_batch)
+        return;
+    const bool committed = RunReportingFailure([&] { m_batch->Commit(); });
+    m_batch.reset();
+    // A batch that could not be committed stored nothing: its rows still
+    // count as handled, and no rank of it is sent.
+    for (const TSEWResult& r : m_uncommitted) {
+        if (committed)
+            emit rankFound(r);
+        RowDone();
+    }
+    m_uncommitted.clear();
+}
+
+void TSearchEngineBoss::RowDone()
+{
+    ++m_doneRows;
+    ReportDone();
 }
 
 bool TSearchEngineBoss::IsProjectSite(const QString& domainKey) const
@@ -313,7 +359,7 @@ void TSearchEngineBoss::StoreResult(const TSEWorkerResult& record)
     // A search that failed says nothing about where the site ranks: the
     // stored ranks stay as they were and no rank is reported for the row.
     if (IsSearchFailure(record.Results.Outcome)) {
-        ReportDone();
+        RowDone();
         return;
     }
 
@@ -321,7 +367,7 @@ void TSearchEngineBoss::StoreResult(const TSEWorkerResult& record)
     const int kw = db.GetInteger(QStringLiteral("SELECT id FROM keywords WHERE keyword=:S0"), {record.Keyword});
     if (kw == TDBClass::MissingInt) {
         // Deleted from the project while the run went on.
-        ReportDone();
+        RowDone();
         return;
     }
     const int engine = static_cast<int>(record.Source);
@@ -353,7 +399,7 @@ void TSearchEngineBoss::StoreResult(const TSEWorkerResult& record)
     if (Terminated())
         return;
 
-    // One transaction per search; any statement that fails raises, so the
+    // One savepoint per search; any statement that fails raises, so the
     // search is stored whole or not at all. The statements below are
     // declared after the transaction so that they are let go before it ends.
     TDbTransaction transaction(db);
@@ -422,7 +468,5 @@ void TSearchEngineBoss::StoreResult(const TSEWorkerResult& record)
     if (Terminated())
         return;
     transaction.Commit();
-
-    emit rankFound(TSEWResult{record.ID, foundRank, foundRank > 0 ? foundUrl : QString()});
-    ReportDone();
+    m_uncommitted.push_back(TSEWResult{record.ID, foundRank, foundRank > 0 ? foundUrl : QString()});
 }

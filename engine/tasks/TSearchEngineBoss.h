@@ -2,6 +2,7 @@
 
 #include "model/UntSearchEngineResults.h"
 #include "model/UntThreadMessages.h"
+#include "storage/TDbTransaction.h"
 #include "tasks/TBoss.h"
 
 #include <QDateTime>
@@ -12,6 +13,8 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class TdbSEProject;
 class TDbTable;
@@ -82,7 +85,13 @@ private:
     void Refill();
     void SpawnWorker();
     void PumpResults();
+    // Stores one search inside the open batch; its rank waits in
+    // `m_uncommitted` until the batch is committed.
     void StoreResult(const TSEWorkerResult& record);
+    // Commits the open batch and sends what it stored.
+    void CommitBatch();
+    // Counts one more row as handled and says so.
+    void RowDone();
     void ReportSearchFailure(const TSEWorkerResult& record);
     QString EndText(const QString& endText) const;
     void ReportDone();
@@ -95,6 +104,9 @@ private:
     int m_storedSinceMemoryReturn = 0;
     // Records taken off the queue and not stored yet.
     int m_unstored = 0;
+    // The searches that came back together, stored in one transaction.
+    std::optional<TDbTransaction> m_batch;
+    std::vector<TSEWResult> m_uncommitted;
     // Rows whose search came back and was handled: a worker posts before it
     // leaves the pool, so the pool's size cannot tell how many are done.
     int m_doneRows = 0;

@@ -299,6 +299,45 @@ TEST_F(Gateway, TransactionsCommitOrRollBack)
     EXPECT_EQ(kws, QStringList{QStringLiteral("kept")});
 }
 
+TEST_F(Gateway, ATransactionInsideAnotherUndoesOnlyItsOwnChanges)
+{
+    const QString insert = QStringLiteral("INSERT into keywords (keyword) VALUES (:S0)");
+    const auto keywords = [&] {
+        QStringList kws;
+        db().GetColumn(QStringLiteral("SELECT keyword FROM keywords ORDER BY id"), QStringLiteral("keyword"), kws);
+        return kws;
+    };
+    {
+        TDbTransaction outer(db());
+        db().Execute(insert, {QStringLiteral("first")});
+        {
+            TDbTransaction inner(db());
+            db().Execute(insert, {QStringLiteral("kept inside")});
+            inner.Commit();
+        }
+        try {
+            TDbTransaction inner(db());
+            db().Execute(insert, {QStringLiteral("undone inside")});
+            throw TDbError(QStringLiteral("one search gives up"));
+        } catch (const TDbError&) {
+        }
+        EXPECT_TRUE(db().InTransaction());
+        db().Execute(insert, {QStringLiteral("last")});
+        outer.Commit();
+    }
+    EXPECT_FALSE(db().InTransaction());
+    EXPECT_EQ(keywords(), (QStringList{"first", "kept inside", "last"}));
+    {
+        // Leaving the outer one undoes what the inner one kept.
+        TDbTransaction outer(db());
+        TDbTransaction inner(db());
+        db().Execute(insert, {QStringLiteral("gone")});
+        inner.Commit();
+    }
+    EXPECT_FALSE(db().InTransaction());
+    EXPECT_EQ(keywords(), (QStringList{"first", "kept inside", "last"}));
+}
+
 TEST_F(Gateway, LoggingRendersParametersFromTheHighestIndexDown)
 {
     QVariantList params;

@@ -328,6 +328,42 @@ TEST_F(PositionsTest, AStoreThatFailsIsReportedAndTheRunDoesNotClaimSuccess)
     EXPECT_EQ(Count(*project, "SELECT count(*) FROM result_index"), 0);
 }
 
+// Searches that come back together are stored together; one whose store
+// fails must take none of the others with it.
+TEST_F(PositionsTest, AStoreThatFailsAmongSearchesThatCameBackTogetherLeavesTheOthersStored)
+{
+    auto project = NewProject("example.com", {seGoogle, seMsnLive}, {"boots", "shoes", "socks"});
+    project->ProjectDatabase()->Execute(
+        "CREATE TRIGGER refuse BEFORE INSERT ON result_index "
+        "WHEN NEW.kw_id=(SELECT id FROM keywords WHERE keyword='shoes') AND NEW.se_id=3 "
+        "BEGIN SELECT RAISE(ABORT, 'disk refused'); END");
+    // Each search answers only once the four searches the boss hands out at
+    // first are all under way, so their results arrive at about one time.
+    std::mutex lock;
+    std::condition_variable changed;
+    int started = 0;
+    ScriptedBoss::Script = [&](int, const TKeywordRank&) {
+        std::unique_lock guard(lock);
+        ++started;
+        changed.notify_all();
+        // A bound on a wait that should end at once, not a timing.
+        changed.wait_for(guard, std::chrono::seconds(10), [&] { return started >= 4; });
+        return ScriptedSearch{{Hit(1, "http://a-site.com/"), Hit(2, "http://example.com")}, soHits, {}};
+    };
+    RunLog log;
+    Run<ScriptedBoss>(*project, log);
+    ASSERT_EQ(log.TaskFailures.size(), 1);
+    EXPECT_TRUE(log.TaskFailures[0].contains("disk refused")) << log.TaskFailures[0].toStdString();
+    EXPECT_EQ(log.Ranks.size(), 5u);
+    for (const TSEWResult& r : log.Ranks)
+        EXPECT_EQ(r.Rank, 2);
+    EXPECT_TRUE(log.Status.texts().contains("Done 6 of 6")) << log.Status.texts().join('|').toStdString();
+    EXPECT_EQ(Count(*project, "SELECT count(*) FROM result_index"), 10);
+    EXPECT_EQ(Count(*project, "SELECT count(*) FROM main_results WHERE rank=2"), 5);
+    EXPECT_EQ(MainState(*project, "shoes", seMsnLive).rank, -1); // nothing of it stored
+    EXPECT_EQ(MainState(*project, "shoes", seGoogle).rank, 2);
+}
+
 TEST_F(PositionsTest, AWorkerThatThrowsIsReportedAndTheOtherRowsAreStored)
 {
     auto project = NewProject("example.com", {seGoogle}, {"boots", "shoes"});
