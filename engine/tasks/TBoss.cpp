@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
+#include <exception>
 #include <vector>
 
 // The pool's bookkeeping on TWorker's private state.
@@ -384,6 +386,9 @@ struct MainThreadCall
     std::mutex Lock;
     std::condition_variable Changed;
     Phase State = Pending;
+    // What the call threw, raised again on the boss's thread, where the
+    // task's failure is reported.
+    std::exception_ptr Error;
 };
 
 // Calls waiting for the main thread. They are handed over through this
@@ -449,12 +454,15 @@ bool TBoss::RunOnMainThread(const std::function<void()>& call)
                     return;
                 state->State = MainThreadCall::Running;
             }
+            std::exception_ptr error;
             try {
                 call();
             } catch (...) {
+                error = std::current_exception();
             }
             {
                 std::lock_guard guard(state->Lock);
+                state->Error = error;
                 state->State = MainThreadCall::Done;
             }
             state->Changed.notify_all();
@@ -472,6 +480,8 @@ bool TBoss::RunOnMainThread(const std::function<void()>& call)
         }
         state->Changed.wait_for(lock, std::chrono::milliseconds(50));
     }
+    if (state->Error)
+        std::rethrow_exception(state->Error);
     return true;
 }
 

@@ -86,6 +86,7 @@ public:
     // Runs `call` on the application's main thread and waits for it, unless
     // the boss is terminated before it started (then false). Runs it in
     // place when there is no application or when already on the main thread.
+    // What `call` throws is thrown again here, on the caller's thread.
     bool RunOnMainThread(const std::function<void()>& call);
 
     // The bounded wait of StopWorkers(true): `tries` slices of `sliceMs`.

@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <stdexcept>
+
 namespace {
 
 class ScriptBoss final : public TBoss
@@ -77,6 +79,22 @@ TEST(BossDelivery, HasResultRunsTheEventOnTheMainThread)
     ASSERT_TRUE(WaitUntil([&] { return boss.IsFinished(); }));
     EXPECT_EQ(ranOn, QCoreApplication::instance()->thread());
     EXPECT_EQ(sender, &boss);
+}
+
+TEST(BossDelivery, AResultEventThatThrowsEndsTheTaskAsFailedWithItsReason)
+{
+    QStringList failures;
+    ScriptBoss boss([](ScriptBoss& b) {
+        b.HasResult();
+        b.ReportStatus(QStringLiteral("went on after the failure"), true);
+    });
+    boss.OnHasResult = [](QObject*) { throw std::runtime_error("the list could not take the rows"); };
+    QObject::connect(&boss, &TBoss::taskFailed, &boss, [&](const QString& reason) { failures << reason; },
+                     Qt::DirectConnection);
+    boss.Start();
+    ASSERT_TRUE(WaitUntil([&] { return boss.IsFinished(); }));
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains("the list could not take the rows")) << failures[0].toStdString();
 }
 
 TEST(BossDelivery, AStopWhileTheResultEventWaitsForTheMainThreadNeverDeadlocks)
