@@ -6,8 +6,10 @@
 #include "util/SharedTexts.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <future>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,6 +37,53 @@ QString JsonIds(const TTopSites& sites)
     }
     text.append(']');
     return QString::fromLatin1(text);
+}
+
+
+// A site's place in the ranking: its sum turned into a key that sorts
+// heaviest first as a plain number, and its place in the id order.
+struct RankKey
+{
+    quint64 Key;
+    qsizetype At;
+};
+using RankOrder = std::vector<RankKey, LargeBlockAllocator<RankKey>>;
+
+// The bits of a double compare as the doubles do once negative ones are
+// turned over and positive ones get the sign bit; the whole is inverted so
+// that the heaviest comes first.
+quint64 HeaviestFirstKey(double rank)
+{
+    const auto bits = std::bit_cast<quint64>(rank);
+    constexpr quint64 kSign = quint64(1) << 63;
+    const quint64 ascending = (bits & kSign) ? ~bits : bits | kSign;
+    return ~ascending;
+}
+
+// Sorts by key, equal keys kept in their order (id ascending): a radix sort
+// in 16-bit digits, passes over a digit all keys share skipped. On a large
+// check it costs a fraction of a comparison sort.
+void SortStable(RankOrder& order)
+{
+    if (order.size() < 2)
+        return;
+    constexpr int kDigitBits = 16;
+    constexpr size_t kBuckets = size_t(1) << kDigitBits;
+    RankOrder spare(order.size());
+    std::vector<size_t> starts(kBuckets);
+    for (int shift = 0; shift < 64; shift += kDigitBits) {
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const RankKey& k : order)
+            ++starts[(k.Key >> shift) & (kBuckets - 1)];
+        if (starts[(order.front().Key >> shift) & (kBuckets - 1)] == order.size())
+            continue;
+        size_t at = 0;
+        for (size_t& start : starts)
+            at += std::exchange(start, at);
+        for (const RankKey& k : order)
+            spare[starts[(k.Key >> shift) & (kBuckets - 1)]++] = k;
+        order.swap(spare);
+    }
 }
 
 } // namespace
@@ -145,42 +194,24 @@ TTopSites TTopSitesTally::Rank(const QString& hitsSql, const QVariantList& param
 
     // The order depends on the sums alone, so it is worked out on another
     // core while the texts are read; `At` ascending is id ascending.
-    struct Key
-    {
-        double Rank;
-        qsizetype At;
-    };
-    std::vector<Key, LargeBlockAllocator<Key>> order;
+    RankOrder order;
     order.reserve(size_t(sites.size()));
     for (qsizetype i = 0; i < sites.size(); ++i)
-        order.push_back({sites[i].Rank, i});
-    auto sorted = std::async(sites.size() > kParallelFrom ? std::launch::async : std::launch::deferred, [&order] {
-        std::sort(order.begin(), order.end(),
-                  [](const Key& a, const Key& b) { return a.Rank != b.Rank ? a.Rank > b.Rank : a.At < b.At; });
-    });
+        order.push_back({HeaviestFirstKey(sites[i].Rank), i});
+    auto sorted = std::async(sites.size() > kParallelFrom ? std::launch::async : std::launch::deferred,
+                             [&order] { SortStable(order); });
     ReadTexts(sites);
     sorted.get();
 
-    // The sites are moved into their ranked places within the list itself,
-    // one cycle of the permutation at a time (a second list would be as much
-    // fresh memory again); a place done is marked by its `At` turned negative.
-    for (qsizetype start = 0; start < sites.size(); ++start) {
-        if (order[size_t(start)].At < 0)
-            continue;
-        TTopSite held = std::move(sites[start]);
-        qsizetype to = start;
-        for (;;) {
-            const qsizetype from = order[size_t(to)].At;
-            order[size_t(to)].At = -1;
-            if (from == start) {
-                sites[to] = std::move(held);
-                break;
-            }
-            sites[to] = std::move(sites[from]);
-            to = from;
-        }
+    // The sites are moved into a new list in ranked order: one read at
+    // random each, where moving them within the list read and wrote at random.
+    TTopSites ranked;
+    ranked.reserve(sites.size());
+    AdviseHugePages(ranked.constData(), size_t(ranked.capacity()) * sizeof(TTopSite));
+    for (const RankKey& k : order) {
+        TTopSite& site = sites[k.At];
+        if (m_keepUnnamed || !site.Page.isNull())
+            ranked.append(std::move(site));
     }
-    if (!m_keepUnnamed)
-        sites.removeIf([](const TTopSite& site) { return site.Page.isNull(); });
-    return sites;
+    return ranked;
 }

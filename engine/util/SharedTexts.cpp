@@ -1,5 +1,7 @@
 #include "util/SharedTexts.h"
 
+#include <algorithm>
+
 void SharedTexts::Reserve(qsizetype texts, qsizetype chars)
 {
     m_spans.reserve(size_t(texts));
@@ -9,29 +11,40 @@ void SharedTexts::Reserve(qsizetype texts, qsizetype chars)
 
 qsizetype SharedTexts::Add(QByteArrayView utf8)
 {
-    const qsizetype start = m_block.size();
-    // Addresses are nearly always ASCII: widened in place without a
-    // decoder; anything else goes through the UTF-8 decoder.
-    bool ascii = true;
+    const qsizetype start = m_used;
+    // Addresses are nearly always ASCII: widened straight into the block;
+    // anything else goes through the UTF-8 decoder.
+    Grow(start + utf8.size() + 1);
+    char16_t* out = reinterpret_cast<char16_t*>(m_block.data()) + start;
+    qsizetype length = 0;
     for (const char c : utf8) {
         if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
+            const QString decoded = QString::fromUtf8(utf8);
+            Grow(start + decoded.size() + 1);
+            out = reinterpret_cast<char16_t*>(m_block.data()) + start;
+            std::copy(decoded.utf16(), decoded.utf16() + decoded.size(), out);
+            length = decoded.size();
             break;
         }
+        out[length++] = char16_t(static_cast<unsigned char>(c));
     }
-    if (ascii) {
-        m_block.resize(start + utf8.size());
-        char16_t* out = reinterpret_cast<char16_t*>(m_block.data()) + start;
-        for (const char c : utf8)
-            *out++ = char16_t(static_cast<unsigned char>(c));
-    } else {
-        m_block.append(QString::fromUtf8(utf8));
-    }
-    const qsizetype length = m_block.size() - start;
     // Each text ends in a zero in the block, as every QString's characters do.
-    m_block.append(QChar(u'\0'));
+    reinterpret_cast<char16_t*>(m_block.data())[start + length] = u'\0';
+    m_used = start + length + 1;
     m_spans.emplace_back(start, length);
     return qsizetype(m_spans.size()) - 1;
+}
+
+void SharedTexts::Grow(qsizetype chars)
+{
+    // The block's size runs ahead of what is used, within what was reserved
+    // or in doublings past it, so that adding a text is a plain write.
+    if (chars <= m_block.size())
+        return;
+    qsizetype size = std::max(chars, 2 * m_block.size());
+    if (chars <= m_block.capacity())
+        size = std::min(size, m_block.capacity());
+    m_block.resize(size);
 }
 
 QString SharedTexts::Text(qsizetype index)

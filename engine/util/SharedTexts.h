@@ -28,7 +28,11 @@ public:
     QString Text(qsizetype index);
 
 private:
+    // Makes the block hold at least `chars` characters.
+    void Grow(qsizetype chars);
+
     QString m_block;
+    qsizetype m_used = 0; // characters of the block in use
     using Span = std::pair<qsizetype, qsizetype>; // start, length
     std::vector<Span, LargeBlockAllocator<Span>> m_spans;
 };
