@@ -439,14 +439,16 @@ void Summarise()
         if (shortRun == g_repeats.end() || longRun == g_repeats.end() || shortRun->second.Spans.empty()
             || longRun->second.Spans.empty())
             continue;
-        const double shortCpu = RangeOf(shortRun->second.Spans, &TimeSpan::ThreadCpu).Median;
-        const double longCpu = RangeOf(longRun->second.Spans, &TimeSpan::ThreadCpu).Median;
+        // The fastest of the repeats: other work on the machine only ever
+        // adds to a reading, and queries of a millisecond or two feel it most.
+        const double shortCpu = RangeOf(shortRun->second.Spans, &TimeSpan::ThreadCpu).Min;
+        const double longCpu = RangeOf(longRun->second.Spans, &TimeSpan::ThreadCpu).Min;
         const double rowsGrowth =
             std::max(1.0, double(longRun->second.Rows) / double(std::max<qsizetype>(1, shortRun->second.Rows)));
         const double growth = longCpu / shortCpu;
         char measured[96], against[96];
         std::snprintf(measured, sizeof measured, "%.2fx (%.2f -> %.2f ms)", growth, shortCpu, longCpu);
-        // A quarter on top of the rows' growth for the noise of one median.
+        // A quarter on top of the rows' growth for what noise remains.
         std::snprintf(against, sizeof against, "rows returned %.2fx (+25%%)", rowsGrowth);
         FigureTable::Add(std::string("growth 1.5M->15M ") + q.Name + ", thread cpu", measured, against,
                          growth <= rowsGrowth * 1.25);
