@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -73,6 +72,7 @@ TfSEBacklinks::TfSEBacklinks(TeSEProjectNav& navigator, QWidget* parent)
     : QWidget(parent)
     , m_nav(&navigator)
     , m_project(navigator.Project())
+    , m_batch(this, &TfSEBacklinks::ShowBatch)
 {
     setObjectName(QStringLiteral("TfSEBacklinks"));
 
@@ -141,10 +141,6 @@ TfSEBacklinks::TfSEBacklinks(TeSEProjectNav& navigator, QWidget* parent)
     layout->addWidget(splitter, 1);
     FitColumns();
 
-    m_batchTimer = new QTimer(this);
-    m_batchTimer->setSingleShot(true);
-    m_batchTimer->setInterval(kBatchMs);
-    connect(m_batchTimer, &QTimer::timeout, this, &TfSEBacklinks::ShowBatch);
 
     connect(&navigator, &TeSEProjectNav::projectChanged, this, [this](TSearchEngineProject* project) {
         m_project = project;
@@ -306,16 +302,10 @@ void TfSEBacklinks::BossGetNewUrls(TUrlQueueBoss& boss, QStringList& queue)
     queue.clear();
 }
 
-void TfSEBacklinks::QueueBatch()
-{
-    if (!m_batchTimer->isActive())
-        m_batchTimer->start();
-}
-
 void TfSEBacklinks::BossStatus(const TBossStatus& status)
 {
     m_status = status;
-    QueueBatch();
+    m_batch.Arm();
 }
 
 void TfSEBacklinks::BossResult(const TSEWorkerResult& result)
@@ -341,19 +331,19 @@ void TfSEBacklinks::BossResult(const TSEWorkerResult& result)
     if (LinkBackQueue)
         *LinkBackQueue += hits.Addresses;
     m_hits.append(std::move(hits));
-    QueueBatch();
+    m_batch.Arm();
 }
 
 void TfSEBacklinks::UrlInfoResult(const TUrlInfoResult& result)
 {
     m_infos.append(result);
-    QueueBatch();
+    m_batch.Arm();
 }
 
 void TfSEBacklinks::LinkBackResult(const TLinkBackResult& result)
 {
     m_linkBacks.append(result);
-    QueueBatch();
+    m_batch.Arm();
 }
 
 void TfSEBacklinks::BossTaskFailed(const QString& reason)
@@ -368,7 +358,7 @@ void TfSEBacklinks::BossTaskFailed(const QString& reason)
 // before answers, so an answer always finds the row it belongs to.
 void TfSEBacklinks::ShowBatch()
 {
-    m_batchTimer->stop();
+    m_batch.Stop();
     if (m_status) {
         lbStatus->setText(m_status->Text);
         lbThreads->setText(kThreadsCaption + QString::number(m_status->ActiveWorkers));

@@ -2,6 +2,7 @@
 
 #include "analysis/TItemsList.h"
 #include "base/PageInterfaces.h"
+#include "base/RunReports.h"
 #include "model/UntThreadMessages.h"
 #include "seproject/ISEProjectView.h"
 #include "backlinks/TBacklinksModel.h"
@@ -19,7 +20,6 @@ class QLabel;
 class QPushButton;
 class QSplitter;
 class QTableView;
-class QTimer;
 class TBacklinkCountsModel;
 class TLinkBackUrlBoss;
 class TSearchEngineBankLinksBoss;
@@ -61,8 +61,6 @@ public:
     const TBacklinksModel& Model() const { return *m_model; }
 
     static inline const QString kExportCaption = QStringLiteral("Export as CSV");
-    // How long answers are gathered before the grid shows them at once.
-    static constexpr int kBatchMs = 50;
 
 signals:
     // Gathered answers reached the grid (tests wait for it).
@@ -90,7 +88,6 @@ private:
                                 const QList<TTldStats>& tlds);
     enum class Task { BackLinks, LinkBack, UrlInfo };
     void BossTerminate(Task task);
-    void QueueBatch();
     void ShowBatch();
     void sgResultsDblClickCell(const QModelIndex& index);
     void FitColumns();
@@ -114,7 +111,7 @@ private:
     QList<TUrlInfoResult> m_infos;
     QList<TLinkBackResult> m_linkBacks;
     std::optional<TBossStatus> m_status;
-    QTimer* m_batchTimer = nullptr;
+    BatchTimer m_batch;
 
     QAction* aFetchBackLinks = nullptr;
     QAction* aAbortFetch = nullptr;

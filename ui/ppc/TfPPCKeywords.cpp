@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,6 +33,7 @@ const QString kNoThreads = QStringLiteral("In progress: 0");
 TfPPCKeywords::TfPPCKeywords(TePPCProjectNav& navigator, QWidget* parent)
     : QWidget(parent)
     , m_nav(&navigator)
+    , m_reports(this, &TfPPCKeywords::ShowBatch)
 {
     setObjectName(QStringLiteral("TfPPCKeywords"));
 
@@ -116,10 +116,6 @@ TfPPCKeywords::TfPPCKeywords(TePPCProjectNav& navigator, QWidget* parent)
     FitColumns();
     layout->addWidget(sgResults, 1);
 
-    m_batchTimer = new QTimer(this);
-    m_batchTimer->setSingleShot(true);
-    m_batchTimer->setInterval(kBatchMs);
-    connect(m_batchTimer, &QTimer::timeout, this, &TfPPCKeywords::ShowBatch);
 
     ClearResults();
     navigator.RegisterView(this);
@@ -235,10 +231,8 @@ void TfPPCKeywords::ShowRun(TPPCFetchBoss& run, bool fromStart)
     m_checkDate = run.CheckDate;
     m_joinedLate = !fromStart;
     m_taskFailure.clear();
-    m_results.clear();
-    m_failures.clear();
+    m_reports.Clear();
     m_runFailures.clear();
-    m_status.reset();
     if (fromStart)
         m_model->BeginUpdate();
     const QString country =
@@ -259,29 +253,21 @@ void TfPPCKeywords::aAbortUpdateExecute()
         m_run->Terminate();
 }
 
-// Ads come in as fast as the pages answer; the grid takes them in batches so
-// that a large project repaints and re-sorts once per batch, not per keyword.
 void TfPPCKeywords::BossStatus(const TBossStatus& status)
 {
-    m_status = status;
-    if (!m_batchTimer->isActive())
-        m_batchTimer->start();
+    m_reports.AddStatus(status);
 }
 
 void TfPPCKeywords::BossResult(const TPPCResult& result)
 {
-    m_results.append(result);
-    if (!m_batchTimer->isActive())
-        m_batchTimer->start();
+    m_reports.AddResult(result);
 }
 
 void TfPPCKeywords::BossFailure(const TPPCFailure& failure)
 {
     qWarning("The ad page of \"%s\" failed: %s", qUtf8Printable(failure.Keyword), qUtf8Printable(failure.Reason));
-    m_failures.append(failure);
+    m_reports.AddFailure(failure);
     m_runFailures.append(failure);
-    if (!m_batchTimer->isActive())
-        m_batchTimer->start();
 }
 
 void TfPPCKeywords::BossTaskFailed(const QString& reason)
@@ -293,17 +279,11 @@ void TfPPCKeywords::BossTaskFailed(const QString& reason)
 
 void TfPPCKeywords::ShowBatch()
 {
-    m_batchTimer->stop();
-    if (m_status) {
-        lbStatus->setText(QStringLiteral("Status: ") + m_status->Text);
-        lbThreads->setText(QStringLiteral("In progress: ") + QString::number(m_status->ActiveWorkers));
-        m_status.reset();
-    }
-    if (m_results.isEmpty() && m_failures.isEmpty())
+    m_reports.ShowStatus(*lbStatus, *lbThreads);
+    if (!m_reports.HasRows())
         return;
-    const QStringList shown = m_model->ApplyBatch(m_results, m_failures, m_checkDate);
-    m_results.clear();
-    m_failures.clear();
+    const auto [results, failures] = m_reports.TakeRows();
+    const QStringList shown = m_model->ApplyBatch(results, failures, m_checkDate);
     for (const QString& keyword : shown)
         emit ResultShown(keyword);
 }

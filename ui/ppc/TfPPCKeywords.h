@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/PageInterfaces.h"
+#include "base/RunReports.h"
 #include "model/UntThreadMessages.h"
 #include "ppc/IPPCProjectView.h"
 
@@ -9,14 +10,12 @@
 #include <QWidget>
 
 #include <memory>
-#include <optional>
 
 class QAction;
 class QLabel;
 class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
-class QTimer;
 class TPPCFetchBoss;
 class TPPCKeywordsModel;
 class TePPCProjectNav;
@@ -59,8 +58,6 @@ public:
     QStringList CsvLines() const;
 
     static inline const QString kExportCaption = QStringLiteral("Export as CSV");
-    // How long results are gathered before the grid shows them at once.
-    static constexpr int kBatchMs = 50;
 
 signals:
     // Rows changed from results or failures (tests wait for it).
@@ -97,12 +94,9 @@ private:
     QDateTime m_checkDate;
     bool m_joinedLate = false;
     QString m_taskFailure;
-    QList<TPPCResult> m_results;
-    QList<TPPCFailure> m_failures;
+    RunReports<TPPCResult, TPPCFailure> m_reports;
     // Every failure of the fetch, for the rows read again from storage.
     QList<TPPCFailure> m_runFailures;
-    std::optional<TBossStatus> m_status;
-    QTimer* m_batchTimer = nullptr;
 
     QAction* aStartUpdate = nullptr;
     QAction* aAbortUpdate = nullptr;

@@ -29,7 +29,6 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -53,6 +52,7 @@ QString htmlEscaped(const QString& text)
 TfSEPositions::TfSEPositions(TeSEProjectNav& navigator, QWidget* parent)
     : QWidget(parent)
     , m_nav(&navigator)
+    , m_reports(this, &TfSEPositions::ShowBatch)
 {
     setObjectName(QStringLiteral("TfSEPositions"));
 
@@ -136,11 +136,6 @@ TfSEPositions::TfSEPositions(TeSEProjectNav& navigator, QWidget* parent)
     AdvSplitter1->setStretchFactor(0, 3);
     AdvSplitter1->setStretchFactor(1, 1);
     layout->addWidget(AdvSplitter1, 1);
-
-    m_batchTimer = new QTimer(this);
-    m_batchTimer->setSingleShot(true);
-    m_batchTimer->setInterval(kBatchMs);
-    connect(m_batchTimer, &QTimer::timeout, this, &TfSEPositions::ShowBatch);
 
     ShowCompetitorGrid(false);
     ClearResults();
@@ -261,10 +256,8 @@ void TfSEPositions::ShowRun(TSearchEngineBoss& run, bool fromStart)
     CheckDate = run.CheckDate;
     m_joinedLate = !fromStart;
     m_taskFailure.clear();
-    m_results.clear();
-    m_failures.clear();
+    m_reports.Clear();
     m_runFailures.clear();
-    m_status.reset();
     if (fromStart) {
         if (m_nav)
             m_nav->PositionsUpdateStarting();
@@ -286,30 +279,21 @@ void TfSEPositions::aAbortUpdateExecute()
         m_run->Terminate();
 }
 
-// Results come as fast as the engines answer; the grid takes them in
-// batches so that a large project repaints and re-maps its sorted rows once
-// per batch, not once per keyword.
 void TfSEPositions::BossStatus(const TBossStatus& status)
 {
-    m_status = status;
-    if (!m_batchTimer->isActive())
-        m_batchTimer->start();
+    m_reports.AddStatus(status);
 }
 
 void TfSEPositions::BossResult(const TSEWResult& result)
 {
-    m_results.append(result);
-    if (!m_batchTimer->isActive())
-        m_batchTimer->start();
+    m_reports.AddResult(result);
 }
 
 void TfSEPositions::BossFailure(const TSEWFailure& failure)
 {
     const TSEPositionsModel::Failure mark{failure.ID, failure.Reason};
-    m_failures.append(mark);
+    m_reports.AddFailure(mark);
     m_runFailures.append(mark);
-    if (!m_batchTimer->isActive())
-        m_batchTimer->start();
 }
 
 void TfSEPositions::BossTaskFailed(const QString& reason)
@@ -321,17 +305,11 @@ void TfSEPositions::BossTaskFailed(const QString& reason)
 
 void TfSEPositions::ShowBatch()
 {
-    m_batchTimer->stop();
-    if (m_status) {
-        lbStatus->setText(QStringLiteral("Status: ") + m_status->Text);
-        lbThreads->setText(QStringLiteral("In progress: ") + QString::number(m_status->ActiveWorkers));
-        m_status.reset();
-    }
-    if (m_results.isEmpty() && m_failures.isEmpty())
+    m_reports.ShowStatus(*lbStatus, *lbThreads);
+    if (!m_reports.HasRows())
         return;
-    const QList<int> shown = m_model->ApplyBatch(m_results, m_failures, CheckDateText(CheckDate));
-    m_results.clear();
-    m_failures.clear();
+    const auto [results, failures] = m_reports.TakeRows();
+    const QList<int> shown = m_model->ApplyBatch(results, failures, CheckDateText(CheckDate));
     for (int id : shown)
         emit ResultShown(id);
 }

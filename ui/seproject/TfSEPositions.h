@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/PageInterfaces.h"
+#include "base/RunReports.h"
 #include "model/UntThreadMessages.h"
 #include "seproject/ISEProjectView.h"
 #include "seproject/TSEPositionsModel.h"
@@ -10,7 +11,6 @@
 #include <QWidget>
 
 #include <memory>
-#include <optional>
 
 class QAction;
 class QLabel;
@@ -19,7 +19,6 @@ class QPushButton;
 class QSplitter;
 class QTableView;
 class QTableWidget;
-class QTimer;
 class TSEPositionsSortProxy;
 class TSearchEngineBoss;
 class TSearchEngineProject;
@@ -68,8 +67,6 @@ public:
     QStringList CsvLines() const;
 
     static inline const QString kExportCaption = QStringLiteral("Export as CSV");
-    // How long results are gathered before the grid shows them at once.
-    static constexpr int kBatchMs = 50;
 
 signals:
     // A row of the grid changed from a result or a failure (tests wait for it).
@@ -110,12 +107,9 @@ private:
     QDateTime CheckDate;
     bool m_joinedLate = false;
     QString m_taskFailure;
-    QList<TSEWResult> m_results;
-    QList<TSEPositionsModel::Failure> m_failures;
+    RunReports<TSEWResult, TSEPositionsModel::Failure> m_reports;
     // Every failure of the run, for the rows read again from storage.
     QList<TSEPositionsModel::Failure> m_runFailures;
-    std::optional<TBossStatus> m_status;
-    QTimer* m_batchTimer = nullptr;
 
     QAction* aStartUpdate = nullptr;
     QAction* aAbortUpdate = nullptr;

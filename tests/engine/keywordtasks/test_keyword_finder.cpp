@@ -145,7 +145,9 @@ TEST_F(KeywordFinder, FourSourcesExpandTheSeedAndTheHandedOverKeywordsTwoKeyword
     boss->Start();
     EXPECT_TRUE(WaitUntil([&] { return server.waitForInFlight(5, 0); }, 10000)) << "a second keyword runs beside the first";
     server.releaseHanging();
-    ASSERT_TRUE(WaitUntil([&] { return boss->IsFinished(); }));
+    // Sixteen questions answered 150 ms late each: a bound that holds under
+    // the race checker on a loaded machine, not a timing.
+    ASSERT_TRUE(WaitUntil([&] { return boss->IsFinished(); }, 60000));
 
     EXPECT_EQ(boss->WorkersPerKeyword(), 4);
     EXPECT_EQ(boss->WorkersCount(), 8);
