@@ -48,8 +48,7 @@ TePPCProjectNav::TePPCProjectNav(const TAppSettings& settings, TScheduledEvents&
 
 TePPCProjectNav::~TePPCProjectNav()
 {
-    // Scheduled checks are stopped and waited for by their destructors.
-    m_scheduledRuns.clear();
+    EndScheduledRuns();
     m_project.reset();
 }
 
@@ -88,11 +87,6 @@ bool TePPCProjectNav::IsBusy() const
         if (view->HoldsProject())
             return true;
     return false;
-}
-
-bool TePPCProjectNav::IsScheduledRunning(int id) const
-{
-    return m_scheduledRuns.count(id) > 0;
 }
 
 bool TePPCProjectNav::IsProjectUpdating(int id) const
@@ -268,9 +262,8 @@ void TePPCProjectNav::PPCCheckExecute(TScheduledEvent& event)
         qWarning("PPC project %d: the ad page of \"%s\" failed: %s", id, qUtf8Printable(failure.Keyword),
                  qUtf8Printable(failure.Reason));
     });
-    connect(boss.get(), &TBoss::finished, this, [this, id] { ScheduledRunFinished(id); }, Qt::QueuedConnection);
     TPPCFetchBoss* run = boss.get();
-    m_scheduledRuns[id] = ScheduledRun{std::move(boss), projectName};
+    TrackScheduledRun(id, std::move(boss), projectName);
     ShowScheduledRun(true);
     run->Start();
 }
@@ -279,26 +272,11 @@ void TePPCProjectNav::ShowScheduledRun(bool fromStart)
 {
     if (!m_project)
         return;
-    const auto it = m_scheduledRuns.find(m_project->Id());
-    if (it == m_scheduledRuns.end())
+    auto* run = static_cast<TPPCFetchBoss*>(ScheduledRunOf(m_project->Id()));
+    if (!run)
         return;
     for (IPPCProjectView* view : m_views)
-        view->ShowRun(*it->second.Boss, fromStart);
-}
-
-void TePPCProjectNav::ScheduledRunFinished(int id)
-{
-    auto it = m_scheduledRuns.find(id);
-    if (it == m_scheduledRuns.end())
-        return;
-    it->second.Boss.release()->deleteLater();
-    m_scheduledRuns.erase(it);
-    emit ScheduledRunEnded(id);
-    if (m_scheduledRuns.empty()) {
-        const QList<std::function<void()>> waiting = std::exchange(m_whenRunsEnded, {});
-        for (const auto& ended : waiting)
-            ended();
-    }
+        view->ShowRun(*run, fromStart);
 }
 
 QString TePPCProjectNav::ScheduledTaskName(const QString& eventName) const
@@ -309,21 +287,3 @@ QString TePPCProjectNav::ScheduledTaskName(const QString& eventName) const
     return name.isEmpty() ? QString() : QStringLiteral("(PPC) ") + name;
 }
 
-QStringList TePPCProjectNav::RunningChecks() const
-{
-    QStringList names;
-    for (const auto& [id, run] : m_scheduledRuns)
-        names << run.ProjectName;
-    return names;
-}
-
-void TePPCProjectNav::StopRunningChecks(const std::function<void()>& ended)
-{
-    if (m_scheduledRuns.empty()) {
-        ended();
-        return;
-    }
-    m_whenRunsEnded.append(ended);
-    for (auto& [id, run] : m_scheduledRuns)
-        run.Boss->Terminate();
-}

@@ -5,7 +5,6 @@
 #include <QList>
 
 #include <functional>
-#include <map>
 #include <memory>
 
 class IPPCProjectView;
@@ -36,8 +35,6 @@ public:
     bool IsBusy() const;
     // An ad check of the project runs, started on a page or scheduled.
     bool IsProjectUpdating(int id) const;
-    bool IsScheduledRunning(int id) const;
-    int ScheduledRunCount() const { return static_cast<int>(m_scheduledRuns.size()); }
 
     void ClearViews();
     void LoadProject(int id, bool force) override;
@@ -51,8 +48,6 @@ public:
     void PPCCheckExecute(TScheduledEvent& event);
     void RunScheduledCheck(TScheduledEvent& event) override { PPCCheckExecute(event); }
     QString ScheduledTaskName(const QString& eventName) const override;
-    QStringList RunningChecks() const override;
-    void StopRunningChecks(const std::function<void()>& ended) override;
 
     // The PPC pages register here.
     void RegisterView(IPPCProjectView* view);
@@ -68,30 +63,18 @@ signals:
     void projectChanged(TPPCProject* project);
     // A project was opened: its section of the window is to be shown.
     void showSectionRequested();
-    // A scheduled check ended (tests wait for it).
-    void ScheduledRunEnded(int id);
 
 protected:
     void ActionList1Update() override;
 
 private:
-    struct ScheduledRun
-    {
-        std::unique_ptr<TPPCFetchBoss> Boss;
-        QString ProjectName;
-    };
-
     bool RefuseWhileBusy(const QString& what);
     // The project dialog on `project`; OK stores it and opens it.
     void RunProjectDialog(std::unique_ptr<TPPCProject> project);
-    void ScheduledRunFinished(int id);
     // The open project's scheduled check, shown on the pages.
     void ShowScheduledRun(bool fromStart);
 
     const TAppSettings& m_settings;
     std::unique_ptr<TPPCProject> m_project;
-    std::map<int, ScheduledRun> m_scheduledRuns;
     QList<IPPCProjectView*> m_views;
-    // Told once the stopped scheduled checks have ended.
-    QList<std::function<void()>> m_whenRunsEnded;
 };

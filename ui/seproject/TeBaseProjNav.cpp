@@ -6,6 +6,7 @@
 #include "seproject/TdScheduleEditor.h"
 #include "seproject/UiActions.h"
 #include "storage/TDBClass.h"
+#include "tasks/TBoss.h"
 #include "util/SettingsStore.h"
 
 #include <QAction>
@@ -13,6 +14,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+
+#include <utility>
 
 TeBaseProjNav::TeBaseProjNav(const QString& eventPrefix, TScheduledEvents& scheduler, QWidget* parent)
     : QWidget(parent)
@@ -52,7 +55,62 @@ TeBaseProjNav::TeBaseProjNav(const QString& eventPrefix, TScheduledEvents& sched
     layout->addStretch(1);
 }
 
-TeBaseProjNav::~TeBaseProjNav() = default;
+TeBaseProjNav::~TeBaseProjNav()
+{
+    EndScheduledRuns();
+}
+
+void TeBaseProjNav::TrackScheduledRun(int id, std::unique_ptr<TBoss> boss, const QString& projectName)
+{
+    connect(boss.get(), &TBoss::finished, this, [this, id] { ScheduledRunFinished(id); }, Qt::QueuedConnection);
+    m_scheduledRuns[id] = ScheduledRun{std::move(boss), projectName};
+}
+
+TBoss* TeBaseProjNav::ScheduledRunOf(int id) const
+{
+    const auto it = m_scheduledRuns.find(id);
+    return it == m_scheduledRuns.end() ? nullptr : it->second.Boss.get();
+}
+
+void TeBaseProjNav::EndScheduledRuns()
+{
+    // Each check is stopped and waited for by its destructor.
+    m_scheduledRuns.clear();
+}
+
+void TeBaseProjNav::ScheduledRunFinished(int id)
+{
+    auto it = m_scheduledRuns.find(id);
+    if (it == m_scheduledRuns.end())
+        return;
+    it->second.Boss.release()->deleteLater();
+    m_scheduledRuns.erase(it);
+    emit ScheduledRunEnded(id);
+    if (m_scheduledRuns.empty()) {
+        const QList<std::function<void()>> waiting = std::exchange(m_whenRunsEnded, {});
+        for (const auto& ended : waiting)
+            ended();
+    }
+}
+
+QStringList TeBaseProjNav::RunningChecks() const
+{
+    QStringList names;
+    for (const auto& [id, run] : m_scheduledRuns)
+        names << run.ProjectName;
+    return names;
+}
+
+void TeBaseProjNav::StopRunningChecks(const std::function<void()>& ended)
+{
+    if (m_scheduledRuns.empty()) {
+        ended();
+        return;
+    }
+    m_whenRunsEnded.append(ended);
+    for (auto& [id, run] : m_scheduledRuns)
+        run.Boss->Terminate();
+}
 
 void TeBaseProjNav::SetProjectButtonsShown(bool shown)
 {

@@ -7,12 +7,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class QAction;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class TBoss;
 class TDBClass;
 class TScheduledEvents;
 
@@ -61,7 +63,25 @@ public:
     // the section's first page.
     void SetProjectButtonsShown(bool shown);
 
+    // Scheduled checks are tracked, one per project at a time, until they end.
+    bool IsScheduledRunning(int id) const { return m_scheduledRuns.count(id) > 0; }
+    int ScheduledRunCount() const { return static_cast<int>(m_scheduledRuns.size()); }
+    QStringList RunningChecks() const override;
+    void StopRunningChecks(const std::function<void()>& ended) override;
+
+signals:
+    // A scheduled check ended (tests wait for it).
+    void ScheduledRunEnded(int id);
+
 protected:
+    // Keeps the started scheduled check of project `id` until it ends.
+    void TrackScheduledRun(int id, std::unique_ptr<TBoss> boss, const QString& projectName);
+    // The scheduled check of the project, or nullptr.
+    TBoss* ScheduledRunOf(int id) const;
+    // Stops the scheduled checks and waits for them to end; the derived
+    // destructor calls it while its project still exists.
+    void EndScheduledRuns();
+
     // Shows the buttons that apply now.
     virtual void ActionList1Update() = 0;
     bool ProjectButtonsShown() const { return m_projectButtonsShown; }
@@ -82,6 +102,16 @@ protected:
 
 
 private:
+    struct ScheduledRun
+    {
+        std::unique_ptr<TBoss> Boss;
+        QString ProjectName;
+    };
+    void ScheduledRunFinished(int id);
+
+    std::map<int, ScheduledRun> m_scheduledRuns;
+    // Told once the stopped scheduled checks have ended.
+    QList<std::function<void()>> m_whenRunsEnded;
     QString m_eventPrefix;
     TScheduledEvents& m_scheduler;
     std::function<QString(const QString&)> m_taskNamer;

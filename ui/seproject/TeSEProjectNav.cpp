@@ -50,8 +50,7 @@ TeSEProjectNav::TeSEProjectNav(const TAppSettings& settings, TScheduledEvents& s
 
 TeSEProjectNav::~TeSEProjectNav()
 {
-    // Scheduled runs are stopped and waited for by their destructors.
-    m_scheduledRuns.clear();
+    EndScheduledRuns();
     m_project.reset();
 }
 
@@ -97,11 +96,6 @@ bool TeSEProjectNav::IsBusy() const
         if (view->HoldsProject())
             return true;
     return false;
-}
-
-bool TeSEProjectNav::IsScheduledRunning(int id) const
-{
-    return m_scheduledRuns.count(id) > 0;
 }
 
 bool TeSEProjectNav::IsProjectUpdating(int id) const
@@ -305,9 +299,8 @@ void TeSEProjectNav::SECheckExecute(TScheduledEvent& event)
     connect(boss.get(), &TBoss::taskFailed, this, [id](const QString& reason) {
         qWarning("The scheduled update of project %d failed: %s", id, qUtf8Printable(reason));
     });
-    connect(boss.get(), &TBoss::finished, this, [this, id] { ScheduledRunFinished(id); }, Qt::QueuedConnection);
     TSearchEngineBoss* run = boss.get();
-    m_scheduledRuns[id] = ScheduledRun{std::move(boss), projectName};
+    TrackScheduledRun(id, std::move(boss), projectName);
     ShowScheduledRun(true);
     run->Start();
 }
@@ -316,26 +309,11 @@ void TeSEProjectNav::ShowScheduledRun(bool fromStart)
 {
     if (!m_project)
         return;
-    const auto it = m_scheduledRuns.find(m_project->Id());
-    if (it == m_scheduledRuns.end())
+    auto* run = static_cast<TSearchEngineBoss*>(ScheduledRunOf(m_project->Id()));
+    if (!run)
         return;
     for (ISEProjectView* view : m_views)
-        view->ShowRun(*it->second.Boss, fromStart);
-}
-
-void TeSEProjectNav::ScheduledRunFinished(int id)
-{
-    auto it = m_scheduledRuns.find(id);
-    if (it == m_scheduledRuns.end())
-        return;
-    it->second.Boss.release()->deleteLater();
-    m_scheduledRuns.erase(it);
-    emit ScheduledRunEnded(id);
-    if (m_scheduledRuns.empty()) {
-        const QList<std::function<void()>> waiting = std::exchange(m_whenRunsEnded, {});
-        for (const auto& ended : waiting)
-            ended();
-    }
+        view->ShowRun(*run, fromStart);
 }
 
 QString TeSEProjectNav::ScheduledTaskName(const QString& eventName) const
@@ -346,21 +324,3 @@ QString TeSEProjectNav::ScheduledTaskName(const QString& eventName) const
     return name.isEmpty() ? QString() : QStringLiteral("(SE) ") + name;
 }
 
-QStringList TeSEProjectNav::RunningChecks() const
-{
-    QStringList names;
-    for (const auto& [id, run] : m_scheduledRuns)
-        names << run.ProjectName;
-    return names;
-}
-
-void TeSEProjectNav::StopRunningChecks(const std::function<void()>& ended)
-{
-    if (m_scheduledRuns.empty()) {
-        ended();
-        return;
-    }
-    m_whenRunsEnded.append(ended);
-    for (auto& [id, run] : m_scheduledRuns)
-        run.Boss->Terminate();
-}

@@ -6,7 +6,6 @@
 #include <QTimer>
 
 #include <functional>
-#include <map>
 #include <memory>
 
 class ISEProjectView;
@@ -38,8 +37,6 @@ public:
     bool IsBusy() const;
     // The project's update runs, started on a page or scheduled.
     bool IsProjectUpdating(int id) const;
-    bool IsScheduledRunning(int id) const;
-    int ScheduledRunCount() const { return static_cast<int>(m_scheduledRuns.size()); }
 
     void ClearViews();
     void LoadProject(int id, bool force) override;
@@ -58,8 +55,6 @@ public:
     void SECheckExecute(TScheduledEvent& event);
     void RunScheduledCheck(TScheduledEvent& event) override { SECheckExecute(event); }
     QString ScheduledTaskName(const QString& eventName) const override;
-    QStringList RunningChecks() const override;
-    void StopRunningChecks(const std::function<void()>& ended) override;
 
     // The search-engine pages register here.
     void RegisterView(ISEProjectView* view);
@@ -76,19 +71,11 @@ signals:
     void projectChanged(TSearchEngineProject* project);
     // A project was opened: its section of the window is to be shown.
     void showSectionRequested();
-    // A scheduled run ended (tests wait for it).
-    void ScheduledRunEnded(int id);
 
 protected:
     void ActionList1Update() override;
 
 private:
-    struct ScheduledRun
-    {
-        std::unique_ptr<TSearchEngineBoss> Boss;
-        QString ProjectName;
-    };
-
     bool RefuseWhileBusy(const QString& what);
     // Opens the project and shows it on the pages; false when it cannot be opened.
     bool OpenProject(int id);
@@ -96,16 +83,12 @@ private:
     void StoreDialog(TSearchEngineProject& project, const TdModifySEProj& dialog);
     // The project dialog on `project`; OK stores it and opens it.
     void RunProjectDialog(std::unique_ptr<TSearchEngineProject> project);
-    void ScheduledRunFinished(int id);
     // The open project's scheduled run, shown on the pages.
     void ShowScheduledRun(bool fromStart);
 
     const TAppSettings& m_settings;
     std::unique_ptr<TSearchEngineProject> m_project;
-    std::map<int, ScheduledRun> m_scheduledRuns;
     QList<ISEProjectView*> m_views;
-    // Told once the stopped scheduled runs have ended.
-    QList<std::function<void()>> m_whenRunsEnded;
     // A reload that waits for the pages to let the project go.
     QTimer m_reloadRetry;
     int m_reloadId = -1;
