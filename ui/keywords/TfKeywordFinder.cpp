@@ -649,10 +649,7 @@ void TfKeywordFinder::aExportListExecute()
         lines.append(QStringLiteral("keyword,combined"));
         lines += KeywordListFile::CsvLines(m_saved->Rows());
     }
-    if (!CsvWriter::WriteFile(fileName, lines))
-        ShowStopMessageCaption(QStringLiteral("Unable to save file"),
-                               QStringLiteral("There was an error saving the file to that location<br>Please try "
-                                              "again and save somewhere else"));
+    CsvWriter::SaveOrComplain(fileName, lines, QStringLiteral("Keyword finder"));
 }
 
 void TfKeywordFinder::aSendSorterExecute()

@@ -10,13 +10,7 @@ namespace PPCReportFiles {
 
 bool WriteLines(const QString& fileName, const QStringList& lines)
 {
-    if (CsvWriter::WriteFile(fileName, lines))
-        return true;
-    qWarning("The file \"%s\" could not be written", qUtf8Printable(fileName));
-    ShowStopMessageCaption(QStringLiteral("Unable to save file"),
-                           QStringLiteral("There was an error saving the file to that location<br>Please try again "
-                                          "and save somewhere else"));
-    return false;
+    return CsvWriter::SaveOrComplain(fileName, lines, QStringLiteral("PPC report"));
 }
 
 QStringList GridLines(const TPPCReportGrid& grid, const QList<int>& columns)

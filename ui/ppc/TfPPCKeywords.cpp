@@ -324,19 +324,7 @@ void TfPPCKeywords::BossTerminate()
 
 QStringList TfPPCKeywords::CsvLines() const
 {
-    QStringList lines;
-    QStringList header;
-    for (int c = 0; c < TPPCKeywordsModel::ColumnCount; ++c)
-        header << TPPCKeywordsModel::HeaderText(c);
-    lines << CsvWriter::Line(header);
-    for (int r = 0; r < m_proxy->rowCount(); ++r) {
-        const int source = m_proxy->mapToSource(m_proxy->index(r, 0)).row();
-        QStringList fields;
-        for (int c = 0; c < TPPCKeywordsModel::ColumnCount; ++c)
-            fields << m_model->ExportText(source, c);
-        lines << CsvWriter::Line(fields);
-    }
-    return lines;
+    return CsvWriter::GridLines(*m_proxy, *m_model, TPPCKeywordsModel::ColumnCount);
 }
 
 void TfPPCKeywords::aExportasCSVExecute()
@@ -347,8 +335,5 @@ void TfPPCKeywords::aExportasCSVExecute()
                                                          QStringLiteral("CSV Files (*.csv)"), QStringLiteral("csv"));
     if (fileName.isEmpty())
         return;
-    if (!CsvWriter::WriteFile(fileName, CsvLines()))
-        ShowStopMessageCaption(QStringLiteral("Unable to save file"),
-                               QStringLiteral("There was an error saving the file to that location<br>Please try again "
-                                              "and save somewhere else"));
+    CsvWriter::SaveOrComplain(fileName, CsvLines(), QStringLiteral("PPC keywords"));
 }

@@ -13,6 +13,7 @@
 #include "seoanalysis/SeoPictures.h"
 #include "seoanalysis/TSeoAnalysisModel.h"
 #include "seoanalysis/TdSeToolSaveCompetitions.h"
+#include "seproject/CsvWriter.h"
 #include "tasks/pages/TSeoAnalysisBoss.h"
 #include "util/ProgramLog.h"
 
@@ -449,11 +450,6 @@ void TfSeoAnalysis::aSaveExecute()
     const QString rating = m_rated ? lbRating->text() : kUnratedText;
     const QString html = SeoAnalysisReport::Html(*m_model, ReportPhrase, ReportLocation, rating);
     QString error;
-    if (!SeoAnalysisReport::Save(fileName, html, &error)) {
-        ProgramLog::LogFailure(QStringLiteral("Keyword difficulty"),
-                               QStringLiteral("The report could not be saved to %1: %2").arg(fileName, error));
-        ShowStopMessageCaption(QStringLiteral("Unable to save file"),
-                               QStringLiteral("There was an error saving the file to that location<br>Please try "
-                                              "again and save somewhere else"));
-    }
+    if (!SeoAnalysisReport::Save(fileName, html, &error))
+        CsvWriter::ComplainNotSaved(fileName, QStringLiteral("Keyword difficulty"), error);
 }

@@ -1,5 +1,8 @@
 #include "seproject/CsvWriter.h"
 
+#include "base/MessageDialogs.h"
+#include "util/ProgramLog.h"
+
 #include <QSaveFile>
 
 namespace CsvWriter {
@@ -34,6 +37,25 @@ bool WriteFile(const QString& fileName, const QStringList& lines)
         data += "\r\n";
     }
     return file.write(data) == data.size() && file.commit();
+}
+
+bool SaveOrComplain(const QString& fileName, const QStringList& lines, const QString& source)
+{
+    if (WriteFile(fileName, lines))
+        return true;
+    ComplainNotSaved(fileName, source);
+    return false;
+}
+
+void ComplainNotSaved(const QString& fileName, const QString& source, const QString& reason)
+{
+    QString line = QStringLiteral("The file could not be saved to %1").arg(fileName);
+    if (!reason.isEmpty())
+        line += QStringLiteral(": ") + reason;
+    ProgramLog::LogFailure(source, line);
+    ShowStopMessageCaption(QStringLiteral("Unable to save file"),
+                           QStringLiteral("There was an error saving the file to that location<br>Please try again "
+                                          "and save somewhere else"));
 }
 
 } // namespace CsvWriter

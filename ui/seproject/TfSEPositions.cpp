@@ -430,19 +430,7 @@ void TfSEPositions::aPrintPositionsExecute()
 
 QStringList TfSEPositions::CsvLines() const
 {
-    QStringList lines;
-    QStringList header;
-    for (int c = 0; c < TSEPositionsModel::colID; ++c)
-        header << TSEPositionsModel::HeaderText(c);
-    lines << CsvWriter::Line(header);
-    for (int r = 0; r < m_proxy->rowCount(); ++r) {
-        const int source = m_proxy->mapToSource(m_proxy->index(r, 0)).row();
-        QStringList fields;
-        for (int c = 0; c < TSEPositionsModel::colID; ++c)
-            fields << m_model->ExportText(source, c);
-        lines << CsvWriter::Line(fields);
-    }
-    return lines;
+    return CsvWriter::GridLines(*m_proxy, *m_model, TSEPositionsModel::colID);
 }
 
 void TfSEPositions::aExportasCSVExecute()
@@ -453,8 +441,5 @@ void TfSEPositions::aExportasCSVExecute()
                                                          QStringLiteral("CSV Files (*.csv)"), QStringLiteral("csv"));
     if (fileName.isEmpty())
         return;
-    if (!CsvWriter::WriteFile(fileName, CsvLines()))
-        ShowStopMessageCaption(QStringLiteral("Unable to save file"),
-                               QStringLiteral("There was an error saving the file to that location<br>Please try again "
-                                              "and save somewhere else"));
+    CsvWriter::SaveOrComplain(fileName, CsvLines(), QStringLiteral("Positions"));
 }

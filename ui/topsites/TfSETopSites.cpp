@@ -371,10 +371,5 @@ void TfSETopSites::aExportasCSVExecute()
                                                          QStringLiteral("CSV Files (*.csv)"), QStringLiteral("csv"));
     if (fileName.isEmpty())
         return;
-    if (!CsvWriter::WriteFile(fileName, CsvLines())) {
-        qWarning("The top sites could not be saved to \"%s\"", qUtf8Printable(fileName));
-        ShowStopMessageCaption(QStringLiteral("Unable to save file"),
-                               QStringLiteral("There was an error saving the file to that location<br>Please try again "
-                                              "and save somewhere else"));
-    }
+    CsvWriter::SaveOrComplain(fileName, CsvLines(), QStringLiteral("Top sites"));
 }
