@@ -113,6 +113,9 @@ protected:
     void SetSourceDelay(int ms) { m_delayMs = ms; }
     // The first `count` answers wait for server.releaseHanging().
     void HoldFirstAnswers(int count) { m_holdLeft = count; }
+    // Every held answer has been decided: a release now frees them all, and
+    // no later question can take a place that is left.
+    bool HeldAnswersTaken() const { return m_holdLeft.load() <= 0; }
     // Keywords each source was asked about, in order of arrival.
     std::vector<std::string> Asked(char source) const
     {

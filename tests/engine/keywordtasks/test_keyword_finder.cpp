@@ -143,7 +143,8 @@ TEST_F(KeywordFinder, FourSourcesExpandTheSeedAndTheHandedOverKeywordsTwoKeyword
                            {QStringLiteral("alpha"), QStringLiteral("SEO"), QStringLiteral("beta"),
                             QStringLiteral("gamma")});
     boss->Start();
-    EXPECT_TRUE(WaitUntil([&] { return server.waitForInFlight(5, 0); }, 10000)) << "a second keyword runs beside the first";
+    EXPECT_TRUE(WaitUntil([&] { return HeldAnswersTaken() && server.waitForInFlight(5, 0); }, 10000))
+        << "a second keyword runs beside the first";
     server.releaseHanging();
     // Sixteen questions answered 150 ms late each: a bound that holds under
     // the race checker on a loaded machine, not a timing.

@@ -142,7 +142,8 @@ TEST_F(Popularity, HundredKeywordsGoInBatchesOf49And49And2NeverMoreThanTwoAtATim
     const QStringList keywords = Numbered(100);
     auto boss = MakeBoss(keywords);
     boss->Start();
-    EXPECT_TRUE(WaitUntil([&] { return server.inFlight() >= 2; }));
+    // Both held calls decided, so the release frees them and none after it is held.
+    EXPECT_TRUE(WaitUntil([&] { return dataCalls >= heldFirst && server.inFlight() >= 2; }));
     server.releaseHanging();
     Run(*boss);
 
