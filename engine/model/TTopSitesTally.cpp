@@ -22,6 +22,9 @@ constexpr double kScanDensity = 0.3;
 // About the length of a stored address, with its closing zero.
 constexpr qsizetype kCharsPerAddress = 48;
 
+// From this many addresses on, the ranking's order is found by a radix sort.
+constexpr size_t kRadixFrom = 4096;
+
 // Below this many addresses the ranking is sorted on the calling thread.
 constexpr qsizetype kParallelFrom = 20000;
 
@@ -38,7 +41,6 @@ QString JsonIds(const TTopSites& sites)
     text.append(']');
     return QString::fromLatin1(text);
 }
-
 
 // A site's place in the ranking: its sum turned into a key that sorts
 // heaviest first as a plain number, and its place in the id order.
@@ -60,13 +62,16 @@ quint64 HeaviestFirstKey(double rank)
     return ~ascending;
 }
 
-// Sorts by key, equal keys kept in their order (id ascending): a radix sort
-// in 16-bit digits, passes over a digit all keys share skipped. On a large
-// check it costs a fraction of a comparison sort.
+// Sorts by key, equal keys kept in their order (id ascending). A large check
+// takes a radix sort in 16-bit digits, passes over a digit all keys share
+// skipped, at a fraction of a comparison sort's cost; a small one does not
+// repay the radix sort's table of 65,536 counts.
 void SortStable(RankOrder& order)
 {
-    if (order.size() < 2)
+    if (order.size() < kRadixFrom) {
+        std::stable_sort(order.begin(), order.end(), [](const RankKey& a, const RankKey& b) { return a.Key < b.Key; });
         return;
+    }
     constexpr int kDigitBits = 16;
     constexpr size_t kBuckets = size_t(1) << kDigitBits;
     RankOrder spare(order.size());

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "util/LargeBlocks.h"
+
 #include <QByteArrayView>
 #include <QString>
-
-#include "util/LargeBlocks.h"
 
 #include <utility>
 #include <vector>
