@@ -387,6 +387,8 @@ void FirstCall(benchmark::State& state, const Query& query)
                 state.SkipWithError("the fresh process said nothing");
                 return;
             }
+            std::fprintf(stderr, "first call %s, reading %d: wall %.1f ms, cpu %.1f ms\n", query.Name, run + 1,
+                         s.Wall * 1e3, s.ProcessCpu * 1e3);
             spans.push_back(s);
         }
     }

@@ -6,6 +6,7 @@
 #include "util/SharedTexts.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <future>
@@ -22,25 +23,24 @@ constexpr double kScanDensity = 0.3;
 // About the length of a stored address, with its closing zero.
 constexpr qsizetype kCharsPerAddress = 48;
 
-// From this many addresses on, the ranking's order is found by a radix sort.
+// From this many entries on, an order is found by a radix sort.
 constexpr size_t kRadixFrom = 4096;
 
 // Below this many addresses the ranking is sorted on the calling thread.
 constexpr qsizetype kParallelFrom = 20000;
 
-QString JsonIds(const TTopSites& sites)
+constexpr quint64 kSignBit = quint64(1) << 63;
+
+template <class T>
+using LargeVector = std::vector<T, LargeBlockAllocator<T>>;
+
+// One hit as read: its address id, turned into a key that sorts as the id
+// does (sign bit flipped), and its weight.
+struct Hit
 {
-    QByteArray text;
-    text.reserve(sites.size() * 8 + 2);
-    text.append('[');
-    for (const TTopSite& site : sites) {
-        if (text.size() > 1)
-            text.append(',');
-        text.append(QByteArray::number(site.Id));
-    }
-    text.append(']');
-    return QString::fromLatin1(text);
-}
+    quint64 Key;
+    double Weight;
+};
 
 // A site's place in the ranking: its sum turned into a key that sorts
 // heaviest first as a plain number, and its place in the id order.
@@ -49,7 +49,6 @@ struct RankKey
     quint64 Key;
     qsizetype At;
 };
-using RankOrder = std::vector<RankKey, LargeBlockAllocator<RankKey>>;
 
 // The bits of a double compare as the doubles do once negative ones are
 // turned over and positive ones get the sign bit; the whole is inverted so
@@ -57,41 +56,55 @@ using RankOrder = std::vector<RankKey, LargeBlockAllocator<RankKey>>;
 quint64 HeaviestFirstKey(double rank)
 {
     const auto bits = std::bit_cast<quint64>(rank);
-    constexpr quint64 kSign = quint64(1) << 63;
-    const quint64 ascending = (bits & kSign) ? ~bits : bits | kSign;
+    const quint64 ascending = (bits & kSignBit) ? ~bits : bits | kSignBit;
     return ~ascending;
 }
 
-// Sorts by key, equal keys kept in their order (id ascending). A large check
-// takes a radix sort in 16-bit digits, passes over a digit all keys share
-// skipped, at a fraction of a comparison sort's cost; a small one does not
-// repay the radix sort's table of 65,536 counts.
-void SortStable(RankOrder& order)
+// Sorts by `Key`, equal keys kept in their order. A large list takes a radix
+// sort in 11-bit digits, at a fraction of a comparison sort's cost: the
+// counts of every digit are made in one pass over the list, and a digit all
+// keys share costs no pass at all (ids use few of their 64 bits). A small
+// list does not repay the tables of counts.
+template <class Entry>
+void SortStable(LargeVector<Entry>& entries)
 {
-    if (order.size() < kRadixFrom) {
-        std::stable_sort(order.begin(), order.end(), [](const RankKey& a, const RankKey& b) { return a.Key < b.Key; });
+    if (entries.size() < kRadixFrom) {
+        std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.Key < b.Key; });
         return;
     }
-    constexpr int kDigitBits = 16;
-    constexpr size_t kBuckets = size_t(1) << kDigitBits;
-    RankOrder spare(order.size());
-    std::vector<size_t> starts(kBuckets);
-    for (int shift = 0; shift < 64; shift += kDigitBits) {
-        std::fill(starts.begin(), starts.end(), 0);
-        for (const RankKey& k : order)
-            ++starts[(k.Key >> shift) & (kBuckets - 1)];
-        if (starts[(order.front().Key >> shift) & (kBuckets - 1)] == order.size())
+    constexpr int kDigitBits = 11;
+    constexpr int kDigits = (64 + kDigitBits - 1) / kDigitBits;
+    constexpr quint64 kMask = (quint64(1) << kDigitBits) - 1;
+    std::vector<std::array<quint32, kMask + 1>> counts(kDigits);
+    for (const Entry& e : entries)
+        for (int d = 0; d < kDigits; ++d)
+            ++counts[size_t(d)][(e.Key >> (d * kDigitBits)) & kMask];
+    LargeVector<Entry> spare(entries.size());
+    for (int d = 0; d < kDigits; ++d) {
+        const int shift = d * kDigitBits;
+        auto& starts = counts[size_t(d)];
+        if (starts[(entries.front().Key >> shift) & kMask] == entries.size())
             continue;
-        size_t at = 0;
-        for (size_t& start : starts)
+        quint32 at = 0;
+        for (quint32& start : starts)
             at += std::exchange(start, at);
-        for (const RankKey& k : order)
-            spare[starts[(k.Key >> shift) & (kBuckets - 1)]++] = k;
-        order.swap(spare);
+        for (const Entry& e : entries)
+            spare[starts[(e.Key >> shift) & kMask]++] = e;
+        entries.swap(spare);
     }
 }
 
 } // namespace
+
+// The sums of one address while the ranking is made: small, so that the
+// hundreds of thousands of them stay cheap until the ranked list is built.
+struct TTopSitesTally::Tally
+{
+    qint64 Id;
+    double Rank;
+    qint32 Cnt;
+    qint32 Text; // number of its text in the ranking's texts, -1 for none
+};
 
 TTopSitesTally::TTopSitesTally(TDBClass& db, QString textTable, QString textColumn, bool keepUnnamed)
     : m_db(db)
@@ -101,122 +114,113 @@ TTopSitesTally::TTopSitesTally(TDBClass& db, QString textTable, QString textColu
 {
 }
 
-TTopSites TTopSitesTally::SumHits(const QString& hitsSql, const QVariantList& params, qsizetype expectedHits)
+TTopSitesTally::Tallies TTopSitesTally::SumHits(const QString& hitsSql, const QVariantList& params,
+                                                qsizetype expectedHits)
 {
-    // Each address's hits are added up in the order they were read, so that
-    // its sum is the same on every call: the key is the id, then the place
-    // in the reading, packed in one number so that the sort needs no buffer
-    // (the memory a large check's first report touches is what it costs).
-    constexpr int kPlaceBits = 24;
-    struct Hit
-    {
-        quint64 Key;
-        double Weight;
-    };
-    std::vector<Hit, LargeBlockAllocator<Hit>> hits;
+    LargeVector<Hit> hits;
     hits.reserve(size_t(std::clamp<qsizetype>(expectedHits, 1 << 10, 1 << 22)));
-    bool packed = true;
     {
         TDbQuery q(m_db.Database(), m_db.EnableLogging());
         q.Open(hitsSql, params);
         for (; !q.Eof(); q.Next()) {
-            if (q.IsNull(0))
-                continue;
-            const qint64 id = q.IntValue(0);
-            if (id < 0 || id >= (qint64(1) << (64 - kPlaceBits)))
-                packed = false;
-            hits.push_back({quint64(id), q.FloatValue(1)});
+            if (!q.IsNull(0))
+                hits.push_back({quint64(q.IntValue(0)) ^ kSignBit, q.FloatValue(1)});
         }
     }
-    if (packed && hits.size() < (size_t(1) << kPlaceBits)) {
-        for (size_t i = 0; i < hits.size(); ++i)
-            hits[i].Key = (hits[i].Key << kPlaceBits) | i;
-        std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.Key < b.Key; });
-        for (Hit& h : hits)
-            h.Key >>= kPlaceBits;
-    } else {
-        std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
-            return qint64(a.Key) < qint64(b.Key);
-        });
-    }
-    TTopSites sums;
-    sums.reserve(qsizetype(hits.size()));
-    AdviseHugePages(sums.constData(), size_t(sums.capacity()) * sizeof(TTopSite));
+    // A stable sort: each address's hits are added up in the order they were
+    // read, so that its sum is the same on every call.
+    SortStable(hits);
+    Tallies sums;
+    sums.reserve(hits.size());
     for (const Hit& h : hits) {
-        const qint64 id = qint64(h.Key);
-        if (!sums.isEmpty() && sums.last().Id == id) {
-            sums.last().Rank += h.Weight;
-            ++sums.last().Cnt;
+        const auto id = qint64(h.Key ^ kSignBit);
+        if (!sums.empty() && sums.back().Id == id) {
+            sums.back().Rank += h.Weight;
+            ++sums.back().Cnt;
         } else {
-            sums.append({h.Weight, 1, QString(), id});
+            sums.push_back({id, h.Weight, 1, -1});
         }
     }
     return sums;
 }
 
-void TTopSitesTally::ReadTexts(TTopSites& sites)
+SharedTexts TTopSitesTally::ReadTexts(Tallies& sites)
 {
     // `sites` is in ascending id order.
-    if (sites.isEmpty())
-        return;
-    const qint64 first = sites.first().Id;
-    const qint64 last = sites.last().Id;
+    SharedTexts texts;
+    if (sites.empty())
+        return texts;
+    const qint64 first = sites.front().Id;
+    const qint64 last = sites.back().Id;
+    const auto count = qsizetype(sites.size());
     TDbQuery q(m_db.Database(), m_db.EnableLogging());
-    if (double(sites.size()) >= kScanDensity * double(last - first + 1)) {
+    if (double(count) >= kScanDensity * double(last - first + 1)) {
         q.Open(QStringLiteral("SELECT id, %1 FROM %2 WHERE id BETWEEN :S0 AND :S1 ORDER BY id")
                    .arg(m_column, m_table),
                {first, last});
     } else {
+        QByteArray ids;
+        ids.reserve(count * 8 + 2);
+        ids.append('[');
+        for (const Tally& site : sites)
+            ids.append(QByteArray::number(site.Id)).append(',');
+        ids.back() = ']';
         q.Open(QStringLiteral("SELECT t.id, t.%1 FROM json_each(:S0) j CROSS JOIN %2 t ON t.id=j.value "
                               "ORDER BY j.key")
                    .arg(m_column, m_table),
-               {JsonIds(sites)});
+               {QString::fromLatin1(ids)});
     }
     // The texts live and die with the ranking: they share one block.
-    SharedTexts texts;
-    texts.Reserve(sites.size(), sites.size() * kCharsPerAddress);
-    std::vector<qsizetype, LargeBlockAllocator<qsizetype>> owners;
-    owners.reserve(size_t(sites.size()));
-    qsizetype at = 0;
+    texts.Reserve(count, count * kCharsPerAddress);
+    size_t at = 0;
     for (; !q.Eof() && at < sites.size(); q.Next()) {
         const qint64 id = q.IntValue(0);
         while (at < sites.size() && sites[at].Id < id)
             ++at;
         if (at < sites.size() && sites[at].Id == id) {
             // A Null text still counts as found: the address row exists.
-            texts.Add(q.Utf8Value(1));
-            owners.push_back(at);
+            sites[at].Text = qint32(texts.Add(q.Utf8Value(1)));
             ++at;
         }
     }
-    for (qsizetype i = 0; i < texts.Count(); ++i)
-        sites[owners[size_t(i)]].Page = texts.Text(i);
+    return texts;
 }
 
 TTopSites TTopSitesTally::Rank(const QString& hitsSql, const QVariantList& params, qsizetype expectedHits)
 {
-    TTopSites sites = SumHits(hitsSql, params, expectedHits);
+    Tallies sites = SumHits(hitsSql, params, expectedHits);
 
     // The order depends on the sums alone, so it is worked out on another
     // core while the texts are read; `At` ascending is id ascending.
-    RankOrder order;
-    order.reserve(size_t(sites.size()));
-    for (qsizetype i = 0; i < sites.size(); ++i)
-        order.push_back({HeaviestFirstKey(sites[i].Rank), i});
-    auto sorted = std::async(sites.size() > kParallelFrom ? std::launch::async : std::launch::deferred,
+    LargeVector<RankKey> order;
+    order.reserve(sites.size());
+    for (size_t i = 0; i < sites.size(); ++i)
+        order.push_back({HeaviestFirstKey(sites[i].Rank), qsizetype(i)});
+    auto sorted = std::async(qsizetype(sites.size()) > kParallelFrom ? std::launch::async : std::launch::deferred,
                              [&order] { SortStable(order); });
-    ReadTexts(sites);
+    SharedTexts texts = ReadTexts(sites);
     sorted.get();
 
-    // The sites are moved into a new list in ranked order: one read at
-    // random each, where moving them within the list read and wrote at random.
-    TTopSites ranked;
-    ranked.reserve(sites.size());
-    AdviseHugePages(ranked.constData(), size_t(ranked.capacity()) * sizeof(TTopSite));
-    for (const RankKey& k : order) {
-        TTopSite& site = sites[k.At];
-        if (m_keepUnnamed || !site.Page.isNull())
-            ranked.append(std::move(site));
+    // The list is made once, in ranked order, on memory that is cheap to
+    // touch for the first time.
+    TTopSites ranked(HugePageArray<TTopSite>(qsizetype(sites.size())));
+    // The sites and their texts are read in ranked order, at random: each is
+    // asked for a few places ahead, the site first and then its text, so that
+    // its memory is there when it is needed.
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i + 2 * kAhead < order.size())
+            __builtin_prefetch(&sites[size_t(order[i + 2 * kAhead].At)]);
+        if (i + kAhead < order.size()) {
+            const Tally& later = sites[size_t(order[i + kAhead].At)];
+            if (later.Text >= 0)
+                texts.Prefetch(later.Text);
+        }
+        const Tally& site = sites[size_t(order[i].At)];
+        if (site.Text >= 0)
+            ranked.append({site.Rank, site.Cnt, texts.Text(site.Text), site.Id});
+        else if (m_keepUnnamed)
+            ranked.append({site.Rank, site.Cnt, QString(), site.Id});
     }
     return ranked;
 }

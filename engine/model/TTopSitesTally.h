@@ -1,10 +1,13 @@
 #pragma once
 
 #include "model/UntSearchEngineResults.h"
+#include "util/LargeBlocks.h"
+#include "util/SharedTexts.h"
 
 #include <QString>
 #include <QVariantList>
 
+#include <vector>
 
 class TDBClass;
 
@@ -27,10 +30,14 @@ public:
     TTopSites Rank(const QString& hitsSql, const QVariantList& params, qsizetype expectedHits);
 
 private:
-    // Sums per id, in ascending id order, pages not read yet (null).
-    TTopSites SumHits(const QString& hitsSql, const QVariantList& params, qsizetype expectedHits);
-    // Fills the page of every id that has a text row.
-    void ReadTexts(TTopSites& sites);
+    struct Tally;
+    using Tallies = std::vector<Tally, LargeBlockAllocator<Tally>>;
+
+    // Sums per id, in ascending id order, texts not read yet.
+    Tallies SumHits(const QString& hitsSql, const QVariantList& params, qsizetype expectedHits);
+    // Reads the text of every id that has a text row; answers the texts,
+    // each site pointing at its own.
+    SharedTexts ReadTexts(Tallies& sites);
 
     TDBClass& m_db;
     QString m_table;

@@ -5,8 +5,12 @@
 void SharedTexts::Reserve(qsizetype texts, qsizetype chars)
 {
     m_spans.reserve(size_t(texts));
-    m_block.reserve(chars);
-    AdviseHugePages(m_block.constData(), size_t(m_block.capacity()) * sizeof(QChar));
+    if (chars <= m_block.capacity())
+        return;
+    QString block(HugePageArray<char16_t>(chars));
+    block.resize(m_block.size());
+    std::copy(m_block.utf16(), m_block.utf16() + m_block.size(), reinterpret_cast<char16_t*>(block.data()));
+    m_block = std::move(block);
 }
 
 qsizetype SharedTexts::Add(QByteArrayView utf8)

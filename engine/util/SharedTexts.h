@@ -26,6 +26,9 @@ public:
     qsizetype Count() const { return qsizetype(m_spans.size()); }
     // Text number `index`; an empty text is an empty, not a null, QString.
     QString Text(qsizetype index);
+    // Asks for what Text(index) reads to be brought near, for a caller about
+    // to take many texts in an order of its own.
+    void Prefetch(qsizetype index) const { __builtin_prefetch(m_spans.data() + index); }
 
 private:
     // Makes the block hold at least `chars` characters.
