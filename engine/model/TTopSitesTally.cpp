@@ -31,25 +31,6 @@ constexpr qsizetype kParallelFrom = 20000;
 
 constexpr quint64 kSignBit = quint64(1) << 63;
 
-template <class T>
-using LargeVector = std::vector<T, LargeBlockAllocator<T>>;
-
-// One hit as read: its address id, turned into a key that sorts as the id
-// does (sign bit flipped), and its weight.
-struct Hit
-{
-    quint64 Key;
-    double Weight;
-};
-
-// A site's place in the ranking: its sum turned into a key that sorts
-// heaviest first as a plain number, and its place in the id order.
-struct RankKey
-{
-    quint64 Key;
-    qsizetype At;
-};
-
 // The bits of a double compare as the doubles do once negative ones are
 // turned over and positive ones get the sign bit; the whole is inverted so
 // that the heaviest comes first.
@@ -58,40 +39,6 @@ quint64 HeaviestFirstKey(double rank)
     const auto bits = std::bit_cast<quint64>(rank);
     const quint64 ascending = (bits & kSignBit) ? ~bits : bits | kSignBit;
     return ~ascending;
-}
-
-// Sorts by `Key`, equal keys kept in their order. A large list takes a radix
-// sort in 11-bit digits, at a fraction of a comparison sort's cost: the
-// counts of every digit are made in one pass over the list, and a digit all
-// keys share costs no pass at all (ids use few of their 64 bits). A small
-// list does not repay the tables of counts.
-template <class Entry>
-void SortStable(LargeVector<Entry>& entries)
-{
-    if (entries.size() < kRadixFrom) {
-        std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.Key < b.Key; });
-        return;
-    }
-    constexpr int kDigitBits = 11;
-    constexpr int kDigits = (64 + kDigitBits - 1) / kDigitBits;
-    constexpr quint64 kMask = (quint64(1) << kDigitBits) - 1;
-    std::vector<std::array<quint32, kMask + 1>> counts(kDigits);
-    for (const Entry& e : entries)
-        for (int d = 0; d < kDigits; ++d)
-            ++counts[size_t(d)][(e.Key >> (d * kDigitBits)) & kMask];
-    LargeVector<Entry> spare(entries.size());
-    for (int d = 0; d < kDigits; ++d) {
-        const int shift = d * kDigitBits;
-        auto& starts = counts[size_t(d)];
-        if (starts[(entries.front().Key >> shift) & kMask] == entries.size())
-            continue;
-        quint32 at = 0;
-        for (quint32& start : starts)
-            at += std::exchange(start, at);
-        for (const Entry& e : entries)
-            spare[starts[(e.Key >> shift) & kMask]++] = e;
-        entries.swap(spare);
-    }
 }
 
 } // namespace
@@ -114,31 +61,66 @@ TTopSitesTally::TTopSitesTally(TDBClass& db, QString textTable, QString textColu
 {
 }
 
+// A large list takes a radix sort in 11-bit digits, at a fraction of a
+// comparison sort's cost: the counts of every digit are made in one pass over
+// the list, and a digit all keys share costs no pass at all (ids use few of
+// their 64 bits). A small list does not repay the tables of counts.
+void TTopSitesTally::SortStable(KeyedList& entries, KeyedList& spare)
+{
+    if (entries.size() < kRadixFrom) {
+        std::stable_sort(entries.begin(), entries.end(), [](const Keyed& a, const Keyed& b) { return a.Key < b.Key; });
+        return;
+    }
+    constexpr int kDigitBits = 11;
+    constexpr int kDigits = (64 + kDigitBits - 1) / kDigitBits;
+    constexpr quint64 kMask = (quint64(1) << kDigitBits) - 1;
+    std::vector<std::array<quint32, kMask + 1>> counts(kDigits);
+    for (const Keyed& e : entries)
+        for (int d = 0; d < kDigits; ++d)
+            ++counts[size_t(d)][(e.Key >> (d * kDigitBits)) & kMask];
+    spare.resize(entries.size());
+    for (int d = 0; d < kDigits; ++d) {
+        const int shift = d * kDigitBits;
+        auto& starts = counts[size_t(d)];
+        if (starts[(entries.front().Key >> shift) & kMask] == entries.size())
+            continue;
+        quint32 at = 0;
+        for (quint32& start : starts)
+            at += std::exchange(start, at);
+        for (const Keyed& e : entries)
+            spare[starts[(e.Key >> shift) & kMask]++] = e;
+        entries.swap(spare);
+    }
+}
+
 TTopSitesTally::Tallies TTopSitesTally::SumHits(const QString& hitsSql, const QVariantList& params,
                                                 qsizetype expectedHits)
 {
-    LargeVector<Hit> hits;
-    hits.reserve(size_t(std::clamp<qsizetype>(expectedHits, 1 << 10, 1 << 22)));
+    // Each hit: its address id, turned into a key that sorts as the id does
+    // (sign bit flipped), and its weight.
+    m_keyed.clear();
+    m_keyed.reserve(size_t(std::clamp<qsizetype>(expectedHits, 1 << 10, 1 << 22)));
     {
         TDbQuery q(m_db.Database(), m_db.EnableLogging());
         q.Open(hitsSql, params);
         for (; !q.Eof(); q.Next()) {
             if (!q.IsNull(0))
-                hits.push_back({quint64(q.IntValue(0)) ^ kSignBit, q.FloatValue(1)});
+                m_keyed.push_back({quint64(q.IntValue(0)) ^ kSignBit, std::bit_cast<quint64>(q.FloatValue(1))});
         }
     }
     // A stable sort: each address's hits are added up in the order they were
     // read, so that its sum is the same on every call.
-    SortStable(hits);
+    SortStable(m_keyed, m_spare);
     Tallies sums;
-    sums.reserve(hits.size());
-    for (const Hit& h : hits) {
+    sums.reserve(m_keyed.size());
+    for (const Keyed& h : m_keyed) {
         const auto id = qint64(h.Key ^ kSignBit);
+        const auto weight = std::bit_cast<double>(h.Value);
         if (!sums.empty() && sums.back().Id == id) {
-            sums.back().Rank += h.Weight;
+            sums.back().Rank += weight;
             ++sums.back().Cnt;
         } else {
-            sums.push_back({id, h.Weight, 1, -1});
+            sums.push_back({id, weight, 1, -1});
         }
     }
     return sums;
@@ -191,13 +173,16 @@ TTopSites TTopSitesTally::Rank(const QString& hitsSql, const QVariantList& param
     Tallies sites = SumHits(hitsSql, params, expectedHits);
 
     // The order depends on the sums alone, so it is worked out on another
-    // core while the texts are read; `At` ascending is id ascending.
-    LargeVector<RankKey> order;
-    order.reserve(sites.size());
+    // core while the texts are read. Each entry: the sum turned into a key
+    // that sorts heaviest first, and the site's place in the id order (so
+    // that ties stay in id order). It takes the buffers the hits were sorted
+    // in, as large as it needs and already touched.
+    KeyedList& order = m_keyed;
+    order.clear();
     for (size_t i = 0; i < sites.size(); ++i)
-        order.push_back({HeaviestFirstKey(sites[i].Rank), qsizetype(i)});
+        order.push_back({HeaviestFirstKey(sites[i].Rank), quint64(i)});
     auto sorted = std::async(qsizetype(sites.size()) > kParallelFrom ? std::launch::async : std::launch::deferred,
-                             [&order] { SortStable(order); });
+                             [this] { SortStable(m_keyed, m_spare); });
     SharedTexts texts = ReadTexts(sites);
     sorted.get();
 
@@ -210,13 +195,13 @@ TTopSites TTopSitesTally::Rank(const QString& hitsSql, const QVariantList& param
     constexpr size_t kAhead = 16;
     for (size_t i = 0; i < order.size(); ++i) {
         if (i + 2 * kAhead < order.size())
-            __builtin_prefetch(&sites[size_t(order[i + 2 * kAhead].At)]);
+            __builtin_prefetch(&sites[size_t(order[i + 2 * kAhead].Value)]);
         if (i + kAhead < order.size()) {
-            const Tally& later = sites[size_t(order[i + kAhead].At)];
+            const Tally& later = sites[size_t(order[i + kAhead].Value)];
             if (later.Text >= 0)
                 texts.Prefetch(later.Text);
         }
-        const Tally& site = sites[size_t(order[i].At)];
+        const Tally& site = sites[size_t(order[i].Value)];
         if (site.Text >= 0)
             ranked.append({site.Rank, site.Cnt, texts.Text(site.Text), site.Id});
         else if (m_keepUnnamed)

@@ -30,6 +30,18 @@ public:
     TTopSites Rank(const QString& hitsSql, const QVariantList& params, qsizetype expectedHits);
 
 private:
+    // An entry of a list sorted by `Key` as a plain number, with what goes
+    // with it.
+    struct Keyed
+    {
+        quint64 Key;
+        quint64 Value;
+    };
+    using KeyedList = std::vector<Keyed, LargeBlockAllocator<Keyed>>;
+
+    // Sorts by `Key`, equal keys kept in their order; `spare` is room of the
+    // same size, its contents left over.
+    static void SortStable(KeyedList& entries, KeyedList& spare);
     struct Tally;
     using Tallies = std::vector<Tally, LargeBlockAllocator<Tally>>;
 
@@ -43,4 +55,7 @@ private:
     QString m_table;
     QString m_column;
     bool m_keepUnnamed;
+    // The hits, then the ranking's order, and the radix sort's spare room.
+    KeyedList m_keyed;
+    KeyedList m_spare;
 };

@@ -4,7 +4,7 @@
 
 void SharedTexts::Reserve(qsizetype texts, qsizetype chars)
 {
-    m_spans.reserve(size_t(texts));
+    m_starts.reserve(size_t(texts));
     if (chars <= m_block.capacity())
         return;
     QString block(HugePageArray<char16_t>(chars));
@@ -35,8 +35,8 @@ qsizetype SharedTexts::Add(QByteArrayView utf8)
     // Each text ends in a zero in the block, as every QString's characters do.
     reinterpret_cast<char16_t*>(m_block.data())[start + length] = u'\0';
     m_used = start + length + 1;
-    m_spans.emplace_back(start, length);
-    return qsizetype(m_spans.size()) - 1;
+    m_starts.push_back(start);
+    return qsizetype(m_starts.size()) - 1;
 }
 
 void SharedTexts::Grow(qsizetype chars)
@@ -53,7 +53,9 @@ void SharedTexts::Grow(qsizetype chars)
 
 QString SharedTexts::Text(qsizetype index)
 {
-    const auto [start, length] = m_spans.at(size_t(index));
+    const qsizetype start = m_starts.at(size_t(index));
+    const qsizetype end = size_t(index) + 1 < m_starts.size() ? m_starts[size_t(index) + 1] - 1 : m_used - 1;
+    const qsizetype length = end - start;
     if (length == 0)
         return QString(QLatin1String(""));
     // A QString may begin anywhere inside its block (Qt's own lists and

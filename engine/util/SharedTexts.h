@@ -5,7 +5,6 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <utility>
 #include <vector>
 
 // Many short texts made at once for a list that holds them all (a ranking of
@@ -23,12 +22,12 @@ public:
     void Reserve(qsizetype texts, qsizetype chars);
     // Adds a text given in UTF-8; answers its number.
     qsizetype Add(QByteArrayView utf8);
-    qsizetype Count() const { return qsizetype(m_spans.size()); }
+    qsizetype Count() const { return qsizetype(m_starts.size()); }
     // Text number `index`; an empty text is an empty, not a null, QString.
     QString Text(qsizetype index);
     // Asks for what Text(index) reads to be brought near, for a caller about
     // to take many texts in an order of its own.
-    void Prefetch(qsizetype index) const { __builtin_prefetch(m_spans.data() + index); }
+    void Prefetch(qsizetype index) const { __builtin_prefetch(m_starts.data() + index); }
 
 private:
     // Makes the block hold at least `chars` characters.
@@ -36,6 +35,7 @@ private:
 
     QString m_block;
     qsizetype m_used = 0; // characters of the block in use
-    using Span = std::pair<qsizetype, qsizetype>; // start, length
-    std::vector<Span, LargeBlockAllocator<Span>> m_spans;
+    // Where each text starts; it ends one before the next one's start, its
+    // closing zero between them.
+    std::vector<qsizetype, LargeBlockAllocator<qsizetype>> m_starts;
 };
