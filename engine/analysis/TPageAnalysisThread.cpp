@@ -1,5 +1,7 @@
 #include "analysis/TPageAnalysisThread.h"
 
+#include "util/SignalHandOver.h"
+
 TPageAnalysisThread::TPageAnalysisThread(const QString& address, const QString& phrase, QObject* parent)
     : QObject(parent)
     , m_analysis(std::make_unique<TPageAnalysis>(address, phrase))
@@ -49,5 +51,5 @@ void TPageAnalysisThread::Run()
     } catch (...) {
     }
     m_finished.store(true);
-    emit finished();
+    EmitHandedOver([&] { emit finished(); });
 }

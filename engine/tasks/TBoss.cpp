@@ -4,6 +4,7 @@
 #include "tasks/TBossLink.h"
 #include "tasks/TWorker.h"
 #include "util/ProgramLog.h"
+#include "util/SignalHandOver.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -95,7 +96,7 @@ void TBoss::ThreadMain()
     // A body that threw, or failed after its last report, has not said so yet.
     if (TaskFailed() && StatusText() != FinalStatus(QString()))
         ReportStatus(FinalStatus(QString()), true);
-    emit finished();
+    EmitHandedOver([&] { emit finished(); });
     {
         std::lock_guard guard(m_stateLock);
         m_finished = true;
@@ -167,7 +168,7 @@ void TBoss::ReportStatus(const QString& text, bool force)
     }
     status.ThreadHandle = ThreadHandle();
     status.ActiveWorkers = ActiveWorkers();
-    emit statusReported(status);
+    EmitHandedOver([&] { emit statusReported(status); });
 }
 
 void TBoss::AddWorker(std::unique_ptr<TWorker> worker)
@@ -332,7 +333,7 @@ void TBoss::ReportTaskFailure(const QString& reason)
         m_failures.append(text);
     }
     ProgramLog::LogFailure(QString::fromLatin1(metaObject()->className()), text);
-    emit taskFailed(text);
+    EmitHandedOver([&] { emit taskFailed(text); });
 }
 
 bool TBoss::TaskFailed() const

@@ -6,6 +6,7 @@
 #include "storage/TdbSEProject.h"
 #include "tasks/TSearchEngineWorkers.h"
 #include "util/ProcessMemory.h"
+#include "util/SignalHandOver.h"
 
 #include "storage/TDbQuery.h"
 
@@ -183,8 +184,10 @@ void TSearchEngineBoss::ReportSearchFailure(const TSEWorkerResult& record)
         ++m_failedSearches[record.Source];
     const QString reason = record.FailureReason.isEmpty() ? QStringLiteral("no page could be read")
                                                           : record.FailureReason;
-    emit searchFailed(TSEWFailure{record.ID, record.Source, record.Keyword, reason,
-                                  record.Results.Outcome == soBlocked});
+    EmitHandedOver([&] {
+        emit searchFailed(
+            TSEWFailure{record.ID, record.Source, record.Keyword, reason, record.Results.Outcome == soBlocked});
+    });
 }
 
 void TSearchEngineBoss::Execute()
@@ -329,7 +332,7 @@ void TSearchEngineBoss::CommitBatch()
     // count as handled, and no rank of it is sent.
     for (const TSEWResult& r : m_uncommitted) {
         if (committed)
-            emit rankFound(r);
+            EmitHandedOver([&] { emit rankFound(r); });
         RowDone();
     }
     m_uncommitted.clear();

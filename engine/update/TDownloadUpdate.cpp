@@ -1,5 +1,7 @@
 #include "update/TDownloadUpdate.h"
 
+#include "util/SignalHandOver.h"
+
 #include <QFile>
 
 #include <cmath>
@@ -55,5 +57,5 @@ void TDownloadUpdate::Notify(const QString& percent)
     if (percent == m_lastPercent)
         return;
     m_lastPercent = percent;
-    emit Downloading(m_fileSize, percent);
+    EmitHandedOver([&] { emit Downloading(m_fileSize, percent); });
 }

@@ -1,6 +1,7 @@
 #include "tasks/backlinks/TLinkBackUrlBoss.h"
 
 #include "tasks/backlinks/TLinkBackUrlWorker.h"
+#include "util/SignalHandOver.h"
 #include "util/UrlHelpers.h"
 
 #include <QMetaMethod>
@@ -29,7 +30,7 @@ void TLinkBackUrlBoss::Execute()
 {
     // Pages already checked are counted, also after a stop.
     RunQueue();
-    emit assignStats(m_anchorTexts.GetAllItems());
+    EmitHandedOver([&] { emit assignStats(m_anchorTexts.GetAllItems()); });
 }
 
 void TLinkBackUrlBoss::StartWorker(const QString& url)
@@ -49,5 +50,5 @@ void TLinkBackUrlBoss::HandleResult(TWorkerPost& post)
     if (OnHasResult && !isSignalConnected(QMetaMethod::fromSignal(&TLinkBackUrlBoss::linkBackFound)))
         HasResult();
     else
-        emit linkBackFound(m_result);
+        EmitHandedOver([&] { emit linkBackFound(m_result); });
 }

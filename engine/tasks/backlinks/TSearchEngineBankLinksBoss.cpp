@@ -2,6 +2,7 @@
 
 #include "tasks/backlinks/TSearchEngineBLWorkers.h"
 #include "util/Clock.h"
+#include "util/SignalHandOver.h"
 #include "util/TextHelpers.h"
 
 #include <QMetaMethod>
@@ -72,5 +73,5 @@ void TSearchEngineBankLinksBoss::HandleResult(TWorkerPost& record)
     if (OnHasResult && !isSignalConnected(QMetaMethod::fromSignal(&TSearchEngineBankLinksBoss::resultFound)))
         HasResult();
     else
-        emit resultFound(m_result);
+        EmitHandedOver([&] { emit resultFound(m_result); });
 }

@@ -2,6 +2,7 @@
 
 #include "tasks/keywords/TKeywordFinderWorkers.h"
 #include "util/Clock.h"
+#include "util/SignalHandOver.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ void TKeywordFinderBoss::HandleResult(TWorkerPost& post)
         }
     }
     if (!fresh.Suggestions.isEmpty() && !Terminated())
-        emit resultFound(fresh);
+        EmitHandedOver([&] { emit resultFound(fresh); });
 }
 
 void TKeywordFinderBoss::CallKeywordExists()

@@ -4,6 +4,7 @@
 #include "tasks/keywords/TKeywordPopularityWorker.h"
 #include "util/Clock.h"
 #include "util/ProgramLog.h"
+#include "util/SignalHandOver.h"
 
 #include <algorithm>
 
@@ -91,9 +92,9 @@ void TKeywordPopularity::HandleResult(TWorkerPost& record)
                                QStringLiteral("search counts of %1 keyword(s) failed: %2")
                                    .arg(f.Keywords.size())
                                    .arg(f.Reason));
-        emit countsFailed(f);
+        EmitHandedOver([&] { emit countsFailed(f); });
         return;
     }
     m_result = static_cast<TWorkerPostOf<TKeywordPopularityMsg>&>(record).Value;
-    emit countsFound(m_result);
+    EmitHandedOver([&] { emit countsFound(m_result); });
 }

@@ -2,6 +2,7 @@
 
 #include "engines/keywords/TKeywordSuggest.h"
 #include "util/Clock.h"
+#include "util/SignalHandOver.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void TKeywordSuggestionBoss::Execute()
     MergeSuggestions(suggest.Result);
     if (Terminated())
         return;
-    emit resultReady(m_result);
+    EmitHandedOver([&] { emit resultReady(m_result); });
 }
 
 void TKeywordSuggestionBoss::MergeSuggestions(const TKeywordFinderResult& fetched)

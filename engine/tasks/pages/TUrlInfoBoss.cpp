@@ -1,6 +1,7 @@
 #include "tasks/pages/TUrlInfoBoss.h"
 
 #include "tasks/pages/TUrlInfoWorker.h"
+#include "util/SignalHandOver.h"
 
 #include <QMetaMethod>
 
@@ -20,7 +21,7 @@ void TUrlInfoBoss::Execute()
 {
     // Pages already looked up are counted and reported, also after a stop.
     RunQueue();
-    emit assignStats(m_stats.PageRankCounts(), m_stats.IpCounts(), m_stats.TldCounts());
+    EmitHandedOver([&] { emit assignStats(m_stats.PageRankCounts(), m_stats.IpCounts(), m_stats.TldCounts()); });
 }
 
 void TUrlInfoBoss::StartWorker(const QString& url)
@@ -37,5 +38,5 @@ void TUrlInfoBoss::HandleResult(TWorkerPost& record)
     if (OnHasResult && !isSignalConnected(QMetaMethod::fromSignal(&TUrlInfoBoss::infoFound)))
         HasResult();
     else
-        emit infoFound(m_result);
+        EmitHandedOver([&] { emit infoFound(m_result); });
 }

@@ -8,6 +8,7 @@
 #include "storage/TdbPPCProject.h"
 #include "tasks/ppc/TPPCFetchWorker.h"
 #include "util/ListHelpers.h"
+#include "util/SignalHandOver.h"
 #include "util/UrlHelpers.h"
 
 namespace {
@@ -78,7 +79,7 @@ void TPPCFetchBoss::ReportAdCheckFailure(const TPPCWorkerReport& report)
     }
     const QString reason = report.FailureReason.isEmpty() ? QStringLiteral("no page could be read")
                                                           : report.FailureReason;
-    emit adCheckFailed(TPPCFailure{report.Result.Keyword, reason, report.Outcome == soBlocked});
+    EmitHandedOver([&] { emit adCheckFailed(TPPCFailure{report.Result.Keyword, reason, report.Outcome == soBlocked}); });
 }
 
 void TPPCFetchBoss::Execute()
@@ -189,5 +190,5 @@ void TPPCFetchBoss::StoreResult(const TPPCWorkerReport& report)
         return;
     transaction.Commit();
 
-    emit resultFound(TPPCResult{result.Keyword, QString::number(difference), QString::number(competition)});
+    EmitHandedOver([&] { emit resultFound(TPPCResult{result.Keyword, QString::number(difference), QString::number(competition)}); });
 }
