@@ -345,6 +345,20 @@ private slots:
         QCOMPARE(fresh.ProjectName(), QString());
     }
 
+    void aFileClaimingMillionsOfRowsLoadsOnlyItsCells()
+    {
+        TfPageAnalysis page(settings);
+        QVERIFY(QFile::copy(QStringLiteral(QV_FIXTURES_DIR "/pageanalysis/claims-ten-million-rows.dat"),
+                            page.PageAnalysisFolder() + QStringLiteral("claims.dat")));
+        TfPageAnalysis loaded(settings);
+        auto* list = named<QComboBox>(loaded, "cbAnalysisProjects");
+        list->setCurrentIndex(list->findText(QStringLiteral("claims")));
+        trigger(loaded, "aLoadProject");
+        QCOMPARE(loaded.ProjectName(), QStringLiteral("claims"));
+        QCOMPARE(named<QTableView>(loaded, "sgPagesKeywords")->model()->rowCount(), 1);
+        QCOMPARE(cell(loaded, 0, 0), QString());
+    }
+
     void theScoreColumnSortsGradesInOrder()
     {
         PageProjectFile::TGrid grid;

@@ -239,6 +239,39 @@ private slots:
         QCOMPARE(grid.Rows.first().Page, QStringLiteral("keep"));
     }
 
+    // The declared row count only bounds the rows: the grid holds the rows
+    // the file names cells of, and one empty row after them when the count
+    // goes further (the row a saved grid ends with).
+    void rowsComeFromTheCellsTheFileHolds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("pages");
+        QFile claims(QStringLiteral(QV_FIXTURES_DIR "/pageanalysis/claims-ten-million-rows.dat"));
+        QVERIFY(claims.open(QIODevice::ReadOnly));
+        QTest::newRow("26 bytes claiming ten million rows") << claims.readAll() << QStringList{QString()};
+        QTest::newRow("one cell, ten million rows claimed")
+            << utf16(QStringLiteral("3,10000000\r\n0,1,p\r\n")) << QStringList{"p", QString()};
+        QTest::newRow("one cell far down")
+            << utf16(QStringLiteral("3,10000000\r\n0,9999999,far\r\n")) << QStringList{"far"};
+        QTest::newRow("rows without cells between named rows")
+            << utf16(QStringLiteral("3,6\r\n0,1,a\r\n1,4,k\r\n0,4,b\r\n")) << QStringList{"a", "b", QString()};
+        QTest::newRow("rows named out of order") << utf16(QStringLiteral("3,3\r\n0,2,b\r\n0,1,a\r\n"))
+                                                 << QStringList{"a", "b"};
+    }
+
+    void rowsComeFromTheCellsTheFileHolds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, pages);
+        PageProjectFile::TGrid grid;
+        QString error;
+        QVERIFY(PageProjectFile::Decode(bytes, QStringLiteral("p.dat"), grid, &error));
+        QStringList read;
+        for (const TPageRow& row : grid.Rows)
+            read << row.Page;
+        QCOMPARE(read, pages);
+    }
+
     void cellsOutsideTheGridAreIgnored()
     {
         PageProjectFile::TGrid grid;

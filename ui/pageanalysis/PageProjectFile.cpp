@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <map>
+
 namespace PageProjectFile {
 
 QList<int> DefaultWidths()
@@ -97,12 +99,16 @@ bool Decode(const QByteArray& bytes, const QString& fileName, TGrid& grid, QStri
     bool okRows = false;
     const int columns = first.left(comma).toInt(&okColumns);
     const int rows = first.mid(comma + 1).toInt(&okRows);
-    if (comma < 0 || !okColumns || !okRows || columns <= 0 || rows <= 0 || rows > 10'000'000)
+    if (comma < 0 || !okColumns || !okRows || columns <= 0 || rows <= 0)
         return fail(fileName, error);
 
-    TGrid read;
-    read.Widths = grid.Widths;
-    read.Rows.resize(rows - 1);
+    // The header's row count is only a bound: a file of a few bytes may
+    // claim millions of rows. The grid is built from the cells the file
+    // holds, in row order; rows it names no cell of carry nothing and are
+    // not kept, except one empty row at the end when the count says the grid
+    // went on past its last named row (the row a saved grid ends with).
+    std::map<int, TPageRow> named;
+    QList<int> widths = grid.Widths;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QString& line = lines.at(i);
         if (line.isEmpty())
@@ -114,7 +120,7 @@ bool Decode(const QByteArray& bytes, const QString& fileName, TGrid& grid, QStri
             const int index = line.mid(3, c - 3).toInt(&okIndex);
             const int width = line.mid(c + 1).toInt(&okWidth);
             if (c > 3 && okIndex && okWidth && index >= 0 && index < Columns && index < columns)
-                read.Widths[index] = width;
+                widths[index] = width;
             continue;
         }
         const qsizetype c1 = line.indexOf(QLatin1Char(','));
@@ -129,8 +135,17 @@ bool Decode(const QByteArray& bytes, const QString& fileName, TGrid& grid, QStri
             return fail(fileName, error);
         // The header row is the grid's own; cells outside the grid are ignored.
         if (c >= 0 && c < Columns && c < columns && r >= 1 && r < rows)
-            setCell(read.Rows[r - 1], c, unescaped(line.mid(c2 + 1)));
+            setCell(named[r], c, unescaped(line.mid(c2 + 1)));
     }
+
+    TGrid read;
+    read.Widths = std::move(widths);
+    read.Rows.reserve(qsizetype(named.size()) + 1);
+    for (auto& [r, row] : named)
+        read.Rows.append(std::move(row));
+    const int lastNamed = named.empty() ? 0 : named.rbegin()->first;
+    if (rows - 1 > lastNamed)
+        read.Rows.append(TPageRow{});
     grid = std::move(read);
     return true;
 }

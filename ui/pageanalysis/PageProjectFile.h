@@ -27,7 +27,9 @@ struct TGrid
 
 QByteArray Encode(const TGrid& grid);
 // False with the reason in `error` when the bytes are not such a file;
-// `grid` is then unchanged.
+// `grid` is then unchanged. The rows are those the file names cells of, in
+// order (and one empty row after them when the declared count goes further):
+// the declared count only bounds them, so a short file cannot make a huge grid.
 bool Decode(const QByteArray& bytes, const QString& fileName, TGrid& grid, QString* error);
 
 bool Save(const QString& path, const TGrid& grid, QString* error);
