@@ -3,6 +3,7 @@
 #include "net/BodyDecoder.h"
 #include "net/CookieJar.h"
 #include "net/LogRedaction.h"
+#include "net/ProxyPort.h"
 #include "net/FormEncoding.h"
 #include "util/Clock.h"
 #include "util/Encoding.h"
@@ -463,7 +464,9 @@ void TWebStuff::LoadProxySettings()
         present = settings.contains(user) && settings.contains(address) && settings.contains(port);
         userValue = settings.value(user).toString();
         addressValue = settings.value(address).toString();
-        portValue = settings.value(port).toInt();
+        // A port the settings page could not have stored gives the default, as
+        // the page shows it.
+        portValue = ProxyPort::Read(settings);
         basicAuth = settings.value(QStringLiteral("ProxyBasicAuthentication"), false).toBool();
     });
     if (!present)

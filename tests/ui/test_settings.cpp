@@ -15,7 +15,9 @@
 #include "settings/TfGeneralSettings.h"
 #include "settings/TfInternetSettings.h"
 #include "util/ServiceAddresses.h"
+#include "util/ProgramLog.h"
 #include "util/SettingsStore.h"
+#include "UnwritableFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -176,6 +178,71 @@ private slots:
         QCOMPARE(stored("GoogleLoc").toString(), storedLocation);
         if (values.contains("SEDelay"))
             QCOMPARE(stored("SEDelay"), values.value("SEDelay")); // loading never rewrites it
+    }
+
+    // Refused as the page refuses a port it cannot hold: the default is
+    // used and shown, and the log says which value was refused.
+    void aStoredProxyPortOutsideTheRangeIsRefused_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("70000") << QVariant(70000) << 3128;
+        QTest::newRow("0") << QVariant(0) << 3128;
+        QTest::newRow("negative") << QVariant(-8080) << 3128;
+        QTest::newRow("not a number") << QVariant(QStringLiteral("80a")) << 3128;
+        QTest::newRow("highest port") << QVariant(65535) << 65535;
+        QTest::newRow("lowest port") << QVariant(1) << 1;
+    }
+    void aStoredProxyPortOutsideTheRangeIsRefused()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, shown);
+        QFile::remove(ProgramLog::LogFilePath());
+        resetSettings({{"ProxyPort", stored}, {"ProxyAddr", "proxy.example"}});
+        Pages pages;
+        QCOMPARE(pages.spin("spPort")->value(), shown);
+        QCOMPARE(pages.settings.ProxyPort(), shown);
+        QFile log(ProgramLog::LogFilePath());
+        const bool logged = log.open(QIODevice::ReadOnly) && log.readAll().contains("ProxyPort");
+        QCOMPARE(logged, shown != stored.toInt());
+        // The page takes no such port either.
+        QSpinBox* port = pages.spin("spPort");
+        QCOMPARE(port->minimum(), 1);
+        QCOMPARE(port->maximum(), 65535);
+    }
+
+    // A change the file cannot take is told, through the page the user
+    // changed it on; it still holds, and the next save that can write does.
+    void aSettingsChangeThatCannotBeSavedIsTold()
+    {
+        resetSettings({{"SEDelay", 5}});
+        Pages pages;
+        const QString file = SettingsStore::filePath();
+        if (!MakeUnwritable(file, true))
+            QSKIP("no way to make a file read-only for this user here");
+        DialogRecorder dialogs;
+        QTest::keyClick(pages.spin("spSEDelay"), Qt::Key_Up);
+        QTest::keyClicks(pages.edit("eHostName"), QStringLiteral("proxy.example"));
+        pages.save();
+        const QStringList captions = dialogs.captions();
+        const QStringList texts = dialogs.texts();
+        MakeUnwritable(file, false);
+
+        QCOMPARE(captions, (QStringList{"Unable to save settings", "Unable to save settings"}));
+        QCOMPARE(texts.value(0), QStringLiteral("Your settings could not be saved: ") + file
+                                     + QStringLiteral(" cannot be written.<br>The change is used until Quorvane closes."));
+        QCOMPARE(pages.settings.SearchDelay(), 6);
+        QVERIFY(settingsFileBytes().contains("SEDelay=5"));
+        QVERIFY(pages.button("bSave")->isEnabled()); // to try again
+        QFile log(ProgramLog::LogFilePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("The settings could not be saved"));
+
+        pages.save();
+        QCOMPARE(dialogs.shown.size(), 2);
+        QVERIFY(!pages.button("bSave")->isEnabled());
+        QVERIFY(settingsFileBytes().contains("SEDelay=6"));
+        QVERIFY(settingsFileBytes().contains("ProxyAddr=proxy.example"));
     }
 
     void everyChangeSavesAllValues()

@@ -1,7 +1,6 @@
 #include "pageanalysis/AnalysisOptions.h"
 
 #include "settings/TAppSettings.h"
-#include "util/SettingsStore.h"
 #include "util/UntGlobal.h"
 
 #include <QFile>
@@ -37,7 +36,7 @@ bool Write(TAppSettings& settings, const TAnalysisOptions& options, QString* err
 {
     if (!settings.SetAnalysisSwitches(options.Switches)) {
         if (error)
-            *error = QStringLiteral("The settings could not be stored in ") + SettingsStore::filePath();
+            *error = QStringLiteral("The settings could not be stored: ") + settings.SaveError();
         return false;
     }
     return WriteWordFile(WordListPath(), options.IgnoreList, error);

@@ -1,5 +1,6 @@
 #include "settings/SettingsIO.h"
 
+#include "net/ProxyPort.h"
 #include "settings/ProxyPassword.h"
 #include "util/RegistryHelpers.h"
 #include "util/SettingsStore.h"
@@ -32,7 +33,7 @@ const QStringList& GoogleLocations()
     return names;
 }
 
-bool Load(TSettingsValues& values)
+bool Load(TSettingsValues& values, QStringList* refused)
 {
     auto s = SettingsStore::open();
     if (s->status() != QSettings::NoError)
@@ -41,7 +42,10 @@ bool Load(TSettingsValues& values)
     v.Proxy.Username = ReadRegString(*s, QStringLiteral("ProxyUsername"), QString());
     v.Proxy.Password = ProxyPassword::Unprotect(ReadRegString(*s, QStringLiteral("ProxyPassword"), QString()));
     v.Proxy.Host = ReadRegString(*s, QStringLiteral("ProxyAddr"), QString());
-    v.Proxy.Port = ReadRegInteger(*s, QStringLiteral("ProxyPort"), 3128);
+    bool badPort = false;
+    v.Proxy.Port = ProxyPort::Read(*s, &badPort);
+    if (badPort && refused)
+        refused->append(QStringLiteral("ProxyPort"));
 
     loadOrCreateBool(*s, QStringLiteral("DefaultBrowserPages"), v.DefaultBrowserPages);
     loadOrCreateBool(*s, QStringLiteral("DefaultBrowserVideos"), v.DefaultBrowserVideos);
@@ -70,7 +74,7 @@ bool Load(TSettingsValues& values)
     return true;
 }
 
-bool Save(const TSettingsValues& v)
+bool Save(const TSettingsValues& v, QString* error)
 {
     auto s = SettingsStore::open();
     s->setValue(QStringLiteral("CheckUpdates"), v.CheckUpdates ? 1 : 0);
@@ -88,7 +92,12 @@ bool Save(const TSettingsValues& v)
     s->setValue(QStringLiteral("AS-AnalyzeWords"), v.Analysis.AnalyzeWords);
     s->setValue(QStringLiteral("AS-WordIgnoreList"), v.Analysis.UseIgnoreList);
     s->sync();
-    return s->status() == QSettings::NoError;
+    if (s->status() == QSettings::NoError)
+        return true;
+    if (error)
+        *error = s->fileName() + (s->status() == QSettings::AccessError ? QStringLiteral(" cannot be written")
+                                                                          : QStringLiteral(" is damaged"));
+    return false;
 }
 
 } // namespace SettingsIO

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/ProxyPort.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,7 +11,7 @@ struct TProxySettings
     QString Username;
     QString Password;
     QString Host;
-    int Port = 3128;
+    int Port = ProxyPort::Default;
     bool BasicAuthentication = false;
 
     bool operator==(const TProxySettings&) const = default;
@@ -48,13 +50,15 @@ namespace SettingsIO {
 const QStringList& GoogleLocations();
 
 // Reads the store into `values` (missing values keep their defaults, the delay
-// is clamped to 1..60). Writes only what must exist: "DefaultBrowserPages",
-// "DefaultBrowserVideos" and "ProxyBasicAuthentication" as false when missing,
-// and "United States" over a "GoogleLoc" that names no location. False when
-// the store cannot be opened: `values` is then unchanged.
-bool Load(TSettingsValues& values);
+// is clamped to 1..60, a "ProxyPort" that is no port from 1 to 65535 is
+// refused for the default and named in `refused`). Writes only what must
+// exist: "DefaultBrowserPages", "DefaultBrowserVideos" and
+// "ProxyBasicAuthentication" as false when missing, and "United States" over
+// a "GoogleLoc" that names no location. False when the store cannot be
+// opened: `values` is then unchanged.
+bool Load(TSettingsValues& values, QStringList* refused = nullptr);
 // Writes all values at once, the proxy password protected. False when the
-// store could not be written.
-bool Save(const TSettingsValues& values);
+// store could not be written, with the reason in `error`.
+bool Save(const TSettingsValues& values, QString* error = nullptr);
 
 } // namespace SettingsIO

@@ -1,5 +1,8 @@
 #include "settings/TAppSettings.h"
 
+#include "util/ProgramLog.h"
+#include "util/SettingsStore.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -13,8 +16,16 @@ TAppSettings::TAppSettings(QObject* parent)
 void TAppSettings::Load()
 {
     const TSettingsValues before = m_values;
-    if (!SettingsIO::Load(m_values))
-        qWarning("The settings could not be read; the defaults are used.");
+    QStringList refused;
+    if (!SettingsIO::Load(m_values, &refused))
+        ProgramLog::LogFailure(QStringLiteral("Settings"), SettingsStore::filePath()
+                                                               + QStringLiteral(" could not be read; the defaults are used"));
+    // Refused as the settings page refuses what it cannot hold: the value in
+    // use is the default, which the page shows.
+    for (const QString& name : refused)
+        ProgramLog::LogFailure(QStringLiteral("Settings"),
+                               QStringLiteral("%1 in %2 holds no value the program can use; the default is used")
+                                   .arg(name, SettingsStore::filePath()));
     if (!(before == m_values))
         emit changed();
 }
@@ -24,42 +35,43 @@ bool TAppSettings::Change(const std::function<void(TSettingsValues&)>& edit)
     const TSettingsValues before = m_values;
     edit(m_values);
     m_values.SEDelay = std::clamp(m_values.SEDelay, 1, 60);
-    const bool saved = SettingsIO::Save(m_values);
+    m_saveError.clear();
+    const bool saved = SettingsIO::Save(m_values, &m_saveError);
     if (!saved)
-        qWarning("The settings could not be saved.");
+        ProgramLog::LogFailure(QStringLiteral("Settings"), QStringLiteral("The settings could not be saved: ") + m_saveError);
     if (!(before == m_values))
         emit changed();
     return saved;
 }
 
-void TAppSettings::SetSearchDelay(int seconds)
+bool TAppSettings::SetSearchDelay(int seconds)
 {
-    Change([seconds](TSettingsValues& v) { v.SEDelay = seconds; });
+    return Change([seconds](TSettingsValues& v) { v.SEDelay = seconds; });
 }
 
-void TAppSettings::SetCheckUpdates(bool on)
+bool TAppSettings::SetCheckUpdates(bool on)
 {
-    Change([on](TSettingsValues& v) { v.CheckUpdates = on; });
+    return Change([on](TSettingsValues& v) { v.CheckUpdates = on; });
 }
 
-void TAppSettings::SetGoogleLocation(const QString& name)
+bool TAppSettings::SetGoogleLocation(const QString& name)
 {
-    Change([&name](TSettingsValues& v) { v.GoogleLoc = name; });
+    return Change([&name](TSettingsValues& v) { v.GoogleLoc = name; });
 }
 
-void TAppSettings::SetProxy(const TProxySettings& proxy)
+bool TAppSettings::SetProxy(const TProxySettings& proxy)
 {
-    Change([&proxy](TSettingsValues& v) { v.Proxy = proxy; });
+    return Change([&proxy](TSettingsValues& v) { v.Proxy = proxy; });
 }
 
-void TAppSettings::SetDefaultBrowserPages(bool on)
+bool TAppSettings::SetDefaultBrowserPages(bool on)
 {
-    Change([on](TSettingsValues& v) { v.DefaultBrowserPages = on; });
+    return Change([on](TSettingsValues& v) { v.DefaultBrowserPages = on; });
 }
 
-void TAppSettings::SetDefaultBrowserVideos(bool on)
+bool TAppSettings::SetDefaultBrowserVideos(bool on)
 {
-    Change([on](TSettingsValues& v) { v.DefaultBrowserVideos = on; });
+    return Change([on](TSettingsValues& v) { v.DefaultBrowserVideos = on; });
 }
 
 bool TAppSettings::SetAnalysisSwitches(const TAnalysisSwitches& switches)

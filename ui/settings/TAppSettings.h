@@ -34,21 +34,27 @@ public:
     TAnalysisSwitches AnalysisSwitches() const { return m_values.Analysis; }
     const TSettingsValues& Values() const { return m_values; }
 
-    // Each change stores all values (a failed write is logged and gives
-    // false) and emits `changed` when a value differs from before.
-    void SetSearchDelay(int seconds);
-    void SetCheckUpdates(bool on);
-    void SetGoogleLocation(const QString& name);
-    void SetProxy(const TProxySettings& proxy);
-    void SetDefaultBrowserPages(bool on);
-    void SetDefaultBrowserVideos(bool on);
+    // Each change stores all values and emits `changed` when a value differs
+    // from before. A store that fails is logged and gives false, with the
+    // reason in SaveError(); the change is still used while the program runs
+    // and goes to the file with the next store that succeeds. The window that
+    // made the change tells the user (SettingsNotSaved).
+    bool SetSearchDelay(int seconds);
+    bool SetCheckUpdates(bool on);
+    bool SetGoogleLocation(const QString& name);
+    bool SetProxy(const TProxySettings& proxy);
+    bool SetDefaultBrowserPages(bool on);
+    bool SetDefaultBrowserVideos(bool on);
     bool SetAnalysisSwitches(const TAnalysisSwitches& switches);
     // Several values in one store.
     bool Change(const std::function<void(TSettingsValues&)>& edit);
+    // Why the last store failed; empty after one that succeeded.
+    QString SaveError() const { return m_saveError; }
 
 signals:
     void changed();
 
 private:
     TSettingsValues m_values;
+    QString m_saveError;
 };

@@ -1,6 +1,7 @@
 #include "settings/TfGeneralSettings.h"
 
 #include "base/FormParts.h"
+#include "settings/SettingsNotSaved.h"
 #include "settings/TAppSettings.h"
 
 #include <QAction>
@@ -83,9 +84,12 @@ TfGeneralSettings::TfGeneralSettings(TAppSettings& settings, QWidget* parent)
 
     ShowSettings();
     connect(&m_settings, &TAppSettings::changed, this, &TfGeneralSettings::ShowSettings);
-    connect(spSEDelay, &QSpinBox::valueChanged, &m_settings, &TAppSettings::SetSearchDelay);
-    connect(cbCheckUpdates, &QCheckBox::clicked, &m_settings, &TAppSettings::SetCheckUpdates);
-    connect(cbGoogleLocation, &QComboBox::currentTextChanged, &m_settings, &TAppSettings::SetGoogleLocation);
+    connect(spSEDelay, &QSpinBox::valueChanged, this,
+            [this](int seconds) { SettingsNotSaved::Tell(m_settings.SetSearchDelay(seconds), m_settings); });
+    connect(cbCheckUpdates, &QCheckBox::clicked, this,
+            [this](bool on) { SettingsNotSaved::Tell(m_settings.SetCheckUpdates(on), m_settings); });
+    connect(cbGoogleLocation, &QComboBox::currentTextChanged, this,
+            [this](const QString& name) { SettingsNotSaved::Tell(m_settings.SetGoogleLocation(name), m_settings); });
 }
 
 void TfGeneralSettings::ShowSettings()

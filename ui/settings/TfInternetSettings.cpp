@@ -5,7 +5,9 @@
 #include "base/MakerSite.h"
 #include "base/MessageDialogs.h"
 #include "base/OffThread.h"
+#include "net/ProxyPort.h"
 #include "net/TWebStuff.h"
+#include "settings/SettingsNotSaved.h"
 #include "settings/TAppSettings.h"
 #include "settings/TdInternetConnection.h"
 #include "util/Clock.h"
@@ -85,8 +87,8 @@ TfInternetSettings::TfInternetSettings(TAppSettings& settings, QWidget* parent)
     eHostName->setObjectName(QStringLiteral("eHostName"));
     spPort = new QSpinBox(proxy);
     spPort->setObjectName(QStringLiteral("spPort"));
-    spPort->setRange(0, 65535);
-    spPort->setValue(3128);
+    spPort->setRange(ProxyPort::Lowest, ProxyPort::Highest);
+    spPort->setValue(ProxyPort::Default);
     spPort->setMaximumWidth(120);
     cbBasicAuthentication = new QCheckBox(QStringLiteral("Use Basic Authentication"), proxy);
     cbBasicAuthentication->setObjectName(QStringLiteral("cbBasicAuthentication"));
@@ -163,11 +165,14 @@ void TfInternetSettings::aSaveSettingsExecute()
     const bool videos = cbDefaultBrowserVideos->isChecked();
     const bool pages = cbDefaultBrowserPages->isChecked();
     aSaveSettings->setEnabled(false);
-    m_settings.Change([&](TSettingsValues& v) {
+    const bool saved = m_settings.Change([&](TSettingsValues& v) {
         v.Proxy = proxy;
         v.DefaultBrowserVideos = videos;
         v.DefaultBrowserPages = pages;
     });
+    // Not written: "Save " stays available to try again.
+    if (!SettingsNotSaved::Tell(saved, m_settings))
+        aSaveSettings->setEnabled(true);
 }
 
 bool TfInternetSettings::TestConnection(TWebStuff& http)

@@ -270,6 +270,26 @@ TEST_F(WebStuffConnection, MissingProxySettingLeavesTheProxyAsItIs)
     EXPECT_TRUE(server.requests().back().isAbsoluteForm());
 }
 
+// A port the settings page could not have stored is refused: the client
+// goes to the default port, as the page shows it.
+TEST_F(WebStuffConnection, AProxyPortOutsideTheRangeIsRefused)
+{
+    const struct
+    {
+        QVariant stored;
+        int used;
+    } cases[] = {{70000, 3128}, {0, 3128}, {-1, 3128}, {65536, 3128}, {QStringLiteral("80a"), 3128},
+                 {1, 1},        {65535, 65535}, {8080, 8080}};
+    for (const auto& c : cases) {
+        writeProxySettings(QStringLiteral("suser"), QStringLiteral("127.0.0.1"), c.stored, false);
+        TWebStuff web;
+        web.SetLogActivity(true);
+        web.LoadProxySettings();
+        EXPECT_TRUE(web.Log().contains(QStringLiteral("ProxySet:: suser:127.0.0.1:%1").arg(c.used)))
+            << c.stored.toString().toStdString() << ": " << web.Log().join(QLatin1Char('|')).toStdString();
+    }
+}
+
 TEST_F(WebStuffConnection, PostReloadsTheProxySettings)
 {
     server.routeEcho("/form");

@@ -1,4 +1,5 @@
 #include "StorageTestSupport.h"
+#include "UnwritableFile.h"
 
 #include "storage/TDbError.h"
 #include "storage/TdbHelp.h"
@@ -11,10 +12,6 @@
 #include <QFileInfo>
 
 #include <map>
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -62,34 +59,6 @@ QString errorOf(const std::function<void()>& f)
 QStringList filesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-bool runningAsRoot()
-{
-    return ::geteuid() == 0;
-}
-
-// Makes a file unwritable in a way that binds the superuser too when the
-// test runs as root: the immutable attribute, where the file system and the
-// process's capabilities allow it; file permissions otherwise. False when
-// neither holds.
-bool makeUnwritable(const QString& file, bool on)
-{
-    if (!runningAsRoot()) {
-        return QFile::setPermissions(file, on ? QFileDevice::ReadOwner
-                                              : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
 }
 
 using Schema = std::map<QString, QStringList>;
@@ -401,13 +370,13 @@ TEST_F(Files, ReadOnlyFileOrFolderGivesAClearError)
 
     { TdbSEProject p(21); }
     const QString file = TdbProject::FileName(true, 21);
-    if (!makeUnwritable(file, true)) {
+    if (!MakeUnwritable(file, true)) {
         // Only a root run on a file system without the immutable attribute
         // (or without the capability to set it) gets here.
         GTEST_SKIP() << "no way to make a file read-only for this user here";
     }
     const QString error = errorOf([] { TdbSEProject p(21); });
-    makeUnwritable(file, false);
+    MakeUnwritable(file, false);
     EXPECT_TRUE(error.contains(QStringLiteral("read-only"))) << error.toStdString();
     EXPECT_NO_THROW(TdbSEProject p(21));
 }
