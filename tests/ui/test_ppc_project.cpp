@@ -17,13 +17,13 @@
 #include "util/UntGlobal.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimeEdit>
 
 namespace {
@@ -38,6 +38,18 @@ int saveWith(QDialog& dialog, const QString& name, const QStringList& keywords, 
     d.AddKeywords(keywords);
     named<QPushButton>(d, "btnSave")->click();
     return d.result();
+}
+
+// Clicks a button of the dialog's keywords page and gives the list's entries after it.
+QStringList keywordsAfterClicking(TdModifyPPCProj& d, const char* button)
+{
+    named<QTabWidget>(d, "pProjectPages")->setCurrentIndex(1);
+    named<QPushButton>(d, button)->click();
+    auto* list = named<QListWidget>(d, "lbKeywords");
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i)
+        shown << list->item(i)->text();
+    return shown;
 }
 
 bool catalogued(int id)
@@ -85,6 +97,9 @@ private slots:
         QTest::newRow("square brackets go") << "[buy] shoes" << QStringList{"buy shoes"};
         QTest::newRow("dot and hyphen stay") << "e-bike 2.0" << QStringList{"e-bike 2.0"};
         QTest::newRow("nothing left") << "!!!" << QStringList{};
+        QTest::newRow("nothing left but a blank") << QString::fromUtf8("\u2605 \u2605") << QStringList{};
+        QTest::newRow("bulleted line beside the plain one")
+            << QString::fromUtf8("\u2022 running shoes\nrunning shoes") << QStringList{"running shoes"};
     }
     void pastedLinesAreCleaned()
     {
@@ -101,13 +116,7 @@ private slots:
             named<QPushButton>(dialog, "btnOK")->click();
             return dialog.result();
         });
-        named<QTabWidget>(d, "pProjectPages")->setCurrentIndex(1);
-        named<QPushButton>(d, "btnAddKeywords")->click();
-        auto* list = named<QListWidget>(d, "lbKeywords");
-        QStringList shown;
-        for (int i = 0; i < list->count(); ++i)
-            shown << list->item(i)->text();
-        QCOMPARE(shown, listed);
+        QCOMPARE(keywordsAfterClicking(d, "btnAddKeywords"), listed);
         QCOMPARE(project.Keywords().size() + project.Changes().getAdded().size(), listed.size());
     }
 
@@ -189,13 +198,7 @@ private slots:
             f.write("Alpha One\n\n beta (two)\n");
         }
         // The chooser is a dialog the recorder answers with the file.
-        rec.answerWith([in](QDialog& dialog) {
-            auto* chooser = qobject_cast<QFileDialog*>(&dialog);
-            if (!chooser)
-                return int(QDialog::Rejected);
-            chooser->selectFile(in);
-            return int(QDialog::Accepted);
-        });
+        rec.pickInFileDialog(in);
         named<QPushButton>(d, "btnImportKeywords")->click();
         auto* list = named<QListWidget>(d, "lbKeywords");
         QCOMPARE(list->count(), 2);
@@ -211,16 +214,51 @@ private slots:
         QCOMPARE(f.readAll(), QByteArray("alpha one\nbeta two\n"));
 
         // A file that cannot be read: the message, the list as it was.
-        rec.answerWith([](QDialog& dialog) {
-            auto* chooser = qobject_cast<QFileDialog*>(&dialog);
-            if (!chooser)
-                return int(QDialog::Rejected);
-            chooser->selectFile(QDir::temp().filePath(QStringLiteral("qv_ppc_missing_file.txt")));
-            return int(QDialog::Accepted);
-        });
+        rec.pickInFileDialog(QDir::temp().filePath(QStringLiteral("qv_ppc_missing_file.txt")));
         named<QPushButton>(d, "btnImportKeywords")->click();
         QCOMPARE(rec.captions().last(), QStringLiteral("Unable to open that file"));
         QCOMPARE(list->count(), 2);
+    }
+
+    // Imports read as the keyword finder reads: any line end, the same size
+    // limit (refused with the reason), and lines that clean to nothing dropped.
+    void importReadsAsTheFinderDoes_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("lone CR ends a line")
+            << QStringLiteral(QV_FIXTURES_DIR "/keywords/import-lone-cr.txt") << QStringList{"c3", "d4"} << "";
+        QTest::newRow("bulleted and symbol-only lines")
+            << QStringLiteral(QV_FIXTURES_DIR "/keywords/import-bullets.txt") << QStringList{"running shoes"} << "";
+        QTest::newRow("larger than 16 MB") << QString() << QStringList{}
+                                           << "The file is larger than 16 MB, more than a keyword list can be.";
+    }
+    void importReadsAsTheFinderDoes()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, listed);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        if (file.isEmpty()) {
+            file = dir.filePath(QStringLiteral("huge.txt"));
+            QFile huge(file);
+            QVERIFY(huge.open(QIODevice::WriteOnly));
+            QVERIFY(huge.resize(16 * 1024 * 1024 + 1));
+        }
+        TPPCProject project(-1);
+        TdModifyPPCProj d;
+        d.SetProject(&project);
+        DialogRecorder rec;
+        rec.pickInFileDialog(file);
+        QCOMPARE(keywordsAfterClicking(d, "btnImportKeywords"), listed);
+        if (refusal.isEmpty()) {
+            QCOMPARE(rec.shown.size(), 1); // the chooser alone
+        } else {
+            QCOMPARE(rec.captions().last(), QStringLiteral("Unable to open that file"));
+            QVERIFY2(rec.texts().last().endsWith(refusal), qPrintable(rec.texts().last()));
+        }
+        QVERIFY(d.isEnabled());
     }
 
     void deleteSelectedKeywords()

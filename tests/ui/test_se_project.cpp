@@ -69,7 +69,9 @@ private slots:
         QTest::newRow("kept punctuation") << "Mixed-Case.Term 2" << "mixed-case.term 2";
         QTest::newRow("ascii between Z and a survives") << "a_b^c`d\\e" << "a_b^c`d\\e";
         QTest::newRow("non-ascii dropped") << QString::fromUtf8("Café Über") << "caf ber";
-        QTest::newRow("only symbols") << "!!! ***" << " ";
+        QTest::newRow("only symbols") << "!!! ***" << "";
+        QTest::newRow("bullet before a blank") << QString::fromUtf8("\u2022 running shoes") << "running shoes";
+        QTest::newRow("removed characters around blanks") << QString::fromUtf8("\"red car\" !") << "red car";
     }
     void keywordsAreCleaned()
     {
@@ -110,6 +112,21 @@ private slots:
         QCOMPARE(named<QListWidget>(d, "lbKeywords")->count(), 2);
         QCOMPARE(named<QListWidget>(d, "lbKeywords")->item(0)->text(), QStringLiteral("blue car"));
         QVERIFY(named<QListWidget>(d, "lbKeywords")->item(0)->isSelected());
+    }
+
+    // The dialog's import shares the keyword finder's reader: a lone CR ends a line.
+    void importSplitsAtALoneCR()
+    {
+        TSearchEngineProject project(-1);
+        TdModifySEProj d;
+        d.SetProject(&project);
+        DialogRecorder rec;
+        rec.pickInFileDialog(QStringLiteral(QV_FIXTURES_DIR "/keywords/import-lone-cr.txt"));
+        named<QPushButton>(d, "btnImportKeywords")->click();
+        auto* list = named<QListWidget>(d, "lbKeywords");
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("c3"));
+        QCOMPARE(list->item(1)->text(), QStringLiteral("d4"));
     }
 
     void saveChecksInOrder_data()

@@ -177,4 +177,14 @@ bool WriteLines(const QString& fileName, const QStringList& lines)
     return CsvWriter::WriteFile(fileName, lines);
 }
 
+TKeywordFileLines ReadKeywordLines(const QString& fileName)
+{
+    TKeywordFileLines read;
+    QString text;
+    read.Ok = ReadText(fileName, text, read.Error);
+    if (read.Ok)
+        read.Keywords = KeywordLines(text);
+    return read;
+}
+
 } // namespace KeywordListFile

@@ -59,4 +59,14 @@ QStringList TextLines(const TKeywordRows& rows);
 // it was written.
 bool WriteLines(const QString& fileName, const QStringList& lines);
 
+// A keyword list file read whole: ReadText, then KeywordLines. Every import
+// of a plain list of keywords (the finder's, the project dialogs') reads so.
+struct TKeywordFileLines
+{
+    bool Ok = false;
+    QString Error; // why it could not be read
+    QStringList Keywords;
+};
+TKeywordFileLines ReadKeywordLines(const QString& fileName);
+
 } // namespace KeywordListFile

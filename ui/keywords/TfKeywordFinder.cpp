@@ -528,22 +528,9 @@ void TfKeywordFinder::aImportKeywordsExecute()
     }
     // Read into a list of its own, off the window thread; the current list
     // changes only once the file has been read.
-    struct TRead
-    {
-        bool Ok = false;
-        QString Error;
-        QStringList Keywords;
-    };
     m_reading = true;
     UpdateActions();
-    const TRead read = RunOffThread([fileName] {
-        TRead r;
-        QString text;
-        r.Ok = KeywordListFile::ReadText(fileName, text, r.Error);
-        if (r.Ok)
-            r.Keywords = KeywordListFile::KeywordLines(text);
-        return r;
-    });
+    const auto read = RunOffThread([fileName] { return KeywordListFile::ReadKeywordLines(fileName); });
     m_reading = false;
     if (!read.Ok) {
         ProgramLog::LogFailure(QStringLiteral("Keyword import"), fileName + QStringLiteral(": ") + read.Error);

@@ -2,33 +2,21 @@
 
 #include "base/DialogSeam.h"
 #include "base/MessageDialogs.h"
+#include "base/OffThread.h"
+#include "keywords/KeywordListFile.h"
 #include "model/TBaseProject.h"
 #include "regex/UntRegExp.h"
 #include "seproject/TdClipboardPaste.h"
+#include "util/ProgramLog.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QListWidget>
 #include <QSaveFile>
-#include <QTextStream>
 
 namespace {
 
 const QString kTextFilter = QStringLiteral("Text Files (*.txt)");
-
-QStringList readLines(const QString& fileName, bool& ok)
-{
-    QFile file(fileName);
-    ok = file.open(QIODevice::ReadOnly | QIODevice::Text);
-    if (!ok)
-        return {};
-    QStringList lines;
-    QTextStream in(&file);
-    while (!in.atEnd())
-        lines.append(in.readLine());
-    return lines;
-}
 
 } // namespace
 
@@ -36,9 +24,11 @@ namespace ProjectKeywordList {
 
 QString CleanKeyword(const QString& line)
 {
-    QString keyword = RegExReplace(QStringLiteral("([^A-z0-9.\\ \\-])"), QString(), line.trimmed().toLower());
+    QString keyword = RegExReplace(QStringLiteral("([^A-z0-9.\\ \\-])"), QString(), line.toLower());
     keyword.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1Char(')'));
-    return keyword;
+    // Trimmed last: a removed bullet or quote before a blank would otherwise
+    // leave the blank, storing " running shoes" beside "running shoes".
+    return keyword.trimmed();
 }
 
 void AddKeywords(QListWidget& list, TBaseProject& project, const QStringList& lines)
@@ -73,13 +63,23 @@ QStringList ImportedLines(QWidget* parent)
     chooser.setAcceptMode(QFileDialog::AcceptOpen);
     if (DialogSeam::Exec(chooser) != QDialog::Accepted || chooser.selectedFiles().isEmpty())
         return {};
-    bool ok = false;
-    const QStringList lines = readLines(chooser.selectedFiles().constFirst(), ok);
-    if (!ok)
+    // Read as the keyword finder reads its lists: the same size limit, the
+    // same decoding, and lines ending in CR LF, LF or a lone CR. Off the
+    // window thread, with the dialog disabled meanwhile.
+    const QString fileName = chooser.selectedFiles().constFirst();
+    if (parent)
+        parent->setEnabled(false);
+    const auto read = RunOffThread([&fileName] { return KeywordListFile::ReadKeywordLines(fileName); });
+    if (parent)
+        parent->setEnabled(true);
+    if (!read.Ok) {
+        ProgramLog::LogFailure(QStringLiteral("Keyword import"), fileName + QStringLiteral(": ") + read.Error);
         ShowStopMessageCaption(QStringLiteral("Unable to open that file"),
                                QStringLiteral("Sorry, Quorvane was unable to open that file, please check that it "
-                                              "exists and nothing else is using it."));
-    return lines;
+                                              "exists and nothing else is using it.<br><br>")
+                                   + read.Error.toHtmlEscaped());
+    }
+    return read.Keywords;
 }
 
 void ExportKeywords(QWidget* parent, const QListWidget& list)

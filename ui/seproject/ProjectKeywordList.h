@@ -14,15 +14,17 @@ namespace ProjectKeywordList {
 // The keyword column holds at most this many characters.
 constexpr int MaxKeywordLength = 75;
 
-// Lower-cased, trimmed, only letters, digits, ".", " " and "-" kept.
+// Lower-cased, only letters, digits, ".", " " and "-" kept, then trimmed:
+// a line of nothing but removed characters gives an empty keyword.
 QString CleanKeyword(const QString& line);
 // Cleans each line and adds the new keywords to the project and the list; a
 // keyword longer than the column holds is refused with a message.
 void AddKeywords(QListWidget& list, TBaseProject& project, const QStringList& lines);
 // The lines pasted into the paste dialog; empty when it was cancelled.
 QStringList PastedLines(QWidget* parent);
-// The lines of a text file the user picks; a file that cannot be read is
-// reported and gives no lines.
+// The lines of a text file the user picks, read as the keyword finder reads
+// its lists (size limit, decoding, any line end); a file that cannot be read
+// is reported with the reason, logged, and gives no lines.
 QStringList ImportedLines(QWidget* parent);
 // Writes the list's entries to a text file the user picks, one per line.
 void ExportKeywords(QWidget* parent, const QListWidget& list);

@@ -5,6 +5,7 @@
 #include "base/ProgramRunner.h"
 #include "base/TdMessageBase.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace {
@@ -61,6 +62,17 @@ void DialogRecorder::answerWith(std::function<int(QDialog&)> handler)
 void DialogRecorder::chooseFile(const QString& fileName)
 {
     m_files.push_back(fileName);
+}
+
+void DialogRecorder::pickInFileDialog(const QString& fileName)
+{
+    answerWith([fileName](QDialog& dialog) {
+        auto* chooser = qobject_cast<QFileDialog*>(&dialog);
+        if (!chooser)
+            return int(QDialog::Rejected);
+        chooser->selectFile(fileName);
+        return int(QDialog::Accepted);
+    });
 }
 
 QStringList DialogRecorder::texts() const

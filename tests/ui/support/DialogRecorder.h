@@ -32,6 +32,9 @@ public:
     void answerWith(std::function<int(QDialog&)> handler);
     // The next file chooser returns `fileName`.
     void chooseFile(const QString& fileName);
+    // The next dialog, a file dialog run as a dialog (an import's chooser),
+    // selects `fileName` and is accepted; any other dialog is rejected.
+    void pickInFileDialog(const QString& fileName);
 
     QList<Shown> shown;
     QStringList opened;   // what was handed to the desktop
