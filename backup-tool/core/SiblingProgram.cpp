@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <unistd.h>
 
@@ -24,6 +26,27 @@ bool SiblingProgramExists(const QString& folder, const QString& fileName)
 {
     const QFileInfo info(SiblingProgramPath(folder, fileName));
     return info.isFile() && info.isExecutable();
+}
+
+QString FindProgram(const QString& folder, const QString& fileName, const QStringList& searchPath)
+{
+    if (SiblingProgramExists(folder, fileName))
+        return SiblingProgramPath(folder, fileName);
+    // The build tree's folder of each program of the suite.
+    static const QHash<QString, QString> builtIn{{QStringLiteral("Quorvane"), QStringLiteral("ui")}};
+    const QString name = LinuxProgramName(fileName);
+    const auto built = builtIn.constFind(name);
+    if (built == builtIn.cend())
+        return QString();
+    const QString buildFolder = QDir::cleanPath(folder + QStringLiteral("/../") + *built);
+    if (SiblingProgramExists(buildFolder, name))
+        return SiblingProgramPath(buildFolder, name);
+    return searchPath.isEmpty() ? QString() : QStandardPaths::findExecutable(name, searchPath);
+}
+
+QStringList SystemSearchPath()
+{
+    return qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
 }
 
 bool RunAndWait(const QString& path)

@@ -89,6 +89,8 @@ TfMain::TfMain(TDialogs& dialogs, TToolEnvironment environment, QWidget* parent)
         FEnvironment.Today = [] { return QDate::currentDate(); };
     if (FEnvironment.SettingsFile.isEmpty())
         FEnvironment.SettingsFile = SettingsFilePath();
+    if (!FEnvironment.SearchPath)
+        FEnvironment.SearchPath = SystemSearchPath();
     setObjectName(QStringLiteral("TfMain"));
     setWindowTitle(QStringLiteral("Quorvane Backup Restore Tool"));
     setWindowIcon(QIcon(ToolPicture(64, 2.0)));
@@ -334,11 +336,11 @@ void TfMain::RunOffWindowThread(const std::function<void(TArchiveObserver&)>& jo
 
 bool TfMain::OpenProgram(const QString& fileName, bool wait)
 {
-    if (!SiblingProgramExists(FEnvironment.ProgramFolder, fileName)) {
+    const QString path = FindProgram(FEnvironment.ProgramFolder, fileName, *FEnvironment.SearchPath);
+    if (path.isEmpty()) {
         FDialogs.ShowMessage(this, LinuxProgramName(fileName) + kNotInstalled);
         return false;
     }
-    const QString path = SiblingProgramPath(FEnvironment.ProgramFolder, fileName);
     if (!wait)
         return StartDetached(path);
     const bool wasVisible = isVisible();

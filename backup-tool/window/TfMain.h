@@ -3,9 +3,11 @@
 #include "core/ProcessCheck.h"
 
 #include <QDate>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -18,9 +20,12 @@ class TDialogs;
 struct TToolEnvironment
 {
     TProcessCheck Processes;
-    QString ProgramFolder;        // where Quorvane and Mendrel stand; the tool's own folder when empty
+    QString ProgramFolder;        // where Quorvane and Mendrel are looked for from; the tool's own folder when empty
     std::function<QDate()> Today; // the current date when empty
     QString SettingsFile;         // Quorvane's settings file, found as Quorvane finds it when empty
+    // Where Quorvane is looked for when it is neither beside the tool nor in
+    // the build tree's layout; the PATH when not set.
+    std::optional<QStringList> SearchPath;
 };
 
 // The tool's only window: it shows the two commands and their progress and

@@ -20,6 +20,7 @@
 #include <QMutex>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -124,6 +125,8 @@ private slots:
     void processTableIsMatchedByNameOrFullPath();
     void aRunningProgramIsFoundInTheRealProcessTable();
     void runAndWaitWaitsAndPassesItsOwnPath();
+    void quorvaneIsFoundAsItFindsTheTool_data();
+    void quorvaneIsFoundAsItFindsTheTool();
 
 private:
     QString Scratch(const QString& name) const { return FHome.Scratch() + QLatin1Char('/') + name; }
@@ -584,6 +587,62 @@ void TestStowmereLogic::runAndWaitWaitsAndPassesItsOwnPath()
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(written.readAll()), Scratch(QStringLiteral("Mendrel")) + QStringLiteral("|0"));
     QVERIFY(!RunAndWait(Scratch(QStringLiteral("nothing here"))));
+}
+
+// Folder layouts relative to a scratch root: the tool stands in "tool"
+// folder; the programs written there (executable unless named with "!");
+// "path" is the search path; the program that must be found, or "" for none.
+void TestStowmereLogic::quorvaneIsFoundAsItFindsTheTool_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QStringList>("programs");
+    QTest::addColumn<QStringList>("path");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("installed: both in bin") << "usr/bin" << QStringList{"usr/bin/Quorvane"} << QStringList{}
+                                            << "Quorvane.exe" << "usr/bin/Quorvane";
+    QTest::newRow("build tree") << "build/backup-tool" << QStringList{"build/ui/Quorvane"} << QStringList{}
+                                << "Quorvane.exe" << "build/ui/Quorvane";
+    QTest::newRow("on the PATH") << "tool" << QStringList{"elsewhere/Quorvane"}
+                                 << QStringList{"nothing here", "elsewhere"} << "Quorvane" << "elsewhere/Quorvane";
+    QTest::newRow("beside before the build tree")
+        << "build/backup-tool" << QStringList{"build/backup-tool/Quorvane", "build/ui/Quorvane"} << QStringList{}
+        << "Quorvane.exe" << "build/backup-tool/Quorvane";
+    QTest::newRow("build tree before the PATH")
+        << "build/backup-tool" << QStringList{"build/ui/Quorvane", "elsewhere/Quorvane"} << QStringList{"elsewhere"}
+        << "Quorvane.exe" << "build/ui/Quorvane";
+    QTest::newRow("not executable beside") << "usr/bin" << QStringList{"!usr/bin/Quorvane", "elsewhere/Quorvane"}
+                                           << QStringList{"elsewhere"} << "Quorvane.exe" << "elsewhere/Quorvane";
+    QTest::newRow("nowhere") << "tool" << QStringList{"elsewhere/Quorvane"} << QStringList{} << "Quorvane.exe" << "";
+    QTest::newRow("the updater only beside the tool")
+        << "build/backup-tool" << QStringList{"build/ui/Mendrel", "elsewhere/Mendrel"} << QStringList{"elsewhere"}
+        << "Mendrel.exe" << "";
+}
+
+void TestStowmereLogic::quorvaneIsFoundAsItFindsTheTool()
+{
+    QFETCH(QString, tool);
+    QFETCH(QStringList, programs);
+    QFETCH(QStringList, path);
+    QFETCH(QString, program);
+    QFETCH(QString, found);
+    QTemporaryDir root;
+    const auto at = [&root](const QString& relative) { return root.filePath(relative); };
+    QVERIFY(QDir().mkpath(at(tool)));
+    for (QString p : programs) {
+        const bool executable = !p.startsWith(QLatin1Char('!'));
+        p.remove(QLatin1Char('!'));
+        QVERIFY(QDir().mkpath(QFileInfo(at(p)).absolutePath()));
+        QVERIFY(WriteScript(at(p), "exit 0\n"));
+        if (!executable)
+            QVERIFY(QFile::setPermissions(at(p), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+    QStringList searchPath;
+    for (const QString& folder : path)
+        searchPath << at(folder);
+    const QString result = FindProgram(at(tool), program, searchPath);
+    QCOMPARE(result.isEmpty() ? QString() : QFileInfo(result).canonicalFilePath(),
+             found.isEmpty() ? QString() : QFileInfo(at(found)).canonicalFilePath());
 }
 
 STOWMERE_TEST_MAIN(TestStowmereLogic, QCoreApplication)

@@ -70,6 +70,7 @@ private slots:
     void runningQuorvaneRefusesBackupAndRestore();
     void restoreReplacesTheFolderRunsTheUpdaterAndOffersQuorvane();
     void restoreWithoutUpdaterOrQuorvaneInstalled();
+    void restoreFromTheBuildTreeOpensQuorvaneThere();
     void restoreDeclinedTouchesNothing();
     void hostileArchiveIsRefusedAndSaysWhy();
     void restoreOfAVanishedFolderSaysSo();
@@ -111,8 +112,9 @@ std::unique_ptr<TfMain> TestStowmereWindow::MakeWindow(bool quorvaneRunning, con
     const QString proc = Scratch(QStringLiteral("proc"));
     if (quorvaneRunning)
         WriteFiles(proc, {{QStringLiteral("31337/comm"), "Quorvane\n"}});
+    // No PATH: a Quorvane installed on the machine is never found or started.
     TToolEnvironment environment{TProcessCheck(proc), ProgramFolder(), [] { return QDate(2010, 5, 31); },
-                                 settingsFile};
+                                 settingsFile, QStringList()};
     return std::make_unique<TfMain>(FDialogs, environment);
 }
 
@@ -269,6 +271,27 @@ void TestStowmereWindow::restoreWithoutUpdaterOrQuorvaneInstalled()
     QCOMPARE(SnapshotFolder(FHome.DataFolder()), SnapshotFolder(Scratch(QStringLiteral("last week"))));
     QCOMPARE(FDialogs.Confirmations, (QStringList{kRestoreWarning, kRestoreDone}));
     QCOMPARE(FDialogs.Messages, QStringList{QStringLiteral("Quorvane is not installed. Please try to reinstall Quorvane.")});
+    QVERIFY(!window->isVisible());
+}
+
+// Started from the build tree (the tool in backup-tool/), the tool finds
+// Quorvane where the build put it (ui/), as Quorvane finds the tool.
+void TestStowmereWindow::restoreFromTheBuildTreeOpensQuorvaneThere()
+{
+    const QString archive = BackedUpArchive();
+    const QString started = Scratch(QStringLiteral("quorvane-started"));
+    QVERIFY(QDir().mkpath(Scratch(QStringLiteral("ui"))));
+    QVERIFY(WriteScript(Scratch(QStringLiteral("ui/Quorvane")), "echo yes > '" + QFile::encodeName(started) + "'\n"));
+    auto window = MakeWindow();
+    QVERIFY(window->FormCreate());
+    window->show();
+    FDialogs.FileAnswers << archive;
+    FDialogs.ConfirmAnswers << true << true;
+
+    window->aRestoreExecute();
+    QCOMPARE(FDialogs.Confirmations, (QStringList{kRestoreWarning, kRestoreDone}));
+    QCOMPARE(FDialogs.Messages, QStringList());
+    QTRY_VERIFY(QFileInfo::exists(started));
     QVERIFY(!window->isVisible());
 }
 
