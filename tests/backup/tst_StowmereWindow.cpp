@@ -69,8 +69,8 @@ private slots:
     void backupDoneCanOpenQuorvane();
     void runningQuorvaneRefusesBackupAndRestore();
     void restoreReplacesTheFolderRunsTheUpdaterAndOffersQuorvane();
+    void restoreWithoutUpdaterOrQuorvaneInstalled_data();
     void restoreWithoutUpdaterOrQuorvaneInstalled();
-    void restoreFromTheBuildTreeOpensQuorvaneThere();
     void restoreDeclinedTouchesNothing();
     void hostileArchiveIsRefusedAndSaysWhy();
     void restoreOfAVanishedFolderSaysSo();
@@ -258,9 +258,28 @@ void TestStowmereWindow::restoreReplacesTheFolderRunsTheUpdaterAndOffersQuorvane
     QVERIFY(!window->isVisible());
 }
 
+// After a restore the tool offers Quorvane: not installed anywhere it looks,
+// it says so; started from the build tree (the tool in backup-tool/), it
+// finds Quorvane where the build put it (ui/), as Quorvane finds the tool.
+void TestStowmereWindow::restoreWithoutUpdaterOrQuorvaneInstalled_data()
+{
+    QTest::addColumn<QString>("quorvane");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("not installed") << QString()
+                                   << QStringList{"Quorvane is not installed. Please try to reinstall Quorvane."};
+    QTest::newRow("in the build tree") << QStringLiteral("ui/Quorvane") << QStringList();
+}
+
 void TestStowmereWindow::restoreWithoutUpdaterOrQuorvaneInstalled()
 {
+    QFETCH(QString, quorvane);
+    QFETCH(QStringList, messages);
     const QString archive = BackedUpArchive();
+    const QString started = Scratch(QStringLiteral("quorvane-started"));
+    if (!quorvane.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(Scratch(quorvane)).absolutePath()));
+        QVERIFY(WriteScript(Scratch(quorvane), "echo yes > '" + QFile::encodeName(started) + "'\n"));
+    }
     auto window = MakeWindow();
     QVERIFY(window->FormCreate());
     window->show();
@@ -270,28 +289,9 @@ void TestStowmereWindow::restoreWithoutUpdaterOrQuorvaneInstalled()
     window->aRestoreExecute();
     QCOMPARE(SnapshotFolder(FHome.DataFolder()), SnapshotFolder(Scratch(QStringLiteral("last week"))));
     QCOMPARE(FDialogs.Confirmations, (QStringList{kRestoreWarning, kRestoreDone}));
-    QCOMPARE(FDialogs.Messages, QStringList{QStringLiteral("Quorvane is not installed. Please try to reinstall Quorvane.")});
-    QVERIFY(!window->isVisible());
-}
-
-// Started from the build tree (the tool in backup-tool/), the tool finds
-// Quorvane where the build put it (ui/), as Quorvane finds the tool.
-void TestStowmereWindow::restoreFromTheBuildTreeOpensQuorvaneThere()
-{
-    const QString archive = BackedUpArchive();
-    const QString started = Scratch(QStringLiteral("quorvane-started"));
-    QVERIFY(QDir().mkpath(Scratch(QStringLiteral("ui"))));
-    QVERIFY(WriteScript(Scratch(QStringLiteral("ui/Quorvane")), "echo yes > '" + QFile::encodeName(started) + "'\n"));
-    auto window = MakeWindow();
-    QVERIFY(window->FormCreate());
-    window->show();
-    FDialogs.FileAnswers << archive;
-    FDialogs.ConfirmAnswers << true << true;
-
-    window->aRestoreExecute();
-    QCOMPARE(FDialogs.Confirmations, (QStringList{kRestoreWarning, kRestoreDone}));
-    QCOMPARE(FDialogs.Messages, QStringList());
-    QTRY_VERIFY(QFileInfo::exists(started));
+    QCOMPARE(FDialogs.Messages, messages);
+    if (!quorvane.isEmpty())
+        QTRY_VERIFY(QFileInfo::exists(started));
     QVERIFY(!window->isVisible());
 }
 
