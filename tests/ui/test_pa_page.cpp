@@ -15,6 +15,7 @@
 #include "util/UntGlobal.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -370,6 +371,65 @@ private slots:
                                                 QStringLiteral("B"), QStringLiteral("A+")}));
         QCOMPARE(QSet<QString>(sorted.begin() + 6, sorted.end()),
                  (QSet<QString>{QStringLiteral("Page error 404"), QStringLiteral("No phrase entered")}));
+    }
+
+    // Sorting by any column, either way, leaves the empty entry row last,
+    // where the next page is typed.
+    void theEntryRowStaysLastWhenSorted_data()
+    {
+        QTest::addColumn<int>("sortColumn");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("score ascending") << 2 << 1;
+        QTest::newRow("score descending") << 2 << 2;
+        QTest::newRow("page ascending") << 0 << 1;
+        QTest::newRow("keyword descending") << 1 << 2;
+    }
+    void theEntryRowStaysLastWhenSorted()
+    {
+        QFETCH(int, sortColumn);
+        QFETCH(int, clicks);
+        PageProjectFile::TGrid grid;
+        grid.Rows = {{QStringLiteral("http://s.test/b"), QStringLiteral("blue"), QStringLiteral("B")},
+                     {QStringLiteral("http://s.test/a"), QStringLiteral("red"), QString()},
+                     {QStringLiteral("http://s.test/c"), QStringLiteral("green"), QStringLiteral("A+")},
+                     {}};
+        {
+            TfPageAnalysis saving(settings);
+            QVERIFY(PageProjectFile::Save(saving.PageAnalysisFolder() + QStringLiteral("entry.dat"), grid, nullptr));
+        }
+        TfPageAnalysis page(settings);
+        auto* list = named<QComboBox>(page, "cbAnalysisProjects");
+        list->setCurrentIndex(list->findText(QStringLiteral("entry")));
+        trigger(page, "aLoadProject");
+        auto* view = named<QTableView>(page, "sgPagesKeywords");
+        page.resize(1366, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QCOMPARE(view->model()->rowCount(), 4);
+        QHeaderView* header = view->horizontalHeader();
+        for (int i = 0; i < clicks; ++i)
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(sortColumn) + 10, header->height() / 2));
+        const QStringList pages = column(page, 0);
+        QCOMPARE(pages.size(), 4);
+        QCOMPARE(pages.last(), QString());
+        QCOMPARE(column(page, 1).last(), QString());
+        QCOMPARE(QSet<QString>(pages.begin(), pages.end() - 1),
+                 (QSet<QString>{QStringLiteral("http://s.test/a"), QStringLiteral("http://s.test/b"),
+                                QStringLiteral("http://s.test/c")}));
+
+        // Typing into the last row still adds the next entry row below it.
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(3, 0));
+        QTest::keyClick(view, Qt::Key_F2);
+        // The editor of that cell is where the keyboard is now.
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor && view->isAncestorOf(editor));
+        QTest::keyClicks(editor, QStringLiteral("s.test/d"));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QTRY_COMPARE(cell(page, 3, 0), QStringLiteral("http://s.test/d"));
+        QCOMPARE(view->model()->rowCount(), 5);
+        QCOMPARE(cell(page, 4, 0), QString());
     }
 
     void theDeleteKeyRules()
