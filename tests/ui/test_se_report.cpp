@@ -8,8 +8,10 @@
 #include "test_se_report_support.h"
 
 #include "engines/EngineAddresses.h"
+#include "base/DialogFolders.h"
 #include "help/TBrowserView.h"
 #include "model/ProjectDateText.h"
+#include "seproject/PrintSupport.h"
 #include "seproject/SEGraph.h"
 #include "seproject/SEReportBuilder.h"
 #include "util/ServiceAddresses.h"
@@ -23,6 +25,7 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -448,6 +451,48 @@ private slots:
         rec.chooseFile(dir.filePath(QStringLiteral("missing/") + name));
         RunMenuEntry(shop.host.report, "aSaveGraph");
         QCOMPARE(rec.captions().value(1), QStringLiteral("Uh oh.."));
+    }
+
+    // Save and print choosers open in the folder last chosen in this run,
+    // before that in the documents folder (else home), never in the
+    // process's working folder.
+    void choosersStartInTheFolderLastUsed()
+    {
+        DialogFolders::Forget();
+        QTemporaryDir work;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(work.path()));
+        Shop shop;
+        QVERIFY(RunCheck(shop.host));
+        shop.host.window.show();
+        DialogRecorder rec;
+        rec.answerWith(ChooseInSettings({QStringLiteral("shoes")}));
+        QTRY_VERIFY(Child<QPushButton>(shop.host.report, "bGraph")->isEnabled());
+        QTest::mouseClick(Child<QPushButton>(shop.host.report, "bGraph"), Qt::LeftButton);
+        QTemporaryDir chosen;
+        rec.chooseFile(chosen.filePath(QStringLiteral("graph.png")));
+        RunMenuEntry(shop.host.report, "aSaveGraph");
+        QVERIFY(QFile::exists(chosen.filePath(QStringLiteral("graph.png"))));
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString first = QFileInfo::exists(documents) ? documents : QDir::homePath();
+        QCOMPARE(rec.chooserPaths.value(0), QDir(first).filePath(QStringLiteral("graph.png")));
+        QVERIFY(!rec.chooserPaths.value(0).startsWith(work.path()));
+
+        // The report's save and print, and the positions export, open where the graph went.
+        rec.answerWith(ChooseInSettings({QStringLiteral("shoes")}));
+        QTest::mouseClick(Child<QToolButton>(shop.host.report, "btnOptions"), Qt::LeftButton);
+        QTRY_VERIFY(Child<QAction>(shop.host.report, "aSaveReport")->isEnabled());
+        RunMenuEntry(shop.host.report, "aSaveReport");
+        QCOMPARE(rec.chooserPaths.value(1), chosen.filePath(QStringLiteral("report.html")));
+        int next = 2;
+        if (!PrintSupport::HasPrinter()) {
+            RunMenuEntry(shop.host.report, "aPrintReport");
+            QCOMPARE(rec.chooserPaths.value(next++), chosen.filePath(QStringLiteral("report.pdf")));
+        }
+        QTest::mouseClick(Child<QPushButton>(shop.host.positions, "btnExportasCSV"), Qt::LeftButton);
+        QCOMPARE(rec.chooserPaths.value(next), chosen.filePath(QStringLiteral("Postitions.csv")));
+        QVERIFY(QDir::setCurrent(before));
+        DialogFolders::Forget();
     }
 
     void generateShowAndSaveTheReport()

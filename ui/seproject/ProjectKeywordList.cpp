@@ -1,12 +1,12 @@
 #include "seproject/ProjectKeywordList.h"
 
+#include "base/DialogFolders.h"
 #include "base/DialogSeam.h"
 #include "base/MessageDialogs.h"
 #include "model/TBaseProject.h"
 #include "regex/UntRegExp.h"
 #include "seproject/TdClipboardPaste.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QListWidget>
@@ -68,11 +68,12 @@ QStringList PastedLines(QWidget* parent)
 
 QStringList ImportedLines(QWidget* parent)
 {
-    QFileDialog chooser(parent, QStringLiteral("Import Keywords"), QDir::homePath(), kTextFilter);
+    QFileDialog chooser(parent, QStringLiteral("Import Keywords"), DialogFolders::StartFolder(), kTextFilter);
     chooser.setFileMode(QFileDialog::ExistingFile);
     chooser.setAcceptMode(QFileDialog::AcceptOpen);
     if (DialogSeam::Exec(chooser) != QDialog::Accepted || chooser.selectedFiles().isEmpty())
         return {};
+    DialogFolders::Remember(chooser.selectedFiles().constFirst());
     bool ok = false;
     const QStringList lines = readLines(chooser.selectedFiles().constFirst(), ok);
     if (!ok)
