@@ -34,6 +34,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <memory>
+
 namespace {
 
 QString cell(const TfPageAnalysis& page, int row, int column)
@@ -78,6 +80,32 @@ void trigger(TfPageAnalysis& page, const char* action)
     auto* a = named<QAction>(page, action);
     QVERIFY2(a->isEnabled(), action);
     a->trigger();
+}
+
+// A grid saved as a project file, then opened as the user does: a new page
+// lists it, it is chosen and "Load Project" run; the page is shown.
+std::unique_ptr<TfPageAnalysis> openSavedGrid(TAppSettings& settings, const QString& name,
+                                              const PageProjectFile::TGrid& grid)
+{
+    {
+        TfPageAnalysis saving(settings);
+        if (!PageProjectFile::Save(saving.PageAnalysisFolder() + name + QStringLiteral(".dat"), grid, nullptr))
+            return nullptr;
+    }
+    auto page = std::make_unique<TfPageAnalysis>(settings);
+    auto* list = named<QComboBox>(*page, "cbAnalysisProjects");
+    list->setCurrentIndex(list->findText(name));
+    trigger(*page, "aLoadProject");
+    page->resize(1366, 700);
+    page->show();
+    return page;
+}
+
+void clickHeader(TfPageAnalysis& page, int column)
+{
+    QHeaderView* header = named<QTableView>(page, "sgPagesKeywords")->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
 }
 
 QByteArray readAll(const QString& path)
@@ -354,18 +382,10 @@ private slots:
                                  QStringLiteral("No phrase entered"), QStringLiteral("E")};
         for (int i = 0; i < scores.size(); ++i)
             grid.Rows.append({QStringLiteral("http://s.test/%1").arg(i), {}, scores.at(i)});
-        TfPageAnalysis page(settings);
-        QVERIFY(PageProjectFile::Save(page.PageAnalysisFolder() + QStringLiteral("sorted.dat"), grid, nullptr));
-        TfPageAnalysis loaded(settings);
-        auto* list = named<QComboBox>(loaded, "cbAnalysisProjects");
-        list->setCurrentIndex(list->findText(QStringLiteral("sorted")));
-        trigger(loaded, "aLoadProject");
-        auto* view = named<QTableView>(loaded, "sgPagesKeywords");
-        loaded.resize(1366, 700);
-        loaded.show();
-        QHeaderView* header = view->horizontalHeader();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(2) + 10, header->height() / 2));
+        const auto opened = openSavedGrid(settings, QStringLiteral("sorted"), grid);
+        QVERIFY(opened);
+        TfPageAnalysis& loaded = *opened;
+        clickHeader(loaded, 2);
         const QStringList sorted = column(loaded, 2);
         QCOMPARE(sorted.mid(0, 6), (QStringList{QString(), QStringLiteral("F"), QStringLiteral("E"), QStringLiteral("C+"),
                                                 QStringLiteral("B"), QStringLiteral("A+")}));
@@ -393,23 +413,14 @@ private slots:
                      {QStringLiteral("http://s.test/a"), QStringLiteral("red"), QString()},
                      {QStringLiteral("http://s.test/c"), QStringLiteral("green"), QStringLiteral("A+")},
                      {}};
-        {
-            TfPageAnalysis saving(settings);
-            QVERIFY(PageProjectFile::Save(saving.PageAnalysisFolder() + QStringLiteral("entry.dat"), grid, nullptr));
-        }
-        TfPageAnalysis page(settings);
-        auto* list = named<QComboBox>(page, "cbAnalysisProjects");
-        list->setCurrentIndex(list->findText(QStringLiteral("entry")));
-        trigger(page, "aLoadProject");
+        const auto opened = openSavedGrid(settings, QStringLiteral("entry"), grid);
+        QVERIFY(opened);
+        TfPageAnalysis& page = *opened;
         auto* view = named<QTableView>(page, "sgPagesKeywords");
-        page.resize(1366, 700);
-        page.show();
         QVERIFY(QTest::qWaitForWindowActive(&page));
         QCOMPARE(view->model()->rowCount(), 4);
-        QHeaderView* header = view->horizontalHeader();
         for (int i = 0; i < clicks; ++i)
-            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                              QPoint(header->sectionViewportPosition(sortColumn) + 10, header->height() / 2));
+            clickHeader(page, sortColumn);
         const QStringList pages = column(page, 0);
         QCOMPARE(pages.size(), 4);
         QCOMPARE(pages.last(), QString());

@@ -80,6 +80,15 @@ struct Shop
     }
     ~Shop() { ServiceAddresses::clearOverrides(); }
 
+    // "Generate Graph" clicked with these keywords chosen in its dialog.
+    void MakeGraph(DialogRecorder& rec, const QStringList& keywords)
+    {
+        host.window.show();
+        rec.answerWith(ChooseInSettings(keywords));
+        QTRY_VERIFY(Child<QPushButton>(host.report, "bGraph")->isEnabled());
+        QTest::mouseClick(Child<QPushButton>(host.report, "bGraph"), Qt::LeftButton);
+    }
+
     // Three checks, `apart` seconds from one start to the next.
     bool RunChecks(qint64 apart = 24 * 3600)
     {
@@ -357,11 +366,8 @@ private slots:
     {
         Shop shop;
         QVERIFY(shop.RunChecks());
-        shop.host.window.show();
         DialogRecorder rec;
-        rec.answerWith(ChooseInSettings({QStringLiteral("shoes"), QStringLiteral("boots")}));
-        QTRY_VERIFY(Child<QPushButton>(shop.host.report, "bGraph")->isEnabled());
-        Child<QPushButton>(shop.host.report, "bGraph")->click();
+        shop.MakeGraph(rec, {QStringLiteral("shoes"), QStringLiteral("boots")});
         QCOMPARE(rec.shown.size(), 1);
         QCOMPARE(Child<QStackedWidget>(shop.host.report, "pcReports")->currentIndex(), int(TfSEReport::pgGraph));
         QChart* chart = Child<QChartView>(shop.host.report, "chartView")->chart();
@@ -395,11 +401,8 @@ private slots:
         shop.failSecondCheck = false;
         QVERIFY(shop.RunChecks(120));
         shop.host.window.resize(1366, 768);
-        shop.host.window.show();
         DialogRecorder rec;
-        rec.answerWith(ChooseInSettings({QStringLiteral("shoes"), QStringLiteral("boots")}));
-        QTRY_VERIFY(Child<QPushButton>(shop.host.report, "bGraph")->isEnabled());
-        QTest::mouseClick(Child<QPushButton>(shop.host.report, "bGraph"), Qt::LeftButton);
+        shop.MakeGraph(rec, {QStringLiteral("shoes"), QStringLiteral("boots")});
         QCOMPARE(Child<QStackedWidget>(shop.host.report, "pcReports")->currentIndex(), int(TfSEReport::pgGraph));
         QChart* chart = Child<QChartView>(shop.host.report, "chartView")->chart();
         QCOMPARE(chart->title(), QStringLiteral("Keywords filtered by www.mysite.com and Google"));
@@ -436,11 +439,8 @@ private slots:
         QFETCH(QByteArray, magic);
         Shop shop;
         QVERIFY(RunCheck(shop.host));
-        shop.host.window.show();
         DialogRecorder rec;
-        rec.answerWith(ChooseInSettings({QStringLiteral("shoes")}));
-        QTRY_VERIFY(Child<QPushButton>(shop.host.report, "bGraph")->isEnabled());
-        Child<QPushButton>(shop.host.report, "bGraph")->click();
+        shop.MakeGraph(rec, {QStringLiteral("shoes")});
         QTemporaryDir dir;
         const QString file = dir.filePath(name);
         rec.chooseFile(file);
@@ -464,11 +464,8 @@ private slots:
         QVERIFY(QDir::setCurrent(work.path()));
         Shop shop;
         QVERIFY(RunCheck(shop.host));
-        shop.host.window.show();
         DialogRecorder rec;
-        rec.answerWith(ChooseInSettings({QStringLiteral("shoes")}));
-        QTRY_VERIFY(Child<QPushButton>(shop.host.report, "bGraph")->isEnabled());
-        QTest::mouseClick(Child<QPushButton>(shop.host.report, "bGraph"), Qt::LeftButton);
+        shop.MakeGraph(rec, {QStringLiteral("shoes")});
         QTemporaryDir chosen;
         rec.chooseFile(chosen.filePath(QStringLiteral("graph.png")));
         RunMenuEntry(shop.host.report, "aSaveGraph");

@@ -56,8 +56,9 @@ QString CheckLabel(const QDateTime& when)
 {
     const QLocale locale;
     // The zone adds nothing here: every check is on this machine's clock.
+    static const QRegularExpression zone(QStringLiteral("\\s*t+"));
     QString time = locale.timeFormat(QLocale::LongFormat);
-    time.remove(QRegularExpression(QStringLiteral("\\s*t+")));
+    time.remove(zone);
     return locale.toString(when, locale.dateFormat(QLocale::ShortFormat)) + QStringLiteral("<br>")
            + locale.toString(when, time.trimmed());
 }
