@@ -12,6 +12,7 @@ PACKAGES=(
   libzip-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   fonts-dejavu-core xvfb xauth
+  poppler-utils
 )
 
 # One dpkg-query for the whole list; a package it does not know is simply

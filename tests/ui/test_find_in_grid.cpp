@@ -4,6 +4,7 @@
 #include "DialogRecorder.h"
 #include "FindNamed.h"
 #include "FixtureServer.h"
+#include "MainWindowClicks.h"
 #include "base/MakerSite.h"
 #include "main/TGridFinder.h"
 #include "main/TdFindInGrid.h"
@@ -13,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
@@ -145,6 +147,53 @@ private slots:
         ok->click();
         QCOMPARE(dialogs.texts().last(), QStringLiteral("Could not find text"));
         ToolPages::ResetToBuiltIn();
+    }
+
+    // Every page the main window lists for the find dialog gives it its own
+    // results grid; the page is reached through its tabs and Ctrl+F pressed.
+    void ctrlFFindsTheGridOfEveryListedPage_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<int>("subPage");
+        const auto se = int(TMainPage::SE);
+        const auto ppc = int(TMainPage::PPC);
+        QTest::newRow("Position / Ranking") << se << 0;
+        QTest::newRow("Top sites for keywords") << se << 1;
+        QTest::newRow("Backlinks to site") << se << 2;
+        QTest::newRow("Keywords / Details") << ppc << 0;
+        QTest::newRow("PPC top sites") << ppc << 1;
+        QTest::newRow("Most popular keywords") << ppc << 2;
+        QTest::newRow("Websites keyword list") << ppc << 3;
+    }
+    void ctrlFFindsTheGridOfEveryListedPage()
+    {
+        QFETCH(int, section);
+        QFETCH(int, subPage);
+        FixtureServer server;
+        ServiceAddresses::setOverride(MakerSite::kProductSite.key, server.baseUrl());
+        auto store = SettingsStore::open();
+        store->setValue(QStringLiteral("CheckUpdates"), 0);
+        for (const char* topic : {"seotools", "ppcanalysistools"})
+            store->setValue(QStringLiteral("FirstRun/") + QLatin1String(topic), 1);
+        store->sync();
+        ToolPages::ResetToBuiltIn();
+        TfMain main;
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QWidget* frame = main.ToolFrame(TMainPage(section), subPage);
+        QVERIFY(frame);
+        ClickToToolPage(main, section == int(TMainPage::SE) ? QStringLiteral("Search Engine Tools")
+                                                        : QStringLiteral("PPC Analysis"),
+                    frame);
+        QTest::keyClick(&main, Qt::Key_F, Qt::ControlModifier);
+        TdFindInGrid* find = main.FindInGridDialog();
+        QVERIFY2(find && find->isVisible(), "Ctrl+F opened no find dialog");
+        QVERIFY(find->Grid());
+        QCOMPARE(find->Grid()->objectName(), QStringLiteral("sgResults"));
+        QVERIFY(frame->isAncestorOf(find->Grid()));
+        find->close();
+        ServiceAddresses::clearOverrides();
     }
 };
 

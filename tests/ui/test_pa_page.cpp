@@ -15,6 +15,7 @@
 #include "util/UntGlobal.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -32,6 +33,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <memory>
 
 namespace {
 
@@ -77,6 +80,32 @@ void trigger(TfPageAnalysis& page, const char* action)
     auto* a = named<QAction>(page, action);
     QVERIFY2(a->isEnabled(), action);
     a->trigger();
+}
+
+// A grid saved as a project file, then opened as the user does: a new page
+// lists it, it is chosen and "Load Project" run; the page is shown.
+std::unique_ptr<TfPageAnalysis> openSavedGrid(TAppSettings& settings, const QString& name,
+                                              const PageProjectFile::TGrid& grid)
+{
+    {
+        TfPageAnalysis saving(settings);
+        if (!PageProjectFile::Save(saving.PageAnalysisFolder() + name + QStringLiteral(".dat"), grid, nullptr))
+            return nullptr;
+    }
+    auto page = std::make_unique<TfPageAnalysis>(settings);
+    auto* list = named<QComboBox>(*page, "cbAnalysisProjects");
+    list->setCurrentIndex(list->findText(name));
+    trigger(*page, "aLoadProject");
+    page->resize(1366, 700);
+    page->show();
+    return page;
+}
+
+void clickHeader(TfPageAnalysis& page, int column)
+{
+    QHeaderView* header = named<QTableView>(page, "sgPagesKeywords")->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
 }
 
 QByteArray readAll(const QString& path)
@@ -367,23 +396,65 @@ private slots:
                                  QStringLiteral("No phrase entered"), QStringLiteral("E")};
         for (int i = 0; i < scores.size(); ++i)
             grid.Rows.append({QStringLiteral("http://s.test/%1").arg(i), {}, scores.at(i)});
-        TfPageAnalysis page(settings);
-        QVERIFY(PageProjectFile::Save(page.PageAnalysisFolder() + QStringLiteral("sorted.dat"), grid, nullptr));
-        TfPageAnalysis loaded(settings);
-        auto* list = named<QComboBox>(loaded, "cbAnalysisProjects");
-        list->setCurrentIndex(list->findText(QStringLiteral("sorted")));
-        trigger(loaded, "aLoadProject");
-        auto* view = named<QTableView>(loaded, "sgPagesKeywords");
-        loaded.resize(1366, 700);
-        loaded.show();
-        QHeaderView* header = view->horizontalHeader();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(2) + 10, header->height() / 2));
+        const auto opened = openSavedGrid(settings, QStringLiteral("sorted"), grid);
+        QVERIFY(opened);
+        TfPageAnalysis& loaded = *opened;
+        clickHeader(loaded, 2);
         const QStringList sorted = column(loaded, 2);
         QCOMPARE(sorted.mid(0, 6), (QStringList{QString(), QStringLiteral("F"), QStringLiteral("E"), QStringLiteral("C+"),
                                                 QStringLiteral("B"), QStringLiteral("A+")}));
         QCOMPARE(QSet<QString>(sorted.begin() + 6, sorted.end()),
                  (QSet<QString>{QStringLiteral("Page error 404"), QStringLiteral("No phrase entered")}));
+    }
+
+    // Sorting by any column, either way, leaves the empty entry row last,
+    // where the next page is typed.
+    void theEntryRowStaysLastWhenSorted_data()
+    {
+        QTest::addColumn<int>("sortColumn");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("score ascending") << 2 << 1;
+        QTest::newRow("score descending") << 2 << 2;
+        QTest::newRow("page ascending") << 0 << 1;
+        QTest::newRow("keyword descending") << 1 << 2;
+    }
+    void theEntryRowStaysLastWhenSorted()
+    {
+        QFETCH(int, sortColumn);
+        QFETCH(int, clicks);
+        PageProjectFile::TGrid grid;
+        grid.Rows = {{QStringLiteral("http://s.test/b"), QStringLiteral("blue"), QStringLiteral("B")},
+                     {QStringLiteral("http://s.test/a"), QStringLiteral("red"), QString()},
+                     {QStringLiteral("http://s.test/c"), QStringLiteral("green"), QStringLiteral("A+")},
+                     {}};
+        const auto opened = openSavedGrid(settings, QStringLiteral("entry"), grid);
+        QVERIFY(opened);
+        TfPageAnalysis& page = *opened;
+        auto* view = named<QTableView>(page, "sgPagesKeywords");
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QCOMPARE(view->model()->rowCount(), 4);
+        for (int i = 0; i < clicks; ++i)
+            clickHeader(page, sortColumn);
+        const QStringList pages = column(page, 0);
+        QCOMPARE(pages.size(), 4);
+        QCOMPARE(pages.last(), QString());
+        QCOMPARE(column(page, 1).last(), QString());
+        QCOMPARE(QSet<QString>(pages.begin(), pages.end() - 1),
+                 (QSet<QString>{QStringLiteral("http://s.test/a"), QStringLiteral("http://s.test/b"),
+                                QStringLiteral("http://s.test/c")}));
+
+        // Typing into the last row still adds the next entry row below it.
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(3, 0));
+        QTest::keyClick(view, Qt::Key_F2);
+        // The editor of that cell is where the keyboard is now.
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor && view->isAncestorOf(editor));
+        QTest::keyClicks(editor, QStringLiteral("s.test/d"));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QTRY_COMPARE(cell(page, 3, 0), QStringLiteral("http://s.test/d"));
+        QCOMPARE(view->model()->rowCount(), 5);
+        QCOMPARE(cell(page, 4, 0), QString());
     }
 
     void theDeleteKeyRules()

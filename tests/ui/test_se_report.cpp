@@ -8,8 +8,10 @@
 #include "test_se_report_support.h"
 
 #include "engines/EngineAddresses.h"
+#include "base/DialogFolders.h"
 #include "help/TBrowserView.h"
 #include "model/ProjectDateText.h"
+#include "seproject/PrintSupport.h"
 #include "seproject/SEGraph.h"
 #include "seproject/SEReportBuilder.h"
 #include "util/ServiceAddresses.h"
@@ -17,12 +19,13 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
-#include <QDateTimeAxis>
+#include <QCategoryAxis>
 #include <QDir>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -54,13 +57,15 @@ struct Shop
     SEPagesHost host;
     int id = 0;
     int run = 0;
+    bool failSecondCheck = true;
+    QList<QDateTime> checkTimes;
 
     Shop()
     {
         clock.setNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
         ServiceAddresses::setOverride(EngineAddresses::GoogleHost.key, server.baseUrl());
         server.setFallback([this](const RecordedRequest& r) {
-            if (run == 1)
+            if (run == 1 && failSecondCheck)
                 return Reply::statusOnly(500);
             std::vector<std::string> urls{"http://rival.com/", "http://other.com/", "http://more.com/", "http://x.com/"};
             const int rank = r.param("q") == "shoes" ? 4 - run : (run == 2 ? 0 : 2);
@@ -75,12 +80,24 @@ struct Shop
     }
     ~Shop() { ServiceAddresses::clearOverrides(); }
 
-    bool RunChecks()
+    // "Generate Graph" clicked with these keywords chosen in its dialog.
+    void MakeGraph(DialogRecorder& rec, const QStringList& keywords)
+    {
+        host.window.show();
+        rec.answerWith(ChooseInSettings(keywords));
+        QTRY_VERIFY(Child<QPushButton>(host.report, "bGraph")->isEnabled());
+        QTest::mouseClick(Child<QPushButton>(host.report, "bGraph"), Qt::LeftButton);
+    }
+
+    // Three checks, `apart` seconds from one start to the next.
+    bool RunChecks(qint64 apart = 24 * 3600)
     {
         for (run = 0; run < 3; ++run) {
+            const QDateTime start = clock.currentDateTime();
+            checkTimes.append(start);
             if (!RunCheck(host))
                 return false;
-            clock.setNow(clock.currentDateTime().addDays(1));
+            clock.setNow(start.addSecs(apart));
         }
         return true;
     }
@@ -202,32 +219,36 @@ private slots:
         QVERIFY(ReadAll(dir.filePath("se_page.html")).contains("%%bestrank%%"));
     }
 
-    // Newest check first, as the graph query lists them.
+    // Newest check first, as the graph query lists them. A point's x is its
+    // check's place on the check axis, which lists only the checks with data.
     void graphPoints_data()
     {
         QTest::addColumn<QList<int>>("ranks");
         QTest::addColumn<QList<int>>("emptyChecks");
+        QTest::addColumn<QList<int>>("axisChecks");
         QTest::addColumn<Segments>("segments");
-        QTest::newRow("not found is a gap") << QList<int>{3, 0, 2, 1} << QList<int>{}
+        QTest::newRow("not found is a gap") << QList<int>{3, 0, 2, 1} << QList<int>{} << QList<int>{0, 1, 2, 3}
                                             << Segments{{{0, 1}, {1, 2}}, {{3, 3}}};
-        QTest::newRow("no row is no point") << QList<int>{3, -1, 2, 1} << QList<int>{}
-                                            << Segments{{{0, 1}, {1, 2}, {3, 3}}};
+        QTest::newRow("no row is no point") << QList<int>{3, -1, 2, 1} << QList<int>{} << QList<int>{0, 1, 3}
+                                            << Segments{{{0, 1}, {1, 2}, {2, 3}}};
         QTest::newRow("a check that stored nothing is no point")
-            << QList<int>{3, 0, 2, 1} << QList<int>{2} << Segments{{{0, 1}, {1, 2}, {3, 3}}};
-        QTest::newRow("an empty check beside a gap") << QList<int>{3, 0, 0, 1} << QList<int>{2}
-                                                     << Segments{{{0, 1}}, {{3, 3}}};
-        QTest::newRow("never ranked keeps its legend") << QList<int>{0, 0} << QList<int>{} << Segments{{}};
+            << QList<int>{3, 0, 2, 1} << QList<int>{2} << QList<int>{0, 1, 3} << Segments{{{0, 1}, {1, 2}, {2, 3}}};
+        QTest::newRow("an empty check beside a gap") << QList<int>{3, 0, 0, 1} << QList<int>{2} << QList<int>{0, 1, 3}
+                                                     << Segments{{{0, 1}}, {{2, 3}}};
+        QTest::newRow("never ranked keeps its legend") << QList<int>{0, 0} << QList<int>{} << QList<int>{0, 1}
+                                                       << Segments{{}};
     }
     void graphPoints()
     {
         QFETCH(QList<int>, ranks);
         QFETCH(QList<int>, emptyChecks);
+        QFETCH(QList<int>, axisChecks);
         QFETCH(Segments, segments);
         auto* chart = new QChart;
         QChartView view(chart);
         TGraphResults results;
-        results.Caption = QStringLiteral("caption");
-        TSeriesResults line{QStringLiteral("www.mysite.com"), {}};
+        results.Caption = QStringLiteral("Keywords filtered by www.mysite.com and Google");
+        TSeriesResults line{QStringLiteral("shoes"), {}};
         for (int i = 0; i < ranks.size(); ++i) {
             const QDateTime when = checkTime(int(ranks.size()) - 1 - i);
             line.Points.append({ranks[i], GraphDateText(when), when});
@@ -244,22 +265,55 @@ private slots:
         QCOMPARE(series.size(), segments.size());
         for (int i = 0; i < segments.size(); ++i) {
             QList<QPointF> expected;
-            for (const auto& [check, rank] : segments[i])
-                expected.append({double(checkTime(check).toMSecsSinceEpoch()), double(rank)});
+            for (const auto& [place, rank] : segments[i])
+                expected.append({double(place), double(rank)});
             QCOMPARE(qobject_cast<QLineSeries*>(series[i])->points(), expected);
         }
         int visibleMarkers = 0;
         for (QLegendMarker* m : chart->legend()->markers())
             visibleMarkers += m->isVisible() ? 1 : 0;
         QCOMPARE(visibleMarkers, 1);
-        // Rank 1 at the top; dates on a time axis in the locale's short date.
+        // Rank 1 at the top; one labelled place per check, oldest first; the caption shown.
         auto* rankAxis = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
         QVERIFY(rankAxis && rankAxis->isReverse());
         QVERIFY(rankAxis->min() < 1);
-        auto* dateAxis = qobject_cast<QDateTimeAxis*>(chart->axes(Qt::Horizontal).value(0));
-        QVERIFY(dateAxis);
-        QCOMPARE(dateAxis->format(), QLocale().dateFormat(QLocale::ShortFormat));
-        QVERIFY(dateAxis->min() < checkTime(0) && dateAxis->max() > checkTime(int(ranks.size()) - 1));
+        auto* checkAxis = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+        QVERIFY(checkAxis);
+        QStringList labels;
+        for (int n : axisChecks)
+            labels << SEGraph::CheckLabel(checkTime(n));
+        QCOMPARE(checkAxis->categoriesLabels(), labels);
+        for (int i = 0; i < labels.size(); ++i)
+            QCOMPARE(checkAxis->endValue(labels[i]), double(i));
+        QVERIFY(checkAxis->min() < 0 && checkAxis->max() > labels.size() - 1);
+        QCOMPARE(chart->title(), results.Caption);
+    }
+
+    // Checks minutes apart (even within one second) keep places of their own,
+    // each labelled with its own date and time.
+    void checksMinutesApartAreApart()
+    {
+        const QDateTime first(QDate(2026, 12, 17), QTime(6, 12, 36));
+        const QList<QDateTime> times{first, first.addSecs(98), first.addSecs(98).addMSecs(400)};
+        TGraphResults results;
+        TSeriesResults line{QStringLiteral("shoes"), {}};
+        for (qsizetype i = times.size() - 1; i >= 0; --i)
+            line.Points.append({int(i) + 1, GraphDateText(times[i]), times[i]});
+        results.Series.append(line);
+        auto* chart = new QChart;
+        QChartView view(chart);
+        SEGraph::Fill(chart, results);
+        auto* checkAxis = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+        QVERIFY(checkAxis);
+        const QStringList labels = checkAxis->categoriesLabels();
+        QCOMPARE(labels.size(), 3);
+        QVERIFY2(labels[0].contains(QStringLiteral("06:12:36")) || labels[0].contains(QStringLiteral("6:12:36")),
+                 qPrintable(labels[0]));
+        QVERIFY2(labels[1].contains(QStringLiteral("6:14:14")), qPrintable(labels[1]));
+        QVERIFY(labels[2].startsWith(labels[1]));
+        QVERIFY(labels[0].contains(QLocale().toString(first.date(), QLocale::ShortFormat)));
+        QCOMPARE(qobject_cast<QLineSeries*>(chart->series().value(0))->points(),
+                 (QList<QPointF>{{0, 1}, {1, 2}, {2, 3}}));
     }
 
     void checkTimeReadsTheQueryText()
@@ -312,11 +366,8 @@ private slots:
     {
         Shop shop;
         QVERIFY(shop.RunChecks());
-        shop.host.window.show();
         DialogRecorder rec;
-        rec.answerWith(ChooseInSettings({QStringLiteral("shoes"), QStringLiteral("boots")}));
-        QTRY_VERIFY(Child<QPushButton>(shop.host.report, "bGraph")->isEnabled());
-        Child<QPushButton>(shop.host.report, "bGraph")->click();
+        shop.MakeGraph(rec, {QStringLiteral("shoes"), QStringLiteral("boots")});
         QCOMPARE(rec.shown.size(), 1);
         QCOMPARE(Child<QStackedWidget>(shop.host.report, "pcReports")->currentIndex(), int(TfSEReport::pgGraph));
         QChart* chart = Child<QChartView>(shop.host.report, "chartView")->chart();
@@ -330,12 +381,46 @@ private slots:
         QCOMPARE(lines.value(QStringLiteral("shoes")).value(0).y(), 4.0);
         QCOMPARE(lines.value(QStringLiteral("shoes")).value(1).y(), 2.0);
         QCOMPARE(lines.value(QStringLiteral("boots")).size(), 1);
-        const qint64 firstToThird = qint64(lines.value(QStringLiteral("shoes")).value(1).x()
-                                           - lines.value(QStringLiteral("shoes")).value(0).x());
-        // The line spans from the first check to the third (the fake clock
-        // moves on by the seconds the searches wait).
-        QVERIFY(qAbs(firstToThird - qint64(2) * 24 * 3600 * 1000) < 60 * 1000);
+        // The line runs from the first check to the third, the next place on
+        // the check axis: the failed check has none.
+        QCOMPARE(lines.value(QStringLiteral("shoes")).value(0).x(), 0.0);
+        QCOMPARE(lines.value(QStringLiteral("shoes")).value(1).x(), 1.0);
+        auto* checkAxis = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+        QVERIFY(checkAxis);
+        QCOMPARE(checkAxis->categoriesLabels(),
+                 (QStringList{SEGraph::CheckLabel(shop.checkTimes[0]), SEGraph::CheckLabel(shop.checkTimes[2])}));
         QVERIFY(!shop.host.report->IsBusy());
+    }
+
+    // Three checks two minutes apart, drawn through "Generate Graph": three
+    // places, each labelled with its check's own time, and the engine named
+    // in the graph's title.
+    void graphOfChecksTwoMinutesApart()
+    {
+        Shop shop;
+        shop.failSecondCheck = false;
+        QVERIFY(shop.RunChecks(120));
+        shop.host.window.resize(1366, 768);
+        DialogRecorder rec;
+        shop.MakeGraph(rec, {QStringLiteral("shoes"), QStringLiteral("boots")});
+        QCOMPARE(Child<QStackedWidget>(shop.host.report, "pcReports")->currentIndex(), int(TfSEReport::pgGraph));
+        QChart* chart = Child<QChartView>(shop.host.report, "chartView")->chart();
+        QCOMPARE(chart->title(), QStringLiteral("Keywords filtered by www.mysite.com and Google"));
+        auto* checkAxis = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+        QVERIFY(checkAxis);
+        QStringList labels;
+        for (const QDateTime& when : shop.checkTimes)
+            labels << SEGraph::CheckLabel(when);
+        QCOMPARE(checkAxis->categoriesLabels(), labels);
+        for (const QDateTime& when : shop.checkTimes)
+            QVERIFY(SEGraph::CheckLabel(when).contains(QLocale().toString(when.time(), QStringLiteral("mm:ss"))));
+        QMap<QString, QList<QPointF>> lines;
+        for (QAbstractSeries* s : chart->series())
+            lines[s->name()] += qobject_cast<QLineSeries*>(s)->points();
+        QCOMPARE(lines.value(QStringLiteral("shoes")), (QList<QPointF>{{0, 4}, {1, 3}, {2, 2}}));
+        // "boots" was found at 2 twice and not at all at the third check.
+        QCOMPARE(lines.value(QStringLiteral("boots")), (QList<QPointF>{{0, 2}, {1, 2}}));
+        Child<QChartView>(shop.host.report, "chartView")->grab().save(QDir::temp().filePath(QStringLiteral("qv_graph_two_minutes.png")));
     }
 
     void savedGraphHasTheChosenFormat_data()
@@ -354,11 +439,8 @@ private slots:
         QFETCH(QByteArray, magic);
         Shop shop;
         QVERIFY(RunCheck(shop.host));
-        shop.host.window.show();
         DialogRecorder rec;
-        rec.answerWith(ChooseInSettings({QStringLiteral("shoes")}));
-        QTRY_VERIFY(Child<QPushButton>(shop.host.report, "bGraph")->isEnabled());
-        Child<QPushButton>(shop.host.report, "bGraph")->click();
+        shop.MakeGraph(rec, {QStringLiteral("shoes")});
         QTemporaryDir dir;
         const QString file = dir.filePath(name);
         rec.chooseFile(file);
@@ -369,6 +451,45 @@ private slots:
         rec.chooseFile(dir.filePath(QStringLiteral("missing/") + name));
         RunMenuEntry(shop.host.report, "aSaveGraph");
         QCOMPARE(rec.captions().value(1), QStringLiteral("Uh oh.."));
+    }
+
+    // Save and print choosers open in the folder last chosen in this run,
+    // before that in the documents folder (else home), never in the
+    // process's working folder.
+    void choosersStartInTheFolderLastUsed()
+    {
+        DialogFolders::Forget();
+        QTemporaryDir work;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(work.path()));
+        Shop shop;
+        QVERIFY(RunCheck(shop.host));
+        DialogRecorder rec;
+        shop.MakeGraph(rec, {QStringLiteral("shoes")});
+        QTemporaryDir chosen;
+        rec.chooseFile(chosen.filePath(QStringLiteral("graph.png")));
+        RunMenuEntry(shop.host.report, "aSaveGraph");
+        QVERIFY(QFile::exists(chosen.filePath(QStringLiteral("graph.png"))));
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString first = QFileInfo::exists(documents) ? documents : QDir::homePath();
+        QCOMPARE(rec.chooserPaths.value(0), QDir(first).filePath(QStringLiteral("graph.png")));
+        QVERIFY(!rec.chooserPaths.value(0).startsWith(work.path()));
+
+        // The report's save and print, and the positions export, open where the graph went.
+        rec.answerWith(ChooseInSettings({QStringLiteral("shoes")}));
+        QTest::mouseClick(Child<QToolButton>(shop.host.report, "btnOptions"), Qt::LeftButton);
+        QTRY_VERIFY(Child<QAction>(shop.host.report, "aSaveReport")->isEnabled());
+        RunMenuEntry(shop.host.report, "aSaveReport");
+        QCOMPARE(rec.chooserPaths.value(1), chosen.filePath(QStringLiteral("report.html")));
+        int next = 2;
+        if (!PrintSupport::HasPrinter()) {
+            RunMenuEntry(shop.host.report, "aPrintReport");
+            QCOMPARE(rec.chooserPaths.value(next++), chosen.filePath(QStringLiteral("report.pdf")));
+        }
+        QTest::mouseClick(Child<QPushButton>(shop.host.positions, "btnExportasCSV"), Qt::LeftButton);
+        QCOMPARE(rec.chooserPaths.value(next), chosen.filePath(QStringLiteral("Postitions.csv")));
+        QVERIFY(QDir::setCurrent(before));
+        DialogFolders::Forget();
     }
 
     void generateShowAndSaveTheReport()

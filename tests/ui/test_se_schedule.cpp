@@ -7,6 +7,7 @@
 
 #include "seproject/TdScheduleEditor.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -173,6 +174,69 @@ private slots:
         QCOMPARE(s.RecurringType, srkWeekly);
         QCOMPARE(s.Weekly.DaysOfWeek, (TScheduleWeekDays{swdMonday, swdFriday}));
         QCOMPARE(s.Weekly.Interval, 2);
+    }
+
+    // The time of day typed into the time field, after a click on it, as a
+    // user enters it; the arrows still step it. The navigator's scheduler
+    // button opens the editor, OK writes the event's schedule.
+    void typedTimeSetsTheSchedule_data()
+    {
+        QTest::addColumn<bool>("clickMinutes");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QTime>("expected");
+        QTest::newRow("digits only") << false << "062545" << QTime(6, 25, 45);
+        QTest::newRow("with colons") << false << "06:25:45" << QTime(6, 25, 45);
+        QTest::newRow("one digit that must be the hour") << false << "9:5:7" << QTime(9, 5, 7);
+        QTest::newRow("digits that cannot begin two") << false << "957" << QTime(9, 57, 0);
+        QTest::newRow("minutes clicked") << true << "3015" << QTime(0, 30, 15);
+        QTest::newRow("arrow up twice") << false << "up up" << QTime(2, 0, 0);
+    }
+    void typedTimeSetsTheSchedule()
+    {
+        QFETCH(bool, clickMinutes);
+        QFETCH(QString, keys);
+        QFETCH(QTime, expected);
+        SEPagesHost host;
+        const int id = MakeSEProject(QStringLiteral("Typed"), QStringLiteral("www.a.com"), {seGoogle},
+                                     {QStringLiteral("k")});
+        host.nav->LoadProjectList();
+        auto* projects = named<QComboBox>(*host.nav, "cbProjects");
+        projects->setCurrentIndex(projects->findData(id));
+        named<QPushButton>(*host.nav, "btnLoad")->click();
+        host.window.show();
+        DialogRecorder rec;
+        QString shown;
+        rec.answerWith([&](QDialog& dialog) {
+            dialog.show();
+            if (!QTest::qWaitForWindowActive(&dialog))
+                return int(QDialog::Rejected);
+            auto* field = named<QTimeEdit>(dialog, "dtpDayFreqOneshot");
+            auto* text = field->findChild<QLineEdit*>();
+            const QFontMetrics metrics(text->font());
+            const int x = clickMinutes ? metrics.horizontalAdvance(QStringLiteral("00:0")) : 1;
+            QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(text->contentsRect().left() + x + 2, text->height() / 2));
+            // The keys go where the keyboard is, as a user's do.
+            QWidget* focus = QApplication::focusWidget();
+            if (focus != field)
+                return int(QDialog::Rejected);
+            if (keys == QLatin1String("up up")) {
+                QTest::keyClick(focus, Qt::Key_Up);
+                QTest::keyClick(focus, Qt::Key_Up);
+            } else {
+                QTest::keyClicks(focus, keys);
+            }
+            shown = field->text();
+            named<QPushButton>(dialog, "btnOK")->click();
+            return dialog.result();
+        });
+        named<QPushButton>(*host.nav, "btnScheduler")->click();
+        QCOMPARE(rec.shown.size(), 1);
+        QVERIFY2(!shown.isEmpty(), "the time field did not take the keyboard focus");
+        QCOMPARE(shown, expected.toString(QStringLiteral("HH:mm:ss")));
+        QCOMPARE(host.events.Count(), 1);
+        const TSchedule& written = host.events.Event(0).Schedule;
+        QCOMPARE(written.DayFrequency.StartTime, expected.msecsSinceStartOfDay());
+        QCOMPARE(written.DayFrequency.EndTime, expected.msecsSinceStartOfDay());
     }
 
     void taskListNamesProjects()

@@ -8,14 +8,17 @@
 #include "DialogRecorder.h"
 #include "FixtureServer.h"
 #include "LayoutCheck.h"
+#include "MainWindowClicks.h"
 #include "test_se_support.h"
 
 #include "base/MakerSite.h"
 #include "engines/EngineAddresses.h"
 #include "base/PageInterfaces.h"
 #include "main/TLinkLabel.h"
+#include "main/TdFindInGrid.h"
 #include "main/TfMain.h"
 #include "model/ProjectDateText.h"
+#include "seproject/TeSEProjectNav.h"
 #include "main/ToolPages.h"
 #include "storage/TDBClass.h"
 #include "storage/TdbProject.h"
@@ -30,6 +33,7 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QHash>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
@@ -819,6 +823,57 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QTest::mouseClick(link, Qt::LeftButton);
         QTRY_VERIFY(page->isVisible());
+        ServiceAddresses::clearOverrides();
+    }
+
+    // Ctrl+F on the ranking of the main window's page finds a listed address.
+    void ctrlFFindsAnAddressInTheRanking()
+    {
+        if (!m_catalog)
+            m_catalog = std::make_unique<TdbSEProjects>();
+        const int id = makeProject(QStringLiteral("mysite.com"));
+        {
+            History h(id);
+            const int c = h.Check(1);
+            h.Hit(c, kGoogle, QStringLiteral("shoes"), QStringLiteral("a.com/1"), 1, 3.5);
+            h.Hit(c, kGoogle, QStringLiteral("boots"), QStringLiteral("b.com/1"), 2, 2.0);
+            h.Hit(c, kYahoo, QStringLiteral("hats"), QStringLiteral("needle.com/x"), 3, 1.0);
+        }
+        m_catalog.reset(); // the window opens its own
+        FixtureServer server;
+        ServiceAddresses::setOverride(MakerSite::kProductSite.key, server.baseUrl());
+        ToolPages::ResetToBuiltIn();
+        TfMain main;
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        auto* nav = main.FindPage<TeSEProjectNav>();
+        auto* page = main.FindPage<TfSETopSites>();
+        QVERIFY(nav && page);
+        nav->LoadProjectList();
+        auto* projects = Named<QComboBox>(nav, "cbProjects");
+        projects->setCurrentIndex(projects->findData(id));
+        Named<QPushButton>(nav, "btnLoad")->click();
+        ClickToToolPage(main, QStringLiteral("Search Engine Tools"), page);
+        DialogRecorder dialogs;
+        dialogs.answerWith(choose({}));
+        QTRY_VERIFY(Named<QPushButton>(page, "btnGather")->isEnabled());
+        Named<QPushButton>(page, "btnGather")->click();
+        auto* results = Named<QTableView>(page, "sgResults");
+        QCOMPARE(results->model()->rowCount(), 3);
+
+        QTest::keyClick(&main, Qt::Key_F, Qt::ControlModifier);
+        TdFindInGrid* find = main.FindInGridDialog();
+        QVERIFY(find && find->isVisible());
+        QCOMPARE(find->Grid(), results);
+        auto* text = Named<QLineEdit>(find, "edText");
+        text->setFocus();
+        QTest::keyClicks(text, QStringLiteral("needle"));
+        QTest::mouseClick(Named<QPushButton>(find, "btnOk"), Qt::LeftButton);
+        QCOMPARE(results->currentIndex().row(), 2);
+        QCOMPARE(results->currentIndex().data().toString(), QStringLiteral("needle.com/x"));
+        QVERIFY(dialogs.shown.size() == 1); // the top sites dialog only: found
+        find->close();
         ServiceAddresses::clearOverrides();
     }
 };

@@ -23,6 +23,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -540,7 +541,8 @@ private slots:
             return target;
         });
         QTest::mouseClick(named<QPushButton>(p.page, "btnSave"), Qt::LeftButton);
-        QCOMPARE(suggested, QStringLiteral("blue__widgets_____co_.html"));
+        QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("blue__widgets_____co_.html"));
+        QVERIFY(QFileInfo(suggested).isAbsolute());
         QFile file(target);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString html = QString::fromUtf8(file.readAll());

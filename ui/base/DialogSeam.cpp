@@ -1,5 +1,7 @@
 #include "base/DialogSeam.h"
 
+#include "base/DialogFolders.h"
+
 #include <QDialog>
 #include <QFileDialog>
 
@@ -23,17 +25,22 @@ int Exec(QDialog& dialog)
 QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& suggestedPath,
                         const QString& filter, const QString& defaultSuffix)
 {
+    const QString start = DialogFolders::StartPath(suggestedPath);
+    QString chosen;
     if (g_fileNameHandler) {
         const FileNameHandler handler = g_fileNameHandler;
-        return handler(caption, suggestedPath, filter);
+        chosen = handler(caption, start, filter);
+    } else {
+        QFileDialog dialog(parent, caption, start, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(defaultSuffix);
+        if (!suggestedPath.isEmpty())
+            dialog.selectFile(start);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().constFirst();
     }
-    QFileDialog dialog(parent, caption, suggestedPath, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(defaultSuffix);
-    dialog.selectFile(suggestedPath);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    DialogFolders::Remember(chosen);
+    return chosen;
 }
 
 void SetDialogHandler(DialogHandler handler)

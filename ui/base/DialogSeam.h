@@ -20,7 +20,9 @@ using FileNameHandler = std::function<QString(const QString& caption, const QStr
 // dialog.exec(), or the installed handler's answer.
 int Exec(QDialog& dialog);
 
-// The save-file chooser; an empty text when cancelled.
+// The save-file chooser; an empty text when cancelled. A suggested name
+// without a folder opens in the folder last used (DialogFolders); the
+// handler is given that full path.
 QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& suggestedPath,
                         const QString& filter, const QString& defaultSuffix);
 

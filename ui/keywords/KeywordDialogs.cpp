@@ -1,9 +1,9 @@
 #include "keywords/KeywordDialogs.h"
 
+#include "base/DialogFolders.h"
 #include "base/DialogSeam.h"
 #include "regex/UntRegExp.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 
@@ -13,11 +13,12 @@ namespace KeywordDialogs {
 
 QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& filter)
 {
-    QFileDialog chooser(parent, caption, QDir::homePath(), filter);
+    QFileDialog chooser(parent, caption, DialogFolders::StartFolder(), filter);
     chooser.setFileMode(QFileDialog::ExistingFile);
     chooser.setAcceptMode(QFileDialog::AcceptOpen);
     if (DialogSeam::Exec(chooser) != QDialog::Accepted || chooser.selectedFiles().isEmpty())
         return {};
+    DialogFolders::Remember(chooser.selectedFiles().constFirst());
     return chooser.selectedFiles().constFirst();
 }
 

@@ -1,8 +1,8 @@
 #include "pageanalysis/PageDialogs.h"
 
+#include "base/DialogFolders.h"
 #include "base/DialogSeam.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 
@@ -23,21 +23,21 @@ bool InputText(QWidget* parent, const QString& caption, const QString& prompt, Q
 
 QString OpenFileName(QWidget* parent, const QString& caption, const QString& filter)
 {
-    QFileDialog dialog(parent, caption, QDir::homePath(), filter);
+    QFileDialog dialog(parent, caption, DialogFolders::StartFolder(), filter);
     dialog.setObjectName(QStringLiteral("dlgOpenFile"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (DialogSeam::Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
+    DialogFolders::Remember(dialog.selectedFiles().constFirst());
     return dialog.selectedFiles().constFirst();
 }
 
 QString SaveFileName(QWidget* parent, const QString& caption, const QString& suggestedName, const QString& filter,
                      const QString& suffix)
 {
-    return DialogSeam::GetSaveFileName(parent, caption, QDir(QDir::homePath()).filePath(suggestedName), filter,
-                                       suffix);
+    return DialogSeam::GetSaveFileName(parent, caption, suggestedName, filter, suffix);
 }
 
 } // namespace PageDialogs

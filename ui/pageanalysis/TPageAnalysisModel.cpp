@@ -99,11 +99,14 @@ void TPageAnalysisModel::sort(int column, Qt::SortOrder order)
     const QModelIndexList before = persistentIndexList();
     QList<int> positions(m_rows.size());
     std::iota(positions.begin(), positions.end(), 0);
+    // The empty entry row stays where new rows are typed: last.
+    const bool entryRow = m_rows.size() > 1 && m_rows.constLast().Page.isEmpty() && m_rows.constLast().Keyword.isEmpty();
+    const auto sortedEnd = entryRow ? positions.end() - 1 : positions.end();
     const auto key = [this, column](int i) -> const QString& {
         const TPageRow& r = m_rows.at(i);
         return column == PageColumn ? r.Page : column == KeywordColumn ? r.Keyword : r.Score;
     };
-    std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
+    std::stable_sort(positions.begin(), sortedEnd, [&](int a, int b) {
         const int c = column == ScoreColumn ? CompareScores(key(a), key(b)) : key(a).compare(key(b));
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     });

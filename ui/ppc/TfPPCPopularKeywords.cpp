@@ -12,6 +12,7 @@
 #include "ppc/TPPCReportModel.h"
 #include "ppc/TdDatePicker.h"
 #include "seproject/CsvWriter.h"
+#include "seproject/GridPrint.h"
 #include "seproject/PrintSupport.h"
 #include "storage/TDbResult.h"
 
@@ -186,19 +187,19 @@ void TfPPCPopularKeywords::aSaveSitesExecute()
 
 bool TfPPCPopularKeywords::PrintKeywords(QPagedPaintDevice& device) const
 {
-    QString html = QStringLiteral("<html><body><h3>") + kPrintCaption.toHtmlEscaped()
-                   + QStringLiteral("</h3><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr>");
+    GridPrint::TGrid grid;
+    grid.Title = kPrintCaption;
+    if (Project())
+        grid.Project = Project()->Name();
     for (int c = colKeyword; c <= colUnique; ++c)
-        html += QStringLiteral("<th>") + m_model->Headers().value(c).trimmed().toHtmlEscaped() + QStringLiteral("</th>");
-    html += QStringLiteral("</tr>");
+        grid.Headers.append(m_model->Headers().value(c).trimmed());
     for (int row : sgResults->RowsInViewOrder()) {
-        html += QStringLiteral("<tr>");
+        QStringList cells;
         for (int c = colKeyword; c <= colUnique; ++c)
-            html += QStringLiteral("<td>") + m_model->Text(row, c).toHtmlEscaped() + QStringLiteral("</td>");
-        html += QStringLiteral("</tr>");
+            cells.append(m_model->Text(row, c));
+        grid.Rows.append(cells);
     }
-    html += QStringLiteral("</table></body></html>");
-    return PrintSupport::PrintHtml(device, html);
+    return GridPrint::Paint(device, grid);
 }
 
 void TfPPCPopularKeywords::aPrintKeywordsExecute()

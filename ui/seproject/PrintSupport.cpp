@@ -1,8 +1,10 @@
 #include "seproject/PrintSupport.h"
 
+#include "base/DialogFolders.h"
 #include "base/DialogSeam.h"
 #include "seproject/TdPrintPreview.h"
 
+#include <QLineEdit>
 #include <QLocale>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -10,7 +12,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
-#include <QTextDocument>
 
 namespace PrintSupport {
 
@@ -35,8 +36,14 @@ Outcome Print(QWidget* parent, const QString& caption, const QString& pdfName, c
         printer.setDocName(caption);
         QPrintDialog dialog(&printer, parent);
         dialog.setWindowTitle(caption);
+        // "Print to file" would offer the process's working folder; it
+        // offers the folder the user last chose instead.
+        if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+            file->setText(DialogFolders::StartPath(pdfName));
         if (DialogSeam::Exec(dialog) != QDialog::Accepted)
             return Outcome::Cancelled;
+        if (printer.outputFormat() == QPrinter::PdfFormat)
+            DialogFolders::Remember(printer.outputFileName());
         return paint(printer) && printer.printerState() != QPrinter::Error ? Outcome::Done : Outcome::Failed;
     }
     const QString fileName = DialogSeam::GetSaveFileName(parent, caption, pdfName,
@@ -77,15 +84,6 @@ bool WritePdf(const QString& fileName, const QString& title, const PaintJob& pai
         return false;
     }
     return true;
-}
-
-bool PrintHtml(QPagedPaintDevice& device, const QString& html)
-{
-    QTextDocument document;
-    document.setHtml(html);
-    document.print(&device);
-    auto* printer = dynamic_cast<QPrinter*>(&device);
-    return !printer || printer->printerState() != QPrinter::Error;
 }
 
 } // namespace PrintSupport

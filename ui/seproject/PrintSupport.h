@@ -41,7 +41,4 @@ Outcome PrintWithPreview(QWidget* parent, const QString& caption, const QString&
 bool WritePdf(const QString& fileName, const QString& title, const PaintJob& paint,
               const QPageLayout& layout = DefaultLayout());
 
-// Prints an HTML document (tables of results) onto the device.
-bool PrintHtml(QPagedPaintDevice& device, const QString& html);
-
 } // namespace PrintSupport

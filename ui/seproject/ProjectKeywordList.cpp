@@ -1,5 +1,6 @@
 #include "seproject/ProjectKeywordList.h"
 
+#include "base/DialogFolders.h"
 #include "base/DialogSeam.h"
 #include "base/MessageDialogs.h"
 #include "base/OffThread.h"
@@ -58,7 +59,7 @@ QStringList PastedLines(QWidget* parent)
 
 QStringList ImportedLines(QWidget* parent)
 {
-    QFileDialog chooser(parent, QStringLiteral("Import Keywords"), QDir::homePath(), kTextFilter);
+    QFileDialog chooser(parent, QStringLiteral("Import Keywords"), DialogFolders::StartFolder(), kTextFilter);
     chooser.setFileMode(QFileDialog::ExistingFile);
     chooser.setAcceptMode(QFileDialog::AcceptOpen);
     if (DialogSeam::Exec(chooser) != QDialog::Accepted || chooser.selectedFiles().isEmpty())
@@ -67,6 +68,7 @@ QStringList ImportedLines(QWidget* parent)
     // same decoding, and lines ending in CR LF, LF or a lone CR. Off the
     // window thread, with the dialog disabled meanwhile.
     const QString fileName = chooser.selectedFiles().constFirst();
+    DialogFolders::Remember(fileName);
     if (parent)
         parent->setEnabled(false);
     const auto read = RunOffThread([&fileName] { return KeywordListFile::ReadKeywordLines(fileName); });

@@ -1,12 +1,13 @@
 #include "seproject/SEGraph.h"
 
 #include <QChart>
-#include <QDateTimeAxis>
+#include <QCategoryAxis>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QLocale>
 #include <QPen>
+#include <QRegularExpression>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -28,29 +29,39 @@ int rankStep(int maxRank)
     return 1000;
 }
 
-// The date axis: the locale's short date, with its short time when two
-// checks fall on one day (else their labels could not be told apart).
-QDateTimeAxis* dateAxis(QChart* chart, QList<QDateTime> times)
+// The check axis: one place per check, evenly spaced and labelled with the
+// check's own date and time, so that checks minutes apart stay apart and
+// every label names a check.
+QCategoryAxis* checkAxis(QChart* chart, const QList<QDateTime>& checks)
 {
-    auto* axis = new QDateTimeAxis(chart);
-    const QLocale locale;
-    std::sort(times.begin(), times.end());
-    bool twoOnOneDay = false;
-    for (qsizetype i = 1; i < times.size(); ++i)
-        twoOnOneDay = twoOnOneDay || times[i - 1].date() == times[i].date();
-    const QString date = locale.dateFormat(QLocale::ShortFormat);
-    axis->setFormat(twoOnOneDay ? date + QLatin1Char(' ') + locale.timeFormat(QLocale::ShortFormat) : date);
-    QDateTime first = times.isEmpty() ? QDateTime::currentDateTime() : times.constFirst();
-    QDateTime last = times.isEmpty() ? first : times.constLast();
-    // Some room on both sides, so the first and last checks are not on the frame.
-    const qint64 pad = std::max<qint64>((first.msecsTo(last)) / 20, 3600 * 1000);
-    axis->setRange(first.addMSecs(-pad), last.addMSecs(pad));
-    axis->setTickCount(int(std::clamp<qsizetype>(times.size(), 2, 6)));
-    axis->setLabelsAngle(-30);
+    auto* axis = new QCategoryAxis(chart);
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setStartValue(-0.5);
+    for (qsizetype i = 0; i < checks.size(); ++i) {
+        // A category needs a label of its own; two checks within one second
+        // would read alike.
+        QString label = CheckLabel(checks[i]);
+        for (int n = 2; axis->categoriesLabels().contains(label); ++n)
+            label = CheckLabel(checks[i]) + QStringLiteral(" (%1)").arg(n);
+        axis->append(label, double(i));
+    }
+    // Half a place of room on both sides, so the first and last checks are not on the frame.
+    axis->setRange(-0.5, std::max<double>(double(checks.size()) - 0.5, 0.5));
     return axis;
 }
 
 } // namespace
+
+QString CheckLabel(const QDateTime& when)
+{
+    const QLocale locale;
+    // The zone adds nothing here: every check is on this machine's clock.
+    static const QRegularExpression zone(QStringLiteral("\\s*t+"));
+    QString time = locale.timeFormat(QLocale::LongFormat);
+    time.remove(zone);
+    return locale.toString(when, locale.dateFormat(QLocale::ShortFormat)) + QStringLiteral("<br>")
+           + locale.toString(when, time.trimmed());
+}
 
 QDateTime CheckTime(const QString& dateText)
 {
@@ -65,6 +76,7 @@ QDateTime CheckTime(const QString& dateText)
 
 void Clear(QChart* chart)
 {
+    chart->setTitle(QString());
     chart->removeAllSeries();
     for (QAbstractAxis* axis : chart->axes()) {
         chart->removeAxis(axis);
@@ -85,17 +97,20 @@ QDateTime pointTime(const TGraphResult& point)
 void Fill(QChart* chart, const TGraphResults& results, const QSet<QDateTime>& emptyChecks)
 {
     Clear(chart);
-    // The chart keeps the caption without showing it as a title.
-    chart->setProperty("Caption", results.Caption);
+    // The caption names what the lines share (the engine, or the domain and
+    // keyword when the lines are engines).
 
-    QList<QDateTime> times;
+    chart->setTitle(results.Caption.toHtmlEscaped());
+
+    QList<QDateTime> checks;
     for (const TSeriesResults& s : results.Series)
         for (const TGraphResult& point : s.Points) {
             const QDateTime when = pointTime(point);
-            if (when.isValid() && point.Rank >= 0 && !emptyChecks.contains(when) && !times.contains(when))
-                times.append(when);
+            if (when.isValid() && point.Rank >= 0 && !emptyChecks.contains(when) && !checks.contains(when))
+                checks.append(when);
         }
-    QDateTimeAxis* xAxis = dateAxis(chart, times);
+    std::sort(checks.begin(), checks.end());
+    QCategoryAxis* xAxis = checkAxis(chart, checks);
     auto* yAxis = new QValueAxis(chart);
     yAxis->setReverse(true);
     yAxis->setLabelFormat(QStringLiteral("%d"));
@@ -122,7 +137,7 @@ void Fill(QChart* chart, const TGraphResults& results, const QSet<QDateTime>& em
                 current = new QLineSeries(chart);
                 segments.append(current);
             }
-            current->append(double(when.toMSecsSinceEpoch()), it->Rank);
+            current->append(double(checks.indexOf(when)), it->Rank);
             maxRank = std::max(maxRank, it->Rank);
         }
         // A series without any rank still has its legend entry.

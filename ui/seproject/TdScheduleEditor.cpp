@@ -2,6 +2,7 @@
 
 #include "base/FormParts.h"
 #include "base/MessageDialogs.h"
+#include "base/TTimeEdit.h"
 #include "schedule/TScheduledEvents.h"
 #include "seproject/LocalDateText.h"
 
@@ -223,7 +224,7 @@ void TdScheduleEditor::FormCreate()
     {
         auto* v = new QVBoxLayout(pnlDailyFreq);
         auto* row = new QHBoxLayout;
-        dtpDayFreqOneshot = new QTimeEdit(QTime(0, 0, 0), pnlDailyFreq);
+        dtpDayFreqOneshot = new TTimeEdit(QTime(0, 0, 0), pnlDailyFreq);
         row->addWidget(text(pnlDailyFreq, QStringLiteral("Occurs once at")));
         row->addWidget(dtpDayFreqOneshot);
         row->addStretch(1);
@@ -239,15 +240,15 @@ void TdScheduleEditor::FormCreate()
         rbFreqInterval = new QRadioButton(QStringLiteral("Occurs every"), hidden);
         edFreqInterval = numberBox(hidden, 1, 1, 86'400'000);
         cbFreqIntervalUnit = listBox(hidden, kUnits);
-        dtpFreqFrom = new QTimeEdit(QTime(0, 0, 0), hidden);
-        dtpFreqTo = new QTimeEdit(QTime(23, 59, 59), hidden);
+        dtpFreqFrom = new TTimeEdit(QTime(0, 0, 0), hidden);
+        dtpFreqTo = new TTimeEdit(QTime(23, 59, 59), hidden);
     }
     panels->addWidget(pnlDailyFreq);
 
     // Never shown: start and end of the schedule pass through unchanged.
     pnlStartInfo = new QGroupBox(QStringLiteral("Start"), this);
     dtpStartDate = new QDateEdit(pnlStartInfo);
-    dtpStartTime = new QTimeEdit(pnlStartInfo);
+    dtpStartTime = new TTimeEdit(QTime(0, 0, 0), pnlStartInfo);
     pnlStartInfo->hide();
     pnlEndInfo = new QGroupBox(QStringLiteral("End"), this);
     rbInfinite = new QRadioButton(QStringLiteral("Never"), pnlEndInfo);
@@ -258,7 +259,7 @@ void TdScheduleEditor::FormCreate()
     edDayCount = numberBox(pnlEndInfo, 1, 1, 1'000'000);
     rbDate = new QRadioButton(QStringLiteral("Date:"), pnlEndInfo);
     dtpEndDate = new QDateEdit(pnlEndInfo);
-    dtpEndTime = new QTimeEdit(QTime(23, 59, 59), pnlEndInfo);
+    dtpEndTime = new TTimeEdit(QTime(23, 59, 59), pnlEndInfo);
     auto* endHolder = new QWidget(this);
     endHolder->hide();
     pnlEndInfo->setParent(endHolder);

@@ -10,6 +10,7 @@
 #include "seproject/CsvWriter.h"
 #include "seproject/ISEProjectView.h"
 #include "model/ProjectDateText.h"
+#include "seproject/GridPrint.h"
 #include "seproject/PrintSupport.h"
 #include "seproject/TSEPositionsModel.h"
 #include "seproject/TSEPositionsSortProxy.h"
@@ -42,10 +43,7 @@ QString selectionStyle(const QString& view)
     return QStringLiteral("%1::item:selected { background: %2; color: black; }").arg(view, PanelColor.name());
 }
 
-QString htmlEscaped(const QString& text)
-{
-    return text.toHtmlEscaped();
-}
+const QString kPrintCaption = QStringLiteral("Quorvane - Positions");
 
 } // namespace
 
@@ -398,21 +396,22 @@ void TfSEPositions::sgSubResultsDblClickCell(int row, int /*column*/)
 
 bool TfSEPositions::PrintPositions(QPagedPaintDevice& device) const
 {
-    QString html = QStringLiteral("<html><body><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>");
+    GridPrint::TGrid grid;
+    grid.Title = kPrintCaption;
+    if (m_nav && m_nav->Project())
+        grid.Project = m_nav->Project()->Name();
     for (int c = 0; c < TSEPositionsModel::colID; ++c)
-        html += QStringLiteral("<th align=\"left\">") + htmlEscaped(TSEPositionsModel::HeaderText(c)) + QStringLiteral("</th>");
-    html += QStringLiteral("</tr>");
+        grid.Headers.append(TSEPositionsModel::HeaderText(c).trimmed());
+    grid.Rows.reserve(m_proxy->rowCount());
     for (int r = 0; r < m_proxy->rowCount(); ++r) {
         const int source = m_proxy->mapToSource(m_proxy->index(r, 0)).row();
-        const QColor colour = m_model->RowAt(source).Colour;
-        html += colour.isValid() ? QStringLiteral("<tr bgcolor=\"%1\">").arg(colour.name()) : QStringLiteral("<tr>");
+        QStringList cells;
         for (int c = 0; c < TSEPositionsModel::colID; ++c)
-            html += QStringLiteral("<td>") + htmlEscaped(m_model->data(m_model->index(source, c)).toString())
-                    + QStringLiteral("</td>");
-        html += QStringLiteral("</tr>");
+            cells.append(m_model->data(m_model->index(source, c)).toString());
+        grid.Rows.append(cells);
+        grid.RowColours.append(m_model->RowAt(source).Colour);
     }
-    html += QStringLiteral("</table></body></html>");
-    return PrintSupport::PrintHtml(device, html);
+    return GridPrint::Paint(device, grid);
 }
 
 void TfSEPositions::aPrintPositionsExecute()
@@ -420,7 +419,7 @@ void TfSEPositions::aPrintPositionsExecute()
     // The preview first (page turned as the user wants), then the printer,
     // or a PDF when the system has none.
     const auto outcome = PrintSupport::PrintWithPreview(
-        this, QStringLiteral("Quorvane - Positions"), QStringLiteral("Positions.pdf"),
+        this, kPrintCaption, QStringLiteral("Positions.pdf"),
         [this](QPagedPaintDevice& device) { return PrintPositions(device); });
     if (outcome == PrintSupport::Outcome::Failed)
         ShowStopMessageCaption(QStringLiteral("Error with printing"),

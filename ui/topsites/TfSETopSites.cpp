@@ -183,6 +183,11 @@ void TfSETopSites::ActionsUpdate()
     aVisitUrl->setEnabled(addressChosen);
 }
 
+QAbstractItemView* TfSETopSites::ResultsGrid()
+{
+    return sgResults;
+}
+
 void TfSETopSites::ClearResults()
 {
     m_sites->Clear();

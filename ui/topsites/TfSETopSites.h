@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/PageInterfaces.h"
 #include "seproject/ISEProjectView.h"
 
 #include <QPointer>
@@ -22,7 +23,7 @@ class TeSEProjectNav;
 // project's results at one check, heaviest first, the own site and the
 // competitors in colour; where a chosen site ranked; and a backlink check or
 // a page analysis of a listed address.
-class TfSETopSites : public QWidget, public ISEProjectView
+class TfSETopSites : public QWidget, public IResultsGridPage, public ISEProjectView
 {
     Q_OBJECT
 public:
@@ -41,6 +42,9 @@ public:
 
     // A fetch runs.
     bool IsBusy() const { return m_busy; }
+
+    // IResultsGridPage: the ranked list is what Ctrl+F searches.
+    QAbstractItemView* ResultsGrid() override;
 
     // ISEProjectView
     void ClearResults() override;

@@ -29,7 +29,8 @@ DialogRecorder::DialogRecorder()
         m_answers.pop_front();
         return next(dialog);
     });
-    DialogSeam::SetFileNameHandler([this](const QString&, const QString&, const QString&) {
+    DialogSeam::SetFileNameHandler([this](const QString&, const QString& path, const QString&) {
+        chooserPaths.append(path);
         if (m_files.empty())
             return QString();
         QString next = m_files.front();

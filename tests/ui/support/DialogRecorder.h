@@ -37,6 +37,7 @@ public:
     void pickInFileDialog(const QString& fileName);
 
     QList<Shown> shown;
+    QStringList chooserPaths; // the path each file chooser opened at
     QStringList opened;   // what was handed to the desktop
     QStringList started;  // programs started
     int quitCalls = 0;
