@@ -493,6 +493,7 @@ private slots:
         QVERIFY(page->minimumSizeHint().width() <= pageWidth);
         QVERIFY(results()->columnWidth(0) < results()->fontMetrics().horizontalAdvance(endless));
         QVERIFY(savedGroup->width() >= savedGroup->minimumSizeHint().width());
+        QVERIFY(savedGroup->width() >= page->width() / 6);
         QVERIFY(savedGroup->geometry().right() <= page->width());
     }
 

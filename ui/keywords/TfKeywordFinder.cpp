@@ -320,21 +320,26 @@ void TfKeywordFinder::FitListWidths()
 {
     // The result grid takes the width its columns need, the keyword column
     // sized to the widest keyword, and at least three fifths of the row; the
-    // saved list, with a keyword and one figure, the rest. Stretch factors
-    // share the row by these widths; the saved list's minimum still holds,
-    // so a very long keyword is cut at the page's edge, never widening it.
-    QWidget* resultsGroup = lvResults->parentWidget();
-    int counts = 0;
-    for (int c = colGoogle; c <= colCombined; ++c)
-        counts += lvResults->columnWidth(c);
-    const QMargins groupMargins = resultsGroup->contentsMargins() + resultsGroup->layout()->contentsMargins();
-    const int grid = m_keywordWidth->Needed() + counts + lvResults->verticalScrollBar()->sizeHint().width()
-                     + 2 * lvResults->frameWidth() + groupMargins.left() + groupMargins.right();
+    // saved list the rest, but never so little that its keyword column would
+    // be narrower than its caption. Stretch factors share the row by these
+    // widths, so a very long keyword is cut at the grid's edge and never
+    // widens the page.
+    const auto listWidth = [](const QTableView* list, int keywordColumn) {
+        const QWidget* group = list->parentWidget();
+        const QMargins margins = group->contentsMargins() + group->layout()->contentsMargins();
+        int width = keywordColumn + list->verticalScrollBar()->sizeHint().width() + 2 * list->frameWidth()
+                    + margins.left() + margins.right();
+        for (int c = 1; c < list->model()->columnCount(); ++c)
+            width += list->columnWidth(c);
+        return width;
+    };
+    const int grid = listWidth(lvResults, m_keywordWidth->Needed());
+    const int savedLeast = listWidth(lvSaved, lvSaved->horizontalHeader()->sectionSizeHint(0));
     const QMargins rootMargins = layout()->contentsMargins();
     const int row = std::max(1, width() - rootMargins.left() - rootMargins.right() - m_lists->spacing());
-    const int results = std::min(std::max(grid, row * 3 / 5), row - 1);
+    const int results = std::max(1, std::min(std::max(grid, row * 3 / 5), row - savedLeast));
     m_lists->setStretch(0, results);
-    m_lists->setStretch(1, row - results);
+    m_lists->setStretch(1, std::max(1, row - results));
 }
 
 void TfKeywordFinder::UpdateCounts()
