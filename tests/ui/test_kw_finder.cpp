@@ -2,8 +2,9 @@
 // service and the keyword sources, through its own buttons: a fetch from a
 // seed through the suggestion, finder and popularity tasks up to the target
 // count with the figures per row, Stop during the first stage, an import
-// with blank lines, moving to the saved list, CSV export and sending to the
-// sorter; and both pages registered in the main window.
+// with blank lines, Stop while a long import file is read, moving to the
+// saved list, CSV export and sending to the sorter, the keyword column's
+// width and the sort arrow; and both pages registered in the main window.
 #include "UiTestMain.h"
 
 #include "DialogRecorder.h"
@@ -13,6 +14,7 @@
 #include "engines/EngineAddresses.h"
 #include "engines/keywords/KeywordDataService.h"
 #include "engines/keywords/KeywordSourceAddresses.h"
+#include "base/TCircularProgress.h"
 #include "keywords/KeywordListFile.h"
 #include "keywords/TfKeywordFinder.h"
 #include "keywords/TfKeywordSorter.h"
@@ -25,6 +27,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMutex>
@@ -81,6 +84,43 @@ QStringList rowOf(const QTableView* view, const QString& keyword)
             return cells;
         }
     return {};
+}
+
+// Which way the sort arrow drawn in `section` points: 1 down, -1 up, 0 when
+// none is drawn. The arrow is the rightmost patch of the section that
+// differs with the indicator shown and hidden (the caption moves over as
+// well, further left); a triangle pointing down has most of its pixels in
+// its upper half.
+int arrowDirection(QHeaderView* header, int section)
+{
+    const QImage with = header->grab().toImage();
+    header->setSortIndicatorShown(false);
+    const QImage without = header->grab().toImage();
+    header->setSortIndicatorShown(true);
+    const int left = header->sectionViewportPosition(section);
+    const auto differs = [&](int x) {
+        for (int y = 0; y < with.height(); ++y)
+            if (with.pixel(x, y) != without.pixel(x, y))
+                return true;
+        return false;
+    };
+    int right = left + header->sectionSize(section) - 1;
+    while (right >= left && !differs(right))
+        --right;
+    int first = right;
+    while (first > left && differs(first - 1))
+        --first;
+    QList<int> rows;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = first; x <= right; ++x)
+            if (with.pixel(x, y) != without.pixel(x, y))
+                rows << y;
+    if (rows.isEmpty())
+        return 0;
+    const double middle = (rows.first() + rows.last()) / 2.0;
+    const auto upper = std::count_if(rows.begin(), rows.end(), [middle](int y) { return y < middle; });
+    const auto lower = std::count_if(rows.begin(), rows.end(), [middle](int y) { return y > middle; });
+    return upper > lower ? 1 : upper < lower ? -1 : 0;
 }
 
 } // namespace
@@ -355,9 +395,10 @@ private slots:
         chooseImportFile(unreadable);
         {
             DialogRecorder rec;
-            named<QPushButton>(*page, "btnImportKeywords")->click();
+            waitForEnd(named<QPushButton>(*page, "btnImportKeywords"));
             QCOMPARE(rec.captions(), QStringList{QStringLiteral("Unable to open file..")});
         }
+        QCOMPARE(named<QLabel>(*page, "lbStatus")->text(), QStringLiteral("Idle"));
         QCOMPARE(column(results(), 0), before);
         QCOMPARE(server->requestCount("/kd/v5.4/json.php"), counted);
         QVERIFY(named<QPushButton>(*page, "btnImportKeywords")->isEnabled());
@@ -380,6 +421,110 @@ private slots:
             QCOMPARE(read, size <= KeywordListFile::MaxFileBytes);
             QCOMPARE(error.contains(QLatin1String("larger than 16 MB")), !read);
         }
+    }
+
+    void importReadsTheFileWhileTheWindowGoesOnAndStopEndsIt()
+    {
+        figures = {{QStringLiteral("kept"), QStringLiteral("1000")}};
+        import("kept\nalso kept\n");
+        const QStringList before = column(results(), 0);
+        const int counted = server->requestCount("/kd/v5.4/json.php");
+
+        // A long list: the press returns at once, with the read going on.
+        const QString path = dir.filePath(QStringLiteral("long.txt"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray lines;
+            for (int i = 0; i < 400000; ++i)
+                lines += "keyword " + QByteArray::number(i) + "\n";
+            QVERIFY(f.write(lines) == lines.size());
+        }
+        chooseImportFile(path);
+        auto* import = named<QPushButton>(*page, "btnImportKeywords");
+        QSignalSpy ended(page.get(), &TfKeywordFinder::runEnded);
+        import->click();
+        QCOMPARE(named<QLabel>(*page, "lbStatus")->text(), QStringLiteral("Importing keywords from file"));
+        QCOMPARE(import->text(), QStringLiteral("Stop"));
+        QVERIFY(import->isEnabled());
+        QVERIFY(page->IsFetching());
+        QVERIFY(named<TCircularProgress>(*page, "advProgress")->isVisible());
+        // Stop while it reads: the list stays as it was and nothing is counted.
+        import->click();
+        QVERIFY(ended.wait(30000));
+        QCOMPARE(column(results(), 0), before);
+        QCOMPARE(named<QLabel>(*page, "lbStatus")->text(), QStringLiteral("Idle"));
+        QCOMPARE(import->text(), QStringLiteral("Import keywords"));
+        QVERIFY(import->isEnabled());
+        QVERIFY(!page->IsFetching());
+        QVERIFY(!named<TCircularProgress>(*page, "advProgress")->isVisible());
+        QCOMPARE(server->requestCount("/kd/v5.4/json.php"), counted);
+
+        // Not stopped, the same file is listed whole and its figures are fetched
+        // (stopped here: 400,000 keywords take their time).
+        import->click();
+        QTRY_COMPARE_WITH_TIMEOUT(results()->model()->rowCount(), 400000, 30000);
+        QCOMPARE(results()->model()->index(399999, 0).data().toString(), QStringLiteral("keyword 399999"));
+        import->click();
+        QVERIFY(ended.count() > 1 || ended.wait(30000));
+        QCOMPARE(import->text(), QStringLiteral("Import keywords"));
+    }
+
+    void theKeywordColumnGetsTheWidthItsKeywordsNeed()
+    {
+        const QString longKeyword = QStringLiteral("best cheap flights from london to new york");
+        import(("seo\n" + longKeyword + "\n").toUtf8());
+        const int pageWidth = page->width();
+        const int text = results()->fontMetrics().horizontalAdvance(longKeyword);
+        QCOMPARE(results()->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
+        QTRY_VERIFY2(results()->columnWidth(0) >= text + 4,
+                     qPrintable(QStringLiteral("column %1, text %2").arg(results()->columnWidth(0)).arg(text)));
+        // Every column is seen whole, and the saved list keeps the rest.
+        const int columns = results()->horizontalHeader()->length();
+        QVERIFY(columns <= results()->viewport()->width());
+        auto* savedGroup = named<QGroupBox>(*page, "AdvGroupBox1");
+        QVERIFY(savedGroup->width() >= savedGroup->minimumSizeHint().width());
+        QVERIFY(savedGroup->isVisible());
+
+        // A keyword longer than the page can show is cut at its edge; the page never widens.
+        const QString endless = QString(400, QLatin1Char('w'));
+        import(endless.toUtf8());
+        QCOMPARE(page->width(), pageWidth);
+        QVERIFY(page->minimumSizeHint().width() <= pageWidth);
+        QVERIFY(results()->columnWidth(0) < results()->fontMetrics().horizontalAdvance(endless));
+        QVERIFY(savedGroup->width() >= savedGroup->minimumSizeHint().width());
+        QVERIFY(savedGroup->width() >= page->width() / 6);
+        QVERIFY(savedGroup->geometry().right() <= page->width());
+    }
+
+    void theSortArrowPointsTheWayTheRowsRun()
+    {
+        figures = {{QStringLiteral("b"), QStringLiteral("1000")}, {QStringLiteral("c"), QStringLiteral("20")}};
+        import("b\nc\na\n");
+        QHeaderView* header = results()->horizontalHeader();
+        // Keyword column: first click ascending, second descending.
+        const auto clickHeader = [header](int section) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                                     header->height() / 2));
+        };
+        clickHeader(TfKeywordFinder::colKeyword);
+        QCOMPARE(column(results(), 0), (QStringList{"a", "b", "c"}));
+        QCOMPARE(arrowDirection(header, TfKeywordFinder::colKeyword), -1);
+        clickHeader(TfKeywordFinder::colKeyword);
+        QCOMPARE(column(results(), 0), (QStringList{"c", "b", "a"}));
+        QCOMPARE(arrowDirection(header, TfKeywordFinder::colKeyword), 1);
+
+        // A fetch lists by Google, the largest first: the arrow points down.
+        suggestions = {{"seo tools", "5"}};
+        figures = {{QStringLiteral("seo"), QStringLiteral("10")}, {QStringLiteral("seo tools"), QStringLiteral("1000")}};
+        named<QSlider>(*page, "tbResults")->setValue(1);
+        named<QPushButton>(*page, "pSearchButton")->click();
+        QTest::keyClicks(named<QLineEdit>(*page, "edKeyword"), QStringLiteral("seo"));
+        waitForEnd(named<QPushButton>(*page, "btnFetch"));
+        QCOMPARE(header->sortIndicatorSection(), int(TfKeywordFinder::colGoogle));
+        QCOMPARE(column(results(), 0).first(), QStringLiteral("seo tools"));
+        QCOMPARE(arrowDirection(header, TfKeywordFinder::colGoogle), 1);
     }
 
     void savedListExportAndSendToSorter()

@@ -1,7 +1,8 @@
 // The keyword sorter page through its own buttons: imports (delimiters,
 // paste with commas, a failed import), every removal rule, duplicates, the
 // phrase and broad match split, saved sets, saving as text and CSV, Delete,
-// and a search cancelled on a long list. The match rules on their own first.
+// a search stopped on a long list, pasting with Ctrl+V and the list's menu,
+// and the operation list's dash lines. The match rules on their own first.
 #include "UiTestMain.h"
 
 #include "DialogRecorder.h"
@@ -9,16 +10,22 @@
 
 #include "keywords/KeywordListFile.h"
 #include "keywords/KeywordMatch.h"
+#include "keywords/TKeywordJob.h"
 #include "keywords/TdBusyMessage.h"
 #include "keywords/TfKeywordSorter.h"
 #include "util/UntGlobal.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -391,32 +398,136 @@ private slots:
         QCOMPARE(rec.shown.size(), 2);
     }
 
-    void longSearchCanBeCancelled()
+    void aStoppedSearchKeepsTheRowsSplitSoFar_data()
     {
+        QTest::addColumn<QString>("stop");
+        QTest::newRow("Cancel in the busy window") << "btnCancel";
+        QTest::newRow("Abort on the search button") << "btnSearch";
+    }
+    void aStoppedSearchKeepsTheRowsSplitSoFar()
+    {
+        QFETCH(QString, stop);
         QByteArray file;
         for (int i = 0; i < 300000; ++i)
             file += "keyword number " + QByteArray::number(i) + "," + QByteArray::number(i) + "\n";
         load(file);
         QCOMPARE(main()->model()->rowCount(), 300000);
         named<QLineEdit>(*page, "eKeywordSearch")->setText(QStringLiteral("number 7"));
+        // The user stops the search once it has told of 2000 rows looked at;
+        // the search waits for that press, so it stops right there.
+        auto* job = page->findChild<TKeywordJob*>();
+        QVERIFY(job);
+        bool pressed = false;
+        connect(
+            job, &TKeywordJob::progressed, page.get(),
+            [&](int done, int) {
+                if (done < 2000 || pressed)
+                    return;
+                pressed = true;
+                TdBusyMessage* busy = nullptr;
+                for (auto* b : page->findChildren<TdBusyMessage*>())
+                    busy = b->isVisible() ? b : busy;
+                QVERIFY(busy && busy->isModal());
+                QCOMPARE(busy->TitleText(), QStringLiteral("Searching keywords"));
+                QCOMPARE(named<QPushButton>(*page, "btnSearch")->text(), QStringLiteral("Abort"));
+                if (stop == QLatin1String("btnCancel"))
+                    named<QPushButton>(*busy, "btnCancel")->click();
+                else
+                    named<QPushButton>(*page, "btnSearch")->click();
+            },
+            Qt::BlockingQueuedConnection);
         QSignalSpy ended(page.get(), &TfKeywordSorter::operationEnded);
         named<QPushButton>(*page, "btnSearch")->click();
-        TdBusyMessage* busy = nullptr;
-        for (auto* b : page->findChildren<TdBusyMessage*>())
-            busy = b->isVisible() ? b : busy;
-        QVERIFY(busy);
-        QVERIFY(busy->isVisible());
-        QVERIFY(busy->isModal());
-        QCOMPARE(busy->TitleText(), QStringLiteral("Searching keywords"));
-        QCOMPARE(named<QPushButton>(*page, "btnSearch")->text(), QStringLiteral("Abort"));
-        named<QPushButton>(*busy, "btnCancel")->click();
-        QVERIFY(ended.wait(10000));
-        QCOMPARE(named<QTableView>(*page, "lvMatching")->model()->rowCount()
-                     + named<QTableView>(*page, "lvUnmatching")->model()->rowCount(),
-                 0);
+        QVERIFY(ended.wait(20000));
+        QVERIFY(pressed);
+        // Exactly the first 2000 rows, each on its side, in list order.
+        QStringList matching;
+        QStringList nonMatching;
+        for (int i = 0; i < 2000; ++i) {
+            const QString keyword = QStringLiteral("keyword number %1").arg(i);
+            (keyword.contains(QLatin1String("number 7")) ? matching : nonMatching) << keyword;
+        }
+        QCOMPARE(column(named<QTableView>(*page, "lvMatching"), 0), matching);
+        QCOMPARE(column(named<QTableView>(*page, "lvUnmatching"), 0), nonMatching);
+        QCOMPARE(named<QGroupBox>(*page, "gbMatching")->title(), QStringLiteral("Matching keywords (%1)").arg(matching.size()));
+        QCOMPARE(named<QGroupBox>(*page, "gbNonMatching")->title(),
+                 QStringLiteral("Non-matching keywords (%1)").arg(nonMatching.size()));
         QCOMPARE(main()->model()->rowCount(), 300000);
         QCOMPARE(named<QPushButton>(*page, "btnSearch")->text(), QStringLiteral("Search"));
         QVERIFY(named<QPushButton>(*page, "btnDoAction")->isVisible());
+    }
+
+    void ctrlVAndTheListMenuPasteTheClipboard()
+    {
+        load("first;1\n");
+        QApplication::clipboard()->setText(QStringLiteral("red car, blue car\n"));
+        main()->setFocus();
+        QSignalSpy ended(page.get(), &TfKeywordSorter::operationEnded);
+        QTest::keyClick(main(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(ended.count() > 0 || ended.wait(10000));
+        QCOMPARE(column(main(), 0), (QStringList{"first", "red car", " blue car"}));
+        QCOMPARE(named<QGroupBox>(*page, "Keywords")->title(), QStringLiteral("Main Keyword List (3)"));
+
+        // The right-click menu on the list offers the same.
+        QApplication::clipboard()->setText(QStringLiteral("green car\r\nold car;7\r\n"));
+        const QPoint at = main()->visualRect(main()->model()->index(0, 0)).center();
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, main()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(main()->viewport(), &rightClick);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction* paste = nullptr;
+        for (QAction* a : menu->actions())
+            paste = a->text() == QLatin1String("Paste") ? a : paste;
+        QVERIFY(paste);
+        QCOMPARE(paste->shortcut(), QKeySequence(QKeySequence::Paste));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+        QVERIFY(ended.count() > 1 || ended.wait(10000));
+        QCOMPARE(column(main(), 0), (QStringList{"first", "red car", " blue car", "green car", "old car"}));
+        QCOMPARE(column(main(), 1), (QStringList{"1", "", "", "", "7"}));
+
+        // Ctrl+V elsewhere on the page pastes into that field, not the list.
+        QApplication::clipboard()->setText(QStringLiteral("car"));
+        auto* edit = named<QLineEdit>(*page, "eKeywordSearch");
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), QStringLiteral("car"));
+        QCOMPARE(main()->model()->rowCount(), 5);
+    }
+
+    void theModifierListSkipsItsDashLines()
+    {
+        auto* action = named<QComboBox>(*page, "advAction");
+        const auto indexOf = [action](const QString& text) { return action->findText(text); };
+        // None of the three dash lines can be chosen; every operation can.
+        for (int i = 0; i < action->count(); ++i) {
+            const bool dashes = action->itemText(i).startsWith(QLatin1String("---"));
+            const Qt::ItemFlags flags = action->model()->index(i, 0).flags();
+            QCOMPARE(bool(flags & Qt::ItemIsEnabled), !dashes);
+            QCOMPARE(bool(flags & Qt::ItemIsSelectable), !dashes);
+        }
+        // The arrow keys step over them.
+        action->setFocus();
+        action->setCurrentIndex(indexOf(QStringLiteral("Save keywords to text\\csv file")));
+        QTest::keyClick(action, Qt::Key_Down);
+        QCOMPARE(action->currentText(), QStringLiteral("Sort alphabetically"));
+        QTest::keyClick(action, Qt::Key_Down);
+        QCOMPARE(action->currentText(), QStringLiteral("Remove phrases with less than x words"));
+        QTest::keyClick(action, Qt::Key_Up);
+        QCOMPARE(action->currentText(), QStringLiteral("Sort alphabetically"));
+
+        // A click on a dash line in the open list chooses nothing; a click on an operation does.
+        QAbstractItemView* list = action->view();
+        const auto clickItem = [action, list](int row) {
+            action->showPopup();
+            QTRY_VERIFY(list->isVisible());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(list->model()->index(row, 0)).center());
+        };
+        clickItem(indexOf(QString(49, QLatin1Char('-'))));
+        QCOMPARE(action->currentText(), QStringLiteral("Sort alphabetically"));
+        clickItem(indexOf(QStringLiteral("Remove duplicate phrases")));
+        QCOMPARE(action->currentText(), QStringLiteral("Remove duplicate phrases"));
+        QTRY_VERIFY(!list->isVisible());
     }
 };
 

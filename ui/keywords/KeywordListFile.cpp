@@ -2,8 +2,8 @@
 
 #include "net/BodyDecoder.h"
 #include "seproject/CsvWriter.h"
+#include "util/BoundedFileRead.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 namespace {
@@ -111,31 +111,24 @@ QString MaxFileSizeText()
     return QStringLiteral("%1 MB").arg(MaxFileBytes / (1024 * 1024));
 }
 
-bool ReadText(const QString& fileName, QString& text, QString& error)
+bool ReadText(const QString& fileName, QString& text, QString& error, const std::atomic_bool* cancel)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
+    QByteArray bytes;
+    switch (BoundedFileRead::Read(fileName, MaxFileBytes, bytes, error, cancel)) {
+    case BoundedFileRead::TOutcome::Read:
+        text = BodyDecoder::decode(bytes, QByteArray());
+        return true;
+    case BoundedFileRead::TOutcome::TooLarge:
+        error = QStringLiteral("The file is larger than ") + MaxFileSizeText()
+                + QStringLiteral(", more than a keyword list can be.");
         return false;
-    }
-    const QString tooLarge = QStringLiteral("The file is larger than ") + MaxFileSizeText()
-                             + QStringLiteral(", more than a keyword list can be.");
-    if (file.size() > MaxFileBytes) {
-        error = tooLarge;
+    case BoundedFileRead::TOutcome::Cancelled:
+        error.clear();
         return false;
+    case BoundedFileRead::TOutcome::Failed:
+        break;
     }
-    // Read one byte past the limit: a file that grew meanwhile is refused too.
-    const QByteArray bytes = file.read(MaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        error = file.errorString();
-        return false;
-    }
-    if (bytes.size() > MaxFileBytes) {
-        error = tooLarge;
-        return false;
-    }
-    text = BodyDecoder::decode(bytes, QByteArray());
-    return true;
+    return false;
 }
 
 QStringList KeywordLines(const QString& text)

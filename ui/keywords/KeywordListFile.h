@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 // Keyword lists in files: the sorter's reader of text and CSV files (one row
 // per line, keyword then count, the field delimiter guessed from the first
 // two lines), its writers, and the keyword guard every CSV of the keyword
@@ -39,8 +41,9 @@ inline constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
 QString MaxFileSizeText();
 
 // The file's text, decoded; false (with the reason) when it cannot be read
-// or is larger than MaxFileBytes.
-bool ReadText(const QString& fileName, QString& text, QString& error);
+// or is larger than MaxFileBytes, and false with no reason when `cancel`
+// was raised while it was read.
+bool ReadText(const QString& fileName, QString& text, QString& error, const std::atomic_bool* cancel = nullptr);
 
 // The keywords of a list's text: each line trimmed, blank lines left out.
 QStringList KeywordLines(const QString& text);

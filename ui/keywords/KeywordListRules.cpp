@@ -119,7 +119,7 @@ void RemoveEmptyRows(TKeywordRows& rows)
 bool SplitBySearch(const TKeywordRows& rows, const QString& search, bool broadMatch, TSplit& split,
                    const std::atomic_bool& cancel, const Progress& progress)
 {
-    TSplit out;
+    split = {};
     const int total = static_cast<int>(rows.size());
     for (int i = 0; i < total; ++i) {
         if (!step(i, total, cancel, progress))
@@ -127,9 +127,8 @@ bool SplitBySearch(const TKeywordRows& rows, const QString& search, bool broadMa
         const QString keyword = rows.at(i).value(0);
         const bool match = broadMatch ? KeywordMatch::MatchesAllWords(search, keyword)
                                       : KeywordMatch::MatchesPhrase(search, keyword) > 0;
-        (match ? out.Matching : out.NonMatching).append(rows.at(i));
+        (match ? split.Matching : split.NonMatching).append(rows.at(i));
     }
-    split = std::move(out);
     return true;
 }
 

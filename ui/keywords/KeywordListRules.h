@@ -42,7 +42,9 @@ void SortAlphabetically(TKeywordRows& rows);
 // Rows whose trimmed keyword is empty are deleted.
 void RemoveEmptyRows(TKeywordRows& rows);
 
-// The rows split by the search text, each keeping its order.
+// The rows split by the search text, each keeping its order. A cancelled
+// split keeps the rows split before it stopped, as a search stopped by the
+// user shows them.
 struct TSplit
 {
     TKeywordRows Matching;

@@ -1,5 +1,6 @@
 #include "keywords/KeywordViews.h"
 
+#include "base/SortArrowHeader.h"
 #include "base/UiLook.h"
 
 #include <QHeaderView>
@@ -14,6 +15,11 @@ namespace KeywordViews {
 QTableView* Make(QAbstractItemModel* model, bool multiSelect, QWidget* parent)
 {
     auto* view = new QTableView(parent);
+    auto* sortHeader = new SortArrowHeader(view);
+    // As the view's own header is set up.
+    sortHeader->setSectionsClickable(true);
+    sortHeader->setHighlightSections(true);
+    view->setHorizontalHeader(sortHeader);
     view->setModel(model);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -2,11 +2,12 @@
 
 #include "base/DialogSeam.h"
 #include "base/MessageDialogs.h"
-#include "base/OffThread.h"
 #include "base/TCircularProgress.h"
+#include "keywords/KeywordColumnWidth.h"
 #include "keywords/KeywordDialogs.h"
 #include "keywords/KeywordListFile.h"
 #include "keywords/KeywordViews.h"
+#include "keywords/TKeywordJob.h"
 #include "keywords/TdBusyMessage.h"
 #include "keywords/TfKeywordSorter.h"
 #include "seproject/CsvWriter.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -61,6 +63,7 @@ TfKeywordFinder::TfKeywordFinder(std::function<TfKeywordSorter*()> sorter, std::
                                         QStringLiteral("Bing"), QStringLiteral("Combined")},
                                        5, this);
     m_saved = new TKeywordTableModel({QStringLiteral(" Keyword"), QStringLiteral(" Combined")}, 2, this);
+    m_readJob = new TKeywordJob(this);
     CreateActions();
     BuildForm();
     ShowPanel(0);
@@ -155,7 +158,8 @@ void TfKeywordFinder::BuildForm()
     header->addWidget(pImportPanel);
     root->addWidget(agbHeader);
 
-    auto* lists = new QHBoxLayout;
+    m_lists = new QHBoxLayout;
+    QHBoxLayout* lists = m_lists;
     auto* resultsGroup = new QGroupBox(QStringLiteral("Keyword List"), this);
     auto* results = new QVBoxLayout(resultsGroup);
     auto* statusRow = new QHBoxLayout;
@@ -177,6 +181,8 @@ void TfKeywordFinder::BuildForm()
     lbDaily->setAlignment(Qt::AlignRight);
     results->addWidget(lbDaily);
     lvResults = KeywordViews::Make(m_results, true, resultsGroup);
+    m_keywordWidth = new KeywordColumnWidth(lvResults);
+    connect(m_keywordWidth, &KeywordColumnWidth::changed, this, &TfKeywordFinder::FitListWidths);
     results->addWidget(lvResults, 1);
     auto* resultButtons = new QHBoxLayout;
     btnSaveList = new QPushButton(aExportCsv->text(), resultsGroup);
@@ -302,6 +308,38 @@ void TfKeywordFinder::UpdateActions()
     const bool focusedHasRows = FocusedList()->model()->rowCount() > 0;
     aSelectAll->setEnabled(!busy && focusedHasRows);
     aDeleteWord->setEnabled(!busy && focusedHasRows);
+}
+
+void TfKeywordFinder::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FitListWidths();
+}
+
+void TfKeywordFinder::FitListWidths()
+{
+    // The result grid takes the width its columns need, the keyword column
+    // sized to the widest keyword, and at least three fifths of the row; the
+    // saved list the rest, but never so little that its keyword column would
+    // be narrower than its caption. Stretch factors share the row by these
+    // widths, so a very long keyword is cut at the grid's edge and never
+    // widens the page.
+    const auto listWidth = [](const QTableView* list, int keywordColumn) {
+        const QWidget* group = list->parentWidget();
+        const QMargins margins = group->contentsMargins() + group->layout()->contentsMargins();
+        int width = keywordColumn + list->verticalScrollBar()->sizeHint().width() + 2 * list->frameWidth()
+                    + margins.left() + margins.right();
+        for (int c = 1; c < list->model()->columnCount(); ++c)
+            width += list->columnWidth(c);
+        return width;
+    };
+    const int grid = listWidth(lvResults, m_keywordWidth->Needed());
+    const int savedLeast = listWidth(lvSaved, lvSaved->horizontalHeader()->sectionSizeHint(0));
+    const QMargins rootMargins = layout()->contentsMargins();
+    const int row = std::max(1, width() - rootMargins.left() - rootMargins.right() - m_lists->spacing());
+    const int results = std::max(1, std::min(std::max(grid, row * 3 / 5), row - savedLeast));
+    m_lists->setStretch(0, results);
+    m_lists->setStretch(1, std::max(1, row - results));
 }
 
 void TfKeywordFinder::UpdateCounts()
@@ -491,6 +529,7 @@ void TfKeywordFinder::CountsFailed(const TKeywordCountsFailure& failure)
 
 void TfKeywordFinder::aAbortFetchExecute()
 {
+    m_readJob->Cancel();
     for (TBoss* boss : std::initializer_list<TBoss*>{SuggestionBoss.get(), FinderBoss.get(), PopularityBoss.get()})
         if (boss)
             boss->Terminate();
@@ -526,33 +565,62 @@ void TfKeywordFinder::aImportKeywordsExecute()
                                    .arg(KeywordListFile::MaxFileSizeText()));
         return;
     }
-    // Read into a list of its own, off the window thread; the current list
-    // changes only once the file has been read.
+    // The file is read on a thread of its own while the window goes on;
+    // "Stop" ends the read, and the current list changes only once the
+    // whole file has been read.
+    Aborted = false;
+    ClearFailures();
     m_reading = true;
+    btnImportKeywords->setText(aAbortFetch->text());
+    lbStatus->setText(QStringLiteral("Importing keywords from file"));
+    ShowCircularProgress(advProgress, true);
     UpdateActions();
-    const auto read = RunOffThread([fileName] { return KeywordListFile::ReadKeywordLines(fileName); });
+    auto keywords = std::make_shared<QStringList>();
+    auto error = std::make_shared<QString>();
+    connect(
+        m_readJob, &TKeywordJob::finished, this,
+        [this, fileName, keywords, error](bool completed, const QString& failure) {
+            // Not completed and no reason: the read was stopped.
+            if (!completed && failure.isEmpty())
+                Aborted = true;
+            ImportRead(fileName, completed ? *error : failure, std::move(*keywords));
+        },
+        Qt::SingleShotConnection);
+    m_readJob->Start([fileName, keywords, error](const std::atomic_bool& cancel, const TKeywordJob::Progress&) {
+        QString text;
+        if (!KeywordListFile::ReadText(fileName, text, *error, &cancel))
+            return !error->isEmpty();
+        *keywords = KeywordListFile::KeywordLines(text);
+        return !cancel.load();
+    });
+}
+
+void TfKeywordFinder::ImportRead(const QString& fileName, const QString& error, QStringList keywords)
+{
     m_reading = false;
-    if (!read.Ok) {
-        ProgramLog::LogFailure(QStringLiteral("Keyword import"), fileName + QStringLiteral(": ") + read.Error);
-        ShowStopMessageCaption(QStringLiteral("Unable to open file.."),
-                               QStringLiteral("We couldn't open that file... is it being used by something "
-                                              "else?<br><br>")
-                                   + read.Error.toHtmlEscaped());
+    if (Aborted || !error.isEmpty()) {
+        ShowCircularProgress(advProgress, false);
+        btnImportKeywords->setText(aImportKeywords->text());
+        lbStatus->setText(kIdle);
         UpdateActions();
+        if (!Aborted) {
+            ProgramLog::LogFailure(QStringLiteral("Keyword import"), fileName + QStringLiteral(": ") + error);
+            ShowStopMessageCaption(QStringLiteral("Unable to open file.."),
+                                   QStringLiteral("We couldn't open that file... is it being used by something "
+                                                  "else?<br><br>")
+                                       + error.toHtmlEscaped());
+        }
+        emit runEnded();
         return;
     }
     CountQueue.clear();
-    Aborted = false;
-    ClearFailures();
-    btnImportKeywords->setText(aAbortFetch->text());
     FinderDone = false;
-    ShowCircularProgress(advProgress, true);
     m_results->Clear();
     TKeywordRows rows;
-    rows.reserve(read.Keywords.size());
-    for (const QString& keyword : read.Keywords)
+    rows.reserve(keywords.size());
+    for (const QString& keyword : std::as_const(keywords))
         rows.append(newRow(keyword));
-    CountQueue = read.Keywords;
+    CountQueue = std::move(keywords);
     m_results->Append(rows);
     lbStatus->setText(QStringLiteral("Fetching popularity figures.."));
     FinderDone = true;

@@ -11,7 +11,9 @@
 #include <memory>
 
 class QAction;
+class KeywordColumnWidth;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,6 +23,7 @@ class QWidget;
 class TBoss;
 class TCircularProgress;
 class TKeywordFinderBoss;
+class TKeywordJob;
 class TKeywordPopularity;
 class TKeywordSuggestionBoss;
 class TfKeywordSorter;
@@ -55,8 +58,13 @@ signals:
     // Every boss of a run has ended and the page is idle again (tests wait for it).
     void runEnded();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void BuildForm();
+    // Shares the row between the result grid and the saved list (see there).
+    void FitListWidths();
     void CreateActions();
     void ShowPanel(int tag);
     void UpdateActions();
@@ -81,6 +89,8 @@ private:
     void ClearFailures();
     void aAbortFetchExecute();
     void aImportKeywordsExecute();
+    // The import file has been read (or the read failed, with `error`, or was stopped).
+    void ImportRead(const QString& fileName, const QString& error, QStringList keywords);
     void aImportBrowseExecute();
     void aMoveToSavedExecute();
     void aDeleteWordExecute();
@@ -101,6 +111,8 @@ private:
     QStringList ExpandQueue;
     QStringList CountQueue;
     bool FinderDone = false;
+    // Reads an import file away from the window thread; m_reading while it does.
+    TKeywordJob* m_readJob = nullptr;
     bool m_reading = false;
     bool Aborted = false;
     // The first failure of the run, shown when it ends.
@@ -108,6 +120,9 @@ private:
     // Keywords whose search counts failed in this run, and the first reason.
     int m_failedCounts = 0;
     QString m_countsFailure;
+
+    KeywordColumnWidth* m_keywordWidth = nullptr;
+    QHBoxLayout* m_lists = nullptr;
 
     QGroupBox* agbHeader = nullptr;
     TCircularProgress* advProgress = nullptr;

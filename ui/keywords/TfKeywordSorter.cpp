@@ -19,8 +19,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -116,6 +118,11 @@ void TfKeywordSorter::CreateActions()
     make(aCopyClipboard, "aCopyClipboard", QStringLiteral("Copy to Clipboard"), QStringLiteral("Copy sets to clipboard"),
          &TfKeywordSorter::aCopyClipboardExecute);
     make(aClearSets, "aClearSets", QStringLiteral("Clear Sets"), QStringLiteral("Clear saved sets"), nullptr);
+    // Ctrl+V and the main list's menu add the clipboard's keywords as a paste into the dialog does.
+    make(aPaste, "aPaste", QStringLiteral("Paste"), QStringLiteral("Add the clipboard's keywords to the list"),
+         &TfKeywordSorter::aPasteExecute);
+    aPaste->setShortcut(QKeySequence::Paste);
+    aPaste->setShortcutContext(Qt::WidgetShortcut);
 
     const auto words = [](int n, qint64 number) {
         return QStringLiteral("Removed %1 items with less than %2 words").arg(n).arg(number);
@@ -184,6 +191,13 @@ void TfKeywordSorter::BuildForm()
     Keywords = new QGroupBox(QStringLiteral("Main Keyword List"), this);
     auto* mainLayout = new QVBoxLayout(Keywords);
     lvKeywords = KeywordViews::Make(m_main, false, Keywords);
+    lvKeywords->addAction(aPaste);
+    pmKeywords = new QMenu(lvKeywords);
+    pmKeywords->setObjectName(QStringLiteral("pmKeywords"));
+    pmKeywords->addAction(aPaste);
+    lvKeywords->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lvKeywords, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { pmKeywords->popup(lvKeywords->viewport()->mapToGlobal(at)); });
     mainLayout->addWidget(lvKeywords, 1);
     auto* fileButtons = new QHBoxLayout;
     btnLoadKeywords = iconButton(aImportFromFile, QStyle::SP_DialogOpenButton, Keywords);
@@ -198,6 +212,11 @@ void TfKeywordSorter::BuildForm()
     auto* modLayout = new QVBoxLayout(modifiers);
     advAction = new QComboBox(modifiers);
     advAction->addItems(ActionItems());
+    // The dash lines only group the operations: the list skips them and they cannot be chosen.
+    if (auto* items = qobject_cast<QStandardItemModel*>(advAction->model()))
+        for (int i = 0; i < items->rowCount(); ++i)
+            if (QStandardItem* item = items->item(i); item->text().startsWith(QLatin1String("---")))
+                item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
     advAction->setToolTip(QStringLiteral("Keyword list modifiers"));
     advAction->setCurrentText(kSortItem);
     modLayout->addWidget(advAction);
@@ -329,7 +348,7 @@ void TfKeywordSorter::RunListJob(const QString& title,
                         window()->activateWindow();
                         // The page leaves the busy state before any closing message.
                         ToggleBusy();
-                        if (completed)
+                        if (completed && apply)
                             apply();
                         else if (!error.isEmpty())
                             ShowStopMessageCaption(QStringLiteral("Keyword list"),
@@ -369,8 +388,9 @@ void TfKeywordSorter::aImportFromFileExecute()
         QStringLiteral("Importing keywords"),
         [=](const std::atomic_bool& cancel, const KeywordListRules::Progress&) {
             QString text;
-            if (!KeywordListFile::ReadText(fileName, text, *error))
-                return true;
+            // A failure is shown; a read that was cancelled ends quietly.
+            if (!KeywordListFile::ReadText(fileName, text, *error, &cancel))
+                return !error->isEmpty();
             *result = KeywordListFile::ReadRows(text, *delimiter);
             KeywordListRules::RemoveEmptyRows(*result);
             return !cancel.load();
@@ -396,9 +416,21 @@ void TfKeywordSorter::aImportFromClipboardExecute()
     TdClipboardPaste paste(this);
     if (DialogSeam::Exec(paste) != QDialog::Accepted)
         return;
-    QString text;
     if (auto* box = paste.findChild<QPlainTextEdit*>(QStringLiteral("mClipboard")))
-        text = box->toPlainText();
+        ImportPastedText(box->toPlainText());
+}
+
+void TfKeywordSorter::aPasteExecute()
+{
+    const QString text = QApplication::clipboard()->text();
+    if (!text.trimmed().isEmpty())
+        ImportPastedText(text);
+}
+
+void TfKeywordSorter::ImportPastedText(QString text)
+{
+    if (m_job->IsRunning())
+        return;
     if (text.contains(QLatin1Char(',')))
         text.replace(QLatin1Char(','), QLatin1Char('\n'));
     text = text.trimmed();
@@ -417,8 +449,8 @@ void TfKeywordSorter::aImportFromClipboardExecute()
         QStringLiteral("Importing keywords"),
         [=](const std::atomic_bool& cancel, const KeywordListRules::Progress&) {
             QString read;
-            if (!KeywordListFile::ReadText(pasteFile, read, *error))
-                return true;
+            if (!KeywordListFile::ReadText(pasteFile, read, *error, &cancel))
+                return !error->isEmpty();
             rows->append(KeywordListFile::ReadRows(read, *delimiter));
             KeywordListRules::RemoveEmptyRows(*rows);
             return !cancel.load();
@@ -533,14 +565,17 @@ void TfKeywordSorter::aSearchExecute()
     auto split = std::make_shared<KeywordListRules::TSplit>();
     m_searching = true;
     btnSearch->setText(aAbort->text());
-    // The old split goes at once: a cancelled search leaves both lists empty.
     m_matching->Clear();
     m_nonMatching->Clear();
+    // Stopped or not, the lists show the rows split so far; this runs before
+    // the page refreshes its captions.
     connect(
         m_job, &TKeywordJob::finished, this,
-        [this] {
+        [this, split] {
             m_searching = false;
             btnSearch->setText(aSearch->text());
+            m_matching->SetRows(std::move(split->Matching));
+            m_nonMatching->SetRows(std::move(split->NonMatching));
         },
         Qt::SingleShotConnection);
     RunListJob(
@@ -548,10 +583,7 @@ void TfKeywordSorter::aSearchExecute()
         [=](const std::atomic_bool& cancel, const KeywordListRules::Progress& progress) {
             return KeywordListRules::SplitBySearch(rows, search, broad, *split, cancel, progress);
         },
-        [=, this] {
-            m_matching->SetRows(std::move(split->Matching));
-            m_nonMatching->SetRows(std::move(split->NonMatching));
-        });
+        {});
 }
 
 void TfKeywordSorter::aAbortExecute()

@@ -11,6 +11,7 @@ class QAction;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
@@ -69,6 +70,9 @@ private:
     void btnDoActionClick();
     void aImportFromFileExecute();
     void aImportFromClipboardExecute();
+    void aPasteExecute();
+    // Pasted text (a comma starts a new line) added to the main list through the clipboard file.
+    void ImportPastedText(QString text);
     void aSaveToFileExecute();
     void aSortAlphabeticalExecute();
     void RemoveByRule(KeywordListRules::TRemoveRule rule, const QString& caption, const QString& prompt,
@@ -132,4 +136,6 @@ private:
     QAction* aSaveSets = nullptr;
     QAction* aCopyClipboard = nullptr;
     QAction* aClearSets = nullptr;
+    QAction* aPaste = nullptr;
+    QMenu* pmKeywords = nullptr;
 };
