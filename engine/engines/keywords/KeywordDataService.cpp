@@ -95,6 +95,11 @@ TKeywordDataPairs ReadPairs(const QString& lowerCasedAnswer)
     return pairs;
 }
 
+bool HasFigure(const QString& figure)
+{
+    return figure != QLatin1String("false");
+}
+
 qint64 FigureValue(const QString& figure)
 {
     if (figure.isEmpty())

@@ -71,6 +71,10 @@ bool IsFailedAnswer(const QString& lowerCasedAnswer);
 // The pairs are written with backslash-escaped quotes: \"keyword\":123.
 TKeywordDataPairs ReadPairs(const QString& lowerCasedAnswer);
 
+// True when the service gave a figure for the keyword: it writes "false"
+// when it has none, which is no measurement of 0 searches.
+bool HasFigure(const QString& figure);
+
 // The figure as a count: digits give their value; "false", anything else
 // and a number beyond the 64-bit range (no real count) give 0.
 qint64 FigureValue(const QString& figure);

@@ -57,6 +57,10 @@ void TKeywordPopularityWorker::Execute()
     for (const TKeywordDataPair& pair : KeywordDataService::ReadPairs(answer)) {
         if (Terminated())
             return;
+        // A keyword the service has no figure for gets no row, like one it
+        // leaves out: the window shows it as without figures, not as 0.
+        if (!KeywordDataService::HasFigure(pair.Figure))
+            continue;
         m_results.append(Estimate(pair.Keyword, KeywordDataService::FigureValue(pair.Figure)));
     }
     if (!BossDestroyed())
