@@ -184,7 +184,8 @@ private slots:
         const QString a = QStringLiteral("http://a.test/"), b = QStringLiteral("http://b.test/");
         m.AppendHits({{QStringLiteral("Google"), {a, b}}, {QStringLiteral("Yahoo"), {a}}});
         QCOMPARE(m.rowCount(), 3);
-        m.ApplyBatch({{0, a, QString(), 3, 120}, {0, QStringLiteral("http://unknown.test/"), QStringLiteral("1.2.3.4"), 1, 1}},
+        m.ApplyBatch({{0, a, QString(), 3, 120, QString()},
+                      {0, QStringLiteral("http://unknown.test/"), QStringLiteral("1.2.3.4"), 1, 1, QString()}},
                      {{0, b, QStringLiteral("x"), 2, 0, 0}});
         QCOMPARE(changed.size(), 1);
         const auto flags = [&](int r) { return m.index(r, 0).data(TBacklinksModel::FillRole).toInt(); };
@@ -200,7 +201,7 @@ private slots:
         QCOMPARE(flags(2), int(TBacklinksModel::FilledNone));
 
         // The second answers for `a` go to the Yahoo row, the first stays.
-        m.ApplyBatch({{0, a, QStringLiteral("9.9.9.9"), 7, 5}},
+        m.ApplyBatch({{0, a, QStringLiteral("9.9.9.9"), 7, 5, QString()}},
                      {{0, a, QStringLiteral("first"), 0, 2, 3}, {0, a, QStringLiteral("<b>second</b>"), 1, 4, 5}});
         QCOMPARE(changed.size(), 2);
         QCOMPARE(m.Text(0, TBacklinksModel::colPageRank), QStringLiteral("3"));

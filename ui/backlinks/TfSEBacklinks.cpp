@@ -239,6 +239,8 @@ void TfSEBacklinks::StartBacklinks(const TdSearchEngineBackLinks& dialog)
 {
     BackLinksDone = false;
     m_failures.clear();
+    m_statsShown = false;
+    m_anchorsShown = false;
     bool filter = dialog.FilterBackLinks();
     if (m_project) {
         try {
@@ -383,6 +385,7 @@ void TfSEBacklinks::ShowBatch()
 
 void TfSEBacklinks::LinkBackBossAssignStats(const TAItems& anchorTexts)
 {
+    m_anchorsShown = true;
     QList<TBacklinkCountsModel::Entry> entries;
     entries.reserve(anchorTexts.size());
     for (const TAItem& item : anchorTexts)
@@ -393,6 +396,7 @@ void TfSEBacklinks::LinkBackBossAssignStats(const TAItems& anchorTexts)
 void TfSEBacklinks::UrlInfoBossAssignStats(const QList<TPRStats>& pageRanks, const QList<TIpStats>& ips,
                                            const QList<TTldStats>& tlds)
 {
+    m_statsShown = true;
     QList<TBacklinkCountsModel::Entry> ranks;
     for (int rank = 0; rank < TUrlStatistics::PageRankSlots; ++rank)
         ranks.append({QString::number(rank), rank < pageRanks.size() ? pageRanks[rank] : 0});
@@ -410,13 +414,19 @@ void TfSEBacklinks::BossTerminate(Task task)
         BackLinksBoss.release()->deleteLater();
         BackLinksDone = true;
         break;
+    // A task stopped before its thread began runs no body and sends no
+    // statistics: it gathered nothing, which its grids then show.
     case Task::LinkBack:
         LinkBackBoss.release()->deleteLater();
         LinkBackQueue.reset();
+        if (!m_anchorsShown)
+            LinkBackBossAssignStats({});
         break;
     case Task::UrlInfo:
         UrlInfoBoss.release()->deleteLater();
         UrlInfoQueue.reset();
+        if (!m_statsShown)
+            UrlInfoBossAssignStats({}, {}, {});
         break;
     }
     if (IsBusy()) {

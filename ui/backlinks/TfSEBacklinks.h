@@ -112,6 +112,9 @@ private:
     bool BackLinksDone = false;
     // What went wrong in this run, each with its reason.
     QStringList m_failures;
+    // The statistics of this run reached their grids.
+    bool m_statsShown = false;
+    bool m_anchorsShown = false;
 
     // Answers waiting for the next batch.
     QList<TBacklinksModel::Hits> m_hits;

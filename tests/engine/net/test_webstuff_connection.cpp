@@ -347,8 +347,9 @@ TEST_F(WebStuffConnection, TheLogNamesEveryRequestAndWhyItFailedWithoutSecrets)
         } else {
             ASSERT_FALSE(failed.isEmpty());
             EXPECT_TRUE(failed.first().startsWith(QStringLiteral("Failed:: ") + c.reason)) << failed.first().toStdString();
-            if (!c.detail.isEmpty())
+            if (!c.detail.isEmpty()) {
                 EXPECT_TRUE(failed.first().contains(c.detail)) << failed.first().toStdString();
+            }
         }
         EXPECT_FALSE(logMentions(log, QStringLiteral("s3cret-key")));
         EXPECT_FALSE(logMentions(log, QStringLiteral("pa55word")));
