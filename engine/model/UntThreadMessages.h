@@ -67,6 +67,8 @@ struct TUrlInfoResult
     QString IP;
     int PageRank = 0;
     int TrafficRank = 0;
+    // Why IP is empty, in a few words for the user; empty when it is not.
+    QString IPFailure;
 };
 
 struct TLinkBackResult

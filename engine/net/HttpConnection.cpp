@@ -537,6 +537,7 @@ HttpConnection::Result HttpConnection::perform(const Request& request)
     s.request = nullptr;
 
     Result result = std::move(s.result);
+    result.curlCode = stopped.isEmpty() ? static_cast<int>(code) : 0;
     if (!stopped.isEmpty()) {
         result.error = stopped;
         result.failure = failureOfStop(stopped);

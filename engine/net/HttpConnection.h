@@ -62,7 +62,8 @@ public:
         QString location;    // Location of the last reply, made absolute
         QByteArray body;
         bool transferOk = false; // the whole reply arrived
-        QString error;           // why not, when !transferOk
+        QString error;           // why not, when !transferOk (the library's text, for the log)
+        int curlCode = 0;        // the library's code for it (CURLcode); 0 when it did not end the transfer
         Failure failure = Failure::None;
     };
 

@@ -5,8 +5,10 @@
 #include "net/LogRedaction.h"
 #include "net/ProxyPort.h"
 #include "net/FormEncoding.h"
+#include "net/TransferFailure.h"
 #include "util/Clock.h"
 #include "util/Encoding.h"
+#include "util/ProgramLog.h"
 #include "util/SettingsStore.h"
 #include "util/TextHelpers.h"
 
@@ -37,14 +39,14 @@ QString FailureReason(const HttpConnection::Result& reply, bool gotPage)
         switch (reply.failure) {
         case HttpConnection::Failure::TimedOut:
             return QStringLiteral("timed out");
-        case HttpConnection::Failure::NoConnection:
-            return QStringLiteral("could not connect");
         case HttpConnection::Failure::TooLarge:
             return QStringLiteral("reply too large");
         case HttpConnection::Failure::Cancelled:
             return QStringLiteral("stopped");
         default:
-            return reply.error.isEmpty() ? QStringLiteral("transfer failed") : reply.error;
+            // The library's own text stays in the log (LogFailure).
+            return reply.curlCode != 0 ? TransferFailure::PlainReason(reply.curlCode, reply.error)
+                                       : QStringLiteral("the transfer failed");
         }
     }
     if (reply.code < 0)
@@ -214,18 +216,26 @@ void TWebStuff::Disconnect()
 
 void TWebStuff::LogRequest(const char* method, const QString& url)
 {
+    m_lastFailure.clear();
+    m_lastRequest = QStringLiteral("%1 %2").arg(QLatin1String(method), LogRedaction::address(url));
     if (m_logActivity)
-        AddLog(QStringLiteral("Request:: %1 %2").arg(QLatin1String(method), LogRedaction::address(url)));
+        AddLog(QStringLiteral("Request:: ") + m_lastRequest);
 }
 
 void TWebStuff::LogFailure(const QString& reason, const HttpConnection::Result& reply)
 {
-    if (!m_logActivity || reason.isEmpty())
+    m_lastFailure = reason;
+    if (reason.isEmpty())
         return;
     // The short reason and what the transfer or the server said beside it.
     const QString detail = !reply.transferOk ? reply.error : reply.statusLine;
-    AddLog(detail.isEmpty() || detail == reason ? QStringLiteral("Failed:: ") + reason
-                                                : QStringLiteral("Failed:: %1 (%2)").arg(reason, detail));
+    const QString line = detail.isEmpty() || detail == reason ? reason : QStringLiteral("%1 (%2)").arg(reason, detail);
+    if (m_logActivity)
+        AddLog(QStringLiteral("Failed:: ") + line);
+    // A transfer the library broke off is shown in plain words; what the
+    // library said is kept where support can read it, activity log or not.
+    if (reply.curlCode != 0 && reply.failure != HttpConnection::Failure::Cancelled)
+        ProgramLog::LogFailure(QStringLiteral("TWebStuff"), m_lastRequest + QStringLiteral(": ") + line);
 }
 
 QString TWebStuff::DoGet(const QString& url)
@@ -382,8 +392,10 @@ bool TWebStuff::DownloadToFile(const QString& url, const QString& fileName)
     // Written beside the target and moved over it only when complete, so a
     // failed or cancelled download leaves no partial file behind.
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_lastFailure = QStringLiteral("the file could not be created");
         return false;
+    }
     HttpConnection::Request request;
     request.url = url;
     request.maxBodyBytes = MaxDownloadBytes;

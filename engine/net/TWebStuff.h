@@ -28,8 +28,10 @@ struct THttpResponse
     QString ExceptionMessage;  // message of the last GET that failed; kept by later successes
     QString StatusText;        // status line of the last reply, e.g. "HTTP/1.1 200 OK"
     // Why the last GET gave no page, in a few words for the user ("HTTP 500",
-    // "timed out", "could not connect", "reply too large", "empty page");
-    // empty when it gave one.
+    // "timed out", "could not connect", "reply too large", "empty page", "the
+    // connection closed before the whole page arrived (812 bytes missing)";
+    // see TransferFailure); empty when it gave one. The library's own text
+    // is in ExceptionMessage and the activity log.
     QString Reason;
 };
 
@@ -101,6 +103,11 @@ public:
 
     // --- properties ----------------------------------------------------------
     THttpResponse Response() const;
+    // Why the last request (GET, POST or download) gave nothing, in the
+    // plain words of THttpResponse::Reason; empty when it succeeded. Post and
+    // DownloadToFile leave Response() alone, so this is how their callers
+    // learn the reason.
+    QString LastFailure() const { return m_lastFailure; }
     QStringList Log() const; // oldest first; never cleared by the client
     bool LogActivity() const { return m_logActivity.load(); }
     void SetLogActivity(bool on) { m_logActivity = on; }
@@ -159,6 +166,8 @@ private:
     std::mutex m_httpLock; // Disconnect() from another thread vs. rebuilding the connection
 
     THttpResponse m_response;
+    QString m_lastFailure;
+    QString m_lastRequest; // method and address (redacted) of the last request, for the program log
     QString m_lastLocation; // resolved Location of the last GET reply
 
     mutable std::mutex m_logLock;

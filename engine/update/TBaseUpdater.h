@@ -26,6 +26,9 @@ public:
     // milliseconds. Callable from any thread.
     void Terminate();
     bool IsTerminated() const { return m_terminated.load(); }
+    // Why the work failed, in a few words for the user ("HTTP 500", "could
+    // not connect"); empty when it did not. Read after finished().
+    QString FailureReason() const { return m_failureReason; }
 
     // The address with a random number from 0 to 4999 as its query, so that no
     // cache answers: joined with '?' or, when the address has a query, with '&'.
@@ -37,9 +40,11 @@ protected:
     void StopAndWait();
 
     TWebStuff& Http() { return *m_http; }
+    void SetFailureReason(const QString& reason) { m_failureReason = reason; }
     const std::atomic_bool* StopFlag() const { return &m_terminated; }
 
 private:
     std::unique_ptr<TWebStuff> m_http;
     std::atomic_bool m_terminated{false};
+    QString m_failureReason;
 };

@@ -34,6 +34,7 @@ void TDownloadUpdate::run()
         m_status = dsOk;
         return;
     }
+    SetFailureReason(IsTerminated() ? QStringLiteral("stopped") : Http().LastFailure());
     // Nothing half-fetched may look like a finished download.
     QFile::remove(LocalPath);
     if (!SignaturePath.isEmpty())

@@ -16,8 +16,10 @@ void TUpdateCheck::Interpret(const QString& answer)
     const QStringList lines = answer.split(lineBreak);
     if (answer.isEmpty() || lines.size() < 2) {
         m_status = usError;
+        SetFailureReason(QStringLiteral("the update server's answer named no version"));
         return;
     }
+    SetFailureReason(QString());
     m_newVersion = lines.first().trimmed();
     m_details.clear();
     for (qsizetype i = 1; i < lines.size(); ++i)
@@ -36,5 +38,9 @@ void TUpdateCheck::run()
     const QString answer = Http().Get(WithCacheBuster(UpdateUrl));
     if (IsTerminated())
         return;
+    if (answer == TWebStuff::Error) {
+        SetFailureReason(Http().LastFailure());
+        return;
+    }
     Interpret(answer);
 }

@@ -260,6 +260,13 @@ Reply Reply::hanging()
     return r;
 }
 
+Reply Reply::cutOff(std::string body, long long announcedBytes)
+{
+    Reply r = html(std::move(body));
+    r.announcedBytes = announcedBytes;
+    return r;
+}
+
 Reply Reply::download(long long totalBytes, int chunkBytes, int chunkDelayMs, std::string contentType)
 {
     Reply r = text(std::string(), std::move(contentType));
@@ -419,6 +426,19 @@ struct FixtureServer::Impl
                     const std::string data = patternBytes(static_cast<long long>(std::min(total - offset, chunk)),
                                                           static_cast<long long>(offset));
                     return sink.write(data.data(), data.size());
+                },
+                [this](bool) { finished(); });
+            return;
+        }
+        if (reply.announcedBytes >= 0) {
+            const std::string body = reply.body;
+            res.set_content_provider(
+                static_cast<size_t>(reply.announcedBytes), reply.contentType,
+                [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                    // Past the body the provider gives up, which closes the connection.
+                    if (offset >= body.size())
+                        return false;
+                    return sink.write(body.data() + offset, std::min(length, body.size() - offset));
                 },
                 [this](bool) { finished(); });
             return;

@@ -77,6 +77,9 @@ struct Reply
     int chunkBytes = 16 * 1024;
     int chunkDelayMs = 0;
     bool chunked = false; // stream without Content-Length (chunked transfer coding)
+    // With a body: a Content-Length of this many bytes, more than the body;
+    // the connection closes once the body is sent (a page cut off).
+    long long announcedBytes = -1;
 
     static Reply html(std::string body, int status = 200);
     static Reply text(std::string body, std::string contentType = "text/plain; charset=utf-8",
@@ -88,6 +91,9 @@ struct Reply
     static Reply deflate(std::string body, std::string contentType = "text/html; charset=utf-8");
     static Reply delayed(std::string body, int delayMs);
     static Reply hanging();
+    // `body` sent under a Content-Length of `announcedBytes`, then the
+    // connection closes: the client misses announcedBytes - body.size() bytes.
+    static Reply cutOff(std::string body, long long announcedBytes);
     static Reply download(long long totalBytes, int chunkBytes = 16 * 1024, int chunkDelayMs = 0,
                           std::string contentType = "application/octet-stream");
     // Like download(), but chunked: the client learns the size only at the end.

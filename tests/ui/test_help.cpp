@@ -170,13 +170,16 @@ private slots:
     void supportPostAnsweredWithAnErrorIsNotSent_data()
     {
         QTest::addColumn<int>("status");
-        QTest::newRow("server error with a body") << 500;
-        QTest::newRow("not found") << 404;
-        QTest::newRow("unreachable") << 0;
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("server error with a body") << 500 << "HTTP 500";
+        QTest::newRow("not found") << 404 << "HTTP 404";
+        QTest::newRow("unreachable") << 0 << "could not connect";
     }
+    // The message keeps its own text and says why.
     void supportPostAnsweredWithAnErrorIsNotSent()
     {
         QFETCH(int, status);
+        QFETCH(QString, reason);
         if (status == 0)
             ServiceAddresses::setOverride(MakerSite::kSupportHost.key, FixtureServer::closedPortUrl(QStringLiteral("/")).chopped(1));
         else
@@ -188,7 +191,8 @@ private slots:
         ServiceAddresses::setOverride(MakerSite::kSupportHost.key, m_server->baseUrl());
         QCOMPARE(dialogs.captions(), QStringList{"Error sending form"});
         QCOMPARE(dialogs.texts(), QStringList{"<b>An error occured while trying to send the form.</b> <br><br>Please "
-                                              "check your connection on the settings page"});
+                                              "check your connection on the settings page<br><br>Reason: "
+                                              + reason});
         QVERIFY(dialog.result() != QDialog::Accepted);
         QCOMPARE(named<QLineEdit>(dialog, "edName")->text(), QStringLiteral("Ann"));
     }

@@ -139,6 +139,7 @@ class TestKeywordFinder : public QObject
     std::vector<std::pair<std::string, std::string>> suggestions; // the service's related keywords
     std::map<QString, QString> figures;                           // raw figure per keyword; absent: left out
     bool suggestionsHang = false;
+    std::optional<Reply> suggestionsReply; // the service's answer to a suggestion call, when not the suggestions
     // The answer to a counts call whose batch holds a keyword starting with "fail".
     std::optional<Reply> failingCounts;
 
@@ -155,6 +156,8 @@ class TestKeywordFinder : public QObject
         server->serveText("/kd/unixtime.php", "1700000000", "text/plain");
         server->route("/kd/v5.4/json.php", [this](const RecordedRequest& r) {
             QMutexLocker g(&lock);
+            if (r.param("type") == "suggestion_counts" && suggestionsReply)
+                return *suggestionsReply;
             if (r.param("type") == "suggestion_counts")
                 return suggestionsHang ? Reply::hanging() : Reply::text(serviceAnswer(suggestions));
             std::vector<std::pair<std::string, std::string>> pairs;
@@ -170,7 +173,10 @@ class TestKeywordFinder : public QObject
             }
             return Reply::text(serviceAnswer(pairs));
         });
-        // The keyword-list page offers two keywords per keyword; the other sources nothing.
+        // The keyword-list page offers two keywords per keyword; the other
+        // sources answer with pages that suggest nothing.
+        for (const char* source : {"/yahoo/*", "/ask/*", "/g/*"})
+            server->route(source, Reply::html("<html><body></body></html>"));
         server->route("/wt/", [](const RecordedRequest& r) {
             const std::string k = r.param("seed");
             return Reply::html("<table><tr><td>1</td><td><a href=\"/?seed=x\">" + k + " w1</a></td></tr>\n"
@@ -219,6 +225,7 @@ private slots:
         suggestions.clear();
         figures.clear();
         suggestionsHang = false;
+        suggestionsReply.reset();
         failingCounts.reset();
         sorter = std::make_unique<TfKeywordSorter>();
         page = std::make_unique<TfKeywordFinder>([this] { return sorter.get(); }, [this] { ++sorterShown; });
@@ -317,6 +324,34 @@ private slots:
         QCOMPARE(rowOf(results(), "seo tools").value(1), QStringLiteral("-"));
         QCOMPARE(server->requestCount("/wt/"), 0);
         QCOMPARE(named<QLabel>(*page, "lbStatus")->text(), QStringLiteral("Idle"));
+    }
+
+    // The service writes "false" for a keyword it has no figure for: shown
+    // as without figures, not as a measured 0 (which a real 0 still is).
+    void aKeywordWithoutAFigureShowsADash()
+    {
+        figures = {{QStringLiteral("seo tips"), QStringLiteral("1000")},
+                   {QStringLiteral("zzqx"), QStringLiteral("false")},
+                   {QStringLiteral("quiet"), QStringLiteral("0")}};
+        import("SEO Tips\nzzqx\nquiet\n");
+        QCOMPARE(rowOf(results(), "zzqx"), (QStringList{"zzqx", "-", "-", "-", "-"}));
+        QCOMPARE(rowOf(results(), "quiet"), (QStringList{"quiet", "0", "0", "0", "0"}));
+        QCOMPARE(rowOf(results(), "SEO Tips"), (QStringList{"SEO Tips", "32", "6", "4", "46"}));
+        QCOMPARE(named<QLabel>(*page, "lbStatus")->text(), QStringLiteral("Idle"));
+    }
+
+    // A source that fails is named in the status with its reason, while
+    // the other sources still give their keywords.
+    void aFailingSourceIsNamedWithItsReason()
+    {
+        suggestionsReply = Reply::statusOnly(500);
+        for (const char* k : {"seo", "seo w1", "seo w2 "})
+            figures[QString::fromLatin1(k)] = QStringLiteral("1000");
+        QTest::keyClicks(named<QLineEdit>(*page, "edKeyword"), QStringLiteral("seo"));
+        waitForEnd(named<QPushButton>(*page, "btnFetch"));
+        QCOMPARE(column(results(), TfKeywordFinder::colKeyword).size(), 3);
+        QCOMPARE(named<QLabel>(*page, "lbStatus")->text(),
+                 QStringLiteral("Keyword suggestion service failed for \"seo\": HTTP 500"));
     }
 
     void failedCountsShowTheirRowsAsFailedWithTheReason_data()

@@ -198,6 +198,9 @@ private slots:
                 QCOMPARE(score, QStringLiteral("A+"));
         }
         QVERIFY(named<QLabel>(page, "lbStatus")->text().contains(QLatin1String("/p12")));
+        // Why, in plain words rather than the status line the server sent.
+        QVERIFY2(named<QLabel>(page, "lbStatus")->text().endsWith(QLatin1String(": HTTP 404")),
+                 qPrintable(named<QLabel>(page, "lbStatus")->text()));
 
         // Eleven reports (none for the page error), listed and shown.
         auto* urls = named<QComboBox>(page, "cbUrls");

@@ -239,6 +239,44 @@ private slots:
         QCOMPARE(host->Cell(kRed, TPPCKeywordsModel::colDateChecked), CheckDateText(first));
     }
 
+    // A check whose pages failed stored nothing for those keywords: the next
+    // check, served the same ads as the one before the failure, shows no
+    // changed advertisers, on the page and once the project is read again.
+    void changesCountFromTheKeywordsLastStoredCheck()
+    {
+        AdPages pages(*server);
+        const QString green = QStringLiteral("green shoes");
+        const QString plain = QStringLiteral("plain shoes");
+        const std::map<QString, QStringList> shown = {
+            {kRed, {"a.com", "b.com"}}, {kBlue, {"a.com", "c.com"}}, {green, {"d.com"}}, {plain, {"e.com"}}};
+        for (const auto& [keyword, domains] : shown)
+            pages.Show(keyword, domains);
+        const int id = MakePPCProject(QStringLiteral("Faults"), {kRed, kBlue, green, plain});
+        host->Open(id);
+        QVERIFY(runToEnd());
+
+        nextHour();
+        for (const QString& keyword : {kRed, kBlue, green})
+            pages.Answer(keyword, Reply::statusOnly(500));
+        QVERIFY(runToEnd());
+        QVERIFY(host->Model().HasFailed(host->RowOf(kRed)));
+
+        nextHour();
+        for (const auto& [keyword, domains] : shown)
+            pages.Show(keyword, domains);
+        QVERIFY(runToEnd());
+        QCOMPARE(host->Status(), QStringLiteral("Status: Update completed"));
+        for (const auto& [keyword, domains] : shown) {
+            QVERIFY(!host->Model().HasFailed(host->RowOf(keyword)));
+            QCOMPARE(host->Cell(keyword, TPPCKeywordsModel::colAdsFound), QString::number(domains.size()));
+            QCOMPARE(host->Cell(keyword, TPPCKeywordsModel::colChangedAdvertisers), QStringLiteral("0"));
+            QCOMPARE(host->Cell(keyword, TPPCKeywordsModel::colDateChecked), CheckDateText(clock->currentDateTime()));
+        }
+        host->nav->LoadProject(id, true);
+        for (const auto& [keyword, domains] : shown)
+            QCOMPARE(host->Cell(keyword, TPPCKeywordsModel::colChangedAdvertisers), QStringLiteral("0"));
+    }
+
     // Abort: the rows the fetch did not reach still say "Pending update";
     // the export writes their stored figures.
     void abortLeavesRowsNotReachedPending()

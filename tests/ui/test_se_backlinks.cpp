@@ -25,9 +25,12 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,7 +45,16 @@ class OneAddressResolver : public THostResolver
 public:
     OneAddressResolver() { THostResolver::setInstance(this); }
     ~OneAddressResolver() override { THostResolver::setInstance(nullptr); }
-    QString ResolveIPv4(const QString&) override { return QStringLiteral("10.1.1.1"); }
+    THostLookup Lookup(const QString&) override { return {QStringLiteral("10.1.1.1"), QString()}; }
+};
+
+// No host resolves, as when the name server knows none of them.
+class NoAddressResolver : public THostResolver
+{
+public:
+    NoAddressResolver() { THostResolver::setInstance(this); }
+    ~NoAddressResolver() override { THostResolver::setInstance(nullptr); }
+    THostLookup Lookup(const QString&) override { return {QString(), THostResolver::kNotFound}; }
 };
 
 std::string googlePage(const std::vector<std::string>& urls)
@@ -172,12 +184,15 @@ private slots:
         const QString a = QStringLiteral("http://a.test/"), b = QStringLiteral("http://b.test/");
         m.AppendHits({{QStringLiteral("Google"), {a, b}}, {QStringLiteral("Yahoo"), {a}}});
         QCOMPARE(m.rowCount(), 3);
-        m.ApplyBatch({{0, a, QString(), 3, 120}, {0, QStringLiteral("http://unknown.test/"), QStringLiteral("1.2.3.4"), 1, 1}},
+        m.ApplyBatch({{0, a, QString(), 3, 120, QString()},
+                      {0, QStringLiteral("http://unknown.test/"), QStringLiteral("1.2.3.4"), 1, 1, QString()}},
                      {{0, b, QStringLiteral("x"), 2, 0, 0}});
         QCOMPARE(changed.size(), 1);
         const auto flags = [&](int r) { return m.index(r, 0).data(TBacklinksModel::FillRole).toInt(); };
         QCOMPARE(flags(0), int(TBacklinksModel::FilledInfo));
-        QCOMPARE(m.Text(0, TBacklinksModel::colIp), QString());
+        QCOMPARE(m.Text(0, TBacklinksModel::colIp), TBacklinksModel::kNotResolved);
+        QCOMPARE(m.index(0, TBacklinksModel::colIp).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("<qt>The host could not be resolved: no address</qt>"));
         QCOMPARE(m.Text(0, TBacklinksModel::colPageRank), QStringLiteral("3"));
         QCOMPARE(flags(1), int(TBacklinksModel::FilledLinkBack));
         QCOMPARE(m.Text(1, TBacklinksModel::colFollow), TBacklinksModel::kNotFetched);
@@ -186,7 +201,7 @@ private slots:
         QCOMPARE(flags(2), int(TBacklinksModel::FilledNone));
 
         // The second answers for `a` go to the Yahoo row, the first stays.
-        m.ApplyBatch({{0, a, QStringLiteral("9.9.9.9"), 7, 5}},
+        m.ApplyBatch({{0, a, QStringLiteral("9.9.9.9"), 7, 5, QString()}},
                      {{0, a, QStringLiteral("first"), 0, 2, 3}, {0, a, QStringLiteral("<b>second</b>"), 1, 4, 5}});
         QCOMPARE(changed.size(), 2);
         QCOMPARE(m.Text(0, TBacklinksModel::colPageRank), QStringLiteral("3"));
@@ -430,6 +445,89 @@ private slots:
             QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
             QCOMPARE(rec.opened, QStringList{a});
         }
+    }
+
+    // Hosts that do not resolve: each IP cell says so, its tip says why, and
+    // the IP statistics count them under their own label, not as a blank.
+    void unresolvedHostsAreShownAndCountedApart()
+    {
+        NoAddressResolver noAddress;
+        const QString a = link("/links/a.html"), b = link("/links/b.html");
+        server->serveText("/links/a.html", linkingPage("blue", false));
+        server->serveText("/links/b.html", linkingPage("red", false));
+        server->route(kGooglePath, Reply::html(googlePage({a.toStdString(), b.toStdString()})));
+        openProject();
+        QSignalSpy ended(page, &TfSEBacklinks::RunEnded);
+        clickFetch();
+        QVERIFY(ended.wait(30000));
+        const TBacklinksModel& m = page->Model();
+        QCOMPARE(m.rowCount(), 2);
+        for (int r = 0; r < 2; ++r) {
+            QCOMPARE(m.Text(r, TBacklinksModel::colIp), TBacklinksModel::kNotResolved);
+            QCOMPARE(m.index(r, TBacklinksModel::colIp).data(Qt::ToolTipRole).toString(),
+                     QStringLiteral("<qt>The host could not be resolved: the host name was not found</qt>"));
+            QCOMPARE(m.Text(r, TBacklinksModel::colPageRank), QStringLiteral("5"));
+        }
+        QCOMPARE(countsOf(named<QTableView>(*page, "sgIpaddress")),
+                 QStringList{TUrlStatistics::UnresolvedIp + QStringLiteral("=2")});
+        QCOMPARE(status(), QStringLiteral("Update completed"));
+    }
+
+    // On a page narrower than the other columns need, the address column
+    // stays wide enough to read its addresses (the grid scrolls sideways),
+    // and a longer address is cut in the middle, keeping host and page.
+    void addressesStayReadableOnANarrowPage()
+    {
+        const QString a = link("/links/a-page-with-a-fairly-long-name.html");
+        server->serveText("/links/a-page-with-a-fairly-long-name.html", linkingPage("blue", false));
+        server->route(kGooglePath, Reply::html(googlePage({a.toStdString()})));
+        openProject();
+        host->window.resize(900, 700);
+        QVERIFY(LayoutCheck::Settle(&host->window));
+        QSignalSpy ended(page, &TfSEBacklinks::RunEnded);
+        clickFetch();
+        QVERIFY(ended.wait(30000));
+        auto* grid = named<QTableView>(*page, "sgResults");
+        QCOMPARE(grid->textElideMode(), Qt::ElideMiddle);
+        const int address = grid->columnWidth(TBacklinksModel::colAddress);
+        QVERIFY2(address >= grid->fontMetrics().horizontalAdvance(a),
+                 qPrintable(QStringLiteral("%1 px for %2").arg(address).arg(a)));
+        QVERIFY(grid->horizontalScrollBar()->maximum() > 0);
+        QVERIFY(page->grab().save(shotFolder() + QStringLiteral("/backlinks_narrow.png")));
+
+        // With room to spare the column fills the page, as the grid's last word.
+        host->window.resize(1366, 700);
+        QVERIFY(LayoutCheck::Settle(&host->window));
+        int columns = 0;
+        for (int c = 0; c < TBacklinksModel::ColumnCount; ++c)
+            columns += grid->columnWidth(c);
+        QCOMPARE(columns, grid->viewport()->width());
+        QVERIFY(grid->columnWidth(TBacklinksModel::colAddress) > address);
+    }
+
+    // Once the search has ended while the link check still reads pages,
+    // the status says what is left and the threads that work on it.
+    void statusTellsWhatStillRunsAfterTheSearch()
+    {
+        const QString a = link("/held/a.html"), b = link("/held/b.html"), c = link("/held/c.html");
+        // Held until released; asked again afterwards, they answer.
+        auto held = std::make_shared<std::atomic_bool>(true);
+        server->route("/held/*", [held](const RecordedRequest&) {
+            return held->load() ? Reply::hanging() : Reply::html(linkingPage("blue", false));
+        });
+        server->route(kGooglePath, Reply::html(googlePage({a.toStdString(), b.toStdString(), c.toStdString()})));
+        openProject();
+        QSignalSpy ended(page, &TfSEBacklinks::RunEnded);
+        clickFetch();
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Still processing items... (link check: 3 page(s) left)"),
+                                  20000);
+        QCOMPARE(named<QLabel>(*page, "lbThreads")->text(), QStringLiteral("Threads running: 3"));
+        QVERIFY(page->IsBusy());
+        held->store(false);
+        server->releaseHanging();
+        QVERIFY(ended.wait(30000));
+        QCOMPARE(status(), QStringLiteral("Update completed"));
+        QCOMPARE(named<QLabel>(*page, "lbThreads")->text(), QStringLiteral("Threads running: 0"));
     }
 
     // Abort while the search waits for an engine: all three tasks end, the

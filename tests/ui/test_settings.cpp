@@ -348,25 +348,29 @@ private slots:
     void internetCheckAnswer_data()
     {
         QTest::addColumn<QString>("body");
-        QTest::addColumn<bool>("ok");
-        QTest::newRow("OK") << "OK" << true;
-        QTest::newRow("OK and line break") << "OK\r\n" << true;
-        QTest::newRow("OK and blanks") << "  OK  " << true;
-        QTest::newRow("lower case") << "ok" << false;
-        QTest::newRow("other text") << "OK!" << false;
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("shown");
+        const QString otherAnswer = QStringLiteral("Connection Failed: the check page did not answer OK");
+        QTest::newRow("OK") << "OK" << 200 << "Connection OK";
+        QTest::newRow("OK and line break") << "OK\r\n" << 200 << "Connection OK";
+        QTest::newRow("OK and blanks") << "  OK  " << 200 << "Connection OK";
+        QTest::newRow("lower case") << "ok" << 200 << otherAnswer;
+        QTest::newRow("other text") << "OK!" << 200 << otherAnswer;
+        QTest::newRow("refused") << "Forbidden" << 403 << "Connection Failed: HTTP 403";
     }
     void internetCheckAnswer()
     {
         QFETCH(QString, body);
-        QFETCH(bool, ok);
+        QFETCH(int, status);
+        QFETCH(QString, shown);
         FixtureServer server;
-        server.route("/program_interface/internet_check.php", Reply::text(body.toStdString()));
+        server.route("/program_interface/internet_check.php", Reply::text(body.toStdString(), "text/plain", status));
         ServiceAddresses::setOverride(MakerSite::kProductSite.key, server.baseUrl());
         resetSettings();
         Pages pages;
         TWebStuff http;
-        QCOMPARE(pages.internet->TestConnection(http), ok);
-        QCOMPARE(pages.find<QLabel>("lbStatus")->text(), ok ? QStringLiteral("Connection OK") : QStringLiteral("Connection Failed"));
+        QCOMPARE(pages.internet->TestConnection(http), status == 200 && shown == QLatin1String("Connection OK"));
+        QCOMPARE(pages.find<QLabel>("lbStatus")->text(), shown);
         const auto requests = server.requestsTo("/program_interface/internet_check.php");
         QVERIFY(!requests.empty());
         bool numeric = false;
@@ -432,6 +436,27 @@ private slots:
         QVERIFY(!log.contains(secret.toUtf8()));
         QVERIFY(!log.contains(QByteArray("bob:" + secret.toUtf8()).toBase64()));
         QVERIFY(!settingsFileBytes().contains("127.0.0.1")); // typed, not saved
+    }
+
+    // A proxy that refuses: the status says why the test failed and that it
+    // went through the proxy typed on the page.
+    void aRefusingProxyIsNamedInTheStatus()
+    {
+        FixtureServer server;
+        server.route("/program_interface/internet_check.php", Reply::statusOnly(403));
+        ServiceAddresses::setOverride(MakerSite::kProductSite.key, QStringLiteral("http://www.quorvane.test"));
+        resetSettings();
+        Pages pages;
+        pages.type("eHostName", QStringLiteral("127.0.0.1"));
+        pages.spin("spPort")->setValue(server.port());
+        DialogRecorder dialogs;
+        dialogs.answer(TdInternetConnection::rCancel);
+        pages.button("bTestConnection")->click();
+        QCOMPARE(dialogs.captions(), QStringList{"Internet Connection Failed"});
+        QCOMPARE(pages.find<QLabel>("lbStatus")->text(), QStringLiteral("Connection Failed: HTTP 403 (through the proxy)"));
+        const auto requests = server.requestsTo("/program_interface/internet_check.php");
+        QVERIFY(!requests.empty());
+        QVERIFY(requests[0].isAbsoluteForm());
     }
 
     void cancellingTheSaveDialogSavesNothing()

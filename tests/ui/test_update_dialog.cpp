@@ -141,23 +141,26 @@ private slots:
         QCOMPARE(m_server->requestCount("/program_interface/updatesv3.php"), 1);
     }
 
+    // The message keeps its own text and says why, in plain words.
     void badAnswersAreErrors_data()
     {
         QTest::addColumn<QString>("body");
         QTest::addColumn<int>("status");
-        QTest::newRow("one line") << "3.3.13.0" << 200;
-        QTest::newRow("server error") << "" << 500;
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("one line") << "3.3.13.0" << 200 << "the update server's answer named no version";
+        QTest::newRow("server error") << "" << 500 << "HTTP 500";
     }
     void badAnswersAreErrors()
     {
         QFETCH(QString, body);
         QFETCH(int, status);
+        QFETCH(QString, reason);
         m_server->route("/program_interface/updatesv3.php", Reply::text(body.toStdString(), "text/plain", status));
         DialogRecorder dialogs;
-        m_dialog->CheckForUpdates(false);
+        named<QPushButton>(*m_general, "bCheckUpdates")->click();
         waitIdle();
         QCOMPARE(dialogs.captions(), QStringList{"Error with the update"});
-        QCOMPARE(dialogs.texts(), QStringList{kUpdateError});
+        QCOMPARE(dialogs.texts(), QStringList{kUpdateError + "<br><br>Reason: " + reason});
     }
 
     // A first start offline: the automatic check stays quiet, the one the
@@ -182,7 +185,7 @@ private slots:
         waitIdle();
         ServiceAddresses::setOverride(MakerSite::kProductSite.key, m_server->baseUrl());
         QCOMPARE(dialogs.captions(), QStringList{"Error with the update"});
-        QCOMPARE(dialogs.texts(), QStringList{kUpdateError});
+        QCOMPARE(dialogs.texts(), QStringList{kUpdateError + "<br><br>Reason: could not connect"});
     }
 
     // The check goes through the proxy the settings hold (saved on the

@@ -84,7 +84,9 @@ QString TBacklinksModel::Text(int row, int column) const
     case colAnchor:
         return linkBack ? r.Anchor : QString();
     case colIp:
-        return info ? r.Ip : QString();
+        if (!info)
+            return {};
+        return r.Ip.isEmpty() ? kNotResolved : r.Ip;
     case colPageRank:
         return info ? QString::number(r.PageRank) : QString();
     case colTrafficRank:
@@ -125,6 +127,13 @@ QVariant TBacklinksModel::data(const QModelIndex& index, int role) const
                                    : QStringLiteral("The page could not be fetched");
         if (column == colAddress || column == colAnchor)
             return PlainToolTip(Text(index.row(), column));
+        if (column == colIp && (r.Flags & FilledInfo) && r.Ip.isEmpty())
+            return PlainToolTip(QStringLiteral("The host could not be resolved: ")
+                                + (r.IpFailure.isEmpty() ? QStringLiteral("no address") : r.IpFailure));
+        return {};
+    case Qt::ForegroundRole:
+        if (column == colIp && (r.Flags & FilledInfo) && r.Ip.isEmpty())
+            return QColor(Qt::darkGray);
         return {};
     case Qt::TextAlignmentRole:
         if (column >= colPageRank)
@@ -190,8 +199,9 @@ int TBacklinksModel::SetInfo(const TUrlInfoResult& info)
         return -1;
     Row& r = m_rows[static_cast<size_t>(row)];
     // An address whose host did not resolve is answered too: the row is
-    // filled, with an empty IP address.
+    // filled, with an empty IP address and why.
     r.Ip = info.IP;
+    r.IpFailure = info.IPFailure;
     r.PageRank = info.PageRank;
     r.TrafficRank = info.TrafficRank;
     r.Flags |= FilledInfo;

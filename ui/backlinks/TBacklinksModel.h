@@ -41,6 +41,8 @@ public:
     static constexpr int FollowRole = Qt::UserRole + 2;
 
     static inline const QString kNotFetched = QStringLiteral("Not fetched");
+    // The IP cell of a page whose host did not resolve; its tip says why.
+    static inline const QString kNotResolved = QStringLiteral("not resolved");
 
     struct Row
     {
@@ -48,6 +50,7 @@ public:
         QString Address;
         QString Anchor;
         QString Ip;
+        QString IpFailure;
         int PageRank = 0;
         int TrafficRank = 0;
         int LinkIn = 0;

@@ -5,6 +5,7 @@
 #include "base/DesktopOpen.h"
 #include "base/DialogSeam.h"
 #include "base/MessageDialogs.h"
+#include "base/ReadableColumn.h"
 #include "base/TCircularProgress.h"
 #include "base/UiLook.h"
 #include "model/TSearchEngineProject.h"
@@ -23,12 +24,16 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kThreadsCaption = QStringLiteral("Threads running: ");
+const QString kStillProcessing = QStringLiteral("Still processing items...");
+// How often the page looks at the tasks still working once the search has ended.
+constexpr int kRemainingWorkMs = 500;
 
 QTableView* makeGrid(QWidget* parent, const char* name, QAbstractItemModel* model)
 {
@@ -125,7 +130,6 @@ TfSEBacklinks::TfSEBacklinks(TeSEProjectNav& navigator, QWidget* parent)
     splitter = new QSplitter(Qt::Vertical, this);
     sgResults = makeGrid(splitter, "sgResults", m_model);
     sgResults->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    sgResults->horizontalHeader()->setSectionResizeMode(TBacklinksModel::colAddress, QHeaderView::Stretch);
     connect(sgResults, &QTableView::doubleClicked, this, &TfSEBacklinks::sgResultsDblClickCell);
     auto* statistics = new QWidget(splitter);
     auto* statsRow = new QHBoxLayout(statistics);
@@ -140,7 +144,10 @@ TfSEBacklinks::TfSEBacklinks(TeSEProjectNav& navigator, QWidget* parent)
     splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter, 1);
     FitColumns();
-
+    m_addressColumn = new ReadableColumn(*sgResults, TBacklinksModel::colAddress);
+    m_remainingWork = new QTimer(this);
+    m_remainingWork->setInterval(kRemainingWorkMs);
+    connect(m_remainingWork, &QTimer::timeout, this, &TfSEBacklinks::ShowRemainingWork);
 
     connect(&navigator, &TeSEProjectNav::projectChanged, this, [this](TSearchEngineProject* project) {
         m_project = project;
@@ -232,6 +239,8 @@ void TfSEBacklinks::StartBacklinks(const TdSearchEngineBackLinks& dialog)
 {
     BackLinksDone = false;
     m_failures.clear();
+    m_statsShown = false;
+    m_anchorsShown = false;
     bool filter = dialog.FilterBackLinks();
     if (m_project) {
         try {
@@ -376,6 +385,7 @@ void TfSEBacklinks::ShowBatch()
 
 void TfSEBacklinks::LinkBackBossAssignStats(const TAItems& anchorTexts)
 {
+    m_anchorsShown = true;
     QList<TBacklinkCountsModel::Entry> entries;
     entries.reserve(anchorTexts.size());
     for (const TAItem& item : anchorTexts)
@@ -386,6 +396,7 @@ void TfSEBacklinks::LinkBackBossAssignStats(const TAItems& anchorTexts)
 void TfSEBacklinks::UrlInfoBossAssignStats(const QList<TPRStats>& pageRanks, const QList<TIpStats>& ips,
                                            const QList<TTldStats>& tlds)
 {
+    m_statsShown = true;
     QList<TBacklinkCountsModel::Entry> ranks;
     for (int rank = 0; rank < TUrlStatistics::PageRankSlots; ++rank)
         ranks.append({QString::number(rank), rank < pageRanks.size() ? pageRanks[rank] : 0});
@@ -403,20 +414,34 @@ void TfSEBacklinks::BossTerminate(Task task)
         BackLinksBoss.release()->deleteLater();
         BackLinksDone = true;
         break;
+    // A task stopped before its thread began runs no body and sends no
+    // statistics: it gathered nothing, which its grids then show.
     case Task::LinkBack:
         LinkBackBoss.release()->deleteLater();
         LinkBackQueue.reset();
+        if (!m_anchorsShown)
+            LinkBackBossAssignStats({});
         break;
     case Task::UrlInfo:
         UrlInfoBoss.release()->deleteLater();
         UrlInfoQueue.reset();
+        if (!m_statsShown)
+            UrlInfoBossAssignStats({}, {}, {});
         break;
     }
     if (IsBusy()) {
-        lbStatus->setText(QStringLiteral("Still processing items..."));
+        // Once the search has ended nothing else reports: the page looks at
+        // what the other two still have to do, so that the line tells.
+        if (BackLinksBoss) {
+            lbStatus->setText(kStillProcessing);
+        } else {
+            ShowRemainingWork();
+            m_remainingWork->start();
+        }
         ActionsUpdate();
         return;
     }
+    m_remainingWork->stop();
     ShowCircularProgress(advProgress, false);
     lbThreads->setText(kThreadsCaption + QStringLiteral("0"));
     lbStatus->setText(m_failures.isEmpty() ? QStringLiteral("Update completed")
@@ -424,6 +449,29 @@ void TfSEBacklinks::BossTerminate(Task task)
                                                  + m_failures.join(QStringLiteral("; ")));
     ActionsUpdate();
     emit RunEnded();
+}
+
+int TfSEBacklinks::PagesLeft(const TUrlQueueBoss& boss, const std::optional<QStringList>& queue)
+{
+    return static_cast<int>(queue ? queue->size() : 0) + boss.TotalUrls() + boss.ActiveWorkers();
+}
+
+void TfSEBacklinks::ShowRemainingWork()
+{
+    QStringList left;
+    int threads = 0;
+    if (LinkBackBoss) {
+        left << QStringLiteral("link check: %1 page(s) left").arg(PagesLeft(*LinkBackBoss, LinkBackQueue));
+        threads += LinkBackBoss->ActiveWorkers();
+    }
+    if (UrlInfoBoss) {
+        left << QStringLiteral("page details: %1 page(s) left").arg(PagesLeft(*UrlInfoBoss, UrlInfoQueue));
+        threads += UrlInfoBoss->ActiveWorkers();
+    }
+    lbStatus->setText(left.isEmpty() ? kStillProcessing
+                                     : kStillProcessing + QStringLiteral(" (") + left.join(QStringLiteral(", "))
+                                           + QLatin1Char(')'));
+    lbThreads->setText(kThreadsCaption + QString::number(threads));
 }
 
 void TfSEBacklinks::aAbortFetchExecute()

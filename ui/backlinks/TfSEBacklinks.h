@@ -20,6 +20,8 @@ class QLabel;
 class QPushButton;
 class QSplitter;
 class QTableView;
+class QTimer;
+class ReadableColumn;
 class TBacklinkCountsModel;
 class TLinkBackUrlBoss;
 class TSearchEngineBankLinksBoss;
@@ -91,6 +93,11 @@ private:
     void ShowBatch();
     void sgResultsDblClickCell(const QModelIndex& index);
     void FitColumns();
+    // Once the search has ended: what the link check and the URL statistics
+    // still have to do, and their threads.
+    void ShowRemainingWork();
+    // Addresses a boss has yet to finish: still queued here, waiting in it, or in work.
+    static int PagesLeft(const TUrlQueueBoss& boss, const std::optional<QStringList>& queue);
 
     QPointer<TeSEProjectNav> m_nav;
     // The navigator's open project, as its last projectChanged said.
@@ -105,6 +112,9 @@ private:
     bool BackLinksDone = false;
     // What went wrong in this run, each with its reason.
     QStringList m_failures;
+    // The statistics of this run reached their grids.
+    bool m_statsShown = false;
+    bool m_anchorsShown = false;
 
     // Answers waiting for the next batch.
     QList<TBacklinksModel::Hits> m_hits;
@@ -134,4 +144,6 @@ private:
     TBacklinkCountsModel* m_ips = nullptr;
     TBacklinkCountsModel* m_anchors = nullptr;
     TBacklinkCountsModel* m_tlds = nullptr;
+    ReadableColumn* m_addressColumn = nullptr;
+    QTimer* m_remainingWork = nullptr;
 };

@@ -49,3 +49,10 @@ bool AskQuestionCaption(const QString& caption, const QString& text)
     dialog.SetMessage(caption, text);
     return DialogSeam::Exec(dialog) == QDialog::Accepted;
 }
+
+QString WithReason(const QString& text, const QString& reason)
+{
+    if (reason.isEmpty())
+        return text;
+    return text + QStringLiteral("<br><br>Reason: ") + reason.toHtmlEscaped();
+}

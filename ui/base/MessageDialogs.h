@@ -14,4 +14,9 @@ void ShowStopMessageCaption(const QString& caption, const QString& text);
 bool AskQuestion(const QString& text);
 bool AskQuestionCaption(const QString& caption, const QString& text);
 
+// A message's own text followed by why it happened ("Reason: could not
+// connect"), the reason escaped, as it comes from outside; the text alone
+// when there is no reason.
+QString WithReason(const QString& text, const QString& reason);
+
 inline const QString kProductCaption = QStringLiteral("Quorvane");

@@ -8,6 +8,7 @@
 #include "net/TWebStuff.h"
 #include "util/Clock.h"
 #include "util/Encoding.h"
+#include "util/ProgramLog.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -131,8 +132,11 @@ void TdContactSupport::aSubmitExecute()
                            QStringLiteral("Message sent OK. We will get back to you shortly regarding your query."));
         accept();
     } else {
+        const QString reason = http.LastFailure();
+        ProgramLog::LogFailure(QStringLiteral("TdContactSupport"), QStringLiteral("The form was not sent: ") + reason);
         ShowStopMessageCaption(QStringLiteral("Error sending form"),
-                               QStringLiteral("<b>An error occured while trying to send the form.</b> <br><br>Please "
-                                              "check your connection on the settings page"));
+                               WithReason(QStringLiteral("<b>An error occured while trying to send the form.</b> "
+                                                         "<br><br>Please check your connection on the settings page"),
+                                          reason));
     }
 }

@@ -398,6 +398,8 @@ void TfKeywordFinder::aFetchKeywordsExecute()
     TKeywordSuggestionBoss* boss = SuggestionBoss.get();
     boss->TotalKeywords = TargetCount();
     connect(boss, &TKeywordSuggestionBoss::resultReady, this, &TfKeywordFinder::SuggestionBossResult);
+    connect(boss, &TKeywordSuggestionBoss::sourceFailed, this,
+            [this](const TKeywordSourceFailure& f) { m_sourceFailures.Add(f); });
     WireAndStart(boss);
     ExpandQueue.append(seed);
     StartPopularity();
@@ -437,6 +439,8 @@ void TfKeywordFinder::StartFinder()
         boss->SetKeywordExists(m_results->FindKeyword(boss->CurrentKeyword()) >= 0);
     };
     connect(boss, &TKeywordFinderBoss::resultFound, this, &TfKeywordFinder::KeywordsFound);
+    connect(boss, &TKeywordFinderBoss::sourceFailed, this,
+            [this](const TKeywordSourceFailure& f) { m_sourceFailures.Add(f); });
     WireAndStart(boss);
 }
 
@@ -474,6 +478,7 @@ void TfKeywordFinder::ClearFailures()
     m_failure.clear();
     m_failedCounts = 0;
     m_countsFailure.clear();
+    m_sourceFailures.Clear();
 }
 
 QString TfKeywordFinder::CountsFailureText() const
@@ -485,6 +490,8 @@ QString TfKeywordFinder::EndStatus() const
 {
     if (!m_failure.isEmpty())
         return QStringLiteral("Failed: ") + m_failure;
+    if (!m_sourceFailures.IsEmpty())
+        return m_sourceFailures.Text() + (m_failedCounts > 0 ? QStringLiteral("; ") + CountsFailureText() : QString());
     if (m_failedCounts > 0)
         return CountsFailureText();
     return m_results->rowCount() < 2 ? kNothingFound : kIdle;

@@ -3,6 +3,7 @@
 #include "keywords/TKeywordTableModel.h"
 #include "model/UntThreadMessages.h"
 #include "tasks/keywords/TKeywordPopularityWorker.h"
+#include "tasks/keywords/TKeywordSourceFailures.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -120,6 +121,8 @@ private:
     // Keywords whose search counts failed in this run, and the first reason.
     int m_failedCounts = 0;
     QString m_countsFailure;
+    // Keyword sources that could not be asked in this run.
+    TKeywordSourceFailures m_sourceFailures;
 
     KeywordColumnWidth* m_keywordWidth = nullptr;
     QHBoxLayout* m_lists = nullptr;

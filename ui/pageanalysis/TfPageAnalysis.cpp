@@ -321,7 +321,10 @@ void TfPageAnalysis::AnalysisEnded(TPageAnalysisThread* thread)
         QString score;
         if (info.WordCount == 1 && info.Title.Highlighted.isEmpty() && !info.Response.ExceptionMessage.isEmpty()) {
             score = QStringLiteral("Page error ") + QString::number(info.Response.Code);
-            ShowStatus(info.Url + QStringLiteral(": ") + info.Response.ExceptionMessage, true);
+            // The plain reason; the library's own text is in the program log.
+            const QString reason =
+                info.Response.Reason.isEmpty() ? info.Response.ExceptionMessage : info.Response.Reason;
+            ShowStatus(info.Url + QStringLiteral(": ") + reason, true);
         } else {
             TPageScore checks;
             analysis.GetScore(checks);

@@ -64,6 +64,8 @@ TfInternetSettings::TfInternetSettings(TAppSettings& settings, QWidget* parent)
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
     lbStatus->setAlignment(Qt::AlignCenter);
     lbStatus->setMinimumWidth(180);
+    // A failure names its reason, which may need a second line.
+    lbStatus->setWordWrap(true);
     testRow->addWidget(bTestConnection);
     testRow->addWidget(lbStatus);
     testRow->addStretch(1);
@@ -184,10 +186,20 @@ bool TfInternetSettings::TestConnection(TWebStuff& http)
                         + QString::number(Clock::instance().randomInt(0, 4999));
     const QString body = RunOffThread([&] { return http.Get(url); });
     const bool ok = body == QLatin1String("OK");
-    lbStatus->setText(ok ? QStringLiteral("Connection OK") : QStringLiteral("Connection Failed"));
+    lbStatus->setText(ok ? QStringLiteral("Connection OK")
+                         : QStringLiteral("Connection Failed: ") + FailureReason(http, body, !proxy.Host.isEmpty()));
     lbStatus->setStyleSheet(ok ? QStringLiteral("color: #008000; font-weight: bold;")
                                : QStringLiteral("color: #FF0000; font-weight: bold;"));
     return ok;
+}
+
+QString TfInternetSettings::FailureReason(const TWebStuff& http, const QString& body, bool throughProxy)
+{
+    if (body != TWebStuff::Error)
+        return QStringLiteral("the check page did not answer OK");
+    const QString reason = http.LastFailure().isEmpty() ? QStringLiteral("no answer") : http.LastFailure();
+    // A refusal from the proxy reads like one from the site: say which way it went.
+    return throughProxy ? reason + QStringLiteral(" (through the proxy)") : reason;
 }
 
 void TfInternetSettings::aTestConnectionExecute()

@@ -23,12 +23,15 @@ public:
     explicit TfInternetSettings(TAppSettings& settings, QWidget* parent = nullptr);
 
     // One connection test with `http`, using the proxy typed on the page (saved
-    // or not). True when the maker's check page answered "OK"; shows the result.
+    // or not). True when the maker's check page answered "OK"; shows the
+    // result, and for a failure why.
     bool TestConnection(TWebStuff& http);
 
 private:
     void aSaveSettingsExecute();
     void aTestConnectionExecute();
+    // Why a connection test failed, in plain words.
+    static QString FailureReason(const TWebStuff& http, const QString& body, bool throughProxy);
     void EnableSave();
     void ShowSettings();
     TProxySettings TypedProxy() const;

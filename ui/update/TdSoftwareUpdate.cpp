@@ -11,6 +11,7 @@
 #include "update/TUpdateCheck.h"
 #include "update/UpdateSignature.h"
 #include "util/Clock.h"
+#include "util/ProgramLog.h"
 #include "util/UntGlobal.h"
 
 #include <QAction>
@@ -177,10 +178,10 @@ void TdSoftwareUpdate::UpdateCheckTerminate()
             // A first start offline must not greet the user with an error
             // about a check they never asked for.
             if (m_atStartUp) {
-                qWarning("The start-up update check failed: %s did not answer with a version.",
-                         qPrintable(check->UpdateUrl));
+                ProgramLog::LogFailure(QStringLiteral("TdSoftwareUpdate"),
+                                       QStringLiteral("The start-up update check failed: ") + check->FailureReason());
             } else {
-                ShowUpdateError();
+                ShowUpdateError(check->FailureReason());
             }
             break;
         }
@@ -236,10 +237,10 @@ void TdSoftwareUpdate::DownloadTerminate()
             } else {
                 // Never run, never left executable.
                 QFile::remove(download->LocalPath);
-                ShowUpdateError();
+                ShowUpdateError(QStringLiteral("the downloaded program's signature is not valid"));
             }
         } else {
-            ShowUpdateError();
+            ShowUpdateError(download->FailureReason());
         }
     }
     lbPercentDone->setText(QStringLiteral("0%"));
@@ -265,14 +266,16 @@ void TdSoftwareUpdate::StartProgram(const QString& program)
         ProgramRunner::QuitNow();
         return;
     }
-    ShowUpdateError();
+    ShowUpdateError(QStringLiteral("the new program could not be started"));
 }
 
-void TdSoftwareUpdate::ShowUpdateError()
+void TdSoftwareUpdate::ShowUpdateError(const QString& reason)
 {
+    ProgramLog::LogFailure(QStringLiteral("TdSoftwareUpdate"), QStringLiteral("The update failed: ") + reason);
     ShowStopMessageCaption(QStringLiteral("Error with the update"),
-                           QStringLiteral("<b>An error occured while trying to get the update.</b> <br><br>Please "
-                                          "check your connection on the settings page"));
+                           WithReason(QStringLiteral("<b>An error occured while trying to get the update.</b> "
+                                                     "<br><br>Please check your connection on the settings page"),
+                                      reason));
 }
 
 void TdSoftwareUpdate::aCancelExecute()

@@ -62,7 +62,8 @@ private:
     void FormClose();
     void HideProgramWindow();
     void Abandon(TBaseUpdater* thread);
-    void ShowUpdateError();
+    // The update error message with why it happened; the reason is logged too.
+    void ShowUpdateError(const QString& reason);
     void StartVerifiedUpdate(const QString& program);
     // Starts the verified program and ends this one.
     void StartProgram(const QString& program);

@@ -95,6 +95,23 @@ TKeywordDataPairs ReadPairs(const QString& lowerCasedAnswer)
     return pairs;
 }
 
+QString AnswerFailure(const QString& lowerCasedAnswer, const QString& callFailure)
+{
+    // "error" is also what the service itself may answer; only a failed call says why.
+    if (!callFailure.isEmpty())
+        return callFailure;
+    if (IsFailedAnswer(lowerCasedAnswer))
+        return QStringLiteral("the service refused the request");
+    if (!lowerCasedAnswer.startsWith(QLatin1Char('{')) && !lowerCasedAnswer.startsWith(QLatin1Char('[')))
+        return QStringLiteral("the service's answer could not be read");
+    return {};
+}
+
+bool HasFigure(const QString& figure)
+{
+    return figure != QLatin1String("false");
+}
+
 qint64 FigureValue(const QString& figure)
 {
     if (figure.isEmpty())

@@ -67,9 +67,19 @@ QString TrafficRankModule(const QString& host);
 // (the latter is also what a failed request gives).
 bool IsFailedAnswer(const QString& lowerCasedAnswer);
 
+// Why a KeywordServer call gave nothing to read, in a few words for the
+// user; empty when `lowerCasedAnswer` is an answer to read. `callFailure` is
+// what Call said when it failed. The service answers in JSON, so anything
+// else (an error or refusal page served as 200) is no answer either.
+QString AnswerFailure(const QString& lowerCasedAnswer, const QString& callFailure);
+
 // Every keyword/figure pair of a lower-cased KeywordServer answer, in order.
 // The pairs are written with backslash-escaped quotes: \"keyword\":123.
 TKeywordDataPairs ReadPairs(const QString& lowerCasedAnswer);
+
+// True when the service gave a figure for the keyword: it writes "false"
+// when it has none, which is no measurement of 0 searches.
+bool HasFigure(const QString& figure);
 
 // The figure as a count: digits give their value; "false", anything else
 // and a number beyond the 64-bit range (no real count) give 0.

@@ -20,14 +20,19 @@ bool TKeywordSuggest::Fetch()
     Count = 0;
     Result.Suggestions.clear();
 
+    Failure.clear();
+
     QString answer;
+    QString callFailure;
     {
         TWebStuff http;
         http.SetStopFlag(m_stop);
         http.SetUserAgent(UserAgent);
-        answer = KeywordDataService::Call(http, KeywordDataService::SuggestionModule(Keyword, Limit)).toLower();
+        answer = KeywordDataService::Call(http, KeywordDataService::SuggestionModule(Keyword, Limit), &callFailure)
+                     .toLower();
     }
-    if (KeywordDataService::IsFailedAnswer(answer))
+    Failure = KeywordDataService::AnswerFailure(answer, callFailure);
+    if (!Failure.isEmpty())
         return false;
 
     // A keyword the service has no figure for is still a suggestion.

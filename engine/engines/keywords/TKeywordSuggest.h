@@ -28,6 +28,9 @@ public:
     int Limit = 0;
     // Source "Cache", the seed, and exactly Count suggestions in the service's order.
     TKeywordFinderResult Result;
+    // Why the service gave no answer to read ("HTTP 500", "the service
+    // refused the request"); empty when it answered, with suggestions or not.
+    QString Failure;
 
 private:
     const std::atomic_bool* m_stop = nullptr;

@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QUrl>
 
+#include <exception>
+
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -96,14 +98,23 @@ TUrlInfo::TUrlInfo() = default;
 
 QString TUrlInfo::GetHostIP()
 {
+    m_hostIPFailure.clear();
     const QString host = GetUrlPart(Url, upHost);
-    if (host.isEmpty() || host == QLatin1String(kRegMatchFailed))
-        return QString();
-    try {
-        return THostResolver::instance().ResolveIPv4(host);
-    } catch (...) {
+    if (host.isEmpty() || host == QLatin1String(kRegMatchFailed)) {
+        m_hostIPFailure = QStringLiteral("the address has no host name");
         return QString();
     }
+    THostLookup lookup;
+    try {
+        lookup = THostResolver::instance().Lookup(host);
+    } catch (const std::exception& e) {
+        lookup.Failure = QStringLiteral("the host name could not be looked up: ") + QString::fromUtf8(e.what());
+    } catch (...) {
+        lookup.Failure = QStringLiteral("the host name could not be looked up");
+    }
+    if (lookup.Ip.isEmpty())
+        m_hostIPFailure = lookup.Failure.isEmpty() ? THostResolver::kNotFound : lookup.Failure;
+    return lookup.Ip;
 }
 
 QString TUrlInfo::PageRankChecksum(const QString& address)

@@ -26,8 +26,10 @@ public:
     // The address to look up; set before any lookup.
     QString Url;
 
-    // Through THostResolver; empty when the host cannot be had.
+    // Through THostResolver; empty when the host cannot be had, and then
+    // HostIPFailure() says why.
     QString GetHostIP();
+    const QString& HostIPFailure() const { return m_hostIPFailure; }
     int GetPageRank();
     int GetTrafficRank();
 
@@ -51,4 +53,5 @@ public:
 private:
     TWebStuff m_http;
     TDIRegExCustom m_pattern;
+    QString m_hostIPFailure;
 };

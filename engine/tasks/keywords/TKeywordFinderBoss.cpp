@@ -2,6 +2,7 @@
 
 #include "tasks/keywords/TKeywordFinderWorkers.h"
 #include "util/Clock.h"
+#include "util/ProgramLog.h"
 #include "util/SignalHandOver.h"
 
 namespace {
@@ -158,6 +159,13 @@ void TKeywordFinderBoss::HandleResult(TWorkerPost& post)
     // Once the total is reached, what still comes is freed unread.
     if (!HasRoom())
         return;
+    if (auto* failed = dynamic_cast<TWorkerPostOf<TKeywordSourceFailure>*>(&post)) {
+        const TKeywordSourceFailure& f = failed->Value;
+        ProgramLog::LogFailure(QString::fromLatin1(metaObject()->className()),
+                               QStringLiteral("%1 failed for \"%2\": %3").arg(f.Source, f.Keyword, f.Reason));
+        EmitHandedOver([&] { emit sourceFailed(f); });
+        return;
+    }
     const TKeywordFinderResult& record = static_cast<TWorkerPostOf<TKeywordFinderResult>&>(post).Value;
     TKeywordFinderResult fresh;
     fresh.Source = record.Source;

@@ -3,6 +3,7 @@
 #include "model/UntThreadMessages.h"
 #include "tasks/TBoss.h"
 #include "tasks/keywords/CaselessStringList.h"
+#include "tasks/keywords/TKeywordSourceFailures.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,7 +22,8 @@
 // OnGetKeywords once at the start (the handler calls AddKeyword), and
 // OnKeywordExists for each candidate (the handler reads CurrentKeyword and
 // calls SetKeywordExists). Reports: resultFound (kind 2) per worker result
-// with new keywords, and every 5th unforced status.
+// with new keywords, sourceFailed (logged too) per source that could not be
+// asked about a keyword, and every 5th unforced status.
 class TKeywordFinderBoss : public TBoss
 {
     Q_OBJECT
@@ -57,6 +59,8 @@ public:
 signals:
     // Kind 2: the new keywords of one worker result.
     void resultFound(const TKeywordFinderResult& result);
+    // A source could not be asked about a keyword, and why.
+    void sourceFailed(const TKeywordSourceFailure& failure);
 
 protected:
     void Execute() override;

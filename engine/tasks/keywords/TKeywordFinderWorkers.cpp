@@ -6,6 +6,7 @@
 #include "engines/keywords/TWorktracker.h"
 #include "model/UntThreadMessages.h"
 #include "regex/UntRegExp.h"
+#include "tasks/keywords/TKeywordSourceFailures.h"
 
 TKeywordFinderWorkers::TKeywordFinderWorkers(TBoss& boss)
     : TWorker(boss)
@@ -62,9 +63,19 @@ void TKeywordFinderWorkers::Execute()
         return;
     adapter->SetKeyword(Keyword);
     m_suggestions = adapter->GetSuggestions();
+    const TSearchOutcome outcome = adapter->Outcome();
+    const QString failure = adapter->FailureReason();
     adapter.reset();
     if (RunStopped())
         return;
+    // A source that could not be asked is told apart from one that had
+    // nothing to suggest.
+    if (IsSearchFailure(outcome) && outcome != soCancelled) {
+        if (!BossDestroyed())
+            Post(std::make_unique<TWorkerPostOf<TKeywordSourceFailure>>(TKeywordSourceFailure{
+                SourceName(Source), Keyword, failure.isEmpty() ? QStringLiteral("no page could be read") : failure}));
+        return;
+    }
 
     for (TSuggestionResult& suggestion : m_suggestions)
         suggestion.Keyword = CleanSuggestion(suggestion.Keyword);

@@ -12,7 +12,8 @@ class TSearchEngine;
 
 // One keyword on one keyword source: asks the source for suggestions, cleans
 // them (see CleanSuggestion) and posts a TKeywordFinderResult to its boss,
-// also when the list is empty.
+// also when the list is empty; a source that could not be asked (its page
+// failed or was refused) posts a TKeywordSourceFailure instead.
 //
 // The request runs to its end when the boss asks the worker to stop (its
 // result is still wanted while the boss drains); only the run's own stop flag

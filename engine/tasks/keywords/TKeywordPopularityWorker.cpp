@@ -46,17 +46,17 @@ void TKeywordPopularityWorker::Execute()
         KeywordDataService::Call(m_http, KeywordDataService::CountsModule(batch), &failure).toLower();
     if (Terminated())
         return;
-    if (answer == QLatin1String("error"))
-        return DeliverFailure(failure);
-    if (KeywordDataService::IsFailedAnswer(answer))
-        return DeliverFailure(QStringLiteral("the service refused the request"));
-    // The service answers in JSON; anything else (an error or refusal page
-    // served as 200) is no answer, not a batch without figures.
-    if (!answer.startsWith(QLatin1Char('{')) && !answer.startsWith(QLatin1Char('[')))
-        return DeliverFailure(QStringLiteral("the service's answer could not be read"));
+    // A refusal page is no answer, not a batch without figures.
+    const QString refused = KeywordDataService::AnswerFailure(answer, failure);
+    if (!refused.isEmpty())
+        return DeliverFailure(refused);
     for (const TKeywordDataPair& pair : KeywordDataService::ReadPairs(answer)) {
         if (Terminated())
             return;
+        // A keyword the service has no figure for gets no row, like one it
+        // leaves out: the window shows it as without figures, not as 0.
+        if (!KeywordDataService::HasFigure(pair.Figure))
+            continue;
         m_results.append(Estimate(pair.Keyword, KeywordDataService::FigureValue(pair.Figure)));
     }
     if (!BossDestroyed())

@@ -17,7 +17,8 @@ struct TKeywordCountsFailure
 Q_DECLARE_METATYPE(TKeywordCountsFailure)
 
 // One batch of keywords: one counts call to the keyword-data service, then
-// the estimated daily searches of every keyword the answer gives, posted to
+// the estimated daily searches of every keyword the answer gives a figure
+// for ("false" is none: such a keyword gets no row), posted to
 // the boss as a TKeywordPopularityMsg. A refused or failed call, or an
 // answer that is not the service's, posts a TKeywordCountsFailure instead;
 // a stopped one posts nothing.

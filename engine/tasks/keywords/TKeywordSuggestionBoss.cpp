@@ -2,6 +2,7 @@
 
 #include "engines/keywords/TKeywordSuggest.h"
 #include "util/Clock.h"
+#include "util/ProgramLog.h"
 #include "util/SignalHandOver.h"
 
 namespace {
@@ -12,6 +13,8 @@ constexpr qint64 kStartPauseMs = 300;
 constexpr int kExtraSuggestions = 5;
 
 } // namespace
+
+const QString TKeywordSuggestionBoss::SourceName = QStringLiteral("Keyword suggestion service");
 
 TKeywordSuggestionBoss::TKeywordSuggestionBoss(const QString& keyword, QObject* parent)
     : TBoss(parent)
@@ -35,6 +38,12 @@ void TKeywordSuggestionBoss::Execute()
     const TKeywordSuggest suggest(m_keyword, TotalKeywords + kExtraSuggestions, StopFlag());
     if (Terminated())
         return;
+    if (!suggest.Failure.isEmpty()) {
+        const TKeywordSourceFailure failure{SourceName, m_keyword, suggest.Failure};
+        ProgramLog::LogFailure(QString::fromLatin1(metaObject()->className()),
+                               QStringLiteral("keyword suggestions for \"%1\" failed: %2").arg(m_keyword, failure.Reason));
+        EmitHandedOver([&] { emit sourceFailed(failure); });
+    }
     MergeSuggestions(suggest.Result);
     if (Terminated())
         return;

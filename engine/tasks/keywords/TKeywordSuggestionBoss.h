@@ -3,6 +3,7 @@
 #include "model/UntThreadMessages.h"
 #include "tasks/TBoss.h"
 #include "tasks/keywords/CaselessStringList.h"
+#include "tasks/keywords/TKeywordSourceFailures.h"
 
 #include <QString>
 
@@ -11,12 +12,16 @@
 // entries with the seed) are handed to the window. It has no workers.
 //
 // Reports: one forced status "Fetching keywords...", then resultReady with
-// the suggestions taken (also when there are none), unless stopped first.
+// the suggestions taken (also when there are none), unless stopped first;
+// before it sourceFailed (logged too) when the service gave no answer.
 class TKeywordSuggestionBoss : public TBoss
 {
     Q_OBJECT
 
 public:
+    // The service as the user knows it, in a failure.
+    static const QString SourceName;
+
     TKeywordSuggestionBoss(const QString& keyword, QObject* parent = nullptr);
     ~TKeywordSuggestionBoss() override;
 
@@ -32,6 +37,8 @@ public:
 signals:
     // The window's OnResult: the suggestions taken, in the service's order.
     void resultReady(const TKeywordFinderResult& result);
+    // The service could not be asked, and why; resultReady follows with no suggestions.
+    void sourceFailed(const TKeywordSourceFailure& failure);
 
 protected:
     void Execute() override;

@@ -20,6 +20,7 @@ void TUrlInfoWorker::DeliverResult()
     result.ID = 0; // the window matches results by address
     result.Url = m_info.Url;
     result.IP = m_info.GetHostIP();
+    result.IPFailure = m_info.HostIPFailure();
     result.PageRank = m_info.GetPageRank();
     result.TrafficRank = m_info.GetTrafficRank();
     if (!Terminated() && !BossDestroyed())

@@ -28,7 +28,7 @@ TUrlStatistics::TUrlStatistics()
 
 void TUrlStatistics::Count(const QString& url, const QString& ip, int pageRank)
 {
-    countIn(m_ipCounts, &TIpStats::Ip, ip);
+    countIn(m_ipCounts, &TIpStats::Ip, ip.isEmpty() ? UnresolvedIp : ip);
     ++m_pageRankCounts[pageRank >= 0 && pageRank < PageRankSlots ? pageRank : 0];
     countIn(m_tldCounts, &TTldStats::Tld, GetTopLevelDomain(url));
 }

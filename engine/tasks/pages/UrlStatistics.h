@@ -27,11 +27,13 @@ struct TTldStats
 
 // Pages per PageRank, IP address and top-level domain. IP and top-level
 // entries keep the order in which their value first appeared; texts are
-// compared exactly (an empty IP text is a value like any other).
+// compared exactly. Pages whose host did not resolve (an empty IP text) are
+// counted together under UnresolvedIp, which no address can be mistaken for.
 class TUrlStatistics
 {
 public:
     static constexpr int PageRankSlots = 11;
+    static inline const QString UnresolvedIp = QStringLiteral("(not resolved)");
 
     TUrlStatistics();
 

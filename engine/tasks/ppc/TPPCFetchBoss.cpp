@@ -4,6 +4,7 @@
 #include "model/ppc/TAdwordsAd.h"
 #include "storage/TDBClass.h"
 #include "storage/TDbError.h"
+#include "storage/TDbResult.h"
 #include "storage/TDbTransaction.h"
 #include "storage/TdbPPCProject.h"
 #include "tasks/ppc/TPPCFetchWorker.h"
@@ -23,7 +24,7 @@ const QString kInsertAd = QStringLiteral(
     "VALUES (:S0,:S1,:S2,:S3,:S4,:S5,:S6)");
 const QString kPreviousAdvertisers =
     QStringLiteral("SELECT url_domain_id FROM result_index WHERE kw_id=:S0 AND date_id=:S1");
-const QString kFiguresRow = QStringLiteral("SELECT ID FROM main_results WHERE kw_id=:S0");
+const QString kFiguresRow = QStringLiteral("SELECT ID, date_id FROM main_results WHERE kw_id=:S0");
 const QString kInsertFigures = QStringLiteral(
     "INSERT into main_results (kw_id, competition, difference, date_id) VALUES (:S0, :S1, :S2, :S3)");
 const QString kUpdateFigures = QStringLiteral(
@@ -160,6 +161,17 @@ void TPPCFetchBoss::StoreResult(const TPPCWorkerReport& report)
         return; // deleted from the project while the check ran
 
     TDbTransaction transaction(db);
+    // The figures row names the keyword's own last stored check. A check in
+    // which the keyword's page failed stored nothing for it, so counting
+    // against the project's previous check would count every advertiser of
+    // the keyword as changed.
+    const TDbResult figures = db.GetRow(kFiguresRow, {kwId});
+    const QVariant figuresId = FieldByNameDef(figures, QStringLiteral("ID"), QVariant());
+    const QVariant lastCheck = FieldByNameDef(figures, QStringLiteral("date_id"), QVariant());
+    const int previousCheck = lastCheck.isNull() ? PrevCheck : lastCheck.toInt();
+    QStringList previous;
+    db.GetColumn(kPreviousAdvertisers, QStringLiteral("url_domain_id"), previous, {kwId, previousCheck});
+
     QStringList advertisers;
     int position = 0;
     for (const TPPCAd& ad : result.Ads) {
@@ -176,16 +188,13 @@ void TPPCFetchBoss::StoreResult(const TPPCWorkerReport& report)
         Required(db.Execute(kInsertAd, {kwId, stored.ID(), domainId, urlId, position, RankWeight(position), CheckID}));
     }
 
-    QStringList previous;
-    db.GetColumn(kPreviousAdvertisers, QStringLiteral("url_domain_id"), previous, {kwId, PrevCheck});
     const int competition = static_cast<int>(result.Ads.size());
     const int difference = CountListDifferences(previous, advertisers);
 
-    const int figuresId = db.GetInteger(kFiguresRow, {kwId});
-    if (figuresId == TDBClass::MissingInt)
+    if (figuresId.isNull())
         Required(db.Execute(kInsertFigures, {kwId, competition, difference, CheckID}));
     else
-        Required(db.Execute(kUpdateFigures, {kwId, competition, difference, CheckID, figuresId}));
+        Required(db.Execute(kUpdateFigures, {kwId, competition, difference, CheckID, figuresId.toInt()}));
     if (Terminated())
         return;
     transaction.Commit();

@@ -40,7 +40,9 @@ public:
     QDateTime CheckDate;
     // The check_dates row of this check: every row written carries it.
     int CheckID = 0;
-    // The previous check the difference is counted against; 0 for none.
+    // The check before this one; 0 for none. A keyword's difference is
+    // counted against its own last stored check, this one only when the
+    // keyword has none.
     int PrevCheck = 0;
     QString GoogleLocation;
     QStringList Keywords;

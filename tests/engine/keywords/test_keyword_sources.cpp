@@ -71,21 +71,25 @@ TEST_F(KeywordServiceFixture, AFigureOfFalseAtTheEndOfTheListStillGivesASuggesti
 
 TEST_F(KeywordServiceFixture, RefusedBrokenOrMissingAnswersGiveNoSuggestions)
 {
-    const std::vector<Reply> answers{
-        Reply::text("FALSE"),
-        Reply::text("Error"),
-        Reply::text("  false \n"),
-        Reply::text(""),
-        Reply::statusOnly(500),
-        Reply::text("{\"data\":\"{\\\"unterminated"),
-        Reply::text("<html><body>maintenance</body></html>"),
-        Reply::bytes(std::string("\\\"caf\xC3\xA9\\\":\xFF\xFE 12, \\\"\xE9t\xE9\\\":x"), "text/plain; charset=utf-8"),
+    // Each with why, for the finder's status; an answer that reads but
+    // holds no pair is no failure of the service.
+    const std::vector<std::pair<Reply, QString>> answers{
+        {Reply::text("FALSE"), "the service refused the request"},
+        {Reply::text("Error"), "the service refused the request"},
+        {Reply::text("  false \n"), "the service refused the request"},
+        {Reply::text(""), "empty page"},
+        {Reply::statusOnly(500), "HTTP 500"},
+        {Reply::text("{\"data\":\"{\\\"unterminated"), ""},
+        {Reply::text("<html><body>maintenance</body></html>"), "the service's answer could not be read"},
+        {Reply::bytes(std::string("\\\"caf\xC3\xA9\\\":\xFF\xFE 12, \\\"\xE9t\xE9\\\":x"), "text/plain; charset=utf-8"),
+         "the service's answer could not be read"},
     };
-    for (const Reply& reply : answers) {
+    for (const auto& [reply, failure] : answers) {
         server.route(kDataPath, reply);
         TKeywordSuggest suggest(QStringLiteral("seo"), 5);
         EXPECT_EQ(suggest.Count, 0) << reply.body;
         EXPECT_TRUE(suggest.Result.Suggestions.isEmpty()) << reply.body;
+        EXPECT_EQ(suggest.Failure, failure) << reply.body;
         EXPECT_FALSE(suggest.Fetch()) << reply.body;
     }
 }
@@ -106,6 +110,7 @@ TEST_F(KeywordServiceFixture, AnUnreachableServiceGivesNoSuggestions)
     ServiceAddresses::setOverride(KeywordDataAddresses::BaseAddress.key, FixtureServer::closedPortUrl(QStringLiteral("/kd")));
     TKeywordSuggest suggest(QStringLiteral("seo"), 5);
     EXPECT_EQ(suggest.Count, 0);
+    EXPECT_EQ(suggest.Failure, QStringLiteral("could not connect"));
 }
 
 TEST_F(KeywordServiceFixture, AStoppedCallEndsWithoutSuggestions)

@@ -98,16 +98,31 @@ TEST_F(KeywordFinder, SuggestionBossAsksForFiveMoreAndTakesAtMostOneLessThanTheT
 
 TEST_F(KeywordFinder, SuggestionBossStillReportsAnEmptyResultWhenTheServiceFails)
 {
-    for (Reply reply : {Reply::text("false"), Reply::statusOnly(503), Reply::text("{}")}) {
+    // The failure is named with its reason; an answer without suggestions is none.
+    const std::vector<std::pair<Reply, QString>> cases{{Reply::text("false"), "the service refused the request"},
+                                                       {Reply::statusOnly(503), "HTTP 503"},
+                                                       {Reply::text("{}"), ""}};
+    for (const auto& [reply, reason] : cases) {
         server.route(kDataPath, reply);
         TKeywordSuggestionBoss boss(QStringLiteral("seo"));
         boss.TotalKeywords = 20;
         Collected<TKeywordFinderResult> ready;
+        Collected<TKeywordSourceFailure> failed;
         QObject::connect(&boss, &TKeywordSuggestionBoss::resultReady, &boss,
                          [&](const TKeywordFinderResult& r) { ready.add(r); }, Qt::DirectConnection);
+        QObject::connect(&boss, &TKeywordSuggestionBoss::sourceFailed, &boss,
+                         [&](const TKeywordSourceFailure& f) { failed.add(f); }, Qt::DirectConnection);
         Run(boss);
         ASSERT_EQ(ready.size(), 1u) << reply.body;
         EXPECT_TRUE(ready.items()[0].Suggestions.isEmpty());
+        if (reason.isEmpty()) {
+            EXPECT_EQ(failed.size(), 0u) << reply.body;
+            continue;
+        }
+        ASSERT_EQ(failed.size(), 1u) << reply.body;
+        EXPECT_EQ(failed.items()[0].Source, TKeywordSuggestionBoss::SourceName);
+        EXPECT_EQ(failed.items()[0].Keyword, QStringLiteral("seo"));
+        EXPECT_EQ(failed.items()[0].Reason, reason);
     }
 }
 
@@ -273,6 +288,55 @@ TEST_F(KeywordFinder, SourcesThatFindNothingSendNothingAndTheBossRunsOutOfKeywor
     const QStringList texts = status.texts();
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts.last(), QStringLiteral("Ran out of keywords to search, ending."));
+}
+
+TEST_F(KeywordFinder, ASourceThatCannotBeAskedIsReportedPerKeywordWithItsReason)
+{
+    for (const char* k : {"seo", "alpha"})
+        Script('w', k, {std::string(k) + " tips"});
+    server.route("/ask/web", Reply::statusOnly(500));
+    auto boss = MakeFinder(QStringLiteral("seo"), 100, {kwsWordTracker, kwsAsk}, {QStringLiteral("alpha")});
+    Collected<TKeywordSourceFailure> failed;
+    QObject::connect(boss.get(), &TKeywordFinderBoss::sourceFailed, boss.get(),
+                     [&](const TKeywordSourceFailure& f) { failed.add(f); }, Qt::DirectConnection);
+    Run(*boss);
+    QStringList seen;
+    for (const TKeywordSourceFailure& f : failed.items())
+        seen << QStringList{f.Source, f.Keyword, f.Reason}.join(u'|');
+    seen.sort();
+    EXPECT_EQ(seen, (QStringList{"Ask|alpha|HTTP 500", "Ask|seo|HTTP 500"}));
+    EXPECT_EQ(Delivered().size(), 2) << "the other source still gives its keywords";
+}
+
+TEST(KeywordSourceFailures, ASourceIsNamedOnceWithItsCountAndFirstReason)
+{
+    struct Case
+    {
+        const char* name;
+        QList<TKeywordSourceFailure> failures;
+        const char* text;
+    };
+    const TKeywordSourceFailure service{"Keyword suggestion service", "seo", "HTTP 500"};
+    const Case cases[] = {
+        {"none", {}, ""},
+        {"one", {service}, "Keyword suggestion service failed for \"seo\": HTTP 500"},
+        {"one source, many keywords",
+         {{"Google", "a", "refused by the engine"}, {"Google", "b", "timed out"}, {"Google", "c", "timed out"}},
+         "Google failed for 3 keyword(s): refused by the engine"},
+        {"two sources in the order they failed",
+         {service, {"Ask", "a", "HTTP 503"}, {"Ask", "b", "HTTP 503"}},
+         "Keyword suggestion service failed for \"seo\": HTTP 500; Ask failed for 2 keyword(s): HTTP 503"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TKeywordSourceFailures failures;
+        for (const TKeywordSourceFailure& f : c.failures)
+            failures.Add(f);
+        EXPECT_EQ(failures.IsEmpty(), c.failures.isEmpty());
+        EXPECT_EQ(failures.Text(), QString::fromLatin1(c.text));
+        failures.Clear();
+        EXPECT_TRUE(failures.IsEmpty());
+    }
 }
 
 TEST_F(KeywordFinder, BrokenSourcePagesGiveNothingAndNoHang)

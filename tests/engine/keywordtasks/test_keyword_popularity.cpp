@@ -200,8 +200,10 @@ TEST_F(Popularity, FiguresOfAnAnswerAreReadPairByPair)
     QStringList read;
     for (const auto& r : rows)
         read << QStringList{r.Keyword, r.Combined, r.Google, r.Msn, r.Yahoo}.join(u' ');
-    EXPECT_EQ(read, (QStringList{"exact 10 7 1 1", "thousand 46 32 4 6", "few 0 0 0 0", "none 0 0 0 0",
-                                 "zero 0 0 0 0", "huge 0 0 0 0"}));
+    // "none" has no figure ("false"): no row, as for "left out", rather than
+    // four zeros that read as measured.
+    EXPECT_EQ(read, (QStringList{"exact 10 7 1 1", "thousand 46 32 4 6", "few 0 0 0 0", "zero 0 0 0 0",
+                                 "huge 0 0 0 0"}));
 }
 
 TEST_F(Popularity, WithMasterDoneAndNothingWaitingItEndsAfterItsFirstCycle)

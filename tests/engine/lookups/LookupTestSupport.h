@@ -35,11 +35,12 @@ public:
         QMutexLocker l(&m_lock);
         m_table.insert(host, ip);
     }
-    QString ResolveIPv4(const QString& host) override
+    THostLookup Lookup(const QString& host) override
     {
         QMutexLocker l(&m_lock);
         m_asked.append(host);
-        return m_table.value(host);
+        const QString ip = m_table.value(host);
+        return {ip, ip.isEmpty() ? THostResolver::kNotFound : QString()};
     }
     QStringList asked() const
     {

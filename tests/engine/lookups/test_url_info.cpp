@@ -32,11 +32,14 @@ TEST_F(UrlInfo, HostIpComesFromTheResolverAndAnUnknownHostGivesAnEmptyText)
     TUrlInfo info;
     info.Url = QStringLiteral("http://www.known.example/some/page.html?x=1");
     EXPECT_EQ(info.GetHostIP(), QStringLiteral("192.0.2.7"));
+    EXPECT_EQ(info.HostIPFailure(), QString());
     info.Url = QStringLiteral("http://nowhere.example/");
     EXPECT_EQ(info.GetHostIP(), QString());
+    EXPECT_EQ(info.HostIPFailure(), QStringLiteral("the host name was not found"));
     // An address that does not read as a URL is never looked up.
     info.Url = QStringLiteral("not an address");
     EXPECT_EQ(info.GetHostIP(), QString());
+    EXPECT_EQ(info.HostIPFailure(), QStringLiteral("the address has no host name"));
     EXPECT_EQ(resolver.asked(), (QStringList{"www.known.example", "nowhere.example"}));
 }
 
@@ -46,6 +49,10 @@ TEST(SystemHostResolver, ResolvesADottedAddressWithoutANameServerAndRefusesGarba
     EXPECT_EQ(system.ResolveIPv4(QStringLiteral("127.0.0.1")), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(system.ResolveIPv4(QString()), QString());
     EXPECT_EQ(system.ResolveIPv4(QStringLiteral("bad\0host")), QString());
+    // Why there is no address, without asking a name server: a refused name
+    // fails before any lookup.
+    EXPECT_EQ(system.Lookup(QStringLiteral("bad\0host")).Failure, QStringLiteral("the address has no valid host name"));
+    EXPECT_EQ(system.Lookup(QStringLiteral("127.0.0.1")).Failure, QString());
 }
 
 TEST_F(UrlInfo, PageRankRequestCarriesChecksumAddressAgentAndHost)

@@ -323,6 +323,7 @@ TEST_F(WebStuffConnection, TheLogNamesEveryRequestAndWhyItFailedWithoutSecrets)
     server.route("/slow", Reply::delayed("late", 3000));
     server.route("/huge", Reply::download(TWebStuff::MaxBodyBytes + 1024 * 1024, 256 * 1024));
     server.serveText("/page", "ok");
+    server.route("/cut", Reply::cutOff(std::string(188, 'x'), 1000));
     const QString hostAndPort = QStringLiteral("127.0.0.1:%1").arg(server.port());
     const QString closed = FixtureServer::closedPortUrl(QStringLiteral("/x"));
 
@@ -333,6 +334,7 @@ TEST_F(WebStuffConnection, TheLogNamesEveryRequestAndWhyItFailedWithoutSecrets)
         int timeoutMs;
         QString reason;   // Response().Reason
         QString request;  // the address as the log shows it
+        QString detail = {}; // what the library said, kept in the log beside the reason
     };
     const Case cases[] = {
         {"server error", server.url(QStringLiteral("/err?key=s3cret-key&q=shoes")), 15000, QStringLiteral("HTTP 500"),
@@ -342,6 +344,9 @@ TEST_F(WebStuffConnection, TheLogNamesEveryRequestAndWhyItFailedWithoutSecrets)
         {"no connection", closed, 15000, QStringLiteral("could not connect"), closed},
         {"over the cap", server.url(QStringLiteral("/huge")), 15000, QStringLiteral("reply too large"),
          server.url(QStringLiteral("/huge"))},
+        {"cut off", server.url(QStringLiteral("/cut")), 15000,
+         QStringLiteral("the connection closed before the whole page arrived (812 bytes missing)"),
+         server.url(QStringLiteral("/cut")), QStringLiteral("transfer closed with 812 bytes remaining to read")},
         {"credentials in the address", QStringLiteral("http://suser:pa55word@%1/page").arg(hostAndPort), 15000,
          QString(), QStringLiteral("http://%1/page").arg(hostAndPort)},
     };
@@ -353,6 +358,7 @@ TEST_F(WebStuffConnection, TheLogNamesEveryRequestAndWhyItFailedWithoutSecrets)
         const QString body = web.Get(c.url);
         EXPECT_EQ(body == TWebStuff::Error, !c.reason.isEmpty());
         EXPECT_EQ(web.Response().Reason, c.reason);
+        EXPECT_EQ(web.LastFailure(), c.reason);
         const QStringList log = web.Log();
         EXPECT_TRUE(log.contains(QStringLiteral("Request:: GET ") + c.request)) << log.join('\n').toStdString();
         const QStringList failed = linesStartingWith(log, QStringLiteral("Failed:: "));
@@ -361,6 +367,9 @@ TEST_F(WebStuffConnection, TheLogNamesEveryRequestAndWhyItFailedWithoutSecrets)
         } else {
             ASSERT_FALSE(failed.isEmpty());
             EXPECT_TRUE(failed.first().startsWith(QStringLiteral("Failed:: ") + c.reason)) << failed.first().toStdString();
+            if (!c.detail.isEmpty()) {
+                EXPECT_TRUE(failed.first().contains(c.detail)) << failed.first().toStdString();
+            }
         }
         EXPECT_FALSE(logMentions(log, QStringLiteral("s3cret-key")));
         EXPECT_FALSE(logMentions(log, QStringLiteral("pa55word")));
@@ -371,7 +380,13 @@ TEST_F(WebStuffConnection, TheLogNamesEveryRequestAndWhyItFailedWithoutSecrets)
     web.SetLogActivity(true);
     web.AddFormField(QStringLiteral("password"), QStringLiteral("f0rm-secret"));
     EXPECT_EQ(web.Post(server.url(QStringLiteral("/err"))), TWebStuff::Error);
+    EXPECT_EQ(web.LastFailure(), QStringLiteral("HTTP 500"));
+    EXPECT_FALSE(web.DownloadToFile(server.url(QStringLiteral("/cut")), QDir::temp().filePath("qv-log-test.bin")));
+    EXPECT_EQ(web.LastFailure(), QStringLiteral("the connection closed before the whole page arrived (812 bytes missing)"));
     EXPECT_FALSE(web.DownloadToFile(server.url(QStringLiteral("/err")), QDir::temp().filePath("qv-log-test.bin")));
+    EXPECT_EQ(web.LastFailure(), QStringLiteral("HTTP 500"));
+    EXPECT_EQ(web.Post(server.url(QStringLiteral("/page"))), QStringLiteral("ok"));
+    EXPECT_TRUE(web.LastFailure().isEmpty());
     const QStringList log = web.Log();
     EXPECT_TRUE(log.contains(QStringLiteral("Request:: POST ") + server.url(QStringLiteral("/err"))));
     EXPECT_EQ(linesStartingWith(log, QStringLiteral("Failed:: HTTP 500")).size(), 2) << log.join('\n').toStdString();

@@ -107,6 +107,9 @@ TEST_F(UrlStatisticsRun, CountsPagesByPageRankIpAndTopLevelDomain)
         EXPECT_EQ(found[i].ID, 0);
         EXPECT_EQ(found[i].Url, QString::fromLatin1(kPages[i].url));
         EXPECT_EQ(found[i].IP, QString::fromLatin1(kPages[i].ip));
+        // An address without an IP says why.
+        EXPECT_EQ(found[i].IPFailure,
+                  found[i].IP.isEmpty() ? QStringLiteral("the host name was not found") : QString());
         EXPECT_EQ(found[i].TrafficRank, kPages[i].trafficRank);
     }
     EXPECT_EQ(found[3].PageRank, 11);
@@ -114,7 +117,9 @@ TEST_F(UrlStatisticsRun, CountsPagesByPageRankIpAndTopLevelDomain)
 
     EXPECT_EQ(statsCalls, 1);
     EXPECT_EQ(prCounts, (QList<TPRStats>{2, 0, 0, 2, 0, 1, 0, 0, 0, 0, 1}));
-    EXPECT_EQ(ipCounts, (QList<TIpStats>{{"10.0.0.1", 2}, {"10.0.0.2", 2}, {"", 1}, {"10.0.0.3", 1}}));
+    // A host that did not resolve is counted under a label no address can be taken for.
+    EXPECT_EQ(ipCounts, (QList<TIpStats>{{"10.0.0.1", 2}, {"10.0.0.2", 2}, {TUrlStatistics::UnresolvedIp, 1},
+                                         {"10.0.0.3", 1}}));
     EXPECT_EQ(tldCounts, (QList<TTldStats>{{"co.uk", 1}, {"com", 2}, {"info", 1}, {"de", 1}, {"z.fr", 1}}));
 }
 
@@ -146,7 +151,7 @@ TEST_F(UrlStatisticsRun, LooksUpAtMostFourPagesAtOnce)
     EXPECT_EQ(found.size(), 10);
     EXPECT_EQ(server.peakInFlight(), 4);
     EXPECT_EQ(prCounts.at(1), 10);
-    EXPECT_EQ(ipCounts, (QList<TIpStats>{{"", 10}}));
+    EXPECT_EQ(ipCounts, (QList<TIpStats>{{TUrlStatistics::UnresolvedIp, 10}}));
     EXPECT_EQ(tldCounts, (QList<TTldStats>{{"example", 10}}));
 }
 
@@ -210,6 +215,6 @@ TEST(UrlStatistics, PageRanksOutsideTheScaleCountUnderZeroAndHostsByTheirTopLeve
     stats.Count(QStringLiteral("http://localhost/"), QString(), 10);
     stats.Count(QStringLiteral("not a url"), QString(), 0);
     EXPECT_EQ(stats.PageRankCounts(), (QList<TPRStats>{3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
-    EXPECT_EQ(stats.IpCounts(), (QList<TIpStats>{{"1.1.1.1", 2}, {"", 2}}));
+    EXPECT_EQ(stats.IpCounts(), (QList<TIpStats>{{"1.1.1.1", 2}, {TUrlStatistics::UnresolvedIp, 2}}));
     EXPECT_EQ(stats.TldCounts(), (QList<TTldStats>{{"co.uk", 1}, {"museum", 1}, {"", 2}}));
 }

@@ -18,6 +18,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -571,4 +572,67 @@ TEST_F(PPCFetchTest, ThreeChecksGiveThePopularKeywordFiguresAndTopSites)
     EXPECT_NEAR(FieldByName(sites.Rows[0], "rank").toDouble(), 1.81, 1e-9);
     // c, d and e are gone since the second check and f came in twice.
     EXPECT_EQ(p->KResults()[0].Difference, "5");
+}
+
+TEST_F(PPCFetchTest, AfterAFailedPageTheDifferenceCountsAgainstTheKeywordsLastStoredCheck)
+{
+    // Three checks; a page that fails stores nothing for its keyword, so the
+    // next check must count against the keyword's own last stored page.
+    struct Case
+    {
+        const char* keyword;
+        std::optional<QStringList> first, second, third; // nullopt: the page fails
+        int secondDifference;                            // -1: no figures from that check
+        int thirdDifference;
+    };
+    const QStringList ab{"a.example", "b.example"};
+    const std::vector<Case> cases = {
+        {"shoes", ab, std::nullopt, ab, -1, 0},
+        {"boots", QStringList{"a.example"}, std::nullopt, QStringList{"a.example"}, -1, 0},
+        {"hats", ab, std::nullopt, QStringList{"a.example", "c.example"}, -1, 2},
+        {"socks", QStringList{"a.example"}, QStringList{"b.example"}, QStringList{"b.example"}, 2, 0},
+        {"gloves", std::nullopt, QStringList{"a.example"}, QStringList{"a.example"}, 1, 0},
+    };
+    const std::vector<Reply> faults = {Reply::statusOnly(500), Reply::statusOnly(403),
+                                       Reply::html("<html><head><title>403 Forbidden</title></head></html>")};
+    QStringList keywords;
+    for (const Case& c : cases)
+        keywords << c.keyword;
+    auto p = NewProject(keywords);
+
+    auto serve = [&](auto page) {
+        int fault = 0;
+        for (const Case& c : cases) {
+            const std::optional<QStringList>& shown = c.*page;
+            if (shown)
+                Show(c.keyword, *shown);
+            else
+                Answer(c.keyword, faults[fault++ % faults.size()]);
+        }
+    };
+
+    serve(&Case::first);
+    FetchLog first;
+    const int firstCheck = Run(*p, first);
+    serve(&Case::second);
+    FetchLog second;
+    Run(*p, second);
+    serve(&Case::third);
+    FetchLog third;
+    const int thirdCheck = Run(*p, third);
+    ASSERT_GT(thirdCheck, firstCheck);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        if (c.secondDifference < 0)
+            EXPECT_EQ(second.resultFor(c.keyword).Keyword, "(none)") << "a failed page reported figures";
+        else
+            EXPECT_EQ(second.resultFor(c.keyword).Difference, QString::number(c.secondDifference));
+        EXPECT_EQ(third.resultFor(c.keyword).Difference, QString::number(c.thirdDifference));
+        EXPECT_EQ(third.resultFor(c.keyword).Competition, QString::number(c.third->size()));
+        const Figures f = FiguresOf(*p, c.keyword);
+        EXPECT_EQ(f.difference, c.thirdDifference);
+        EXPECT_EQ(f.dateId, thirdCheck);
+    }
+    EXPECT_EQ(third.lastStatus(), "Update completed");
 }
