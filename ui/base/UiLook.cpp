@@ -1,5 +1,6 @@
 #include "base/UiLook.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFont>
 #include <QPalette>
@@ -75,6 +76,13 @@ void ApplyApplicationStyle(QApplication& app)
 QString HeadingStyle()
 {
     return QStringLiteral("color: %1; font-size: 17pt; font-weight: 600;").arg(AccentColor.name());
+}
+
+void ShowSelectionInPanelColor(QAbstractItemView* grid)
+{
+    grid->setStyleSheet(grid->styleSheet()
+                        + QStringLiteral("QAbstractItemView::item:selected { background: %1; color: black; }")
+                              .arg(PanelColor.name()));
 }
 
 } // namespace UiLook
