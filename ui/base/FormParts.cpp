@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTabWidget>
 #include <QStringList>
 #include <QVBoxLayout>
 
@@ -55,20 +54,6 @@ QVBoxLayout* ScrollingPage(QWidget* page)
     scroll->setWidget(content);
     outer->addWidget(scroll);
     return layout;
-}
-
-void KeepWidthOverTabs(QWidget* window, QTabWidget* pages)
-{
-    window->ensurePolished();
-    const int shown = pages->currentIndex();
-    int width = window->minimumSizeHint().width();
-    for (int i = 0; i < pages->count(); ++i) {
-        pages->setCurrentIndex(i);
-        width = std::max(width, window->minimumSizeHint().width());
-    }
-    pages->setCurrentIndex(shown);
-    window->setMinimumWidth(width);
-    window->resize(std::max(window->width(), width), window->height());
 }
 
 void NameWidgets(const char* names, std::initializer_list<QObject*> widgets)

@@ -10,7 +10,6 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class QTabWidget;
 class QVBoxLayout;
 class QWidget;
 
@@ -31,11 +30,6 @@ QPushButton* ActionButton(QAction* action, const QString& objectName, QWidget* p
 // narrower than the content needs, so no field is ever squeezed below its
 // own minimum. Returns the layout the content goes into.
 QVBoxLayout* ScrollingPage(QWidget* page);
-
-// Makes `window` at least as wide as it needs with any page of `pages`
-// shown (the shown page's caption is bold and wider), so that opening
-// another tab never changes its width.
-void KeepWidthOverTabs(QWidget* window, QTabWidget* pages);
 
 // Gives each object the name in the same place of the comma-separated
 // `names` (see QV_NAME_WIDGETS).

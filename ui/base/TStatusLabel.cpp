@@ -10,6 +10,9 @@ namespace {
 // Room the label asks for at least: a few characters, so that it stays
 // visible beside the buttons of a narrow page.
 constexpr int kMinimumCharacters = 12;
+// Room it asks for at most: a longer text takes the width the page has to
+// spare, never the width of the page's buttons.
+constexpr int kPreferredCharacters = 40;
 
 } // namespace
 
@@ -18,7 +21,7 @@ TStatusLabel::TStatusLabel(const QString& text, QWidget* parent)
 {
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 QString TStatusLabel::NamedAndCounted(const QStringList& items, int named, const QString& separator)
@@ -36,16 +39,22 @@ QString TStatusLabel::OneLine() const
     return line;
 }
 
-QSize TStatusLabel::sizeHint() const
+QSize TStatusLabel::FullSize() const
 {
     const QMargins m = contentsMargins();
     return QSize(fontMetrics().horizontalAdvance(OneLine()) + m.left() + m.right() + 2 * margin(),
                  fontMetrics().height() + m.top() + m.bottom() + 2 * margin());
 }
 
+QSize TStatusLabel::sizeHint() const
+{
+    const QSize full = FullSize();
+    return QSize(std::min(full.width(), fontMetrics().averageCharWidth() * kPreferredCharacters), full.height());
+}
+
 QSize TStatusLabel::minimumSizeHint() const
 {
-    const QSize full = sizeHint();
+    const QSize full = FullSize();
     return QSize(std::min(full.width(), fontMetrics().averageCharWidth() * kMinimumCharacters), full.height());
 }
 

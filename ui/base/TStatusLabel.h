@@ -32,5 +32,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Room for the whole text on one line.
+    QSize FullSize() const;
+
     bool m_cut = false;
 };

@@ -105,7 +105,6 @@ void TdModifyPPCProj::FormCreate()
     ActionsUpdate();
     // Wide enough for a keyword of the longest length the project takes.
     resize(640, 420);
-    FormParts::KeepWidthOverTabs(this, pProjectPages);
 }
 
 void TdModifyPPCProj::ActionsUpdate()

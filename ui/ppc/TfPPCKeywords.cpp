@@ -81,11 +81,11 @@ TfPPCKeywords::TfPPCKeywords(TePPCProjectNav& navigator, QWidget* parent)
     bar->addWidget(btnAdd);
     bar->addWidget(btnExportasCSV);
     bar->addLayout(location);
-    bar->addStretch(1);
+    // The status takes the width the buttons leave.
     auto* labels = new QVBoxLayout;
     labels->addWidget(lbStatus);
     labels->addWidget(lbThreads);
-    bar->addLayout(labels);
+    bar->addLayout(labels, 1);
     bar->addWidget(advProgress);
     layout->addWidget(pTop);
     ShowLocation(QString(), false);

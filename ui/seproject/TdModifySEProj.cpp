@@ -210,7 +210,6 @@ void TdModifySEProj::FormCreate()
     ActionsUpdate();
     // The layout keeps the window at least as large as its content needs.
     resize(520, 420);
-    FormParts::KeepWidthOverTabs(this, pcPages);
 }
 
 void TdModifySEProj::ActionsUpdate()

@@ -88,11 +88,11 @@ TfSEPositions::TfSEPositions(TeSEProjectNav& navigator, QWidget* parent)
     bar->addWidget(btnAdd);
     bar->addWidget(btnPrint);
     bar->addWidget(btnExportasCSV);
-    bar->addStretch(1);
+    // The status takes the width the buttons leave.
     auto* labels = new QVBoxLayout;
     labels->addWidget(lbStatus);
     labels->addWidget(lbThreads);
-    bar->addLayout(labels);
+    bar->addLayout(labels, 1);
     bar->addWidget(advProgress);
     layout->addLayout(bar);
 

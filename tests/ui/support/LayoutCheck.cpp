@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTabBar>
@@ -98,6 +99,12 @@ QStringList Faults(QWidget* top)
             const int need = w->minimumSizeHint().height();
             if (need > 0 && w->height() < need)
                 faults << QStringLiteral("%1: %2 px high, needs %3").arg(describe(w)).arg(w->height()).arg(need);
+            // A button squeezed below its caption shows it cut ("ave r").
+            if (auto* button = qobject_cast<QPushButton*>(w); button && button->width() < button->sizeHint().width())
+                faults << QStringLiteral("%1: %2 px wide, its caption needs %3")
+                              .arg(describe(w))
+                              .arg(w->width())
+                              .arg(button->sizeHint().width());
             const QString clip = clipping(w);
             if (!clip.isEmpty())
                 faults << describe(w) + QStringLiteral(": ") + clip;
