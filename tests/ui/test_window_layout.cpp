@@ -68,15 +68,26 @@ QSize defaultWindowSize()
     return kScreen.width() < 1600 ? QSize(1145, 668) : QSize(1536, 918);
 }
 
-// Saves a picture of `w` when QV_SCREENSHOT_DIR names a folder.
+// Saves a picture of `w` when QV_SCREENSHOT_DIR names a folder. Run on a
+// real screen (-platform xcb), QV_SCREENSHOT_PAUSE_MS keeps the window as it
+// is for that long after writing "<name>.ready", for a picture of the screen.
 void saveShot(QWidget& w, const QString& name)
 {
     const QByteArray folder = qgetenv("QV_SCREENSHOT_DIR");
-    if (!folder.isEmpty())
-        w.grab().save(QStringLiteral("%1/%2_%3x%4.png")
-                          .arg(QString::fromLocal8Bit(folder), name)
-                          .arg(kScreen.width())
-                          .arg(kScreen.height()));
+    if (folder.isEmpty())
+        return;
+    const QString base = QStringLiteral("%1/%2_%3x%4")
+                             .arg(QString::fromLocal8Bit(folder), name)
+                             .arg(kScreen.width())
+                             .arg(kScreen.height());
+    w.grab().save(base + QStringLiteral(".png"));
+    const int pause = qEnvironmentVariableIntValue("QV_SCREENSHOT_PAUSE_MS");
+    if (pause <= 0)
+        return;
+    QFile ready(base + QStringLiteral(".ready"));
+    if (ready.open(QIODevice::WriteOnly))
+        ready.close();
+    QTest::qWait(pause);
 }
 
 // What of a page the user cannot see without scrolling sideways: a widget
@@ -162,7 +173,10 @@ private slots:
         QCOMPARE(QGuiApplication::primaryScreen()->size(), kScreen);
         auto s = SettingsStore::open();
         s->setValue(QStringLiteral("CheckUpdates"), 0);
-        s->setValue(QStringLiteral("FirstRun/settings"), 1);
+        // No first-use tip over the pages.
+        for (const char* topic : {"settings", "keywordtools", "seotools", "ppcanalysistools", "pageanalysis",
+                                  "SEOAnalysis"})
+            s->setValue(QStringLiteral("FirstRun/") + QLatin1String(topic), 1);
         s->sync();
     }
 
