@@ -9,7 +9,6 @@
 
 #include "ppc/PPCReportText.h"
 #include "seproject/CsvWriter.h"
-#include "seproject/LocalDateText.h"
 #include "seproject/PrintSupport.h"
 #include "seproject/TdPrintPreview.h"
 
@@ -87,10 +86,9 @@ struct WebsiteShop
     TfPPCWebsiteKeywords& page() const { return *host.websites; }
     QTableView* grid(const char* name) const { return named<QTableView>(page(), name); }
     QPushButton* button(const char* name) const { return named<QPushButton>(page(), name); }
-    QString When(int check) const
-    {
-        return LocalDateTimeText(QDateTime(QDate(2024, 5, 1).addDays(check), QTime(10, 0)));
-    }
+    // A check time as every list shows it (US English in the tests): short
+    // date, long time, no time-zone name.
+    QString When(int check) const { return QStringLiteral("5/%1/24 10:00:00 AM").arg(1 + check); }
 
     bool Fetch(DialogRecorder& rec)
     {

@@ -22,6 +22,8 @@
 #include "main/TdSplash.h"
 #include "main/TfMain.h"
 #include "model/TSearchEngineProject.h"
+#include "base/TColumnFit.h"
+#include "pageanalysis/TfPageAnalysis.h"
 #include "ppc/TdModifyPPCProj.h"
 #include "seoanalysis/TSeoAnalysisModel.h"
 #include "seoanalysis/TfSeoAnalysis.h"
@@ -146,6 +148,30 @@ QStringList cutCells(QTableView* grid, int rows)
                 faults << QStringLiteral("%1 row %2 column %3 '%4' cut").arg(grid->objectName()).arg(r).arg(c).arg(text);
         }
     return faults;
+}
+
+// Clicks a cell and tells whether the grid paints it selected in PanelColor.
+bool selectedInPanelColor(QTableView* grid, int row, int column)
+{
+    const QModelIndex index = grid->model()->index(row, column);
+    const QRect cell = grid->visualRect(index);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    LayoutCheck::Relayout();
+    // A grid that edits on click: Escape leaves the cell selected, unedited.
+    if (QWidget* editor = QApplication::focusWidget(); editor && editor != grid) {
+        QTest::keyClick(editor, Qt::Key_Escape);
+        LayoutCheck::Relayout();
+    }
+    if (!grid->selectionModel()->isSelected(index))
+        return false;
+    // A point of the cell's background, clear of its text and grid lines.
+    const QImage image = grid->viewport()->grab().toImage();
+    const QPoint at(cell.right() - 3, cell.top() + 3);
+    const QColor painted = image.pixelColor(at * image.devicePixelRatio());
+    if (painted.rgb() != PanelColor.rgb())
+        qWarning("%s paints a selected cell %s, not %s", qPrintable(grid->objectName()), qPrintable(painted.name()),
+                 qPrintable(PanelColor.name()));
+    return painted.rgb() == PanelColor.rgb();
 }
 
 void openSection(QWidget& main, const QString& caption)
@@ -358,6 +384,7 @@ private slots:
         auto* grid = named<QTableView>(*page, "sgResults");
         faults << cutCells(grid, 10).filter(QRegularExpression(QStringLiteral("column ([02-9]|1[0-3]) ")));
         saveShot(main, QStringLiteral("keyword_difficulty"));
+        QVERIFY(selectedInPanelColor(grid, 2, TSeoAnalysisModel::WebsiteColumn));
 
         // Pages that fail name themselves in the status line, which stays
         // within the page however many there are.
@@ -448,6 +475,51 @@ private slots:
             }
             d->hide();
         }
+    }
+
+    // The page-analysis grid shows its selection as the other result grids do.
+    void pageAnalysisGridSelectsInPanelColor()
+    {
+        ToolPages::ResetToBuiltIn();
+        TfMain main;
+        settle(&main);
+        openSection(main, QStringLiteral("Page Analysis"));
+        auto* page = main.FindPage<TfPageAnalysis>();
+        QVERIFY(page);
+        auto* grid = named<QTableView>(*page, "sgPagesKeywords");
+        QVERIFY(grid->model()->rowCount() > 0);
+        QVERIFY(selectedInPanelColor(grid, 0, 1));
+    }
+
+    // Columns get what their content needs; when the grid is too narrow the
+    // widest give way first, never below their header; spare room fills.
+    void columnShares_data()
+    {
+        QTest::addColumn<QList<int>>("want");
+        QTest::addColumn<QList<int>>("floor");
+        QTest::addColumn<int>("room");
+        QTest::addColumn<int>("fill");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("room to spare goes to the fill column")
+            << QList<int>{50, 300, 40} << QList<int>{40, 60, 30} << 500 << 1 << QList<int>{50, 410, 40};
+        QTest::newRow("no fill column keeps the widths")
+            << QList<int>{50, 300, 40} << QList<int>{40, 60, 30} << 500 << -1 << QList<int>{50, 300, 40};
+        QTest::newRow("the long address gives way alone")
+            << QList<int>{50, 600, 40, 90} << QList<int>{40, 60, 30, 40} << 400 << 1
+            << QList<int>{50, 220, 40, 90};
+        QTest::newRow("two long columns share the cut")
+            << QList<int>{500, 400, 40} << QList<int>{60, 60, 30} << 540 << 0 << QList<int>{250, 250, 40};
+        QTest::newRow("headers alone too wide: headers kept, the grid scrolls")
+            << QList<int>{200, 200} << QList<int>{150, 150} << 200 << 0 << QList<int>{150, 150};
+    }
+    void columnShares()
+    {
+        QFETCH(QList<int>, want);
+        QFETCH(QList<int>, floor);
+        QFETCH(int, room);
+        QFETCH(int, fill);
+        QFETCH(QList<int>, expected);
+        QCOMPARE(TColumnFit::Share(want, floor, room, fill), expected);
     }
 };
 
