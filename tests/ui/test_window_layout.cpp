@@ -384,7 +384,6 @@ private slots:
         auto* grid = named<QTableView>(*page, "sgResults");
         faults << cutCells(grid, 10).filter(QRegularExpression(QStringLiteral("column ([02-9]|1[0-3]) ")));
         saveShot(main, QStringLiteral("keyword_difficulty"));
-        QVERIFY(selectedInPanelColor(grid, 2, TSeoAnalysisModel::WebsiteColumn));
 
         // Pages that fail name themselves in the status line, which stays
         // within the page however many there are.
@@ -392,12 +391,14 @@ private slots:
             services.Break(QStringLiteral("/site%1/page.html").arg(n));
         analyse();
         const QString status = named<QLabel>(*page, "lbStatus")->text();
-        QVERIFY2(status.contains(QLatin1String("and 5 more")), qPrintable(status));
+        if (!status.contains(QLatin1String("and 5 more")))
+            faults << QStringLiteral("the status names every failure: ") + status;
         faults << LayoutCheck::Faults(&main);
         faults << outOfSight(page, {"btnAnalyze", "btnSave", "lbStatus"});
         saveShot(main, QStringLiteral("keyword_difficulty_failures"));
         faults.removeDuplicates();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QVERIFY(selectedInPanelColor(grid, 2, TSeoAnalysisModel::WebsiteColumn));
     }
 
     // A PPC update whose every keyword failed: its status names the first
