@@ -391,7 +391,7 @@ private slots:
             services.Break(QStringLiteral("/site%1/page.html").arg(n));
         analyse();
         const QString status = named<QLabel>(*page, "lbStatus")->text();
-        if (!status.contains(QLatin1String("and 5 more")))
+        if (!status.startsWith(QLatin1String("7 failures: ")) || !status.endsWith(QLatin1String(" and 5 more")))
             faults << QStringLiteral("the status names every failure: ") + status;
         faults << LayoutCheck::Faults(&main);
         faults << outOfSight(page, {"btnAnalyze", "btnSave", "lbStatus"});

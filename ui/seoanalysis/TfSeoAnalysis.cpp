@@ -263,8 +263,14 @@ void TfSeoAnalysis::ShowStatus(const QString& text, bool failure)
 {
     if (failure && !text.isEmpty())
         m_failures.append(text);
-    // The first failures named and the rest counted; all of them in the tip.
-    lbStatus->setText(failure ? TStatusLabel::NamedAndCounted(m_failures, 2, QStringLiteral("; ")) : text);
+    // The count first (a narrow page cuts the line's end), then the first
+    // failures named and the rest counted; all of them in the tip.
+    QString shown = text;
+    if (failure)
+        shown = m_failures.size() == 1 ? m_failures.first()
+                                       : QStringLiteral("%1 failures: ").arg(m_failures.size())
+                                             + TStatusLabel::NamedAndCounted(m_failures, 2, QStringLiteral("; "));
+    lbStatus->setText(shown);
     lbStatus->setToolTip(failure && m_failures.size() > 1 ? m_failures.join(QLatin1Char('\n')) : QString());
 }
 
