@@ -145,7 +145,11 @@ QStringList cutCells(QTableView* grid, int rows)
                 continue;
             const QString text = model->index(r, c).data().toString();
             if (grid->fontMetrics().horizontalAdvance(text) > grid->columnWidth(c))
-                faults << QStringLiteral("%1 row %2 column %3 '%4' cut").arg(grid->objectName()).arg(r).arg(c).arg(text);
+                faults << QStringLiteral("%1 row %2 column %3 '%4' cut")
+                              .arg(grid->objectName())
+                              .arg(r)
+                              .arg(c)
+                              .arg(text);
         }
     return faults;
 }

@@ -84,7 +84,8 @@ void TColumnFit::Fit()
         // no more than a screenful.
         const int headerNeed = header->sectionSizeHint(c);
         floor.append(headerNeed);
-        want.append(std::max(headerNeed, static_cast<const QAbstractItemView*>(m_grid)->sizeHintForColumn(c) + kPadding));
+        const int contentNeed = static_cast<const QAbstractItemView*>(m_grid)->sizeHintForColumn(c) + kPadding;
+        want.append(std::max(headerNeed, contentNeed));
     }
     const QList<int> widths = Share(want, floor, m_grid->viewport()->width(), fill);
     for (int i = 0; i < columns.size(); ++i)
