@@ -14,6 +14,7 @@
 
 #include <QDirIterator>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -377,6 +378,27 @@ private slots:
         shop.host.window.resize(1100, 600);
         QVERIFY(LayoutCheck::Settle(&shop.host.window));
         QCOMPARE(LayoutCheck::FaultsOnEveryTab(&shop.host.window), QStringList());
+        // Every filled grid shows its cells whole (websites, domains, dates),
+        // its columns within its own width.
+        QStringList cut;
+        for (int i = 0; i < shop.host.pages->count(); ++i) {
+            shop.host.pages->setCurrentIndex(i);
+            LayoutCheck::Relayout();
+            for (QTableView* grid : shop.host.pages->currentWidget()->findChildren<QTableView*>()) {
+                if (!grid->isVisible())
+                    continue;
+                if (grid->horizontalHeader()->length() > grid->viewport()->width())
+                    cut << grid->objectName() + QStringLiteral(" wider than its page");
+                for (int r = 0; r < std::min(5, grid->model()->rowCount()); ++r)
+                    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+                        const QString text = grid->model()->index(r, c).data().toString();
+                        if (!grid->isColumnHidden(c)
+                            && grid->fontMetrics().horizontalAdvance(text) > grid->columnWidth(c))
+                            cut << QStringLiteral("%1: '%2'").arg(grid->objectName(), text);
+                    }
+            }
+        }
+        QCOMPARE(cut, QStringList());
         if (qEnvironmentVariableIsSet("QV_PPC_SHOTS")) {
             const QString folder = qEnvironmentVariable("QV_PPC_SHOTS");
             for (int i = 0; i < shop.host.pages->count(); ++i) {
