@@ -628,6 +628,38 @@ private slots:
         QFETCH(QRect, expected);
         QCOMPARE(WindowPlacement::MainWindowGeometry(screen), expected);
     }
+
+    // The place the user left the window in is where it opens next time.
+    void savedPlacementWins()
+    {
+        const QRect left(40, 30, 1010, 640);
+        {
+            auto main = makeMain();
+            main->setGeometry(left);
+            DialogRecorder dialogs;
+            QVERIFY(main->close());
+        }
+        auto main = makeMain();
+        QCOMPARE(main->geometry(), left);
+    }
+
+    // A large screen's area is used; smaller ones keep the place above.
+    void largeScreenPlacement_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("expected");
+        const QRect placed(387, 112, 1145, 665);
+        QTest::newRow("1366 x 728") << QRect(0, 0, 1366, 728) << placed;
+        QTest::newRow("1920 x 930") << QRect(0, 0, 1920, 930) << placed;
+        QTest::newRow("1920 x 1040") << QRect(0, 0, 1920, 1040) << QRect(192, 78, 1536, 884);
+        QTest::newRow("2560 x 1400 right of another") << QRect(1920, 40, 2560, 1400) << QRect(2176, 145, 2048, 1190);
+    }
+    void largeScreenPlacement()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QRect, expected);
+        QCOMPARE(WindowPlacement::LargeScreenGeometry(available, QRect(387, 112, 1145, 665)), expected);
+    }
 };
 
 QV_UI_TEST_MAIN(TestMainWindow)

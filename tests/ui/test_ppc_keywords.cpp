@@ -299,6 +299,9 @@ private slots:
         QVERIFY(!host->keywords->IsBusy());
         const int pending = pendingRows();
         QVERIFY2(pending > 0 && pending < keywords.size(), qPrintable(QString::number(pending)));
+        // "Pending update" shows whole in its column.
+        QTRY_VERIFY(host->Grid()->columnWidth(TPPCKeywordsModel::colAdsFound)
+                    >= host->Grid()->fontMetrics().horizontalAdvance(TPPCKeywordsModel::kPending));
         for (const QString& line : host->keywords->CsvLines())
             QVERIFY(!line.contains(TPPCKeywordsModel::kPending));
     }

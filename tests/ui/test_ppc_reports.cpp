@@ -9,12 +9,12 @@
 
 #include "ppc/PPCReportText.h"
 #include "seproject/CsvWriter.h"
-#include "seproject/LocalDateText.h"
 #include "seproject/PrintSupport.h"
 #include "seproject/TdPrintPreview.h"
 
 #include <QDirIterator>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -87,10 +87,9 @@ struct WebsiteShop
     TfPPCWebsiteKeywords& page() const { return *host.websites; }
     QTableView* grid(const char* name) const { return named<QTableView>(page(), name); }
     QPushButton* button(const char* name) const { return named<QPushButton>(page(), name); }
-    QString When(int check) const
-    {
-        return LocalDateTimeText(QDateTime(QDate(2024, 5, 1).addDays(check), QTime(10, 0)));
-    }
+    // A check time as every list shows it (US English in the tests): short
+    // date, long time, no time-zone name.
+    QString When(int check) const { return QStringLiteral("5/%1/24 10:00:00 AM").arg(1 + check); }
 
     bool Fetch(DialogRecorder& rec)
     {
@@ -379,6 +378,27 @@ private slots:
         shop.host.window.resize(1100, 600);
         QVERIFY(LayoutCheck::Settle(&shop.host.window));
         QCOMPARE(LayoutCheck::FaultsOnEveryTab(&shop.host.window), QStringList());
+        // Every filled grid shows its cells whole (websites, domains, dates),
+        // its columns within its own width.
+        QStringList cut;
+        for (int i = 0; i < shop.host.pages->count(); ++i) {
+            shop.host.pages->setCurrentIndex(i);
+            LayoutCheck::Relayout();
+            for (QTableView* grid : shop.host.pages->currentWidget()->findChildren<QTableView*>()) {
+                if (!grid->isVisible())
+                    continue;
+                if (grid->horizontalHeader()->length() > grid->viewport()->width())
+                    cut << grid->objectName() + QStringLiteral(" wider than its page");
+                for (int r = 0; r < std::min(5, grid->model()->rowCount()); ++r)
+                    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+                        const QString text = grid->model()->index(r, c).data().toString();
+                        if (!grid->isColumnHidden(c)
+                            && grid->fontMetrics().horizontalAdvance(text) > grid->columnWidth(c))
+                            cut << QStringLiteral("%1: '%2'").arg(grid->objectName(), text);
+                    }
+            }
+        }
+        QCOMPARE(cut, QStringList());
         if (qEnvironmentVariableIsSet("QV_PPC_SHOTS")) {
             const QString folder = qEnvironmentVariable("QV_PPC_SHOTS");
             for (int i = 0; i < shop.host.pages->count(); ++i) {

@@ -298,6 +298,12 @@ private slots:
         QVERIFY(host->positions->IsBusy());
         QCOMPARE(host->UpdateButton()->text(), QStringLiteral("Abort Update"));
         QVERIFY(shown.wait(10000));
+        // The rows still waiting show "Pending update" whole, not cut short.
+        QVERIFY(pendingRows() > 0);
+        host->window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host->window));
+        QTRY_VERIFY(host->Grid()->columnWidth(TSEPositionsModel::colCurrent)
+                    >= host->Grid()->fontMetrics().horizontalAdvance(TSEPositionsModel::kPending));
         host->UpdateButton()->click();
         QVERIFY(ended.wait(30000));
         QCOMPARE(host->UpdateButton()->text(), QStringLiteral("Start Update"));

@@ -1,13 +1,19 @@
-// The windows on a 1366 x 768 screen: the main window at its default size and
-// every settings page and dialog show each field at least at its own minimum
-// height, unclipped, with whole tab captions and column headers; the project
-// dialog's caption and first focus.
+// The windows on a 1366 x 768 screen (and, built a second time, on a
+// 1920 x 1080 one): the main window at its default size and every settings
+// page and dialog show each field at least at its own minimum height,
+// unclipped, with whole tab captions and column headers; the pages keep
+// within the window once they hold results and long failure statuses; the
+// project dialog's caption, first focus and width.
 #include "UiTestMain.h"
+
+#include "test_ppc_support.h"
+#include "test_seo_support.h"
 
 #include "DialogRecorder.h"
 #include "LayoutCheck.h"
 #include "base/TdMsgGeneral.h"
 #include "base/TdMsgQuestion.h"
+#include "base/MakerSite.h"
 #include "base/UiLook.h"
 #include "help/TdContactSupport.h"
 #include "help/TdFirstUse.h"
@@ -16,6 +22,11 @@
 #include "main/TdSplash.h"
 #include "main/TfMain.h"
 #include "model/TSearchEngineProject.h"
+#include "base/TColumnFit.h"
+#include "pageanalysis/TfPageAnalysis.h"
+#include "ppc/TdModifyPPCProj.h"
+#include "seoanalysis/TSeoAnalysisModel.h"
+#include "seoanalysis/TfSeoAnalysis.h"
 #include "seproject/TdClipboardPaste.h"
 #include "seproject/TdModifySEProj.h"
 #include "seproject/TdScheduleEditor.h"
@@ -45,9 +56,136 @@
 
 #include <functional>
 
+#ifndef QV_LAYOUT_SCREEN
+#define QV_LAYOUT_SCREEN QSize(1366, 768)
+#endif
+
 namespace {
 
-const QSize kScreen(1366, 768);
+const QSize kScreen = QV_LAYOUT_SCREEN;
+
+// Where the main window opens on this screen.
+QSize defaultWindowSize()
+{
+    return kScreen.width() < 1600 ? QSize(1145, 668) : QSize(1536, 918);
+}
+
+// Saves a picture of `w` when QV_SCREENSHOT_DIR names a folder. Run on a
+// real screen (-platform xcb), QV_SCREENSHOT_PAUSE_MS keeps the window as it
+// is for that long after writing "<name>.ready", for a picture of the screen.
+void saveShot(QWidget& w, const QString& name)
+{
+    const QByteArray folder = qgetenv("QV_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    const QString base = QStringLiteral("%1/%2_%3x%4")
+                             .arg(QString::fromLocal8Bit(folder), name)
+                             .arg(kScreen.width())
+                             .arg(kScreen.height());
+    w.grab().save(base + QStringLiteral(".png"));
+    const int pause = qEnvironmentVariableIntValue("QV_SCREENSHOT_PAUSE_MS");
+    if (pause <= 0)
+        return;
+    QFile ready(base + QStringLiteral(".ready"));
+    if (ready.open(QIODevice::WriteOnly))
+        ready.close();
+    QTest::qWait(pause);
+}
+
+// What of a page the user cannot see without scrolling sideways: a widget
+// outside the part of its page's scroll area that shows, and result grids
+// whose columns reach past their own width.
+QStringList outOfSight(QWidget* page, std::initializer_list<const char*> widgets)
+{
+    QStringList faults;
+    QScrollArea* area = nullptr;
+    for (QWidget* w = page->parentWidget(); w && !area; w = w->parentWidget())
+        area = qobject_cast<QScrollArea*>(w);
+    const QRect shown = area ? QRect(QPoint(0, 0), area->viewport()->size()) : page->rect();
+    for (const char* name : widgets) {
+        auto* w = page->findChild<QWidget*>(QLatin1String(name));
+        if (!w || !w->isVisible()) {
+            faults << QStringLiteral("%1 is not shown").arg(QLatin1String(name));
+            continue;
+        }
+        const QWidget* origin = area ? area->viewport() : page;
+        const QRect at(w->mapTo(origin->window(), QPoint(0, 0)) - origin->mapTo(origin->window(), QPoint(0, 0)),
+                       w->size());
+        if (!shown.contains(at))
+            faults << QStringLiteral("%1 at %2,%3 %4x%5 is outside the page's %6 px")
+                          .arg(QLatin1String(name))
+                          .arg(at.x())
+                          .arg(at.y())
+                          .arg(at.width())
+                          .arg(at.height())
+                          .arg(shown.width());
+    }
+    for (QTableView* grid : page->findChildren<QTableView*>()) {
+        if (!grid->isVisible())
+            continue;
+        const QHeaderView* header = grid->horizontalHeader();
+        const int used = header->length();
+        if (used > grid->viewport()->width())
+            faults << QStringLiteral("columns of %1 need %2 px, it shows %3")
+                          .arg(grid->objectName())
+                          .arg(used)
+                          .arg(grid->viewport()->width());
+    }
+    return faults;
+}
+
+// Every cell of the first rows shows its whole text.
+QStringList cutCells(QTableView* grid, int rows)
+{
+    QStringList faults;
+    const QAbstractItemModel* model = grid->model();
+    for (int r = 0; r < std::min(rows, model->rowCount()); ++r)
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (grid->isColumnHidden(c))
+                continue;
+            const QString text = model->index(r, c).data().toString();
+            if (grid->fontMetrics().horizontalAdvance(text) > grid->columnWidth(c))
+                faults << QStringLiteral("%1 row %2 column %3 '%4' cut")
+                              .arg(grid->objectName())
+                              .arg(r)
+                              .arg(c)
+                              .arg(text);
+        }
+    return faults;
+}
+
+// Clicks a cell and tells whether the grid paints it selected in PanelColor.
+bool selectedInPanelColor(QTableView* grid, int row, int column)
+{
+    const QModelIndex index = grid->model()->index(row, column);
+    const QRect cell = grid->visualRect(index);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    LayoutCheck::Relayout();
+    // A grid that edits on click: Escape leaves the cell selected, unedited.
+    if (QWidget* editor = QApplication::focusWidget(); editor && editor != grid) {
+        QTest::keyClick(editor, Qt::Key_Escape);
+        LayoutCheck::Relayout();
+    }
+    if (!grid->selectionModel()->isSelected(index))
+        return false;
+    // A point of the cell's background, clear of its text and grid lines.
+    const QImage image = grid->viewport()->grab().toImage();
+    const QPoint at(cell.right() - 3, cell.top() + 3);
+    const QColor painted = image.pixelColor(at * image.devicePixelRatio());
+    if (painted.rgb() != PanelColor.rgb())
+        qWarning("%s paints a selected cell %s, not %s", qPrintable(grid->objectName()), qPrintable(painted.name()),
+                 qPrintable(PanelColor.name()));
+    return painted.rgb() == PanelColor.rgb();
+}
+
+void openSection(QWidget& main, const QString& caption)
+{
+    auto* list = main.findChild<QListWidget*>(QStringLiteral("pMainNav"));
+    const QList<QListWidgetItem*> items = list->findItems(caption, Qt::MatchExactly);
+    QVERIFY(!items.isEmpty());
+    list->setCurrentItem(items.first());
+    LayoutCheck::Relayout();
+}
 
 } // namespace
 
@@ -65,7 +203,10 @@ private slots:
         QCOMPARE(QGuiApplication::primaryScreen()->size(), kScreen);
         auto s = SettingsStore::open();
         s->setValue(QStringLiteral("CheckUpdates"), 0);
-        s->setValue(QStringLiteral("FirstRun/settings"), 1);
+        // No first-use tip over the pages.
+        for (const char* topic : {"settings", "keywordtools", "seotools", "ppcanalysistools", "pageanalysis",
+                                  "SEOAnalysis"})
+            s->setValue(QStringLiteral("FirstRun/") + QLatin1String(topic), 1);
         s->sync();
     }
 
@@ -75,7 +216,7 @@ private slots:
         TfMain main;
         settle(&main);
         // The default size on this screen, and the minimum fits the screen.
-        QCOMPARE(main.size(), QSize(1145, 668));
+        QCOMPARE(main.size(), defaultWindowSize());
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY(main.minimumWidth() <= screen.width() && main.minimumHeight() <= screen.height());
         QVERIFY(main.minimumWidth() <= main.width() && main.minimumHeight() <= main.height());
@@ -215,8 +356,178 @@ private slots:
         edit.SetProject(&stored);
         QCOMPARE(edit.windowTitle(), QStringLiteral("Modify Search Engine Project"));
     }
+
+    // The keyword difficulty page with a rated analysis, then with failed
+    // pages: every control and column in sight, the grid's figures whole.
+    void keywordDifficultyPageWithResults()
+    {
+        SeoServices services;
+        ServiceAddresses::setOverride(MakerSite::kProductSite.key, services.server.baseUrl());
+        ToolPages::ResetToBuiltIn();
+        TfMain main;
+        settle(&main);
+        QCOMPARE(main.size(), defaultWindowSize());
+        openSection(main, QStringLiteral("SEO Analysis"));
+        auto* page = main.FindPage<TfSeoAnalysis>();
+        QVERIFY(page);
+        auto* phrase = named<QComboBox>(*page, "cbPhrase");
+        auto* top = named<QComboBox>(*page, "cbGetTop");
+        auto analyse = [&] {
+            phrase->lineEdit()->selectAll();
+            QTest::keyClicks(phrase->lineEdit(), kPhrase);
+            top->setCurrentIndex(top->findText(QStringLiteral("10 results")));
+            QSignalSpy ended(page, &TfSeoAnalysis::analysisEnded);
+            QTest::mouseClick(named<QPushButton>(*page, "btnAnalyze"), Qt::LeftButton);
+            QVERIFY(ended.wait(30000));
+            LayoutCheck::Relayout();
+        };
+        analyse();
+        QVERIFY(named<QLabel>(*page, "lbRating")->isVisible());
+        QStringList faults = LayoutCheck::Faults(&main);
+        faults << outOfSight(page, {"btnAnalyze", "btnSave", "lbRating", "iStar5", "lbYahooCompetingCount"});
+        auto* grid = named<QTableView>(*page, "sgResults");
+        faults << cutCells(grid, 10).filter(QRegularExpression(QStringLiteral("column ([02-9]|1[0-3]) ")));
+        saveShot(main, QStringLiteral("keyword_difficulty"));
+
+        // Pages that fail name themselves in the status line, which stays
+        // within the page however many there are.
+        for (int n : {2, 3, 4, 5, 6, 7, 8})
+            services.Break(QStringLiteral("/site%1/page.html").arg(n));
+        analyse();
+        const QString status = named<QLabel>(*page, "lbStatus")->text();
+        if (!status.startsWith(QLatin1String("7 failures: ")) || !status.endsWith(QLatin1String(" and 5 more")))
+            faults << QStringLiteral("the status names every failure: ") + status;
+        faults << LayoutCheck::Faults(&main);
+        faults << outOfSight(page, {"btnAnalyze", "btnSave", "lbStatus"});
+        saveShot(main, QStringLiteral("keyword_difficulty_failures"));
+        faults.removeDuplicates();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QVERIFY(selectedInPanelColor(grid, 2, TSeoAnalysisModel::WebsiteColumn));
+    }
+
+    // A PPC update whose every keyword failed: its status names the first
+    // failures and counts the rest; every PPC tab keeps its buttons in sight.
+    void ppcTabsWithALongFailureStatus()
+    {
+        FixtureServer server;
+        AdPages pages(server);
+        ServiceAddresses::setOverride(MakerSite::kProductSite.key, server.baseUrl());
+        QStringList keywords;
+        for (int i = 0; i < 12; ++i) {
+            keywords << QStringLiteral("waterproof walking boots for wide feet in size %1").arg(i + 3);
+            pages.Answer(keywords.last(), Reply::statusOnly(403));
+        }
+        ToolPages::ResetToBuiltIn();
+        TfMain main;
+        settle(&main);
+        // The window has opened the project catalogue.
+        const int id = MakePPCProject(QStringLiteral("Boots"), keywords);
+        openSection(main, QStringLiteral("PPC Analysis"));
+        auto* nav = main.FindPage<TePPCProjectNav>();
+        auto* page = main.FindPage<TfPPCKeywords>();
+        QVERIFY(nav && page);
+        nav->LoadProjectList();
+        auto* projects = named<QComboBox>(*nav, "cbProjects");
+        projects->setCurrentIndex(projects->findData(id));
+        QTest::mouseClick(named<QPushButton>(*nav, "btnLoad"), Qt::LeftButton);
+        QSignalSpy ended(page, &TfPPCKeywords::UpdateEnded);
+        QTest::mouseClick(named<QPushButton>(*page, "btnAdd"), Qt::LeftButton);
+        QVERIFY(arrived(ended, 60000));
+        LayoutCheck::Relayout();
+        const QString status = named<QLabel>(*page, "lbStatus")->text();
+        QVERIFY2(status.contains(QLatin1String("12 ad checks failed")) && status.contains(QLatin1String("more")),
+                 qPrintable(status));
+        QStringList faults = LayoutCheck::FaultsOnEveryTab(&main);
+        auto* tabs = page->parentWidget();
+        while (tabs && !qobject_cast<QTabWidget*>(tabs))
+            tabs = tabs->parentWidget();
+        QVERIFY(tabs);
+        auto* ppcTabs = static_cast<QTabWidget*>(tabs);
+        for (int i = 0; i < ppcTabs->count(); ++i) {
+            QTest::mouseClick(ppcTabs->tabBar(), Qt::LeftButton, {}, ppcTabs->tabBar()->tabRect(i).center());
+            LayoutCheck::Relayout();
+            faults << LayoutCheck::Faults(&main);
+            QWidget* shown = ppcTabs->currentWidget();
+            QScrollArea* area = shown->findChild<QScrollArea*>();
+            QWidget* content = area && area->widget() ? area->widget() : shown;
+            faults << outOfSight(content, {});
+        }
+        ppcTabs->setCurrentIndex(0);
+        LayoutCheck::Relayout();
+        faults << outOfSight(page, {"btnAdd", "btnExportasCSV", "lbStatus", "lbThreads"});
+        saveShot(main, QStringLiteral("ppc_failures"));
+        faults.removeDuplicates();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Opening another tab of a project dialog never changes its width.
+    void projectDialogsKeepTheirWidthOnEveryTab()
+    {
+        TSearchEngineProject se(-1);
+        TdModifySEProj seDialog;
+        seDialog.SetProject(&se);
+        TdModifyPPCProj ppcDialog;
+        for (QDialog* d : {static_cast<QDialog*>(&seDialog), static_cast<QDialog*>(&ppcDialog)}) {
+            settle(d);
+            const int width = d->width();
+            auto* tabs = d->findChild<QTabWidget*>();
+            QVERIFY(tabs);
+            for (int i = tabs->count() - 1; i >= 0; --i) {
+                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+                LayoutCheck::Relayout();
+                QCOMPARE(tabs->currentIndex(), i);
+                QCOMPARE(d->width(), width);
+            }
+            d->hide();
+        }
+    }
+
+    // The page-analysis grid shows its selection as the other result grids do.
+    void pageAnalysisGridSelectsInPanelColor()
+    {
+        ToolPages::ResetToBuiltIn();
+        TfMain main;
+        settle(&main);
+        openSection(main, QStringLiteral("Page Analysis"));
+        auto* page = main.FindPage<TfPageAnalysis>();
+        QVERIFY(page);
+        auto* grid = named<QTableView>(*page, "sgPagesKeywords");
+        QVERIFY(grid->model()->rowCount() > 0);
+        QVERIFY(selectedInPanelColor(grid, 0, 1));
+    }
+
+    // Columns get what their content needs; when the grid is too narrow the
+    // widest give way first, never below their header; spare room fills.
+    void columnShares_data()
+    {
+        QTest::addColumn<QList<int>>("want");
+        QTest::addColumn<QList<int>>("floor");
+        QTest::addColumn<int>("room");
+        QTest::addColumn<int>("fill");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("room to spare goes to the fill column")
+            << QList<int>{50, 300, 40} << QList<int>{40, 60, 30} << 500 << 1 << QList<int>{50, 410, 40};
+        QTest::newRow("no fill column keeps the widths")
+            << QList<int>{50, 300, 40} << QList<int>{40, 60, 30} << 500 << -1 << QList<int>{50, 300, 40};
+        QTest::newRow("the long address gives way alone")
+            << QList<int>{50, 600, 40, 90} << QList<int>{40, 60, 30, 40} << 400 << 1
+            << QList<int>{50, 220, 40, 90};
+        QTest::newRow("two long columns share the cut")
+            << QList<int>{500, 400, 40} << QList<int>{60, 60, 30} << 540 << 0 << QList<int>{250, 250, 40};
+        QTest::newRow("headers alone too wide: headers kept, the grid scrolls")
+            << QList<int>{200, 200} << QList<int>{150, 150} << 200 << 0 << QList<int>{150, 150};
+    }
+    void columnShares()
+    {
+        QFETCH(QList<int>, want);
+        QFETCH(QList<int>, floor);
+        QFETCH(int, room);
+        QFETCH(int, fill);
+        QFETCH(QList<int>, expected);
+        QCOMPARE(TColumnFit::Share(want, floor, room, fill), expected);
+    }
 };
 
-QV_UI_TEST_MAIN_1366(TestWindowLayout)
+QV_UI_TEST_MAIN_SCREEN(TestWindowLayout, kScreen)
 
 #include "test_window_layout.moc"

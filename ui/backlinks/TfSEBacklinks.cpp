@@ -1,5 +1,6 @@
 #include "backlinks/TfSEBacklinks.h"
 
+#include "base/TStatusLabel.h"
 #include "backlinks/TBacklinkCountsModel.h"
 #include "backlinks/TdSearchEngineBackLinks.h"
 #include "base/DesktopOpen.h"
@@ -47,8 +48,7 @@ QTableView* makeGrid(QWidget* parent, const char* name, QAbstractItemModel* mode
     grid->verticalHeader()->setDefaultSectionSize(22);
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->setWordWrap(false);
-    grid->setStyleSheet(QStringLiteral("QTableView::item:selected { background: %1; color: black; }")
-                            .arg(PanelColor.name()));
+    UiLook::ShowSelectionInPanelColor(grid);
     return grid;
 }
 
@@ -102,7 +102,7 @@ TfSEBacklinks::TfSEBacklinks(TeSEProjectNav& navigator, QWidget* parent)
     ShowCircularProgress(advProgress, false);
     lbStatusCaption = new QLabel(QStringLiteral("Status:"), this);
     lbStatusCaption->setObjectName(QStringLiteral("lbStatusCaption"));
-    lbStatus = new QLabel(QStringLiteral("Idle"), this);
+    lbStatus = new TStatusLabel(QStringLiteral("Idle"), this);
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
     lbThreads = new QLabel(kThreadsCaption + QStringLiteral("0"), this);
     lbThreads->setObjectName(QStringLiteral("lbThreads"));

@@ -1,5 +1,6 @@
 #include "base/UiLook.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFont>
 #include <QPalette>
@@ -66,7 +67,9 @@ void ApplyApplicationStyle(QApplication& app)
         "QTabWidget::pane { border: 1px solid #D5DEDE; border-radius: 4px; background: #FFFFFF; top: -1px; }"
         "QTabBar::tab { padding: 6px 14px; border: 1px solid #D5DEDE; border-bottom: none;"
         "  border-top-left-radius: 4px; border-top-right-radius: 4px; background: #EEF2F2; margin-right: 2px; }"
-        "QTabBar::tab:selected { background: #FFFFFF; color: #2F5F62; font-weight: bold; }"
+        // The open tab stands out by colour, not by a bold caption: a wider
+        // caption would widen its window each time another tab opens.
+        "QTabBar::tab:selected { background: #FFFFFF; color: #2F5F62; border-top: 1px solid #508B8E; }"
         "QLineEdit, QPlainTextEdit { border: 1px solid #C4D0D0; border-radius: 3px; padding: 3px;"
         "  background: #FFFFFF; }"
         "QLineEdit:focus, QPlainTextEdit:focus { border-color: #508B8E; }"));
@@ -75,6 +78,13 @@ void ApplyApplicationStyle(QApplication& app)
 QString HeadingStyle()
 {
     return QStringLiteral("color: %1; font-size: 17pt; font-weight: 600;").arg(AccentColor.name());
+}
+
+void ShowSelectionInPanelColor(QAbstractItemView* grid)
+{
+    grid->setStyleSheet(grid->styleSheet()
+                        + QStringLiteral("QAbstractItemView::item:selected { background: %1; color: black; }")
+                              .arg(PanelColor.name()));
 }
 
 } // namespace UiLook

@@ -2,6 +2,7 @@
 
 #include <QColor>
 
+class QAbstractItemView;
 class QApplication;
 
 // The shared look of the windows: one appearance for every busy indicator of
@@ -29,5 +30,9 @@ void ApplyApplicationStyle(QApplication& app);
 
 // A style sheet for a section heading label in the accent colour.
 QString HeadingStyle();
+
+// The look of a result grid's selected cells: PanelColor with black text,
+// also while the grid has no focus.
+void ShowSelectionInPanelColor(QAbstractItemView* grid);
 
 } // namespace UiLook

@@ -1,5 +1,6 @@
 #include "keywords/TfKeywordFinder.h"
 
+#include "base/TStatusLabel.h"
 #include "base/DialogSeam.h"
 #include "base/MessageDialogs.h"
 #include "base/TCircularProgress.h"
@@ -164,8 +165,7 @@ void TfKeywordFinder::BuildForm()
     auto* results = new QVBoxLayout(resultsGroup);
     auto* statusRow = new QHBoxLayout;
     auto* lbStatusCaption = new QLabel(QStringLiteral("Status:"), resultsGroup);
-    lbStatus = new QLabel(kIdle, resultsGroup);
-    lbStatus->setTextFormat(Qt::PlainText);
+    lbStatus = new TStatusLabel(kIdle, resultsGroup);
     lbThreads = new QLabel(QStringLiteral("Threads running: 0"), resultsGroup);
     lbThreads->hide();
     auto* label3 = new QLabel(QStringLiteral("Keywords:"), resultsGroup);

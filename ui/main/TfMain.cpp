@@ -63,6 +63,8 @@ namespace {
 constexpr int kBannerHeight = 81;
 constexpr int kFooterHeight = 24;
 constexpr int kResourceTimeoutMs = 3000;
+// The main window's size and place when it was last closed.
+const QString kSavedPlacementKey = QStringLiteral("MainWindow/Geometry");
 
 struct SectionInfo
 {
@@ -592,6 +594,7 @@ void TfMain::ShowLoadedProject(TMainPage section, const QString& name)
 void TfMain::FormClose()
 {
     SaveSchedule();
+    SettingsStore::open()->setValue(kSavedPlacementKey, saveGeometry());
     if (m_firstUse)
         m_firstUse->hide();
     if (m_update)
@@ -672,8 +675,14 @@ void TfMain::PlaceWindow()
     if (!screen)
         return;
     const QRect g = WindowPlacement::MainWindowGeometry(screen->size());
-    resize(g.size());
-    move(screen->geometry().topLeft() + g.topLeft());
+    const QRect placed = WindowPlacement::LargeScreenGeometry(
+        screen->availableGeometry(), QRect(screen->geometry().topLeft() + g.topLeft(), g.size()));
+    resize(placed.size());
+    move(placed.topLeft());
+    // Where the user left the window last time wins over both.
+    const QByteArray saved = SettingsStore::open()->value(kSavedPlacementKey).toByteArray();
+    if (!saved.isEmpty() && !restoreGeometry(saved))
+        qWarning("The saved place of the main window could not be used; it opens at its default place");
     m_banner->setPixmap(Pictures::Banner(std::max(width(), 1600), kBannerHeight, QStringLiteral("Quorvane"),
                                          QStringLiteral("Research tools for site owners and search advertisers")));
     m_banner->setAlignment(Qt::AlignLeft | Qt::AlignTop);

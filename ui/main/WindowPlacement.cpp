@@ -26,4 +26,14 @@ QRect MainWindowGeometry(const QSize& screen, const QSize& design)
     return QRect(left, top, width, height);
 }
 
+QRect LargeScreenGeometry(const QRect& available, const QRect& placed)
+{
+    if (available.width() < 1600 || available.height() < 1000)
+        return placed;
+    const QSize size(available.width() * 4 / 5, available.height() * 17 / 20);
+    return QRect(available.topLeft()
+                     + QPoint((available.width() - size.width()) / 2, (available.height() - size.height()) / 2),
+                 size);
+}
+
 } // namespace WindowPlacement

@@ -1,5 +1,7 @@
 #include "pageanalysis/TfPageAnalysis.h"
 
+#include "base/TStatusLabel.h"
+#include "base/UiLook.h"
 #include "analysis/TPageAnalysisThread.h"
 #include "base/DesktopOpen.h"
 #include "base/DialogSeam.h"
@@ -140,6 +142,7 @@ void TfPageAnalysis::BuildForm()
     sgPagesKeywords->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     sgPagesKeywords->horizontalHeader()->setSectionsClickable(true);
     sgPagesKeywords->horizontalHeader()->setSortIndicatorShown(false);
+    UiLook::ShowSelectionInPanelColor(sgPagesKeywords);
     sgPagesKeywords->installEventFilter(this);
     connect(sgPagesKeywords->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfPageAnalysis::SortByColumn);
     connect(sgPagesKeywords, &QTableView::doubleClicked, this, &TfPageAnalysis::OpenPageCell);
@@ -179,9 +182,7 @@ void TfPageAnalysis::BuildForm()
     pPageReport->addTab(pReportSummary, QStringLiteral("  Report Summary  "));
     layout->addWidget(pPageReport, 1);
 
-    lbStatus = new QLabel(this);
-    lbStatus->setWordWrap(true);
-    lbStatus->setTextFormat(Qt::PlainText);
+    lbStatus = new TStatusLabel(QString(), this);
     layout->addWidget(lbStatus);
 
     connect(pProjectOptions, &QMenu::aboutToShow, this, &TfPageAnalysis::UpdateActions);

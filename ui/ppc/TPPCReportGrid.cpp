@@ -1,5 +1,6 @@
 #include "ppc/TPPCReportGrid.h"
 
+#include "base/TColumnFit.h"
 #include "ppc/TPPCReportModel.h"
 
 #include <QHeaderView>
@@ -27,10 +28,9 @@ TPPCReportGrid::TPPCReportGrid(TPPCReportModel& model, const QString& objectName
     QHeaderView* header = horizontalHeader();
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    if (stretchColumn >= 0)
-        header->setSectionResizeMode(stretchColumn, QHeaderView::Stretch);
+    // Columns as wide as their content within the grid; long addresses give
+    // way first.
+    TColumnFit::Attach(this, stretchColumn);
     // Unsorted until a header click (the query's order stands).
     header->setSortIndicator(-1, Qt::AscendingOrder);
     setSortingEnabled(true);

@@ -1,5 +1,7 @@
 #include "ppc/TfPPCKeywords.h"
 
+#include "base/TColumnFit.h"
+#include "base/TStatusLabel.h"
 #include "base/DialogSeam.h"
 #include "base/MessageDialogs.h"
 #include "base/TCircularProgress.h"
@@ -67,7 +69,7 @@ TfPPCKeywords::TfPPCKeywords(TePPCProjectNav& navigator, QWidget* parent)
     btnExportasCSV = new QPushButton(aExportasCSV->text(), pTop);
     btnExportasCSV->setObjectName(QStringLiteral("btnExportasCSV"));
     connect(btnExportasCSV, &QPushButton::clicked, aExportasCSV, &QAction::trigger);
-    lbStatus = new QLabel(kIdleStatus, pTop);
+    lbStatus = new TStatusLabel(kIdleStatus, pTop);
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
     lbStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lbThreads = new QLabel(kNoThreads, pTop);
@@ -79,11 +81,11 @@ TfPPCKeywords::TfPPCKeywords(TePPCProjectNav& navigator, QWidget* parent)
     bar->addWidget(btnAdd);
     bar->addWidget(btnExportasCSV);
     bar->addLayout(location);
-    bar->addStretch(1);
+    // The status takes the width the buttons leave.
     auto* labels = new QVBoxLayout;
     labels->addWidget(lbStatus);
     labels->addWidget(lbThreads);
-    bar->addLayout(labels);
+    bar->addLayout(labels, 1);
     bar->addWidget(advProgress);
     layout->addWidget(pTop);
     ShowLocation(QString(), false);
@@ -105,15 +107,12 @@ TfPPCKeywords::TfPPCKeywords(TePPCProjectNav& navigator, QWidget* parent)
     sgResults->setSortingEnabled(true);
     sgResults->horizontalHeader()->setSortIndicatorShown(true);
     sgResults->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    sgResults->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    sgResults->horizontalHeader()->setStretchLastSection(true);
     sgResults->verticalHeader()->hide();
     sgResults->verticalHeader()->setDefaultSectionSize(22);
     sgResults->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     sgResults->setWordWrap(false);
-    sgResults->setStyleSheet(
-        QStringLiteral("QTableView::item:selected { background: %1; color: black; }").arg(PanelColor.name()));
-    FitColumns();
+    UiLook::ShowSelectionInPanelColor(sgResults);
+    TColumnFit::Attach(sgResults, TPPCKeywordsModel::colKeyword);
     layout->addWidget(sgResults, 1);
 
 
@@ -127,18 +126,6 @@ TfPPCKeywords::~TfPPCKeywords()
     m_ownRun.reset();
     if (m_nav)
         m_nav->UnregisterView(this);
-}
-
-void TfPPCKeywords::FitColumns()
-{
-    // Room for the header text and the sort arrow, and for a date in the
-    // locale's long form, whatever the font.
-    const QFontMetrics metrics(sgResults->font());
-    const int dateWidth = metrics.horizontalAdvance(CheckDateText(QDateTime(QDate(2028, 12, 28), QTime(23, 58, 58))));
-    const int widths[] = {280, 110, 160, dateWidth + 16};
-    QHeaderView* header = sgResults->horizontalHeader();
-    for (int c = 0; c < TPPCKeywordsModel::ColumnCount; ++c)
-        sgResults->setColumnWidth(c, std::max(widths[c], header->sectionSizeHint(c) + 8));
 }
 
 bool TfPPCKeywords::IsUpdating() const

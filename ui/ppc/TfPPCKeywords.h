@@ -84,7 +84,6 @@ private:
     // Reads the open project's rows from storage again, keeping this
     // fetch's failure marks.
     void RefreshFromStorage();
-    void FitColumns();
 
     QPointer<TePPCProjectNav> m_nav;
     // The fetch this page started; a shown scheduled one belongs to the navigator.

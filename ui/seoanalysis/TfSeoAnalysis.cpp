@@ -4,6 +4,9 @@
 #include "base/DialogSeam.h"
 #include "base/MessageDialogs.h"
 #include "base/TCircularProgress.h"
+#include "base/TColumnFit.h"
+#include "base/TStatusLabel.h"
+#include "base/UiLook.h"
 #include "base/FormParts.h"
 #include "engines/GoogleLocations.h"
 #include "model/UntSearchEngineResults.h"
@@ -148,19 +151,23 @@ void TfSeoAnalysis::BuildForm()
     btnAnalyze = new QPushButton(aAnalyze->text(), this);
     connect(btnAnalyze, &QPushButton::clicked, this, [this] { (IsRunning() ? aAbort : aAnalyze)->trigger(); });
     btnSave = FormParts::ActionButton(aSave, QStringLiteral("btnSave"), this);
+    // Two rows: the phrase with the buttons, then the search's options; one
+    // row of all of them is wider than the window on a 1366-pixel screen.
     top->addWidget(lbAnalyzePhrase);
     top->addWidget(cbPhrase, 1);
-    top->addSpacing(8);
-    top->addWidget(lbInitialSearchLocation);
-    top->addWidget(cbGoogleLocation);
-    top->addSpacing(8);
-    top->addWidget(lbGetTop);
-    top->addWidget(cbGetTop);
     top->addSpacing(8);
     top->addWidget(advProgress);
     top->addWidget(btnAnalyze);
     top->addWidget(btnSave);
     layout->addLayout(top);
+    auto* options = new QHBoxLayout;
+    options->addWidget(lbInitialSearchLocation);
+    options->addWidget(cbGoogleLocation);
+    options->addSpacing(8);
+    options->addWidget(lbGetTop);
+    options->addWidget(cbGetTop);
+    options->addStretch(1);
+    layout->addLayout(options);
 
     auto* rating = new QHBoxLayout;
     lbDifficultyRating = new QLabel(QStringLiteral("Difficulty Rating"), this);
@@ -204,8 +211,8 @@ void TfSeoAnalysis::BuildForm()
     sgResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgResults->setContextMenuPolicy(Qt::CustomContextMenu);
     sgResults->verticalHeader()->hide();
-    sgResults->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    sgResults->horizontalHeader()->setSectionResizeMode(TSeoAnalysisModel::WebsiteColumn, QHeaderView::Stretch);
+    TColumnFit::Attach(sgResults, TSeoAnalysisModel::WebsiteColumn);
+    UiLook::ShowSelectionInPanelColor(sgResults);
     sgResults->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     connect(sgResults, &QWidget::customContextMenuRequested, this, &TfSeoAnalysis::GridContextMenu);
     connect(sgResults, &QAbstractItemView::doubleClicked, this, &TfSeoAnalysis::GridDoubleClicked);
@@ -215,9 +222,7 @@ void TfSeoAnalysis::BuildForm()
     connect(pmResults, &QMenu::aboutToShow, this, &TfSeoAnalysis::UpdateActions);
     layout->addWidget(sgResults, 1);
 
-    lbStatus = new QLabel(this);
-    lbStatus->setWordWrap(true);
-    lbStatus->setTextFormat(Qt::PlainText);
+    lbStatus = new TStatusLabel(QString(), this);
     layout->addWidget(lbStatus);
 
     connect(cbPhrase, &QComboBox::editTextChanged, this, &TfSeoAnalysis::UpdateActions);
@@ -258,7 +263,15 @@ void TfSeoAnalysis::ShowStatus(const QString& text, bool failure)
 {
     if (failure && !text.isEmpty())
         m_failures.append(text);
-    lbStatus->setText(failure ? m_failures.join(QLatin1Char('\n')) : text);
+    // The count first (a narrow page cuts the line's end), then the first
+    // failures named and the rest counted; all of them in the tip.
+    QString shown = text;
+    if (failure)
+        shown = m_failures.size() == 1 ? m_failures.first()
+                                       : QStringLiteral("%1 failures: ").arg(m_failures.size())
+                                             + TStatusLabel::NamedAndCounted(m_failures, 2, QStringLiteral("; "));
+    lbStatus->setText(shown);
+    lbStatus->setToolTip(failure && m_failures.size() > 1 ? m_failures.join(QLatin1Char('\n')) : QString());
 }
 
 bool TfSeoAnalysis::eventFilter(QObject* watched, QEvent* event)

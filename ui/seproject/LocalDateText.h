@@ -1,13 +1,13 @@
 #pragma once
 
+#include "model/ProjectDateText.h"
+
 #include <QDateTime>
-#include <QLocale>
 #include <QString>
 
-// A moment as the windows show it: the system's short date and long time.
+// A moment as the windows show it: the style of every list of check times
+// (the short date and the long time, with no time-zone name).
 inline QString LocalDateTimeText(const QDateTime& when)
 {
-    const QLocale locale;
-    return locale.toString(when, locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ')
-                                     + locale.timeFormat(QLocale::LongFormat));
+    return CheckDateText(when);
 }

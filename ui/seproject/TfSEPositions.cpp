@@ -1,5 +1,7 @@
 #include "seproject/TfSEPositions.h"
 
+#include "base/TColumnFit.h"
+#include "base/TStatusLabel.h"
 #include "base/DialogSeam.h"
 #include "base/DesktopOpen.h"
 #include "base/GridHelpers.h"
@@ -38,11 +40,6 @@ namespace {
 const QStringList kSubHeaders{QStringLiteral(" Competition"), QStringLiteral(" Current"), QStringLiteral(" Previous"),
                               QStringLiteral(" Top"), QStringLiteral(" Best page")};
 
-QString selectionStyle(const QString& view)
-{
-    return QStringLiteral("%1::item:selected { background: %2; color: black; }").arg(view, PanelColor.name());
-}
-
 const QString kPrintCaption = QStringLiteral("Quorvane - Positions");
 
 } // namespace
@@ -80,7 +77,7 @@ TfSEPositions::TfSEPositions(TeSEProjectNav& navigator, QWidget* parent)
     advProgress = new TCircularProgress(this);
     advProgress->setObjectName(QStringLiteral("advProgress"));
     ShowCircularProgress(advProgress, false);
-    lbStatus = new QLabel(QStringLiteral("Status: Idle"), this);
+    lbStatus = new TStatusLabel(QStringLiteral("Status: Idle"), this);
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
     lbStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lbThreads = new QLabel(QStringLiteral("In progress: 0"), this);
@@ -89,11 +86,11 @@ TfSEPositions::TfSEPositions(TeSEProjectNav& navigator, QWidget* parent)
     bar->addWidget(btnAdd);
     bar->addWidget(btnPrint);
     bar->addWidget(btnExportasCSV);
-    bar->addStretch(1);
+    // The status takes the width the buttons leave.
     auto* labels = new QVBoxLayout;
     labels->addWidget(lbStatus);
     labels->addWidget(lbThreads);
-    bar->addLayout(labels);
+    bar->addLayout(labels, 1);
     bar->addWidget(advProgress);
     layout->addLayout(bar);
 
@@ -116,9 +113,8 @@ TfSEPositions::TfSEPositions(TeSEProjectNav& navigator, QWidget* parent)
     sgResults->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     sgResults->setWordWrap(false);
     sgResults->setColumnHidden(TSEPositionsModel::colID, true);
-    sgResults->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    sgResults->horizontalHeader()->setSectionResizeMode(TSEPositionsModel::colBestPage, QHeaderView::Stretch);
-    sgResults->setStyleSheet(selectionStyle(QStringLiteral("QTableView")));
+    TColumnFit::Attach(sgResults, TSEPositionsModel::colBestPage);
+    UiLook::ShowSelectionInPanelColor(sgResults);
     connect(sgResults, &QTableView::clicked, this, &TfSEPositions::sgResultsClickCell);
 
     sgSubResults = new QTableWidget(1, 5, AdvSplitter1);
@@ -128,7 +124,7 @@ TfSEPositions::TfSEPositions(TeSEProjectNav& navigator, QWidget* parent)
     sgSubResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgSubResults->verticalHeader()->hide();
     sgSubResults->setColumnWidth(0, 200);
-    sgSubResults->setStyleSheet(selectionStyle(QStringLiteral("QTableWidget")));
+    UiLook::ShowSelectionInPanelColor(sgSubResults);
     connect(sgSubResults, &QTableWidget::cellDoubleClicked, this, &TfSEPositions::sgSubResultsDblClickCell);
     FitColumns();
     AdvSplitter1->setStretchFactor(0, 3);
@@ -142,15 +138,7 @@ TfSEPositions::TfSEPositions(TeSEProjectNav& navigator, QWidget* parent)
 
 void TfSEPositions::FitColumns()
 {
-    // Room for the header text and the sort arrow, and for a date in the
-    // locale's long form, whatever the font.
-    const QFontMetrics metrics(sgResults->font());
-    const int dateWidth = metrics.horizontalAdvance(CheckDateText(QDateTime(QDate(2028, 12, 28), QTime(23, 58, 58))));
-    const int widths[] = {200, 110, 80, 80, 60, 0, dateWidth + 16};
-    QHeaderView* header = sgResults->horizontalHeader();
-    for (int c = 0; c < TSEPositionsModel::colID; ++c)
-        if (c != TSEPositionsModel::colBestPage)
-            sgResults->setColumnWidth(c, std::max(widths[c], header->sectionSizeHint(c) + 8));
+    // The competitor grid: room for each header text and its sort arrow.
     QHeaderView* subHeader = sgSubResults->horizontalHeader();
     sgSubResults->setColumnWidth(0, std::max(200, subHeader->sectionSizeHint(0) + 8));
     for (int c = 1; c < 4; ++c)

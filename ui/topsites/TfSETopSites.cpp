@@ -47,8 +47,7 @@ QTableView* resultsView(QAbstractItemModel* model, const char* name, int stretch
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     view->horizontalHeader()->setSectionResizeMode(stretchColumn, QHeaderView::Stretch);
-    view->setStyleSheet(QStringLiteral("QTableView::item:selected { background: %1; color: black; }")
-                            .arg(PanelColor.name()));
+    UiLook::ShowSelectionInPanelColor(view);
     return view;
 }
 

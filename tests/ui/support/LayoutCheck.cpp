@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTabBar>
@@ -62,14 +63,19 @@ QString clipping(const QWidget* w)
 }
 
 // The screen description lives as long as the process.
-QString screenConfigPath()
+QString screenConfigPath(const QSize& size)
 {
-    const QString path = QDir::temp().filePath(QStringLiteral("qv-screen-1366x768-%1.json")
+    const QString path = QDir::temp().filePath(QStringLiteral("qv-screen-%1x%2-%3.json")
+                                                   .arg(size.width())
+                                                   .arg(size.height())
                                                    .arg(QCoreApplication::applicationPid()));
     QFile config(path);
     if (config.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        config.write(R"({"screens": [{"name": "s1366", "x": 0, "y": 0, "width": 1366, "height": 768,)"
-                     R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        config.write(QStringLiteral(R"({"screens": [{"name": "s%1x%2", "x": 0, "y": 0, "width": %1, "height": %2,)"
+                                    R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                         .arg(size.width())
+                         .arg(size.height())
+                         .toUtf8());
     return path;
 }
 
@@ -93,6 +99,12 @@ QStringList Faults(QWidget* top)
             const int need = w->minimumSizeHint().height();
             if (need > 0 && w->height() < need)
                 faults << QStringLiteral("%1: %2 px high, needs %3").arg(describe(w)).arg(w->height()).arg(need);
+            // A button squeezed below its caption shows it cut ("ave r").
+            if (auto* button = qobject_cast<QPushButton*>(w); button && button->width() < button->sizeHint().width())
+                faults << QStringLiteral("%1: %2 px wide, its caption needs %3")
+                              .arg(describe(w))
+                              .arg(w->width())
+                              .arg(button->sizeHint().width());
             const QString clip = clipping(w);
             if (!clip.isEmpty())
                 faults << describe(w) + QStringLiteral(": ") + clip;
@@ -175,9 +187,9 @@ QStringList FaultsOnEveryTab(QWidget* top)
     return faults;
 }
 
-void PrepareScreen()
+void PrepareScreen(const QSize& size)
 {
-    static const QString path = screenConfigPath();
+    static const QString path = screenConfigPath(size);
     std::atexit([] { QFile::remove(path); });
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
 }

@@ -7,6 +7,7 @@
 // QV_UI_TEST_MAIN_1366 so that the offscreen screen has that size and the
 // program's own look decides what fits.
 
+#include <QSize>
 #include <QStringList>
 
 class QWidget;
@@ -22,17 +23,20 @@ QStringList FaultsOnEveryTab(QWidget* top);
 void Relayout();
 // Shows `w`, waits until it is exposed and lets its layouts settle.
 bool Settle(QWidget* w);
-// Call before the QApplication exists: the offscreen screen is 1366 x 768.
-void PrepareScreen();
+// Call before the QApplication exists: the offscreen screen is `size`.
+void PrepareScreen(const QSize& size = QSize(1366, 768));
 // Call once the QApplication exists: the program's font and padding.
 void ApplyProgramLook();
 
 } // namespace LayoutCheck
 
-#define QV_UI_TEST_MAIN_1366(TestObject)                                                                               \
+#define QV_UI_TEST_MAIN_1366(TestObject) QV_UI_TEST_MAIN_SCREEN(TestObject, QSize(1366, 768))
+
+// The same on an offscreen screen of `screenSize`.
+#define QV_UI_TEST_MAIN_SCREEN(TestObject, screenSize)                                                                 \
     int main(int argc, char** argv)                                                                                    \
     {                                                                                                                  \
-        LayoutCheck::PrepareScreen();                                                                                  \
+        LayoutCheck::PrepareScreen(screenSize);                                                                        \
         UiTestEnvironment::PrepareProcess();                                                                           \
         QApplication app(argc, argv);                                                                                  \
         UiTestEnvironment::PrepareApplication();                                                                       \
