@@ -521,7 +521,9 @@ private slots:
         clickFetch();
         QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Still processing items... (link check: 3 page(s) left)"),
                                   20000);
-        QCOMPARE(named<QLabel>(*page, "lbThreads")->text(), QStringLiteral("Threads running: 3"));
+        // The threads label follows on its own refresh, so it may trail the status a moment.
+        QTRY_COMPARE_WITH_TIMEOUT(named<QLabel>(*page, "lbThreads")->text(), QStringLiteral("Threads running: 3"),
+                                  20000);
         QVERIFY(page->IsBusy());
         held->store(false);
         server->releaseHanging();
