@@ -2,7 +2,6 @@
 
 #include "tasks/keywords/TKeywordFinderWorkers.h"
 #include "util/Clock.h"
-#include "util/SignalHandOver.h"
 
 namespace {
 
@@ -177,7 +176,7 @@ void TKeywordFinderBoss::HandleResult(TWorkerPost& post)
         }
     }
     if (!fresh.Suggestions.isEmpty() && !Terminated())
-        EmitHandedOver([&] { emit resultFound(fresh); });
+        Send(&TKeywordFinderBoss::resultFound, fresh);
 }
 
 void TKeywordFinderBoss::CallKeywordExists()

@@ -2,7 +2,6 @@
 
 #include "engines/keywords/TKeywordSuggest.h"
 #include "util/Clock.h"
-#include "util/SignalHandOver.h"
 
 namespace {
 
@@ -38,7 +37,7 @@ void TKeywordSuggestionBoss::Execute()
     MergeSuggestions(suggest.Result);
     if (Terminated())
         return;
-    EmitHandedOver([&] { emit resultReady(m_result); });
+    Send(&TKeywordSuggestionBoss::resultReady, m_result);
 }
 
 void TKeywordSuggestionBoss::MergeSuggestions(const TKeywordFinderResult& fetched)
