@@ -17,9 +17,7 @@ jobs=$(nproc)
 cmake -S . -B build-asan -G Ninja -DQV_SANITIZE=ON -DQV_TSAN=OFF -DQV_ENGINE_ONLY=OFF -DQV_BUILD_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-asan -j "$jobs" --target qv_asan_tests
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 \
-    LSAN_OPTIONS="suppressions=$here/scripts/lsan-suppressions.txt:print_suppressions=0" \
-    UBSAN_OPTIONS=print_stacktrace=1 \
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest -L 'engine|ui|backup' --output-on-failure -j "$jobs")
 
 # The task framework and the tasks on it under ThreadSanitizer (tests labelled "tsan").
