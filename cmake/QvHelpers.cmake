@@ -26,8 +26,19 @@ function(qv_test name)
   endif()
   set_tests_properties(${name} PROPERTIES LABELS "${_labels}" TIMEOUT 600
                        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
-  # The ThreadSanitizer run builds only the programs it runs.
-  if("tsan" IN_LIST _labels)
+  qv_sanitized_test_program(${name} ${_labels})
+endfunction()
+
+# qv_sanitized_test_program(<target> <labels...>)
+# The sanitizer runs of scripts/test.sh build only the programs they run:
+# qv_asan_tests holds every test program (engine, windows, Stowmere), and
+# qv_tsan_tests those labelled "tsan".
+function(qv_sanitized_test_program name)
+  if(NOT TARGET qv_asan_tests)
+    add_custom_target(qv_asan_tests)
+  endif()
+  add_dependencies(qv_asan_tests ${name})
+  if("tsan" IN_LIST ARGN)
     if(NOT TARGET qv_tsan_tests)
       add_custom_target(qv_tsan_tests)
     endif()

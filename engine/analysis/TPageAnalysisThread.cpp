@@ -1,5 +1,6 @@
 #include "analysis/TPageAnalysisThread.h"
 
+#include "util/ProgramLog.h"
 #include "util/SignalHandOver.h"
 
 TPageAnalysisThread::TPageAnalysisThread(const QString& address, const QString& phrase, QObject* parent)
@@ -34,21 +35,32 @@ void TPageAnalysisThread::Start()
     m_thread = std::thread([this] { Run(); });
 }
 
-void TPageAnalysisThread::Run()
+void TPageAnalysisThread::RunSteps()
 {
     using Step = void (TPageAnalysis::*)();
     static constexpr Step steps[] = {&TPageAnalysis::FetchPage,       &TPageAnalysis::ProcessPageText,
                                      &TPageAnalysis::ReadMetaTags,    &TPageAnalysis::ReadTitleAndHeadings,
                                      &TPageAnalysis::ReadUrlInfo,     &TPageAnalysis::CountLinks,
                                      &TPageAnalysis::CountWords,      &TPageAnalysis::ReadFirst50Words};
+    for (Step step : steps) {
+        if (Terminated())
+            break;
+        (m_analysis.get()->*step)();
+    }
+}
+
+void TPageAnalysisThread::Run()
+{
     // An error inside a step ends the analysis there; the end event still fires.
     try {
-        for (Step step : steps) {
-            if (Terminated())
-                break;
-            (m_analysis.get()->*step)();
-        }
+        RunSteps();
     } catch (...) {
+        m_failure = ProgramLog::CurrentExceptionText();
+    }
+    if (!m_failure.isEmpty()) {
+        ProgramLog::LogFailure(QStringLiteral("TPageAnalysisThread"),
+                               m_analysis->PageAddress() + QStringLiteral(": ") + m_failure);
+        EmitHandedOver([&] { emit taskFailed(m_failure); });
     }
     m_finished.store(true);
     EmitHandedOver([&] { emit finished(); });

@@ -1,10 +1,8 @@
 #include "tasks/TBoss.h"
 
-#include "storage/TDbError.h"
 #include "tasks/TBossLink.h"
 #include "tasks/TWorker.h"
 #include "util/ProgramLog.h"
-#include "util/SignalHandOver.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -96,7 +94,7 @@ void TBoss::ThreadMain()
     // A body that threw, or failed after its last report, has not said so yet.
     if (TaskFailed() && StatusText() != FinalStatus(QString()))
         ReportStatus(FinalStatus(QString()), true);
-    EmitHandedOver([&] { emit finished(); });
+    Send(&TBoss::finished);
     {
         std::lock_guard guard(m_stateLock);
         m_finished = true;
@@ -168,25 +166,31 @@ void TBoss::ReportStatus(const QString& text, bool force)
     }
     status.ThreadHandle = ThreadHandle();
     status.ActiveWorkers = ActiveWorkers();
-    EmitHandedOver([&] { emit statusReported(status); });
+    Send(&TBoss::statusReported, status);
 }
 
 void TBoss::AddWorker(std::unique_ptr<TWorker> worker)
 {
     if (!worker)
         return;
-    std::lock_guard guard(m_link->Lock);
-    if (m_link->Closed)
-        return; // the boss has already given its pool up
-    TWorker* w = worker.get();
-    m_link->Workers.push_back(std::move(worker));
-    try {
-        w->Start();
-    } catch (...) {
-        m_link->Workers.pop_back();
-        return;
+    QString failure;
+    {
+        std::lock_guard guard(m_link->Lock);
+        if (m_link->Closed)
+            return; // the boss has already given its pool up
+        TWorker* w = worker.get();
+        m_link->Workers.push_back(std::move(worker));
+        try {
+            w->Start();
+            ++m_link->Running;
+            return;
+        } catch (...) {
+            m_link->Workers.pop_back();
+            failure = CurrentExceptionText();
+        }
     }
-    ++m_link->Running;
+    // Its unit is not done: the run says so, outside the pool's lock.
+    ReportTaskFailure(QStringLiteral("a worker could not start: ") + failure);
 }
 
 void TBoss::StopWorkers(bool wait)
@@ -311,16 +315,8 @@ bool TBoss::RunReportingFailure(const std::function<void()>& step)
 
 QString TBoss::CurrentExceptionText()
 {
-    try {
-        throw;
-    } catch (const TDbError& e) {
-        return e.Message();
-    } catch (const std::exception& e) {
-        const QString what = QString::fromUtf8(e.what());
-        return what.isEmpty() ? QStringLiteral("an unexpected error") : what;
-    } catch (...) {
-        return QStringLiteral("an unexpected error");
-    }
+    // A storage error's what() is its message.
+    return ProgramLog::CurrentExceptionText();
 }
 
 void TBoss::ReportTaskFailure(const QString& reason)
@@ -333,7 +329,7 @@ void TBoss::ReportTaskFailure(const QString& reason)
         m_failures.append(text);
     }
     ProgramLog::LogFailure(QString::fromLatin1(metaObject()->className()), text);
-    EmitHandedOver([&] { emit taskFailed(text); });
+    Send(&TBoss::taskFailed, text);
 }
 
 bool TBoss::TaskFailed() const

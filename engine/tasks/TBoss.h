@@ -3,6 +3,7 @@
 #include "model/UntSearchEngineResults.h"
 #include "model/UntThreadMessages.h"
 #include "tasks/TWorkerPost.h"
+#include "util/SignalHandOver.h"
 
 #include <QObject>
 #include <QString>
@@ -15,6 +16,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <type_traits>
+#include <utility>
 
 class TWorker;
 struct TBossLink;
@@ -119,6 +122,17 @@ signals:
     void finished();
 
 protected:
+    // Sends one of the task's signals (the base's or the family's own) to
+    // whoever listens, from any thread of the task. Every signal of a task
+    // goes out here, never by a bare emit: the hand-over (SignalHandOver.h)
+    // tells a thread checker how the copied arguments reach the window.
+    template <class Owner, class... Params, class... Args>
+    void Send(void (Owner::*signal)(Params...), Args&&... args)
+    {
+        static_assert(std::is_base_of_v<TBoss, Owner>, "a task sends only its own signals");
+        EmitHandedOver([&] { (static_cast<Owner*>(this)->*signal)(std::forward<Args>(args)...); });
+    }
+
     // The task's body, on the boss thread. An exception it throws ends the
     // run as failed (taskFailed, the program's log, the final status).
     virtual void Execute() = 0;

@@ -6,7 +6,6 @@
 #include "storage/TdbSEProject.h"
 #include "tasks/TSearchEngineWorkers.h"
 #include "util/ProcessMemory.h"
-#include "util/SignalHandOver.h"
 
 #include "storage/TDbQuery.h"
 
@@ -184,10 +183,8 @@ void TSearchEngineBoss::ReportSearchFailure(const TSEWorkerResult& record)
         ++m_failedSearches[record.Source];
     const QString reason = record.FailureReason.isEmpty() ? QStringLiteral("no page could be read")
                                                           : record.FailureReason;
-    EmitHandedOver([&] {
-        emit searchFailed(
-            TSEWFailure{record.ID, record.Source, record.Keyword, reason, record.Results.Outcome == soBlocked});
-    });
+    Send(&TSearchEngineBoss::searchFailed,
+         TSEWFailure{record.ID, record.Source, record.Keyword, reason, record.Results.Outcome == soBlocked});
 }
 
 void TSearchEngineBoss::Execute()
@@ -332,7 +329,7 @@ void TSearchEngineBoss::CommitBatch()
     // count as handled, and no rank of it is sent.
     for (const TSEWResult& r : m_uncommitted) {
         if (committed)
-            EmitHandedOver([&] { emit rankFound(r); });
+            Send(&TSearchEngineBoss::rankFound, r);
         RowDone();
     }
     m_uncommitted.clear();

@@ -1,9 +1,12 @@
 #include "tasks/TWorkerThreads.h"
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -77,6 +80,9 @@ private:
     int m_threads = 0;
 };
 
+// Runs that are to fail, for tests (FailNextRuns).
+std::atomic_int g_failingRuns{0};
+
 // Deliberately never destroyed: idle threads may wait on it while the
 // process exits.
 Cache& Instance()
@@ -89,10 +95,20 @@ Cache& Instance()
 
 void TWorkerThreads::Run(std::function<void()> job)
 {
+    int failing = g_failingRuns.load();
+    while (failing > 0 && !g_failingRuns.compare_exchange_weak(failing, failing - 1)) {
+    }
+    if (failing > 0)
+        throw std::system_error(EAGAIN, std::generic_category()); // what std::thread throws then
     Instance().Run(std::move(job));
 }
 
 int TWorkerThreads::ThreadCount()
 {
     return Instance().ThreadCount();
+}
+
+void TWorkerThreads::FailNextRuns(int count)
+{
+    g_failingRuns.store(count);
 }

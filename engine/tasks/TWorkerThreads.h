@@ -21,4 +21,8 @@ void Run(std::function<void()> job);
 // Threads currently alive (running a job or idle), for tests.
 int ThreadCount();
 
+// For tests: the next `count` calls of Run throw as when the system has no
+// thread left to give.
+void FailNextRuns(int count);
+
 } // namespace TWorkerThreads

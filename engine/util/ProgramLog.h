@@ -15,4 +15,8 @@ QString LogFilePath();
 // `source` names who failed (a task's class), `reason` says why.
 void LogFailure(const QString& source, const QString& reason);
 
+// The text of the exception being handled (call it inside a catch block):
+// what() of a standard exception, else "an unexpected error".
+QString CurrentExceptionText();
+
 } // namespace ProgramLog

@@ -2,38 +2,127 @@
 
 #if defined(__SANITIZE_THREAD__)
 
+#include <QEvent>
 #include <QtCore/qnamespace.h>
 
-#include <mutex>
+#include <sanitizer/tsan_interface.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdio>
+#include <thread>
+
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, std::size_t),
+                                              void (*freeHook)(const volatile void*));
+int __sanitizer_get_ownership(const volatile void* block);
+void AnnotateIgnoreReadsBegin(const char* file, int line);
+void AnnotateIgnoreReadsEnd(const char* file, int line);
+}
 
 namespace {
 
-// Recursive: a slot called directly inside an emission may itself send or
-// deliver events on the same thread.
-std::recursive_mutex g_handOver;
-
-bool DeliveryTakesHandOver(void**)
+// What this thread allocated inside its emissions: the posted events and the
+// copies they carry among them. Plain zero-initialised data, since the
+// allocation hooks below read it from inside the allocator.
+constexpr int kMaxBlocks = 1024;
+struct Emission
 {
-    // Taken before anything of the event is read: it may have been made on
-    // the thread that still holds the lock.
-    std::lock_guard guard(g_handOver);
+    int Depth;
+    int Count;
+    bool Overflowed;
+    const volatile void* Blocks[kMaxBlocks];
+};
+thread_local Emission t_emission;
+
+// Emissions under way on all threads, counted with relaxed atomics: the tool
+// takes them for no order at all, so waiting on them adds none of its own.
+std::atomic<int> g_emitting{0};
+
+void NoteAllocation(const volatile void* block, std::size_t)
+{
+    Emission& e = t_emission;
+    if (e.Depth == 0 || !block)
+        return;
+    if (e.Count < kMaxBlocks)
+        e.Blocks[e.Count++] = block;
+    else
+        e.Overflowed = true;
+}
+
+void NoteFree(const volatile void* block)
+{
+    Emission& e = t_emission;
+    if (e.Depth == 0 || !block)
+        return;
+    for (int i = 0; i < e.Count; ++i) {
+        if (e.Blocks[i] == block)
+            e.Blocks[i] = nullptr; // gone before the emission ended: nothing to mark on it
+    }
+}
+
+bool IsQueuedCall(const QEvent* event)
+{
+    // Read before the acquire that orders the event's making: the tool would
+    // take this one read for a race with the allocation on the sending thread.
+    AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
+    const bool queuedCall = event->type() == QEvent::MetaCall;
+    AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
+    return queuedCall;
+}
+
+bool DeliveryAcquires(void** data)
+{
+    const auto* event = static_cast<const QEvent*>(data[1]);
+    if (!event)
+        return false;
+    // The emission that posted a queued call may not have marked its release
+    // yet; every emission is short and never waits for this thread.
+    if (g_emitting.load(std::memory_order_relaxed) > t_emission.Depth && IsQueuedCall(event)) {
+        while (g_emitting.load(std::memory_order_relaxed) > t_emission.Depth)
+            std::this_thread::yield();
+    }
+    // Only an event made inside an emission carries a release: for any other
+    // this orders nothing.
+    __tsan_acquire(const_cast<QEvent*>(event));
     return false; // the event is delivered as usual
 }
 
 // Registered while the program starts, before any thread but the first runs.
-const bool g_deliveryHook = QInternal::registerCallback(QInternal::EventNotifyCallback, DeliveryTakesHandOver);
+const bool g_hooks = [] {
+    __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteFree);
+    return QInternal::registerCallback(QInternal::EventNotifyCallback, DeliveryAcquires);
+}();
 
 } // namespace
 
 SignalHandOver::SignalHandOver()
+    : m_firstBlock(t_emission.Count)
 {
-    (void)g_deliveryHook;
-    g_handOver.lock();
+    (void)g_hooks;
+    ++t_emission.Depth;
+    g_emitting.fetch_add(1, std::memory_order_relaxed);
 }
 
 SignalHandOver::~SignalHandOver()
 {
-    g_handOver.unlock();
+    // Each block made in this emission is marked with this thread's order as
+    // it stands now, after the event was filled in and before anything the
+    // thread does next; the delivery acquires that mark on the event alone.
+    Emission& e = t_emission;
+    for (int i = m_firstBlock; i < e.Count; ++i) {
+        const volatile void* block = e.Blocks[i];
+        if (block && __sanitizer_get_ownership(block))
+            __tsan_release(const_cast<void*>(block));
+    }
+    e.Count = m_firstBlock;
+    if (e.Overflowed && e.Depth == 1) {
+        e.Overflowed = false;
+        std::fprintf(stderr, "SignalHandOver: more than %d blocks made in one emission; the rest are not ordered\n",
+                     kMaxBlocks);
+    }
+    g_emitting.fetch_sub(1, std::memory_order_relaxed);
+    --e.Depth;
 }
 
 #else

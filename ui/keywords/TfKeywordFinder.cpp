@@ -72,7 +72,13 @@ TfKeywordFinder::TfKeywordFinder(std::function<TfKeywordSorter*()> sorter, std::
     UpdateActions();
 }
 
-TfKeywordFinder::~TfKeywordFinder() = default;
+TfKeywordFinder::~TfKeywordFinder()
+{
+    // QWidget's destructor closes the window, which moves the focus: by then
+    // only the base of this object is left, so its slot must not run.
+    if (qApp)
+        disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void TfKeywordFinder::CreateActions()
 {

@@ -343,6 +343,9 @@ void TfPageAnalysis::AnalysisEnded(TPageAnalysisThread* thread)
         if (!m_scoreFlush.isActive())
             m_scoreFlush.start();
     }
+    // A step that failed ended the analysis early; the thread has logged why.
+    if (!thread->Failure().isEmpty())
+        ShowStatus(info.Url + QStringLiteral(": ") + thread->Failure(), true);
     --m_runningCount;
     StartAnalyses();
 }

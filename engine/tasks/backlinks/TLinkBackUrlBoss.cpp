@@ -1,7 +1,6 @@
 #include "tasks/backlinks/TLinkBackUrlBoss.h"
 
 #include "tasks/backlinks/TLinkBackUrlWorker.h"
-#include "util/SignalHandOver.h"
 #include "util/UrlHelpers.h"
 
 #include <QMetaMethod>
@@ -30,7 +29,7 @@ void TLinkBackUrlBoss::Execute()
 {
     // Pages already checked are counted, also after a stop.
     RunQueue();
-    EmitHandedOver([&] { emit assignStats(m_anchorTexts.GetAllItems()); });
+    Send(&TLinkBackUrlBoss::assignStats, m_anchorTexts.GetAllItems());
 }
 
 void TLinkBackUrlBoss::StartWorker(const QString& url)
@@ -50,5 +49,5 @@ void TLinkBackUrlBoss::HandleResult(TWorkerPost& post)
     if (OnHasResult && !isSignalConnected(QMetaMethod::fromSignal(&TLinkBackUrlBoss::linkBackFound)))
         HasResult();
     else
-        EmitHandedOver([&] { emit linkBackFound(m_result); });
+        Send(&TLinkBackUrlBoss::linkBackFound, m_result);
 }

@@ -2,7 +2,6 @@
 
 #include "tasks/backlinks/TSearchEngineBLWorkers.h"
 #include "util/Clock.h"
-#include "util/SignalHandOver.h"
 #include "util/TextHelpers.h"
 
 #include <QMetaMethod>
@@ -73,5 +72,5 @@ void TSearchEngineBankLinksBoss::HandleResult(TWorkerPost& record)
     if (OnHasResult && !isSignalConnected(QMetaMethod::fromSignal(&TSearchEngineBankLinksBoss::resultFound)))
         HasResult();
     else
-        EmitHandedOver([&] { emit resultFound(m_result); });
+        Send(&TSearchEngineBankLinksBoss::resultFound, m_result);
 }

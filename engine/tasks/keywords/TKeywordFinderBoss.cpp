@@ -3,7 +3,6 @@
 #include "tasks/keywords/TKeywordFinderWorkers.h"
 #include "util/Clock.h"
 #include "util/ProgramLog.h"
-#include "util/SignalHandOver.h"
 
 namespace {
 
@@ -163,7 +162,7 @@ void TKeywordFinderBoss::HandleResult(TWorkerPost& post)
         const TKeywordSourceFailure& f = failed->Value;
         ProgramLog::LogFailure(QString::fromLatin1(metaObject()->className()),
                                QStringLiteral("%1 failed for \"%2\": %3").arg(f.Source, f.Keyword, f.Reason));
-        EmitHandedOver([&] { emit sourceFailed(f); });
+        Send(&TKeywordFinderBoss::sourceFailed, f);
         return;
     }
     const TKeywordFinderResult& record = static_cast<TWorkerPostOf<TKeywordFinderResult>&>(post).Value;
@@ -185,7 +184,7 @@ void TKeywordFinderBoss::HandleResult(TWorkerPost& post)
         }
     }
     if (!fresh.Suggestions.isEmpty() && !Terminated())
-        EmitHandedOver([&] { emit resultFound(fresh); });
+        Send(&TKeywordFinderBoss::resultFound, fresh);
 }
 
 void TKeywordFinderBoss::CallKeywordExists()

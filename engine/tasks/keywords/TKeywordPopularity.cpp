@@ -4,7 +4,6 @@
 #include "tasks/keywords/TKeywordPopularityWorker.h"
 #include "util/Clock.h"
 #include "util/ProgramLog.h"
-#include "util/SignalHandOver.h"
 
 #include <algorithm>
 
@@ -92,9 +91,9 @@ void TKeywordPopularity::HandleResult(TWorkerPost& record)
                                QStringLiteral("search counts of %1 keyword(s) failed: %2")
                                    .arg(f.Keywords.size())
                                    .arg(f.Reason));
-        EmitHandedOver([&] { emit countsFailed(f); });
+        Send(&TKeywordPopularity::countsFailed, f);
         return;
     }
     m_result = static_cast<TWorkerPostOf<TKeywordPopularityMsg>&>(record).Value;
-    EmitHandedOver([&] { emit countsFound(m_result); });
+    Send(&TKeywordPopularity::countsFound, m_result);
 }

@@ -3,7 +3,6 @@
 #include "engines/keywords/TKeywordSuggest.h"
 #include "util/Clock.h"
 #include "util/ProgramLog.h"
-#include "util/SignalHandOver.h"
 
 namespace {
 
@@ -42,12 +41,12 @@ void TKeywordSuggestionBoss::Execute()
         const TKeywordSourceFailure failure{SourceName, m_keyword, suggest.Failure};
         ProgramLog::LogFailure(QString::fromLatin1(metaObject()->className()),
                                QStringLiteral("keyword suggestions for \"%1\" failed: %2").arg(m_keyword, failure.Reason));
-        EmitHandedOver([&] { emit sourceFailed(failure); });
+        Send(&TKeywordSuggestionBoss::sourceFailed, failure);
     }
     MergeSuggestions(suggest.Result);
     if (Terminated())
         return;
-    EmitHandedOver([&] { emit resultReady(m_result); });
+    Send(&TKeywordSuggestionBoss::resultReady, m_result);
 }
 
 void TKeywordSuggestionBoss::MergeSuggestions(const TKeywordFinderResult& fetched)

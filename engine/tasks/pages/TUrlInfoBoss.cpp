@@ -1,7 +1,6 @@
 #include "tasks/pages/TUrlInfoBoss.h"
 
 #include "tasks/pages/TUrlInfoWorker.h"
-#include "util/SignalHandOver.h"
 
 #include <QMetaMethod>
 
@@ -21,7 +20,7 @@ void TUrlInfoBoss::Execute()
 {
     // Pages already looked up are counted and reported, also after a stop.
     RunQueue();
-    EmitHandedOver([&] { emit assignStats(m_stats.PageRankCounts(), m_stats.IpCounts(), m_stats.TldCounts()); });
+    Send(&TUrlInfoBoss::assignStats, m_stats.PageRankCounts(), m_stats.IpCounts(), m_stats.TldCounts());
 }
 
 void TUrlInfoBoss::StartWorker(const QString& url)
@@ -38,5 +37,5 @@ void TUrlInfoBoss::HandleResult(TWorkerPost& record)
     if (OnHasResult && !isSignalConnected(QMetaMethod::fromSignal(&TUrlInfoBoss::infoFound)))
         HasResult();
     else
-        EmitHandedOver([&] { emit infoFound(m_result); });
+        Send(&TUrlInfoBoss::infoFound, m_result);
 }

@@ -9,7 +9,6 @@
 #include "storage/TdbPPCProject.h"
 #include "tasks/ppc/TPPCFetchWorker.h"
 #include "util/ListHelpers.h"
-#include "util/SignalHandOver.h"
 #include "util/UrlHelpers.h"
 
 namespace {
@@ -80,7 +79,8 @@ void TPPCFetchBoss::ReportAdCheckFailure(const TPPCWorkerReport& report)
     }
     const QString reason = report.FailureReason.isEmpty() ? QStringLiteral("no page could be read")
                                                           : report.FailureReason;
-    EmitHandedOver([&] { emit adCheckFailed(TPPCFailure{report.Result.Keyword, reason, report.Outcome == soBlocked}); });
+    Send(&TPPCFetchBoss::adCheckFailed,
+         TPPCFailure{report.Result.Keyword, reason, report.Outcome == soBlocked});
 }
 
 void TPPCFetchBoss::Execute()
@@ -199,5 +199,6 @@ void TPPCFetchBoss::StoreResult(const TPPCWorkerReport& report)
         return;
     transaction.Commit();
 
-    EmitHandedOver([&] { emit resultFound(TPPCResult{result.Keyword, QString::number(difference), QString::number(competition)}); });
+    Send(&TPPCFetchBoss::resultFound,
+         TPPCResult{result.Keyword, QString::number(difference), QString::number(competition)});
 }

@@ -3,11 +3,15 @@
 
 #include "analysis/TPageAnalysis.h"
 #include "analysis/TPageAnalysisThread.h"
+#include "util/ProgramLog.h"
+#include "util/UntGlobal.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <cmath>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -395,6 +399,7 @@ TEST_F(PageAnalysis, ThreadRunsEveryStepAndReportsOnTheMainThread)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_TRUE(ended);
+    EXPECT_TRUE(thread.Failure().isEmpty());
     EXPECT_EQ(thread.PagePhrase(), kPhrase);
     EXPECT_EQ(thread.Analysis().Info().WordCount, 500);
     EXPECT_EQ(thread.Analysis().Info().Words->GetItemCount(QStringLiteral("f1")), -1);
@@ -402,6 +407,52 @@ TEST_F(PageAnalysis, ThreadRunsEveryStepAndReportsOnTheMainThread)
     TPageScore s;
     thread.Analysis().GetScore(s);
     EXPECT_EQ(s.Score, 9);
+}
+
+// A step that throws after the page was fetched (as running out of memory
+// on a huge page would).
+class FailingStepThread final : public TPageAnalysisThread
+{
+public:
+    using TPageAnalysisThread::TPageAnalysisThread;
+
+protected:
+    void RunSteps() override
+    {
+        Analysis().FetchPage();
+        throw std::runtime_error("no room for the word list");
+    }
+};
+
+TEST_F(PageAnalysis, AStepThatThrowsEndsTheThreadWithItsReasonReportedAndLogged)
+{
+    InitDataFolders();
+    QFile::remove(ProgramLog::LogFilePath());
+    const QString address = Serve("/page", GoodPage().Html());
+    FailingStepThread thread(address, kPhrase);
+    QStringList events;
+    QObject::connect(&thread, &TPageAnalysisThread::taskFailed, QCoreApplication::instance(),
+                     [&](const QString& reason) { events << QStringLiteral("failed: ") + reason; });
+    QObject::connect(&thread, &TPageAnalysisThread::finished, QCoreApplication::instance(),
+                     [&] { events << QStringLiteral("finished"); });
+    thread.Start();
+    QElapsedTimer t;
+    t.start();
+    while (!events.contains(QStringLiteral("finished")) && t.elapsed() < 10000) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const QString reason = QStringLiteral("no room for the word list");
+    EXPECT_EQ(events, (QStringList{QStringLiteral("failed: ") + reason, QStringLiteral("finished")}));
+    EXPECT_EQ(thread.Failure(), reason);
+    EXPECT_FALSE(thread.Analysis().Source().isEmpty()) << "the steps before the failure ran";
+    EXPECT_EQ(thread.Analysis().Info().WordCount, 0) << "no step after the failure ran";
+
+    QFile file(ProgramLog::LogFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(logged.contains(QStringLiteral("[TPageAnalysisThread] ") + address + QStringLiteral(": ") + reason))
+        << logged.toStdString();
 }
 
 TEST_F(PageAnalysis, StoppingTheThreadEndsTheFetchAndSkipsTheRest)

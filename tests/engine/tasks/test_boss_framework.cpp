@@ -350,6 +350,8 @@ TEST_F(BossFramework, AFailureAnywhereInTheRunIsReportedLoggedAndEndsTheRunAsFai
         {"body", [](PoolProbe& p) { p.ThrowInBody = true; }, "body broke"},
         {"handling", [](PoolProbe& p) { p.ThrowInHandling = 2; }, "store refused"},
         {"worker", [](PoolProbe& p) { p.ThrowInWorker = 3; }, "a worker failed: worker broke"},
+        {"worker start", [](PoolProbe&) { TWorkerThreads::FailNextRuns(1); },
+         "a worker could not start: Resource temporarily unavailable"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
