@@ -118,7 +118,7 @@ TEST_F(Concurrency, TwoConnectionsWritingOneProjectLoseNothing)
     const int expectedPerWriter = kKeywords * 10 + kKeywords / 5;
     TdbSEProject check(1);
     for (int w = 0; w < 2; ++w) {
-        EXPECT_EQ(reports[w].errors, QStringList()) << w;
+        EXPECT_EQ(reports[w].errors, QStringList()) << w << ": " << reports[w].errors.join(QStringLiteral("; ")).toStdString();
         EXPECT_EQ(reports[w].wrongIds, 0) << w;
         EXPECT_EQ(reports[w].resultRows, expectedPerWriter) << w;
         EXPECT_EQ(check.GetInteger(QStringLiteral("SELECT count(*) FROM result_index WHERE se_id=:S0"), {w}),
@@ -177,6 +177,8 @@ TEST_F(Concurrency, AWriterCommittingInATightLoopLetsAnotherIn)
     std::thread loop([&] {
         loopError = errorOf([&] {
             TdbSEProject db(1);
+            // Nor does it pause after a commit to copy the journal back.
+            db.Execute(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
             for (int round = 0; !otherDone.load(); ++round) {
                 TDbTransaction transaction(db);
                 // Long enough that the file is free only for an instant between two.
@@ -200,8 +202,8 @@ TEST_F(Concurrency, AWriterCommittingInATightLoopLetsAnotherIn)
     otherDone = true;
     loop.join();
 
-    EXPECT_EQ(otherError, QString());
-    EXPECT_EQ(loopError, QString());
+    EXPECT_TRUE(otherError.isEmpty()) << otherError.toStdString();
+    EXPECT_TRUE(loopError.isEmpty()) << loopError.toStdString();
     EXPECT_EQ(keywordCount(other, QStringLiteral("let in")), 1);
 }
 
@@ -265,7 +267,7 @@ TEST_F(Concurrency, ATransactionThatReadsThenWritesIsNeverOutdatedByAnotherWrite
         transaction.Commit();
     }
     other.join();
-    EXPECT_EQ(otherError, QString());
+    EXPECT_TRUE(otherError.isEmpty()) << otherError.toStdString();
     EXPECT_EQ(keywordCount(reader, QStringLiteral("reader")), 1);
     EXPECT_EQ(keywordCount(reader, QStringLiteral("other")), 1);
 }
