@@ -267,10 +267,15 @@ void TDbConnection::Open()
         // file for this connection alone, and two connections switching at
         // once would refuse one another without waiting; in this process the
         // switch takes its write turn like any write.
-        if (gate->Enter(d.get(), BusyTimeoutMs) != TDbWriteGate::Entry::Entered)
-            fail(QStringLiteral("database is locked: other connections of this program kept writing to it"));
-        const bool switched = firstValue(db, "PRAGMA journal_mode=WAL", &mode, &error);
-        gate->Leave(d.get());
+        d->gate = gate;
+        bool switched = false;
+        try {
+            d->EnterWrite();
+            switched = firstValue(db, "PRAGMA journal_mode=WAL", &mode, &error);
+        } catch (const TDbError& e) {
+            error = e.Message();
+        }
+        d->LeaveWriteIfDone();  // not connected yet: always hands the turn on
         if (!switched)
             fail(error);
         if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)

@@ -271,3 +271,42 @@ TEST_F(Concurrency, ATransactionThatReadsThenWritesIsNeverOutdatedByAnotherWrite
     EXPECT_EQ(keywordCount(reader, QStringLiteral("reader")), 1);
     EXPECT_EQ(keywordCount(reader, QStringLiteral("other")), 1);
 }
+
+// Connections opening, all at once, a file that still has a rollback journal
+// (one from before the write-ahead journal): each switches the journal on
+// open, which takes the file for itself; SQLite refuses one of two
+// connections switching at once without waiting. All of them open.
+TEST_F(Concurrency, ConnectionsOpeningAFileThatSwitchesItsJournalAllOpen)
+{
+    constexpr int kConnections = 6;
+    constexpr int kRounds = 20;
+    for (int round = 0; round < kRounds; ++round) {
+        {
+            TdbSEProject db(1);
+            ASSERT_EQ(db.GetString(QStringLiteral("PRAGMA journal_mode=DELETE")), QStringLiteral("delete"));
+        }
+        std::atomic_int ready{0};
+        QStringList errors[kConnections];
+        std::vector<std::thread> threads;
+        for (int c = 0; c < kConnections; ++c) {
+            threads.emplace_back([&, c] {
+                ready.fetch_add(1);
+                while (ready.load() < kConnections)
+                    std::this_thread::yield();
+                const QString error = errorOf([&] {
+                    TdbSEProject db(1);
+                    addKeyword(db, QStringLiteral("round %1 connection %2").arg(round).arg(c));
+                });
+                if (!error.isEmpty())
+                    errors[c] << error;
+            });
+        }
+        for (std::thread& t : threads)
+            t.join();
+        for (int c = 0; c < kConnections; ++c)
+            ASSERT_EQ(errors[c].join(QLatin1Char('\n')).toStdString(), "") << "round " << round << ", connection " << c;
+    }
+    TdbSEProject check(1);
+    EXPECT_EQ(check.GetInteger(QStringLiteral("SELECT count(*) FROM keywords WHERE keyword LIKE 'round %'")),
+              kConnections * kRounds);
+}
