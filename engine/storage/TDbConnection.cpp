@@ -27,7 +27,6 @@ QString openError(const QString& file, const QString& why)
     return QStringLiteral("Unable to open database file \"%1\": %2").arg(QDir::toNativeSeparators(file), why);
 }
 
-
 // Runs one pragma or query and returns the first column of its first row.
 bool firstValue(sqlite3* db, const char* sql, QString* value, QString* error)
 {
