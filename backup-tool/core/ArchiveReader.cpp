@@ -1,6 +1,7 @@
 #include "core/ArchiveReader.h"
 
 #include "core/ArchiveObserver.h"
+#include "core/DiskSpace.h"
 #include "core/EntryPath.h"
 #include "core/SettingsFile.h"
 #include "core/ZipError.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QStorageInfo>
 
 #include <zip.h>
 
@@ -136,12 +136,17 @@ TPlan MakePlan(const QString& archivePath)
 }
 
 // Refuses before anything is written when the declared contents cannot fit.
+// Where the disk cannot say how much is free, the restore goes on: every
+// entry is still held to its declared size, and a disk that fills up stops
+// the extraction with the write's own error.
 TArchiveResult CheckRoom(qint64 needed, const QString& folder, const TFreeSpaceQuery& freeSpace)
 {
     const qint64 available = freeSpace(folder);
-    if (available < 0)
-        return TArchiveResult::Failure(
-            QStringLiteral("Cannot find out how much space is free on the disk of \"%1\".").arg(folder));
+    if (available < 0) {
+        qWarning("Cannot find out how much space is free on the disk of \"%s\"; restoring without that check.",
+                 qUtf8Printable(folder));
+        return TArchiveResult::Success();
+    }
     if (needed > available) {
         const QLocale locale = QLocale::system();
         return TArchiveResult::Failure(
@@ -149,11 +154,6 @@ TArchiveResult CheckRoom(qint64 needed, const QString& folder, const TFreeSpaceQ
                 .arg(locale.formattedDataSize(needed), folder, locale.formattedDataSize(available)));
     }
     return TArchiveResult::Success();
-}
-
-qint64 DiskFreeSpace(const QString& folder)
-{
-    return QStorageInfo(folder).bytesAvailable();
 }
 
 // Copies an entry into `sink`, never more than the entry declares: each read
@@ -211,7 +211,7 @@ TArchiveResult ReadSettings(const TPlan& plan, QByteArray& buffer, std::optional
 } // namespace
 
 TArchiveReader::TArchiveReader(TArchiveObserver* observer, TFreeSpaceQuery freeSpace)
-    : FObserver(observer), FFreeSpace(freeSpace ? std::move(freeSpace) : TFreeSpaceQuery(DiskFreeSpace))
+    : FObserver(observer), FFreeSpace(freeSpace ? std::move(freeSpace) : TFreeSpaceQuery(FolderFreeBytes))
 {
 }
 

@@ -20,7 +20,7 @@ using TFreeSpaceQuery = std::function<qint64(const QString& folder)>;
 // and be consistent, and each entry must be a plain file or folder, not
 // encrypted, in a method we can inflate, under a relative path that stays
 // inside the folder. The sizes the entries declare must fit, all together,
-// in the space left on the folder's disk. Contents are checked against their
+// in the space left on the folder's disk, when the disk can tell. Contents are checked against their
 // declared size and CRC as they are unpacked, so a damaged entry, or one that
 // inflates past its declared size, stops the extraction with an error before
 // it has written more than it declared. The settings copy a backup carries
@@ -28,7 +28,7 @@ using TFreeSpaceQuery = std::function<qint64(const QString& folder)>;
 class TArchiveReader
 {
 public:
-    // `freeSpace` defaults to asking the file system.
+    // `freeSpace` defaults to asking the file system (FolderFreeBytes).
     explicit TArchiveReader(TArchiveObserver* observer = nullptr, TFreeSpaceQuery freeSpace = {});
 
     // `targetFolder` must be a fresh, empty folder of the caller's own: on a

@@ -87,7 +87,8 @@ public:
 
     // Transactions on this database's connection (raise on failure). Begin
     // takes the write lock at once, so a transaction never fails half-way for
-    // want of it.
+    // want of it; it waits its turn behind the program's other writers of
+    // the file that came first (see TDbConnection.h).
     void BeginTransaction();
     void Commit();
     void Rollback();

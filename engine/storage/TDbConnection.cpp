@@ -27,11 +27,6 @@ QString openError(const QString& file, const QString& why)
     return QStringLiteral("Unable to open database file \"%1\": %2").arg(QDir::toNativeSeparators(file), why);
 }
 
-QString sqliteMessage(sqlite3* db)
-{
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
-}
-
 // Runs one pragma or query and returns the first column of its first row.
 bool firstValue(sqlite3* db, const char* sql, QString* value, QString* error)
 {
@@ -48,7 +43,7 @@ bool firstValue(sqlite3* db, const char* sql, QString* value, QString* error)
         }
     }
     if (rc != SQLITE_OK && error)
-        *error = sqliteMessage(db);
+        *error = SqliteErrorText(db);
     sqlite3_finalize(stmt);
     return rc == SQLITE_OK;
 }
@@ -106,6 +101,55 @@ void TDbConnection::Impl::ReleaseChain(TDbChain* chain)
     chain->inUse = false;
     if (!chain->cached)
         delete chain;
+}
+
+QString SqliteErrorText(sqlite3* db)
+{
+    if (!db)
+        return QStringLiteral("out of memory");
+    QString text = QString::fromUtf8(sqlite3_errmsg(db));
+    // "database is locked" stands for several conflicts; the extended code
+    // tells which one (a busy timeout, a stale snapshot, a recovery ...).
+    const int code = sqlite3_extended_errcode(db);
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+        text += QStringLiteral(" (SQLite code %1)").arg(code);
+    return text;
+}
+
+void TDbConnection::Impl::EnterWrite()
+{
+    if (writing || !gate)
+        return;
+    switch (gate->Enter(this, TDbConnection::BusyTimeoutMs)) {
+    case TDbWriteGate::Entry::Entered:
+        writing = true;
+        return;
+    case TDbWriteGate::Entry::TimedOut:
+        throw TDbError(QStringLiteral("database is locked: other connections of this program kept writing to \"%1\" "
+                                      "for %2 s")
+                           .arg(QDir::toNativeSeparators(fileName))
+                           .arg(TDbConnection::BusyTimeoutMs / 1000));
+    case TDbWriteGate::Entry::OwnThread:
+        throw TDbError(QStringLiteral("database is locked: this thread is writing to \"%1\" through another "
+                                      "connection, and would wait for itself")
+                           .arg(QDir::toNativeSeparators(fileName)));
+    }
+}
+
+void TDbConnection::Impl::LeaveWriteIfDone()
+{
+    if (!writing)
+        return;
+    if (db) {
+        if (!sqlite3_get_autocommit(db))
+            return;
+        for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s)) {
+            if (sqlite3_stmt_busy(s) && !sqlite3_stmt_readonly(s))
+                return;  // a write (one returning rows, say) is still running
+        }
+    }
+    writing = false;
+    gate->Leave(this);
 }
 
 std::shared_ptr<TDbConnection::Impl> FindConnection(const QString& databaseName)
@@ -206,18 +250,36 @@ void TDbConnection::Open()
         throw TDbError(openError(file, why));
     };
     if (rc != SQLITE_OK)
-        fail(sqliteMessage(db));
+        fail(SqliteErrorText(db));
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, BusyTimeoutMs);
     if (sqlite3_db_readonly(db, "main") == 1)
         fail(QStringLiteral("the file is read-only"));
 
+    const auto gate = TDbWriteGate::ForFile(info.canonicalFilePath());
     QString mode;
     QString error;
-    if (!firstValue(db, "PRAGMA journal_mode=WAL", &mode, &error))
+    if (!firstValue(db, "PRAGMA journal_mode", &mode, &error))
         fail(error);
-    if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
-        fail(QStringLiteral("the write-ahead journal cannot be used (is the folder writable?)"));
+    if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+        // A file fresh from its template. Switching its journal takes the
+        // file for this connection alone, and two connections switching at
+        // once would refuse one another without waiting; in this process the
+        // switch takes its write turn like any write.
+        d->gate = gate;
+        bool switched = false;
+        try {
+            d->EnterWrite();
+            switched = firstValue(db, "PRAGMA journal_mode=WAL", &mode, &error);
+        } catch (const TDbError& e) {
+            error = e.Message();
+        }
+        d->LeaveWriteIfDone();  // not connected yet: always hands the turn on
+        if (!switched)
+            fail(error);
+        if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+            fail(QStringLiteral("the write-ahead journal cannot be used (is the folder writable?)"));
+    }
     // With a write-ahead journal NORMAL keeps the file consistent after a crash
     // and saves a disk flush per transaction.
     if (!firstValue(db, "PRAGMA synchronous=NORMAL", nullptr, &error))
@@ -233,6 +295,7 @@ void TDbConnection::Open()
 
     std::lock_guard guard(d->use);
     d->db = db;
+    d->gate = gate;
 }
 
 void TDbConnection::Close()
@@ -243,4 +306,7 @@ void TDbConnection::Close()
     d->ClearCache();
     sqlite3_close_v2(d->db);
     d->db = nullptr;
+    // Closing ended any transaction the connection had open.
+    d->LeaveWriteIfDone();
+    d->gate.reset();
 }

@@ -8,11 +8,13 @@
 // known to the whole process by its database name, which must be unique;
 // TDBClass finds it again by that name for every statement it runs.
 //
-// Every connection runs with a write-ahead journal and waits up to
-// BusyTimeoutMs for a lock held by another connection, so several connections
+// Every connection runs with a write-ahead journal, so several connections
 // (on several threads) can read and write one file at once without losing a
-// write. A connection is used by one thread at a time; a second thread that
-// reaches it while it is busy gets a TDbError instead of sharing it.
+// write. Writers of this process take turns on a file in the order they
+// come (TDbWriteGate), each waiting at most BusyTimeoutMs; reads never wait
+// for a turn. A lock held by another process is waited for up to
+// BusyTimeoutMs too. A connection is used by one thread at a time; a second
+// thread that reaches it while it is busy gets a TDbError instead of sharing it.
 class TDbConnection
 {
 public:

@@ -4,6 +4,7 @@
 // SQLite API does not leak out of the storage module's sources.
 
 #include "storage/TDbConnection.h"
+#include "storage/TDbWriteGate.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -23,6 +24,7 @@ struct TDbPrepared
     std::vector<std::pair<int, int>> bindings;   // (SQLite parameter slot, n of :Sn)
     int tailOffset = 0;                       // where the next statement starts (UTF-8 bytes)
     bool last = true;                         // nothing but blanks follows
+    bool writes = false;                      // changes the file, or begins a write transaction
 };
 
 // The statements of one text, prepared one after the other as the text runs
@@ -49,8 +51,20 @@ struct TDbConnection::Impl
     // Held by the thread running a query; another thread that arrives then is refused.
     std::recursive_mutex use;
     QHash<QString, TDbChain*> cache;
+    // The file's write turns, and whether this connection holds one: from
+    // the start of its first write until it is back out of any transaction.
+    std::shared_ptr<TDbWriteGate> gate;
+    bool writing = false;
 
     static constexpr int MaxCachedTexts = 256;
+
+    // Takes this connection's write turn on the file unless it holds it
+    // already (a statement inside its own transaction or savepoint). Raises
+    // TDbError, with the reason, when the turn does not come.
+    void EnterWrite();
+    // Hands the turn on once the connection has no transaction open and no
+    // write statement running.
+    void LeaveWriteIfDone();
 
     void ClearCache();
     // The chain of `sql`, cached when it is free; a fresh uncached one while
@@ -58,6 +72,9 @@ struct TDbConnection::Impl
     TDbChain* AcquireChain(const QString& sql);
     void ReleaseChain(TDbChain* chain);
 };
+
+// The connection's last error, with the extended code of a lock conflict.
+QString SqliteErrorText(sqlite3* db);
 
 // Finds a connected connection by database name (case-insensitive).
 // Raises TDbError when no connection of that name exists or it is closed.

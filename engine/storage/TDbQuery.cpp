@@ -6,6 +6,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QVarLengthArray>
 
 namespace {
@@ -106,6 +108,21 @@ int slotNumber(const char* name)
     return n;
 }
 
+// True for a statement that changes the file, or a BEGIN that takes the
+// write lock at once (SQLite counts every BEGIN as read-only).
+bool writesFile(sqlite3_stmt* stmt)
+{
+    if (!sqlite3_stmt_readonly(stmt))
+        return true;
+    const QByteArray text = QByteArray(sqlite3_sql(stmt)).simplified().toUpper();
+    return text.startsWith("BEGIN IMMEDIATE") || text.startsWith("BEGIN EXCLUSIVE");
+}
+
+bool isLockConflict(int rc)
+{
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
 int fieldKind(const char* declared)
 {
     if (!declared)
@@ -204,7 +221,7 @@ void TDbQuery::CheckParams(const QString& sql, const TDbParams& params)
 
 void TDbQuery::Raise()
 {
-    throw TDbError(QString::fromUtf8(sqlite3_errmsg(m_conn->db)));
+    throw TDbError(SqliteErrorText(m_conn->db));
 }
 
 int TDbQuery::PrepareNext(int offset)
@@ -221,6 +238,7 @@ int TDbQuery::PrepareNext(int offset)
     p.stmt = stmt;
     p.tailOffset = static_cast<int>((tail ? tail : end) - text.constData());
     p.last = isBlankSql(tail ? tail : end, end);
+    p.writes = stmt && writesFile(stmt);
     if (stmt) {
         const int count = sqlite3_bind_parameter_count(stmt);
         for (int slot = 1; slot <= count; ++slot) {
@@ -241,12 +259,40 @@ void TDbQuery::Bind(TDbPrepared& p, const TDbParams& params)
     }
 }
 
+int TDbQuery::FirstStep(sqlite3_stmt* stmt, bool writes)
+{
+    if (!writes)
+        return sqlite3_step(stmt);
+    m_conn->EnterWrite();
+    sqlite3* db = m_conn->db;
+    // With nothing of its own open, a write SQLite refused for a lock can
+    // start again from nothing. SQLite answers some conflicts at once,
+    // without its busy wait (another process recovering the journal, a
+    // snapshot a commit outdated while the write lock was sought); those are
+    // tried again, within the busy timeout, before the failure is reported.
+    // A write on top of an open read cannot be helped by trying again: the
+    // read keeps its old snapshot until it ends.
+    if (sqlite3_txn_state(db, nullptr) != SQLITE_TXN_NONE)
+        return sqlite3_step(stmt);
+    QElapsedTimer clock;
+    clock.start();
+    int rc = sqlite3_step(stmt);
+    for (int pauseMs = 1; isLockConflict(rc) && sqlite3_txn_state(db, nullptr) == SQLITE_TXN_NONE
+                          && clock.elapsed() + pauseMs < TDbConnection::BusyTimeoutMs;
+         pauseMs = qMin(pauseMs * 2, 100)) {
+        sqlite3_reset(stmt);
+        QThread::msleep(pauseMs);
+        rc = sqlite3_step(stmt);
+    }
+    return rc;
+}
+
 int TDbQuery::StepToEnd(TDbPrepared& p)
 {
     const sqlite3_int64 before = sqlite3_total_changes64(m_conn->db);
-    int rc;
-    while ((rc = sqlite3_step(p.stmt)) == SQLITE_ROW) {
-    }
+    int rc = FirstStep(p.stmt, p.writes);
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(p.stmt);
     if (rc != SQLITE_DONE)
         Raise();
     return static_cast<int>(sqlite3_total_changes64(m_conn->db) - before);
@@ -283,8 +329,9 @@ void TDbQuery::Open(const QString& sql, const TDbParams& params)
     Start(sql, params);
     if (m_current < 0)
         return;
-    sqlite3_stmt* stmt = m_chain->statements[m_current].stmt;
-    const int rc = sqlite3_step(stmt);
+    const TDbPrepared& p = m_chain->statements[m_current];
+    sqlite3_stmt* stmt = p.stmt;
+    const int rc = FirstStep(stmt, p.writes);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         Raise();
     // Names and kinds are read after the first step: a statement SQLite had to
@@ -442,14 +489,21 @@ bool TDbQuery::Step()
 {
     if (m_current != 0)
         throw TDbError(QStringLiteral("No statement prepared"));
-    const int rc = sqlite3_step(m_chain->statements.front().stmt);
+    const TDbPrepared& p = m_chain->statements.front();
+    const int rc = sqlite3_stmt_busy(p.stmt) ? sqlite3_step(p.stmt) : FirstStep(p.stmt, p.writes);
     if (rc == SQLITE_ROW) {
         m_eof = false;
         return true;
     }
     m_eof = true;
-    if (rc != SQLITE_DONE)
-        Raise();
+    if (rc != SQLITE_DONE) {
+        // The error stays readable until the statement is reset.
+        const QString error = SqliteErrorText(m_conn->db);
+        sqlite3_reset(p.stmt);
+        m_conn->LeaveWriteIfDone();
+        throw TDbError(error);
+    }
+    m_conn->LeaveWriteIfDone();
     return false;
 }
 
@@ -458,6 +512,7 @@ void TDbQuery::Reset()
     if (m_current == 0)
         sqlite3_reset(m_chain->statements.front().stmt);
     m_eof = true;
+    m_conn->LeaveWriteIfDone();
 }
 
 qint64 TDbQuery::LastInsertId() const
@@ -469,6 +524,8 @@ void TDbQuery::Close()
 {
     if (m_chain)
         m_conn->ReleaseChain(m_chain);
+    if (m_conn)
+        m_conn->LeaveWriteIfDone();
     m_chain = nullptr;
     m_current = -1;
     m_fieldNames.clear();

@@ -14,6 +14,7 @@
 
 struct TDbChain;
 struct TDbPrepared;
+struct sqlite3_stmt;
 
 // The gateway's query object: finds a connection by database name, runs one
 // statement text (one or more statements separated by ";") with :S<i>
@@ -80,6 +81,9 @@ private:
     int PrepareNext(int offset);
     void Bind(TDbPrepared& p, const TDbParams& params);
     int StepToEnd(TDbPrepared& p);
+    // The first step of a statement; a write first takes the connection's
+    // write turn on the file, and one refused for a lock is tried again.
+    int FirstStep(sqlite3_stmt* stmt, bool writes);
     int SlotOf(int n) const;
     [[noreturn]] void Raise();
 

@@ -9,6 +9,7 @@
 #include "core/ArchiveWriter.h"
 #include "core/DataFolder.h"
 #include "core/DataRestore.h"
+#include "core/DiskSpace.h"
 #include "core/EntryPath.h"
 #include "core/ProcessCheck.h"
 #include "core/RecycleBin.h"
@@ -119,6 +120,7 @@ private slots:
     void declaredSizesNoDiskHoldsAreRefused();
     void anArchiveLargerThanTheFreeSpaceIsRefused_data();
     void anArchiveLargerThanTheFreeSpaceIsRefused();
+    void theFileSystemItselfTellsTheFreeSpace();
     void restoreWithoutADataFolderTouchesNothing();
     void aTrashedFolderCanBePutBack();
     void processTableIsMatchedByNameOrFullPath_data();
@@ -363,11 +365,15 @@ void TestStowmereLogic::anEntryIsNeverWrittenPastItsDeclaredSize_data()
 {
     QTest::addColumn<int>("realSize");
     QTest::addColumn<quint32>("declared");
+    QTest::addColumn<bool>("freeSpaceUnknown");
     QTest::addColumn<QString>("because");
 
-    QTest::newRow("zeros inflating far past") << 4 * 1024 * 1024 << 10u << "it unpacks to more than the 10 bytes it declares";
-    QTest::newRow("one byte past") << 300000 << 299999u << "it unpacks to more than the 299999 bytes it declares";
-    QTest::newRow("shorter than declared") << 5000 << 5001u << "its length is wrong";
+    QTest::newRow("zeros inflating far past") << 4 * 1024 * 1024 << 10u << false << "it unpacks to more than the 10 bytes it declares";
+    QTest::newRow("one byte past") << 300000 << 299999u << false << "it unpacks to more than the 299999 bytes it declares";
+    QTest::newRow("shorter than declared") << 5000 << 5001u << false << "its length is wrong";
+    // Without the disk's answer the restore goes on, still held per entry.
+    QTest::newRow("free space unknown, zeros inflating far past")
+        << 4 * 1024 * 1024 << 10u << true << "it unpacks to more than the 10 bytes it declares";
 }
 
 // A small archive must not be able to fill the disk: what an entry unpacks
@@ -376,6 +382,7 @@ void TestStowmereLogic::anEntryIsNeverWrittenPastItsDeclaredSize()
 {
     QFETCH(int, realSize);
     QFETCH(quint32, declared);
+    QFETCH(bool, freeSpaceUnknown);
     QFETCH(QString, because);
 
     const QString archive = Scratch(QStringLiteral("bomb.zip"));
@@ -386,7 +393,10 @@ void TestStowmereLogic::anEntryIsNeverWrittenPastItsDeclaredSize()
 
     const QString target = Scratch(QStringLiteral("unpacked"));
     QVERIFY(QDir().mkpath(target));
-    const TArchiveResult extracted = TArchiveReader().ExtractAll(archive, target);
+    TFreeSpaceQuery freeSpace;
+    if (freeSpaceUnknown)
+        freeSpace = [](const QString&) { return qint64(-1); };
+    const TArchiveResult extracted = TArchiveReader(nullptr, freeSpace).ExtractAll(archive, target);
     QVERIFY(!extracted.Ok());
     QVERIFY2(extracted.Error.contains(QStringLiteral("\"databases/bomb.adb\" is damaged: ") + because),
              qPrintable(extracted.Error));
@@ -442,7 +452,9 @@ void TestStowmereLogic::anArchiveLargerThanTheFreeSpaceIsRefused_data()
     QTest::newRow("one byte short") << qint64(-1) << false << "but the disk of";
     QTest::newRow("far too small") << qint64(-100000) << false << "but the disk of";
     QTest::newRow("exactly enough") << qint64(0) << false << "";
-    QTest::newRow("free space unknown") << qint64(0) << true << "Cannot find out how much space is free";
+    // A disk that cannot say (a chroot or container whose mount is not
+    // listed) does not stop every restore: the entries' own limits still hold.
+    QTest::newRow("free space unknown, restored") << qint64(-100000) << true << "";
 }
 
 void TestStowmereLogic::anArchiveLargerThanTheFreeSpaceIsRefused()
@@ -474,6 +486,14 @@ void TestStowmereLogic::anArchiveLargerThanTheFreeSpaceIsRefused()
         QVERIFY2(extracted.Error.contains(because), qPrintable(extracted.Error));
         QCOMPARE(SnapshotFolder(target), TFolderSnapshot()); // refused before anything was written
     }
+}
+
+void TestStowmereLogic::theFileSystemItselfTellsTheFreeSpace()
+{
+    const QString folder = Scratch(QStringLiteral("staging"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY2(FolderFreeBytes(folder) > 0, qPrintable(folder));
+    QVERIFY(FolderFreeBytes(Scratch(QStringLiteral("no such folder"))) < 0);
 }
 
 void TestStowmereLogic::restoreWithoutADataFolderTouchesNothing()
