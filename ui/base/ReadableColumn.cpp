@@ -16,6 +16,7 @@ constexpr int kPadding = 16;
 ReadableColumn::ReadableColumn(QTableView& view, int column)
     : QObject(&view)
     , m_view(view)
+    , m_viewport(view.viewport())
     , m_column(column)
 {
     m_view.setTextElideMode(Qt::ElideMiddle);
@@ -42,7 +43,7 @@ ReadableColumn::ReadableColumn(QTableView& view, int column)
         if (m_view.model()->rowCount() == 0)
             Reset();
     });
-    m_view.viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
     Measure(0, model->rowCount() - 1);
     Fit();
 }
@@ -86,7 +87,7 @@ void ReadableColumn::Fit()
 
 bool ReadableColumn::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_view.viewport() && event->type() == QEvent::Resize)
+    if (watched == m_viewport && event->type() == QEvent::Resize)
         Fit();
     return QObject::eventFilter(watched, event);
 }

@@ -32,6 +32,9 @@ private:
     void Reset();
 
     QTableView& m_view;
+    // Kept apart from the view: the viewport's last events come while the
+    // view is already being torn down, when it can no longer be asked.
+    QWidget* m_viewport;
     int m_column;
     int m_textWidth = 0;
     bool m_userSized = false;

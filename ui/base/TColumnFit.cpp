@@ -25,6 +25,7 @@ TColumnFit* TColumnFit::Attach(QTableView* grid, int fill)
 TColumnFit::TColumnFit(QTableView* grid, int fill)
     : QObject(grid)
     , m_grid(grid)
+    , m_viewport(grid->viewport())
     , m_fill(fill)
     , m_timer(new QTimer(this))
 {
@@ -36,7 +37,7 @@ TColumnFit::TColumnFit(QTableView* grid, int fill)
     header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::Interactive);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    grid->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
     if (QAbstractItemModel* model = grid->model()) {
         connect(model, &QAbstractItemModel::modelReset, this, &TColumnFit::Later);
         connect(model, &QAbstractItemModel::layoutChanged, this, &TColumnFit::Later);
@@ -57,7 +58,7 @@ void TColumnFit::Later()
 
 bool TColumnFit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
+    if (watched == m_viewport && event->type() == QEvent::Resize)
         Later();
     return QObject::eventFilter(watched, event);
 }

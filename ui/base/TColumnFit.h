@@ -38,6 +38,9 @@ private:
     void Later();
 
     QTableView* m_grid;
+    // Kept apart from the grid: the viewport's last events come while the
+    // grid is already being torn down, when it can no longer be asked.
+    QWidget* m_viewport;
     int m_fill;
     QTimer* m_timer;
 };
