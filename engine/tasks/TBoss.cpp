@@ -12,6 +12,8 @@
 #include <chrono>
 #include <deque>
 #include <exception>
+#include <optional>
+#include <stdexcept>
 #include <vector>
 
 // The pool's bookkeeping on TWorker's private state.
@@ -383,9 +385,11 @@ struct MainThreadCall
     std::mutex Lock;
     std::condition_variable Changed;
     Phase State = Pending;
-    // What the call threw, raised again on the boss's thread, where the
-    // task's failure is reported.
-    std::exception_ptr Error;
+    // What the call threw, as text, raised again on the boss's thread, where
+    // the task's failure is reported. Only the text crosses: the thrown
+    // object stays on the thread that made it, since its shared count lives
+    // in the C++ runtime, whose order a thread checker cannot see.
+    std::optional<QString> Error;
 };
 
 // Calls waiting for the main thread. They are handed over through this
@@ -451,11 +455,11 @@ bool TBoss::RunOnMainThread(const std::function<void()>& call)
                     return;
                 state->State = MainThreadCall::Running;
             }
-            std::exception_ptr error;
+            std::optional<QString> error;
             try {
                 call();
             } catch (...) {
-                error = std::current_exception();
+                error = ProgramLog::CurrentExceptionText();
             }
             {
                 std::lock_guard guard(state->Lock);
@@ -478,7 +482,7 @@ bool TBoss::RunOnMainThread(const std::function<void()>& call)
         state->Changed.wait_for(lock, std::chrono::milliseconds(50));
     }
     if (state->Error)
-        std::rethrow_exception(state->Error);
+        throw std::runtime_error(state->Error->toStdString());
     return true;
 }
 
