@@ -5,7 +5,7 @@
 #include "FindNamed.h"
 #include "FixtureServer.h"
 #include "base/MakerSite.h"
-#include "help/TBrowserView.h"
+#include "base/TBrowserView.h"
 #include "help/TdContactSupport.h"
 #include "help/TdFirstUse.h"
 #include "help/TfHelp.h"

@@ -15,7 +15,7 @@
 #include "engines/keywords/KeywordDataService.h"
 #include "engines/keywords/KeywordSourceAddresses.h"
 #include "base/TCircularProgress.h"
-#include "keywords/KeywordListFile.h"
+#include "base/KeywordListFile.h"
 #include "keywords/TfKeywordFinder.h"
 #include "keywords/TfKeywordSorter.h"
 #include "main/TfMain.h"

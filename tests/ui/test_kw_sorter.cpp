@@ -8,7 +8,7 @@
 #include "DialogRecorder.h"
 #include "FindNamed.h"
 
-#include "keywords/KeywordListFile.h"
+#include "base/KeywordListFile.h"
 #include "keywords/KeywordMatch.h"
 #include "keywords/TKeywordJob.h"
 #include "keywords/TdBusyMessage.h"

@@ -6,7 +6,7 @@
 #include "FindNamed.h"
 #include "test_pa_support.h"
 
-#include "help/TBrowserView.h"
+#include "base/TBrowserView.h"
 #include "pageanalysis/PageAnalysisReport.h"
 #include "pageanalysis/PageProjectFile.h"
 #include "pageanalysis/TfPageAnalysis.h"

@@ -9,11 +9,11 @@
 #include "test_ppc_support.h"
 
 #include "main/TfMain.h"
-#include "ppc/IPPCProjectView.h"
+#include "project/IPPCProjectView.h"
 #include "main/ToolPages.h"
 #include "base/MakerSite.h"
 #include "model/ProjectDateText.h"
-#include "seproject/TdScheduleEditor.h"
+#include "project/TdScheduleEditor.h"
 
 #include <QDir>
 #include <QHeaderView>

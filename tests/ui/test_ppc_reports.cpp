@@ -8,9 +8,9 @@
 #include "test_ppc_report_support.h"
 
 #include "ppc/PPCReportText.h"
-#include "seproject/CsvWriter.h"
-#include "seproject/PrintSupport.h"
-#include "seproject/TdPrintPreview.h"
+#include "base/CsvWriter.h"
+#include "base/PrintSupport.h"
+#include "base/TdPrintPreview.h"
 
 #include <QDirIterator>
 #include <QGroupBox>

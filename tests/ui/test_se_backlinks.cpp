@@ -17,7 +17,7 @@
 #include "base/MakerSite.h"
 #include "engines/EngineAddresses.h"
 #include "engines/lookups/THostResolver.h"
-#include "main/TLinkLabel.h"
+#include "base/TLinkLabel.h"
 #include "main/TfMain.h"
 #include "main/ToolPages.h"
 

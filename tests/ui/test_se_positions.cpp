@@ -718,7 +718,7 @@ private:
     static bool PrintSupportHasPrinter();
 };
 
-#include "seproject/PrintSupport.h"
+#include "base/PrintSupport.h"
 bool TestSEPositions::PrintSupportHasPrinter()
 {
     return PrintSupport::HasPrinter();

@@ -6,8 +6,8 @@
 #include "DialogRecorder.h"
 #include "test_se_report_support.h"
 
-#include "seproject/PrintSupport.h"
-#include "seproject/TdPrintPreview.h"
+#include "base/PrintSupport.h"
+#include "base/TdPrintPreview.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

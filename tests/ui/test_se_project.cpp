@@ -6,9 +6,9 @@
 #include "test_se_support.h"
 
 #include "seproject/TSEPositionsModel.h"
-#include "seproject/TdClipboardPaste.h"
+#include "base/TdClipboardPaste.h"
 #include "seproject/TdModifySEProj.h"
-#include "seproject/TdScheduleEditor.h"
+#include "project/TdScheduleEditor.h"
 #include "storage/TDBClass.h"
 
 #include <QCheckBox>

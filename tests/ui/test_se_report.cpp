@@ -9,9 +9,9 @@
 
 #include "engines/EngineAddresses.h"
 #include "base/DialogFolders.h"
-#include "help/TBrowserView.h"
+#include "base/TBrowserView.h"
 #include "model/ProjectDateText.h"
-#include "seproject/PrintSupport.h"
+#include "base/PrintSupport.h"
 #include "seproject/SEGraph.h"
 #include "seproject/SEReportBuilder.h"
 #include "util/ServiceAddresses.h"

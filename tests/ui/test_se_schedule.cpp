@@ -5,7 +5,7 @@
 #include "FindNamed.h"
 #include "test_se_support.h"
 
-#include "seproject/TdScheduleEditor.h"
+#include "project/TdScheduleEditor.h"
 
 #include <QApplication>
 #include <QCheckBox>

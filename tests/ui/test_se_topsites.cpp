@@ -14,7 +14,7 @@
 #include "base/MakerSite.h"
 #include "engines/EngineAddresses.h"
 #include "base/PageInterfaces.h"
-#include "main/TLinkLabel.h"
+#include "base/TLinkLabel.h"
 #include "main/TdFindInGrid.h"
 #include "main/TfMain.h"
 #include "model/ProjectDateText.h"

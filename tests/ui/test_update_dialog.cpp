@@ -9,8 +9,8 @@
 #include "settings/TAppSettings.h"
 #include "settings/TfGeneralSettings.h"
 #include "settings/TfInternetSettings.h"
-#include "update/TdSoftwareUpdate.h"
-#include "update/UpdateSignature.h"
+#include "softwareupdate/TdSoftwareUpdate.h"
+#include "softwareupdate/UpdateSignature.h"
 #include "TestSigningKey.h"
 #include "util/ServiceAddresses.h"
 

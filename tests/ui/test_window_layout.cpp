@@ -27,14 +27,14 @@
 #include "ppc/TdModifyPPCProj.h"
 #include "seoanalysis/TSeoAnalysisModel.h"
 #include "seoanalysis/TfSeoAnalysis.h"
-#include "seproject/TdClipboardPaste.h"
+#include "base/TdClipboardPaste.h"
 #include "seproject/TdModifySEProj.h"
-#include "seproject/TdScheduleEditor.h"
+#include "project/TdScheduleEditor.h"
 #include "seproject/TdSearchEngineReportSettings.h"
 #include "settings/TAppSettings.h"
 #include "settings/TdInternetConnection.h"
 #include "storage/TdbSEProjects.h"
-#include "update/TdSoftwareUpdate.h"
+#include "softwareupdate/TdSoftwareUpdate.h"
 #include "util/SettingsStore.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #include "backlinks/TBacklinksModel.h"
 
 #include "backlinks/PlainToolTip.h"
-#include "seproject/CsvWriter.h"
+#include "base/CsvWriter.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -4,7 +4,7 @@
 #include "base/PageInterfaces.h"
 #include "base/RunReports.h"
 #include "model/UntThreadMessages.h"
-#include "seproject/ISEProjectView.h"
+#include "project/ISEProjectView.h"
 #include "backlinks/TBacklinksModel.h"
 #include "tasks/pages/UrlStatistics.h"
 

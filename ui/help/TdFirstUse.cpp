@@ -2,8 +2,9 @@
 
 #include "base/TfBase.h"
 #include "help/HelpVideos.h"
-#include "help/OpenInBrowser.h"
-#include "help/TBrowserView.h"
+#include "base/OpenInBrowser.h"
+#include "settings/BrowserChoice.h"
+#include "base/TBrowserView.h"
 #include "util/SettingsStore.h"
 
 #include <QApplication>

@@ -1,8 +1,9 @@
 #include "help/TfHelp.h"
 
 #include "help/HelpVideos.h"
-#include "help/OpenInBrowser.h"
-#include "help/TBrowserView.h"
+#include "base/OpenInBrowser.h"
+#include "settings/BrowserChoice.h"
+#include "base/TBrowserView.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,17 +1,12 @@
 #pragma once
 
+#include "base/KeywordRows.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
 #include <QSet>
 #include <QStringList>
-
-// One row of a keyword list: the keyword and its count texts, in the order
-// of the list's columns (the sorter's lists carry one count, the finder's
-// result list four). A count text is a whole number, "-" (no figures came)
-// or empty.
-using TKeywordRow = QStringList;
-using TKeywordRows = QList<TKeywordRow>;
 
 // The keyword lists of the keyword pages: a model over the rows rather than
 // an item per cell, so that lists of 100,000 keywords load and sort at once.

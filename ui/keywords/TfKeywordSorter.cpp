@@ -4,11 +4,11 @@
 #include "base/MessageDialogs.h"
 #include "base/TCircularProgress.h"
 #include "keywords/KeywordDialogs.h"
-#include "keywords/KeywordListFile.h"
+#include "base/KeywordListFile.h"
 #include "keywords/KeywordViews.h"
 #include "keywords/TKeywordJob.h"
 #include "keywords/TdBusyMessage.h"
-#include "seproject/TdClipboardPaste.h"
+#include "base/TdClipboardPaste.h"
 #include "util/ProgramLog.h"
 #include "util/UntGlobal.h"
 

@@ -7,7 +7,7 @@
 #include "main/TdSplash.h"
 #include "main/TfMain.h"
 #include "settings/ProxyPassword.h"
-#include "update/TdSoftwareUpdate.h"
+#include "softwareupdate/TdSoftwareUpdate.h"
 #include "util/SystemHelpers.h"
 #include "util/UntGlobal.h"
 

@@ -2,7 +2,7 @@
 
 #include "base/AppVersion.h"
 #include "base/UiLook.h"
-#include "main/TLinkLabel.h"
+#include "base/TLinkLabel.h"
 #include "main/ToolPages.h"
 
 #include <QAction>

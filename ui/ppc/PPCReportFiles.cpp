@@ -4,7 +4,7 @@
 #include "base/MessageDialogs.h"
 #include "ppc/TPPCReportGrid.h"
 #include "ppc/TPPCReportModel.h"
-#include "seproject/CsvWriter.h"
+#include "base/CsvWriter.h"
 
 namespace PPCReportFiles {
 

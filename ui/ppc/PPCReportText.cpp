@@ -1,7 +1,7 @@
 #include "ppc/PPCReportText.h"
 
 #include "model/ppc/TAdwordsAd.h"
-#include "seproject/LocalDateText.h"
+#include "base/LocalDateText.h"
 #include "util/TextHelpers.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ppc/IPPCProjectView.h"
+#include "project/IPPCProjectView.h"
 #include "ppc/TePPCProjectNav.h"
 
 #include <QPointer>

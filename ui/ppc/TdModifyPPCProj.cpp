@@ -4,8 +4,8 @@
 #include "base/MessageDialogs.h"
 #include "engines/GoogleLocations.h"
 #include "model/ppc/TPPCProject.h"
-#include "seproject/ProjectKeywordList.h"
-#include "seproject/UiActions.h"
+#include "base/ProjectKeywordList.h"
+#include "base/UiActions.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "base/DialogSeam.h"
 #include "base/MessageDialogs.h"
 #include "model/ppc/TPPCProject.h"
-#include "ppc/IPPCProjectView.h"
+#include "project/IPPCProjectView.h"
 #include "ppc/TdModifyPPCProj.h"
 #include "regex/UntRegExp.h"
 #include "settings/TAppSettings.h"

@@ -6,14 +6,14 @@
 #include "base/MessageDialogs.h"
 #include "base/TCircularProgress.h"
 #include "base/UiLook.h"
-#include "main/TLinkLabel.h"
+#include "base/TLinkLabel.h"
 #include "model/ProjectDateText.h"
 #include "model/TBaseProject.h"
 #include "model/ppc/TPPCProject.h"
 #include "ppc/TPPCKeywordsModel.h"
 #include "ppc/TePPCProjectNav.h"
-#include "seproject/CsvWriter.h"
-#include "seproject/UiActions.h"
+#include "base/CsvWriter.h"
+#include "base/UiActions.h"
 #include "tasks/ppc/TPPCFetchBoss.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "base/PageInterfaces.h"
 #include "base/RunReports.h"
 #include "model/UntThreadMessages.h"
-#include "ppc/IPPCProjectView.h"
+#include "project/IPPCProjectView.h"
 
 #include <QDateTime>
 #include <QPointer>

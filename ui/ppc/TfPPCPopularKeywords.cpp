@@ -11,9 +11,9 @@
 #include "ppc/TPPCReportGrid.h"
 #include "ppc/TPPCReportModel.h"
 #include "ppc/TdDatePicker.h"
-#include "seproject/CsvWriter.h"
-#include "seproject/GridPrint.h"
-#include "seproject/PrintSupport.h"
+#include "base/CsvWriter.h"
+#include "base/GridPrint.h"
+#include "base/PrintSupport.h"
 #include "storage/TDbResult.h"
 
 #include <QGroupBox>

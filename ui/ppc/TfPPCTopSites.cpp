@@ -12,7 +12,7 @@
 #include "ppc/TPPCReportGrid.h"
 #include "ppc/TPPCReportModel.h"
 #include "ppc/TdDatePicker.h"
-#include "seproject/CsvWriter.h"
+#include "base/CsvWriter.h"
 #include "storage/TDbResult.h"
 #include "storage/TdbProject.h"
 

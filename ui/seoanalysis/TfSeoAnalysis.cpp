@@ -16,7 +16,7 @@
 #include "seoanalysis/SeoPictures.h"
 #include "seoanalysis/TSeoAnalysisModel.h"
 #include "seoanalysis/TdSeToolSaveCompetitions.h"
-#include "seproject/CsvWriter.h"
+#include "base/CsvWriter.h"
 #include "tasks/pages/TSeoAnalysisBoss.h"
 #include "util/ProgramLog.h"
 

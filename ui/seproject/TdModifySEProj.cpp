@@ -5,8 +5,8 @@
 #include "engines/GoogleLocations.h"
 #include "model/TSearchEngineProject.h"
 #include "regex/UntRegExp.h"
-#include "seproject/ProjectKeywordList.h"
-#include "seproject/UiActions.h"
+#include "base/ProjectKeywordList.h"
+#include "base/UiActions.h"
 #include "util/TextHelpers.h"
 #include "util/UrlHelpers.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/TfBase.h"
-#include "seproject/ProjectKeywordList.h"
+#include "base/ProjectKeywordList.h"
 
 class QAction;
 class QButtonGroup;

@@ -4,7 +4,7 @@
 #include "base/MessageDialogs.h"
 #include "model/TSearchEngineProject.h"
 #include "regex/UntRegExp.h"
-#include "seproject/ISEProjectView.h"
+#include "project/ISEProjectView.h"
 #include "seproject/TdModifySEProj.h"
 #include "settings/TAppSettings.h"
 #include "storage/TDBClass.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "seproject/TeBaseProjNav.h"
+#include "project/TeBaseProjNav.h"
 
 #include <QList>
 #include <QTimer>

@@ -3,7 +3,7 @@
 #include "base/PageInterfaces.h"
 #include "base/RunReports.h"
 #include "model/UntThreadMessages.h"
-#include "seproject/ISEProjectView.h"
+#include "project/ISEProjectView.h"
 #include "seproject/TSEPositionsModel.h"
 
 #include <QDateTime>

@@ -2,14 +2,15 @@
 
 #include "base/DialogSeam.h"
 #include "base/MessageDialogs.h"
-#include "help/OpenInBrowser.h"
-#include "help/TBrowserView.h"
+#include "base/OpenInBrowser.h"
+#include "settings/BrowserChoice.h"
+#include "base/TBrowserView.h"
 #include "model/TSearchEngineProject.h"
 #include "seproject/SEGraph.h"
 #include "seproject/SEReportBuilder.h"
 #include "seproject/TdSearchEngineReportSettings.h"
 #include "seproject/TeSEProjectNav.h"
-#include "seproject/UiActions.h"
+#include "base/UiActions.h"
 #include "util/UntGlobal.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "seproject/ISEProjectView.h"
-#include "seproject/PrintSupport.h"
+#include "project/ISEProjectView.h"
+#include "base/PrintSupport.h"
 
 #include <QPointer>
 

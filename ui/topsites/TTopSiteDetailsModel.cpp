@@ -1,6 +1,6 @@
 #include "topsites/TTopSiteDetailsModel.h"
 
-#include "seproject/LocalDateText.h"
+#include "base/LocalDateText.h"
 
 TTopSiteDetailsModel::TTopSiteDetailsModel(QObject* parent)
     : QAbstractTableModel(parent)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/PageInterfaces.h"
-#include "seproject/ISEProjectView.h"
+#include "project/ISEProjectView.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,7 +1,7 @@
-#include "keywords/KeywordListFile.h"
+#include "base/KeywordListFile.h"
 
 #include "net/BodyDecoder.h"
-#include "seproject/CsvWriter.h"
+#include "base/CsvWriter.h"
 #include "util/BoundedFileRead.h"
 
 #include <QRegularExpression>

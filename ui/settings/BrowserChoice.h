@@ -5,12 +5,9 @@
 class TAppSettings;
 class TBrowserView;
 
-// Opens `url` in the desktop browser when `offerDesktop` is on and the user
-// confirms `question`; otherwise in `browser`.
-void OpenInBrowser(TBrowserView* browser, const QString& url, bool offerDesktop, const QString& question);
+// Opening a page or a video where the user chose in the settings: in the
+// desktop browser (after asking) or in the program's own.
 // Pages and reports (the settings' "DefaultBrowserPages").
 void OpenPage(TBrowserView* browser, const QString& url, const TAppSettings& settings);
 // Help videos (the settings' "DefaultBrowserVideos").
 void OpenVideo(TBrowserView* browser, const QString& url, const TAppSettings& settings);
-// Shows an HTML text in the embedded browser.
-void LoadHtmlIntoBrowser(TBrowserView* browser, const QString& html);

@@ -1,4 +1,4 @@
-#include "update/UpdateSignature.h"
+#include "softwareupdate/UpdateSignature.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "update/TdSoftwareUpdate.h"
+#include "softwareupdate/TdSoftwareUpdate.h"
 
 #include "base/AppVersion.h"
 #include "base/FormParts.h"
@@ -9,7 +9,7 @@
 #include "settings/TAppSettings.h"
 #include "update/TDownloadUpdate.h"
 #include "update/TUpdateCheck.h"
-#include "update/UpdateSignature.h"
+#include "softwareupdate/UpdateSignature.h"
 #include "util/Clock.h"
 #include "util/ProgramLog.h"
 #include "util/UntGlobal.h"

@@ -1,4 +1,4 @@
-#include "seproject/GridPrint.h"
+#include "base/GridPrint.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,13 +1,13 @@
-#include "seproject/ProjectKeywordList.h"
+#include "base/ProjectKeywordList.h"
 
 #include "base/DialogFolders.h"
 #include "base/DialogSeam.h"
 #include "base/MessageDialogs.h"
 #include "base/OffThread.h"
-#include "keywords/KeywordListFile.h"
+#include "base/KeywordListFile.h"
 #include "model/TBaseProject.h"
 #include "regex/UntRegExp.h"
-#include "seproject/TdClipboardPaste.h"
+#include "base/TdClipboardPaste.h"
 #include "util/ProgramLog.h"
 
 #include <QDir>

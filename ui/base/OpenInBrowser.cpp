@@ -1,9 +1,8 @@
-#include "help/OpenInBrowser.h"
+#include "base/OpenInBrowser.h"
 
 #include "base/DesktopOpen.h"
 #include "base/DialogSeam.h"
-#include "help/TBrowserView.h"
-#include "settings/TAppSettings.h"
+#include "base/TBrowserView.h"
 
 #include <QMessageBox>
 
@@ -20,18 +19,6 @@ void OpenInBrowser(TBrowserView* browser, const QString& url, bool offerDesktop,
     }
     if (browser)
         browser->Navigate(url);
-}
-
-void OpenPage(TBrowserView* browser, const QString& url, const TAppSettings& settings)
-{
-    OpenInBrowser(browser, url, settings.DefaultBrowserPages(),
-                  QStringLiteral("This page will open in your default browser, click yes to continue"));
-}
-
-void OpenVideo(TBrowserView* browser, const QString& url, const TAppSettings& settings)
-{
-    OpenInBrowser(browser, url, settings.DefaultBrowserVideos(),
-                  QStringLiteral("This video will open in your default browser, click yes to continue"));
 }
 
 void LoadHtmlIntoBrowser(TBrowserView* browser, const QString& html)

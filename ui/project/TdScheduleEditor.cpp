@@ -1,10 +1,10 @@
-#include "seproject/TdScheduleEditor.h"
+#include "project/TdScheduleEditor.h"
 
 #include "base/FormParts.h"
 #include "base/MessageDialogs.h"
 #include "base/TTimeEdit.h"
 #include "schedule/TScheduledEvents.h"
-#include "seproject/LocalDateText.h"
+#include "base/LocalDateText.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "seproject/CsvWriter.h"
+#include "base/CsvWriter.h"
 
 #include "base/MessageDialogs.h"
 #include "util/ProgramLog.h"

@@ -1,4 +1,4 @@
-#include "main/TLinkLabel.h"
+#include "base/TLinkLabel.h"
 
 #include <QMouseEvent>
 

@@ -1,4 +1,4 @@
-#include "seproject/UiActions.h"
+#include "base/UiActions.h"
 
 #include <QAction>
 #include <QPushButton>

@@ -1,10 +1,10 @@
-#include "seproject/TeBaseProjNav.h"
+#include "project/TeBaseProjNav.h"
 
 #include "base/DialogSeam.h"
 #include "base/MessageDialogs.h"
 #include "schedule/TScheduledEvents.h"
-#include "seproject/TdScheduleEditor.h"
-#include "seproject/UiActions.h"
+#include "project/TdScheduleEditor.h"
+#include "base/UiActions.h"
 #include "storage/TDBClass.h"
 #include "tasks/TBoss.h"
 #include "util/SettingsStore.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/TfBase.h"
-#include "seproject/PrintSupport.h"
+#include "base/PrintSupport.h"
 
 #include <memory>
 

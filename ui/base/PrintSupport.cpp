@@ -1,8 +1,8 @@
-#include "seproject/PrintSupport.h"
+#include "base/PrintSupport.h"
 
 #include "base/DialogFolders.h"
 #include "base/DialogSeam.h"
-#include "seproject/TdPrintPreview.h"
+#include "base/TdPrintPreview.h"
 
 #include <QLineEdit>
 #include <QLocale>

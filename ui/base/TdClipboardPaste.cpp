@@ -1,4 +1,4 @@
-#include "seproject/TdClipboardPaste.h"
+#include "base/TdClipboardPaste.h"
 
 #include "base/FormParts.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "keywords/TKeywordTableModel.h"
+#include "base/KeywordRows.h"
 
 #include <QChar>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "seproject/TdPrintPreview.h"
+#include "base/TdPrintPreview.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "help/TBrowserView.h"
+#include "base/TBrowserView.h"
 
 #include "base/DesktopOpen.h"
 #include "base/TFetchThread.h"
