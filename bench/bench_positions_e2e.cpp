@@ -168,16 +168,17 @@ void BM_PositionsUpdate(benchmark::State& state)
         TSearchEngineProject project(projectId);
         loaded = HeapNow();
         loadedRss = StatusMb("VmRSS");
-        TSearchEngineBoss boss(projectId);
-        boss.CheckDate = QDateTime::currentDateTime();
-        boss.CheckID = project.AddCheckDate(boss.CheckDate);
-        boss.SetDomain(project.Domain());
-        boss.GoogleLocation = project.GoogleLocation();
-        boss.Keywords = project.KeywordRankings();
-        boss.MaxResults = project.MaxResults();
-        boss.SearchDelay = 0;
-        boss.Sources = project.SearchEngines();
-        boss.UrlStartsWith = project.UrlStartsWith();
+        TSearchEngineBoss::Input input;
+        input.CheckDate = QDateTime::currentDateTime();
+        input.CheckID = project.AddCheckDate(input.CheckDate);
+        input.Domain = project.Domain();
+        input.GoogleLocation = project.GoogleLocation();
+        input.Keywords = project.KeywordRankings();
+        input.MaxResults = project.MaxResults();
+        input.SearchDelay = 0;
+        input.Sources = project.SearchEngines();
+        input.UrlStartsWith = project.UrlStartsWith();
+        TSearchEngineBoss boss(projectId, std::move(input));
         std::atomic_int64_t ranks{0}, ranked{0};
         QObject::connect(&boss, &TSearchEngineBoss::rankFound, &boss,
                          [&](const TSEWResult& r) {

@@ -97,17 +97,18 @@ RunTimes RunStore(int hits, int generation)
         search.Outcome = soHits;
         return search;
     };
-    ScriptedBoss boss(ProjectId(hits));
+    TSearchEngineBoss::Input input;
     {
         TSearchEngineProject project(ProjectId(hits));
-        boss.CheckDate = QDateTime::currentDateTime();
-        boss.CheckID = project.AddCheckDate(boss.CheckDate);
-        boss.SetDomain(project.Domain());
-        boss.Keywords = project.KeywordRankings();
-        boss.MaxResults = hits;
-        boss.SearchDelay = 0;
-        boss.Sources = project.SearchEngines();
+        input.CheckDate = QDateTime::currentDateTime();
+        input.CheckID = project.AddCheckDate(input.CheckDate);
+        input.Domain = project.Domain();
+        input.Keywords = project.KeywordRankings();
+        input.MaxResults = hits;
+        input.SearchDelay = 0;
+        input.Sources = project.SearchEngines();
     }
+    ScriptedBoss boss(ProjectId(hits), std::move(input));
     // Both readings are taken on the boss's own thread.
     double startCpu = -1, endCpu = 0;
     QObject::connect(&boss, &TBoss::statusReported, &boss,

@@ -124,11 +124,9 @@ void BM_LongestStallWhileResultsArrive(benchmark::State& state)
         page.show();
         page.ProjectOpened(project);
         page.findChild<QTableView*>(QStringLiteral("sgResults"))->sortByColumn(TSEPositionsModel::colCurrent, Qt::AscendingOrder);
-        ScriptedBoss boss(id);
-        boss.CheckDate = QDateTime::currentDateTime();
-        boss.CheckID = project.AddCheckDate(boss.CheckDate);
-        owner.Navigator.PrepareUpdate(boss, project);
-        boss.SearchDelay = 0;
+        TSearchEngineBoss::Input input = owner.Navigator.RunInput(project);
+        input.SearchDelay = 0;
+        ScriptedBoss boss(id, std::move(input));
         QCoreApplication::processEvents();
         state.ResumeTiming();
 

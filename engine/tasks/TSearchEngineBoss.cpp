@@ -127,10 +127,13 @@ constexpr size_t kSearchesPerBatch = 16;
 
 } // namespace
 
-TSearchEngineBoss::TSearchEngineBoss(int projectId, QObject* parent)
+TSearchEngineBoss::TSearchEngineBoss(int projectId, Input input, QObject* parent)
     : TBoss(parent)
     , m_db(std::make_unique<TdbSEProject>(projectId))
+    , m_input(std::move(input))
+    , m_domain(withoutWww(m_input.Domain).toLower())
 {
+    SearchDelay = m_input.SearchDelay;
     // The run only appends: a page cache the size of the reports' is memory
     // held for the whole run to no purpose.
     m_db->Execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kStoreCacheKb));
@@ -140,11 +143,6 @@ TSearchEngineBoss::~TSearchEngineBoss()
 {
     Shutdown();
     StopWorkers(true);
-}
-
-void TSearchEngineBoss::SetDomain(const QString& domain)
-{
-    m_domain = withoutWww(domain).toLower();
 }
 
 quint8 TSearchEngineBoss::SourceOfName(const QString& name)
@@ -191,7 +189,7 @@ void TSearchEngineBoss::Execute()
 {
     m_nextIndex = 0;
     m_doneRows = 0;
-    m_rowCount = static_cast<int>(Keywords.size());
+    m_rowCount = static_cast<int>(m_input.Keywords.size());
     for (auto& n : m_failedSearches)
         n.store(0);
 
@@ -232,7 +230,7 @@ void TSearchEngineBoss::Refill()
     // Two searches per engine; a work list whose engines were not given still
     // gets two, rather than waiting for ever on a cap of none.
     if (WorkersCount() == 0)
-        SetWorkersCount(std::max(2, 2 * Sources.count()));
+        SetWorkersCount(std::max(2, 2 * m_input.Sources.count()));
     const int cap = WorkersCount();
     for (int i = 0; i < cap; ++i) {
         if (m_nextIndex >= m_rowCount || ActiveWorkers() >= WorkersCount() || Terminated())
@@ -250,13 +248,13 @@ void TSearchEngineBoss::Refill()
 
 std::unique_ptr<TWorker> TSearchEngineBoss::CreateWorker(int row)
 {
-    const TKeywordRank& unit = Keywords.at(row);
+    const TKeywordRank& unit = m_input.Keywords.at(row);
     auto worker = std::make_unique<TSearchEngineWorkers>(*this);
     worker->ID = row;
-    worker->Country = GoogleLocation;
+    worker->Country = m_input.GoogleLocation;
     worker->Keyword = unit.Keyword;
     worker->Source = SourceOfName(unit.SearchEngine);
-    worker->MaxResults = MaxResults;
+    worker->MaxResults = m_input.MaxResults;
     worker->SearchDelay = SearchDelay;
     return worker;
 }
@@ -346,7 +344,7 @@ bool TSearchEngineBoss::IsProjectSite(const QString& domainKey) const
     const QString host = withoutWww(domainKey);
     if (host == m_domain)
         return true;
-    if (!UrlStartsWith)
+    if (!m_input.UrlStartsWith)
         return false;
     QString prefix = m_domain;
     if (prefix.endsWith(QLatin1Char('/')))
@@ -420,7 +418,7 @@ void TSearchEngineBoss::StoreResult(const TSEWorkerResult& record)
             insert.Prepare(kInsertHit);
             insert.BindInt(0, engine);
             insert.BindInt(1, kw);
-            insert.BindInt(6, CheckID);
+            insert.BindInt(6, m_input.CheckID);
             for (qsizetype i = 0; i < kept.size(); ++i) {
                 if (Terminated())
                     return; // rolled back: nothing is stored after a stop
@@ -463,8 +461,8 @@ void TSearchEngineBoss::StoreResult(const TSEWorkerResult& record)
         return;
     const QString foundUrl = foundAt >= 0 ? kept[foundAt].urlKey : QString();
 
-    if (db.ExecuteScript({{kUpdateState, {foundUrlId, foundRank, CheckID, engine, kw}}}) == 0)
-        db.ExecuteScript({{kInsertState, {engine, kw, foundUrlId, foundRank, 0, foundRank, CheckID}}});
+    if (db.ExecuteScript({{kUpdateState, {foundUrlId, foundRank, m_input.CheckID, engine, kw}}}) == 0)
+        db.ExecuteScript({{kInsertState, {engine, kw, foundUrlId, foundRank, 0, foundRank, m_input.CheckID}}});
     if (Terminated())
         return;
     transaction.Commit();

@@ -34,25 +34,32 @@ class TSearchEngineBoss : public TBoss
     Q_OBJECT
 
 public:
+    // What the update works on, given whole at construction.
+    struct Input
+    {
+        QDateTime CheckDate;
+        // The check_dates row every stored row carries.
+        int CheckID = 0;
+        // The project's site; kept lower-cased without any "www.".
+        QString Domain;
+        QString GoogleLocation;
+        // The work list: row i is unit i; only Keyword and SearchEngine are read.
+        TKeywordRankings Keywords;
+        int MaxResults = 0;
+        // The project's engines; two workers per engine at most.
+        TSearchEngines Sources;
+        bool UrlStartsWith = false;
+        // Handed to each worker, in whole seconds.
+        int SearchDelay = 1;
+    };
+
     // Opens the boss's own connection to the project file; raises TDbError
-    // when it cannot be opened.
-    explicit TSearchEngineBoss(int projectId, QObject* parent = nullptr);
+    // when it cannot be opened. The input is fixed for the whole run.
+    TSearchEngineBoss(int projectId, Input input, QObject* parent = nullptr);
     ~TSearchEngineBoss() override;
 
-    // --- inputs, set before Start() ---------------------------------------------
-    QDateTime CheckDate;
-    // The check_dates row every stored row carries.
-    int CheckID = 0;
-    // Kept lower-cased without any "www.".
-    void SetDomain(const QString& domain);
+    const Input& Inputs() const { return m_input; }
     const QString& Domain() const { return m_domain; }
-    QString GoogleLocation;
-    // The work list: row i is unit i; only Keyword and SearchEngine are read.
-    TKeywordRankings Keywords;
-    int MaxResults = 0;
-    // The project's engines; two workers per engine at most.
-    TSearchEngines Sources;
-    bool UrlStartsWith = false;
 
     // Searches running or read and waiting to be stored, per worker place:
     // enough to keep storing busy while the next searches are read, few
@@ -98,6 +105,7 @@ private:
     bool IsProjectSite(const QString& domainKey) const;
 
     std::unique_ptr<TdbSEProject> m_db;
+    Input m_input;
     QString m_domain;
     int m_nextIndex = 0;
     int m_rowCount = 0;

@@ -9,7 +9,7 @@
 #include "test_ppc_support.h"
 
 #include "main/TfMain.h"
-#include "project/IPPCProjectView.h"
+#include "project/IProjectView.h"
 #include "main/ToolPages.h"
 #include "base/MakerSite.h"
 #include "model/ProjectDateText.h"
@@ -173,8 +173,8 @@ private slots:
         const int other = MakePPCProject(QStringLiteral("Other"), keywords);
         host->Open(open);
         TScheduledEvent event(QStringLiteral("PPC_project%1").arg(other));
-        host->nav->PPCCheckExecute(event);
-        host->nav->PPCCheckExecute(event); // skipped: already running
+        host->nav->RunScheduledCheck(event);
+        host->nav->RunScheduledCheck(event); // skipped: already running
         QCOMPARE(host->nav->ScheduledRunCount(), 1);
         QVERIFY(!host->keywords->IsUpdating());
         QCOMPARE(host->UpdateButton()->text(), QStringLiteral("Start Update"));

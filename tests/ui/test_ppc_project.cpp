@@ -295,7 +295,7 @@ private slots:
         QVERIFY(open);
         QCOMPARE(open->Name(), QStringLiteral("Shoes"));
         QCOMPARE(open->GoogleLocation(), QStringLiteral("Germany"));
-        QCOMPARE(changed.last().value(0).value<TPPCProject*>(), open);
+        QCOMPARE(changed.last().value(0).value<TBaseProject*>(), static_cast<TBaseProject*>(open));
         QCOMPARE(host->OnNav<QComboBox>("cbProjects")->currentText(), QStringLiteral("Shoes"));
         QVERIFY(QFileInfo::exists(projectFile(open->Id())));
         QCOMPARE(host->Model().rowCount(), 2);
@@ -424,7 +424,7 @@ private slots:
         }
         TScheduledEvent event(QStringLiteral("PPC_project%1").arg(id));
         DialogRecorder rec;
-        host->nav->PPCCheckExecute(event);
+        host->nav->RunScheduledCheck(event);
         QCOMPARE(host->nav->ScheduledRunCount(), 0);
         QCOMPARE(rec.shown.size(), 0);
         QVERIFY(!QFileInfo::exists(projectFile(id)));
@@ -453,7 +453,7 @@ private slots:
         QCOMPARE(host->events.Count(), 0);
         // No second check of the project: its schedule firing now is skipped.
         TScheduledEvent event(QStringLiteral("PPC_project%1").arg(id));
-        host->nav->PPCCheckExecute(event);
+        host->nav->RunScheduledCheck(event);
         QCOMPARE(host->nav->ScheduledRunCount(), 0);
         host->UpdateButton()->click(); // Abort
         QVERIFY(arrived(ended, 30000));
@@ -547,7 +547,7 @@ private slots:
 
         // A scheduled check: offered to stop; Yes closes once it has ended.
         TScheduledEvent event(QStringLiteral("PPC_project%1").arg(id));
-        nav->PPCCheckExecute(event);
+        nav->RunScheduledCheck(event);
         QCOMPARE(nav->ScheduledRunCount(), 1);
         QSignalSpy runEnded(nav, &TePPCProjectNav::ScheduledRunEnded);
         {

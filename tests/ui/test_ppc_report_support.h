@@ -12,7 +12,7 @@
 #include "model/UntSearchEngineResults.h"
 #include "model/ppc/TAdwordsAd.h"
 #include "model/ppc/TPPCProject.h"
-#include "project/IPPCProjectView.h"
+#include "project/IProjectView.h"
 #include "ppc/TePPCProjectNav.h"
 #include "ppc/TdDatePicker.h"
 #include "ppc/TfPPCPopularKeywords.h"

@@ -342,8 +342,8 @@ private slots:
         TScheduledEvent event(QStringLiteral("SE_project%1").arg(id));
         QSignalSpy ended(host->positions, &TfSEPositions::UpdateEnded);
         QSignalSpy shown(host->positions, &TfSEPositions::ResultShown);
-        host->nav->SECheckExecute(event);
-        host->nav->SECheckExecute(event); // skipped: already running
+        host->nav->RunScheduledCheck(event);
+        host->nav->RunScheduledCheck(event); // skipped: already running
         QCOMPARE(host->nav->ScheduledRunCount(), 1);
         QVERIFY(host->positions->IsUpdating());
         // The close rule sees it: not as the page's own update (refused),
@@ -383,7 +383,7 @@ private slots:
         TScheduledEvent event(QStringLiteral("SE_project%1").arg(id));
         QSignalSpy ended(host->positions, &TfSEPositions::UpdateEnded);
         QSignalSpy shown(host->positions, &TfSEPositions::ResultShown);
-        host->nav->SECheckExecute(event);
+        host->nav->RunScheduledCheck(event);
         QVERIFY(shown.wait(10000));
         host->UpdateButton()->click();
         QVERIFY(ended.wait(30000));
@@ -410,7 +410,7 @@ private slots:
         host->Open(open);
         TScheduledEvent event(QStringLiteral("SE_project%1").arg(other));
         QSignalSpy runEnded(host->nav, &TeSEProjectNav::ScheduledRunEnded);
-        host->nav->SECheckExecute(event);
+        host->nav->RunScheduledCheck(event);
         QCOMPARE(host->nav->ScheduledRunCount(), 1);
         QVERIFY(!host->positions->IsUpdating());
         QCOMPARE(host->UpdateButton()->text(), QStringLiteral("Start Update"));
@@ -524,7 +524,7 @@ private slots:
         QVERIFY(pageEnded.wait(30000));
 
         TScheduledEvent event(QStringLiteral("SE_project%1").arg(id));
-        nav->SECheckExecute(event);
+        nav->RunScheduledCheck(event);
         QCOMPARE(nav->ScheduledRunCount(), 1);
         {
             DialogRecorder rec;

@@ -11,7 +11,6 @@
 #include "base/UiLook.h"
 #include "model/TSearchEngineProject.h"
 #include "base/CsvWriter.h"
-#include "seproject/TeSEProjectNav.h"
 #include "base/UiActions.h"
 #include "tasks/backlinks/TLinkBackUrlBoss.h"
 #include "tasks/backlinks/TSearchEngineBankLinksBoss.h"
@@ -73,7 +72,7 @@ QList<TBacklinkCountsModel::Entry> countEntries(const QList<Stats>& stats, QStri
 
 } // namespace
 
-TfSEBacklinks::TfSEBacklinks(TeSEProjectNav& navigator, QWidget* parent)
+TfSEBacklinks::TfSEBacklinks(SEProjectNav& navigator, QWidget* parent)
     : QWidget(parent)
     , m_nav(&navigator)
     , m_project(navigator.Project())
@@ -149,7 +148,7 @@ TfSEBacklinks::TfSEBacklinks(TeSEProjectNav& navigator, QWidget* parent)
     m_remainingWork->setInterval(kRemainingWorkMs);
     connect(m_remainingWork, &QTimer::timeout, this, &TfSEBacklinks::ShowRemainingWork);
 
-    connect(&navigator, &TeSEProjectNav::projectChanged, this, [this](TSearchEngineProject* project) {
+    navigator.OnProjectChanged(this, [this](TSearchEngineProject* project) {
         m_project = project;
         ActionsUpdate();
     });

@@ -4,7 +4,7 @@
 #include "base/PageInterfaces.h"
 #include "base/RunReports.h"
 #include "model/UntThreadMessages.h"
-#include "project/ISEProjectView.h"
+#include "project/TeProjectNav.h"
 #include "backlinks/TBacklinksModel.h"
 #include "tasks/pages/UrlStatistics.h"
 
@@ -29,7 +29,6 @@ class TSearchEngineProject;
 class TUrlInfoBoss;
 class TUrlQueueBoss;
 class TdSearchEngineBackLinks;
-class TeSEProjectNav;
 
 // "Backlinks to site": finds the pages that link to the open project's site
 // or to one of its competitors. A run chains three tasks at once: the
@@ -45,7 +44,7 @@ class TfSEBacklinks : public QWidget,
 {
     Q_OBJECT
 public:
-    explicit TfSEBacklinks(TeSEProjectNav& navigator, QWidget* parent = nullptr);
+    explicit TfSEBacklinks(SEProjectNav& navigator, QWidget* parent = nullptr);
     ~TfSEBacklinks() override;
 
     // Any of the three tasks of a run still exists.
@@ -99,7 +98,7 @@ private:
     // Addresses a boss has yet to finish: still queued here, waiting in it, or in work.
     static int PagesLeft(const TUrlQueueBoss& boss, const std::optional<QStringList>& queue);
 
-    QPointer<TeSEProjectNav> m_nav;
+    QPointer<SEProjectNav> m_nav;
     // The navigator's open project, as its last projectChanged said.
     TSearchEngineProject* m_project = nullptr;
 

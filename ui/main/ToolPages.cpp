@@ -33,7 +33,7 @@ template <class Nav, class Project>
 QWidget* createNavigator(TfMain& main, TMainPage section)
 {
     auto* nav = new Nav(main.Settings(), main.Scheduler(), &main);
-    QObject::connect(nav, &Nav::projectChanged, &main, [&main, section](Project* project) {
+    nav->OnProjectChanged(&main, [&main, section](Project* project) {
         main.ShowLoadedProject(section, project ? project->Name() : QString());
     });
     QObject::connect(nav, &Nav::showSectionRequested, &main, [&main, section] { main.ShowPage(section); });

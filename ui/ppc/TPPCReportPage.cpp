@@ -18,7 +18,7 @@ TPPCReportPage::TPPCReportPage(TePPCProjectNav& navigator, QWidget* parent)
     advProgress->setObjectName(QStringLiteral("advProgress"));
     ShowCircularProgress(advProgress, false);
     navigator.RegisterView(this);
-    connect(&navigator, &TePPCProjectNav::projectChanged, this, [this](TPPCProject* project) {
+    navigator.OnProjectChanged(this, [this](TPPCProject* project) {
         m_project = project;
         ActionsUpdate();
     });

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "project/IPPCProjectView.h"
 #include "ppc/TePPCProjectNav.h"
 
 #include <QPointer>

@@ -14,7 +14,6 @@
 #include "ppc/TePPCProjectNav.h"
 #include "base/CsvWriter.h"
 #include "base/UiActions.h"
-#include "tasks/ppc/TPPCFetchBoss.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -35,7 +34,6 @@ const QString kNoThreads = QStringLiteral("In progress: 0");
 TfPPCKeywords::TfPPCKeywords(TePPCProjectNav& navigator, QWidget* parent)
     : QWidget(parent)
     , m_nav(&navigator)
-    , m_reports(this, &TfPPCKeywords::ShowBatch)
 {
     setObjectName(QStringLiteral("TfPPCKeywords"));
 
@@ -56,7 +54,7 @@ TfPPCKeywords::TfPPCKeywords(TePPCProjectNav& navigator, QWidget* parent)
     btnAdd->setObjectName(QStringLiteral("btnAdd"));
     btnAdd->setMinimumWidth(120);
     // One button: "Start Update" while idle, "Abort Update" while running.
-    connect(btnAdd, &QPushButton::clicked, this, [this] { (m_run ? aAbortUpdate : aStartUpdate)->trigger(); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { (IsUpdating() ? aAbortUpdate : aStartUpdate)->trigger(); });
     advProgress = new TCircularProgress(pTop);
     advProgress->setObjectName(QStringLiteral("advProgress"));
     ShowCircularProgress(advProgress, false);
@@ -115,6 +113,29 @@ TfPPCKeywords::TfPPCKeywords(TePPCProjectNav& navigator, QWidget* parent)
     TColumnFit::Attach(sgResults, TPPCKeywordsModel::colKeyword);
     layout->addWidget(sgResults, 1);
 
+    Run::Page run;
+    run.Status = lbStatus;
+    run.Threads = lbThreads;
+    run.Progress = advProgress;
+    run.ResultFound = &TPPCFetchBoss::resultFound;
+    run.Failed = &TPPCFetchBoss::adCheckFailed;
+    run.ToFailure = [](const TPPCFailure& failure) {
+        qWarning("The ad page of \"%s\" failed: %s", qUtf8Printable(failure.Keyword), qUtf8Printable(failure.Reason));
+        return failure;
+    };
+    run.ShowRows = [this](const auto& results, const auto& failures) { ShowRows(results, failures); };
+    run.Project = [this]() -> TBaseProject* { return m_nav ? m_nav->Project() : nullptr; };
+    run.RowsName = QStringLiteral("figures");
+    run.Refill = [this](const QList<TPPCFailure>& failures) {
+        FillResults(*m_nav->Project());
+        m_model->ApplyBatch({}, failures, m_run->CheckDate());
+    };
+    run.Over = [this] { ShowLocation(QString(), false); };
+    run.Ended = [this] {
+        alMainUpdate();
+        emit UpdateEnded();
+    };
+    m_run = std::make_unique<Run>(std::move(run));
 
     ClearResults();
     navigator.RegisterView(this);
@@ -123,19 +144,19 @@ TfPPCKeywords::TfPPCKeywords(TePPCProjectNav& navigator, QWidget* parent)
 TfPPCKeywords::~TfPPCKeywords()
 {
     // Stops this page's running fetch and waits for it.
-    m_ownRun.reset();
+    m_run.reset();
     if (m_nav)
         m_nav->UnregisterView(this);
 }
 
 bool TfPPCKeywords::IsUpdating() const
 {
-    return m_run != nullptr;
+    return m_run && m_run->Running();
 }
 
 bool TfPPCKeywords::IsBusy() const
 {
-    return m_ownRun != nullptr;
+    return m_run && m_run->OwnRunning();
 }
 
 QAbstractItemView* TfPPCKeywords::ResultsGrid()
@@ -183,130 +204,33 @@ void TfPPCKeywords::ClearResults()
 
 void TfPPCKeywords::aStartUpdateExecute()
 {
-    if (IsUpdating() || !m_nav || !m_nav->Project())
+    if (IsUpdating() || !m_nav || !m_nav->Project() || m_nav->Project()->Keywords().isEmpty())
         return;
-    TPPCProject& project = *m_nav->Project();
-    if (project.Keywords().isEmpty())
-        return;
-    // A scheduled check of this project, or another page's report query on
-    // it, holds the project's database until it ends.
-    if (m_nav->IsScheduledRunning(project.Id()) || m_nav->IsBusy()) {
-        ShowInfoMessageCaption(QStringLiteral("Project is updating..."),
-                               QStringLiteral("The project is currently updating, once that is done you will be able "
-                                              "to do this"));
-        return;
-    }
-    std::unique_ptr<TPPCFetchBoss> boss;
-    try {
-        boss = std::make_unique<TPPCFetchBoss>(project.Id());
-        m_nav->PrepareFetch(*boss, project);
-    } catch (const std::exception& e) {
-        qWarning("The ad fetch could not start: %s", e.what());
-        ShowStopMessageCaption(QStringLiteral("Unable to start the update"), QString::fromUtf8(e.what()));
-        return;
-    }
-    m_ownRun = std::move(boss);
-    ShowRun(*m_ownRun, true);
-    m_ownRun->Start();
+    // Another page's report query on the project holds its database too.
+    m_run->StartOwn(*m_nav, *this, true);
 }
 
 void TfPPCKeywords::ShowRun(TPPCFetchBoss& run, bool fromStart)
 {
-    if (IsUpdating())
+    if (!m_run->Show(run, fromStart))
         return;
-    m_run = &run;
-    m_checkDate = run.CheckDate;
-    m_joinedLate = !fromStart;
-    m_taskFailure.clear();
-    m_reports.Clear();
-    m_runFailures.clear();
     if (fromStart)
         m_model->BeginUpdate();
-    const QString country =
-        run.GoogleLocation.isEmpty() ? TBaseProject::DefaultGoogleLocation : run.GoogleLocation;
-    ShowLocation(country, true);
-    connect(&run, &TBoss::statusReported, this, &TfPPCKeywords::BossStatus, Qt::QueuedConnection);
-    connect(&run, &TPPCFetchBoss::resultFound, this, &TfPPCKeywords::BossResult, Qt::QueuedConnection);
-    connect(&run, &TPPCFetchBoss::adCheckFailed, this, &TfPPCKeywords::BossFailure, Qt::QueuedConnection);
-    connect(&run, &TBoss::taskFailed, this, &TfPPCKeywords::BossTaskFailed, Qt::QueuedConnection);
-    connect(&run, &TBoss::finished, this, &TfPPCKeywords::BossTerminate, Qt::QueuedConnection);
-    ShowCircularProgress(advProgress, true);
+    const QString& location = run.Inputs().GoogleLocation;
+    ShowLocation(location.isEmpty() ? TBaseProject::DefaultGoogleLocation : location, true);
     alMainUpdate();
 }
 
 void TfPPCKeywords::aAbortUpdateExecute()
 {
-    if (m_run)
-        m_run->Terminate();
+    m_run->Abort();
 }
 
-void TfPPCKeywords::BossStatus(const TBossStatus& status)
+void TfPPCKeywords::ShowRows(const QList<TPPCResult>& results, const QList<TPPCFailure>& failures)
 {
-    m_reports.AddStatus(status);
-}
-
-void TfPPCKeywords::BossResult(const TPPCResult& result)
-{
-    m_reports.AddResult(result);
-}
-
-void TfPPCKeywords::BossFailure(const TPPCFailure& failure)
-{
-    qWarning("The ad page of \"%s\" failed: %s", qUtf8Printable(failure.Keyword), qUtf8Printable(failure.Reason));
-    m_reports.AddFailure(failure);
-    m_runFailures.append(failure);
-}
-
-void TfPPCKeywords::BossTaskFailed(const QString& reason)
-{
-    m_taskFailure = reason;
-    qWarning("The ad fetch failed: %s", qUtf8Printable(reason));
-    lbStatus->setText(QStringLiteral("Status: Update failed: ") + reason);
-}
-
-void TfPPCKeywords::ShowBatch()
-{
-    m_reports.ShowStatus(*lbStatus, *lbThreads);
-    if (!m_reports.HasRows())
-        return;
-    const auto [results, failures] = m_reports.TakeRows();
-    const QStringList shown = m_model->ApplyBatch(results, failures, m_checkDate);
+    const QStringList shown = m_model->ApplyBatch(results, failures, m_run->CheckDate());
     for (const QString& keyword : shown)
         emit ResultShown(keyword);
-}
-
-void TfPPCKeywords::RefreshFromStorage()
-{
-    if (!m_nav || !m_nav->Project())
-        return;
-    TPPCProject& project = *m_nav->Project();
-    try {
-        project.Load();
-    } catch (const std::exception& e) {
-        qWarning("The PPC figures could not be read again: %s", e.what());
-        lbStatus->setText(QStringLiteral("Status: The figures could not be read again: ") + QString::fromUtf8(e.what()));
-        return;
-    }
-    FillResults(project);
-    m_model->ApplyBatch({}, m_runFailures, m_checkDate);
-}
-
-void TfPPCKeywords::BossTerminate()
-{
-    // Every report of the fetch came before its end.
-    ShowBatch();
-    ShowCircularProgress(advProgress, false);
-    ShowLocation(QString(), false);
-    m_run = nullptr;
-    if (m_ownRun)
-        m_ownRun.release()->deleteLater();
-    if (m_joinedLate)
-        RefreshFromStorage();
-    if (!m_taskFailure.isEmpty())
-        lbStatus->setText(QStringLiteral("Status: Update failed: ") + m_taskFailure);
-    lbThreads->setText(kNoThreads);
-    alMainUpdate();
-    emit UpdateEnded();
 }
 
 QStringList TfPPCKeywords::CsvLines() const

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "base/PageInterfaces.h"
-#include "base/RunReports.h"
 #include "model/UntThreadMessages.h"
-#include "project/IPPCProjectView.h"
+#include "project/IProjectView.h"
+#include "project/ProjectRun.h"
+#include "tasks/ppc/TPPCFetchBoss.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -16,7 +17,6 @@ class QLabel;
 class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
-class TPPCFetchBoss;
 class TPPCKeywordsModel;
 class TePPCProjectNav;
 
@@ -42,11 +42,11 @@ public:
 
     TPPCKeywordsModel* Model() const { return m_model; }
 
-    // IPPCProjectView: the grid follows the navigator's project.
+    // IProjectView: the grid follows the navigator's project.
     void ProjectOpened(TPPCProject& project) override;
     void ClearResults() override;
     bool HoldsProject() const override { return IsUpdating(); }
-    bool FetchesAds() const override { return IsUpdating(); }
+    bool RunsCheck() const override { return IsUpdating(); }
     // Shows a fetch of the open project that the page did not start (a
     // scheduled check) as its own: progress, "Abort Update", live rows. The
     // navigator keeps it. `fromStart`: not started yet, every row waits;
@@ -73,29 +73,12 @@ private:
     void alMainUpdate();
     void FillResults(const TPPCProject& project);
     void ShowLocation(const QString& country, bool on);
-    // Reports of the shown fetch; results and failures are gathered and
-    // shown in batches (ShowBatch), the latest status with them.
-    void BossStatus(const TBossStatus& status);
-    void BossResult(const TPPCResult& result);
-    void BossFailure(const TPPCFailure& failure);
-    void BossTaskFailed(const QString& reason);
-    void BossTerminate();
-    void ShowBatch();
-    // Reads the open project's rows from storage again, keeping this
-    // fetch's failure marks.
-    void RefreshFromStorage();
+    // A batch of the shown fetch's results and failures.
+    void ShowRows(const QList<TPPCResult>& results, const QList<TPPCFailure>& failures);
 
     QPointer<TePPCProjectNav> m_nav;
-    // The fetch this page started; a shown scheduled one belongs to the navigator.
-    std::unique_ptr<TPPCFetchBoss> m_ownRun;
-    // The fetch shown, or null.
-    QPointer<TPPCFetchBoss> m_run;
-    QDateTime m_checkDate;
-    bool m_joinedLate = false;
-    QString m_taskFailure;
-    RunReports<TPPCResult, TPPCFailure> m_reports;
-    // Every failure of the fetch, for the rows read again from storage.
-    QList<TPPCFailure> m_runFailures;
+    using Run = ProjectRun<TPPCFetchBoss, TPPCResult, TPPCFailure>;
+    std::unique_ptr<Run> m_run;
 
     QAction* aStartUpdate = nullptr;
     QAction* aAbortUpdate = nullptr;

@@ -14,13 +14,14 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class TBaseProject;
 class TBoss;
 class TDBClass;
 class TScheduledEvents;
 
 // The bar above a group of project pages: the drop-down of stored projects,
-// its buttons, and the binding of a project to its scheduled event. Each
-// kind of project has its own navigator deriving from this one. The owner
+// its buttons, and the binding of a project to its scheduled event. The
+// navigator of both kinds of project, TeProjectNav, derives from this one. The owner
 // hands it the scheduled events it works on.
 class TeBaseProjNav : public QWidget, public IScheduledCheck
 {
@@ -72,6 +73,11 @@ public:
 signals:
     // A scheduled check ended (tests wait for it).
     void ScheduledRunEnded(int id);
+    // The open project changed: the new one, or nullptr while none is open.
+    // The navigator of each kind (TeProjectNav) hands it on typed.
+    void projectChanged(TBaseProject* project);
+    // A project was opened: its section of the window is to be shown.
+    void showSectionRequested();
 
 protected:
     // Keeps the started scheduled check of project `id` until it ends.

@@ -10,7 +10,6 @@
 #include "base/UiLook.h"
 #include "model/TSearchEngineProject.h"
 #include "base/CsvWriter.h"
-#include "project/ISEProjectView.h"
 #include "model/ProjectDateText.h"
 #include "base/GridPrint.h"
 #include "base/PrintSupport.h"
@@ -20,7 +19,6 @@
 #include "base/UiActions.h"
 #include "storage/TDbError.h"
 #include "tasks/TSearchEngineBoss.h"
-#include "util/Clock.h"
 #include "util/UrlHelpers.h"
 
 #include <QAction>
@@ -47,7 +45,6 @@ const QString kPrintCaption = QStringLiteral("Quorvane - Positions");
 TfSEPositions::TfSEPositions(TeSEProjectNav& navigator, QWidget* parent)
     : QWidget(parent)
     , m_nav(&navigator)
-    , m_reports(this, &TfSEPositions::ShowBatch)
 {
     setObjectName(QStringLiteral("TfSEPositions"));
 
@@ -67,7 +64,7 @@ TfSEPositions::TfSEPositions(TeSEProjectNav& navigator, QWidget* parent)
     btnAdd->setObjectName(QStringLiteral("btnAdd"));
     btnAdd->setMinimumWidth(120);
     // One button: "Start Update" while idle, "Abort Update" while running.
-    connect(btnAdd, &QPushButton::clicked, this, [this] { (m_run ? aAbortUpdate : aStartUpdate)->trigger(); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { (IsUpdating() ? aAbortUpdate : aStartUpdate)->trigger(); });
     btnPrint = new QPushButton(aPrintPositions->text(), this);
     btnPrint->setObjectName(QStringLiteral("btnPrint"));
     connect(btnPrint, &QPushButton::clicked, aPrintPositions, &QAction::trigger);
@@ -131,6 +128,28 @@ TfSEPositions::TfSEPositions(TeSEProjectNav& navigator, QWidget* parent)
     AdvSplitter1->setStretchFactor(1, 1);
     layout->addWidget(AdvSplitter1, 1);
 
+    Run::Page run;
+    run.Status = lbStatus;
+    run.Threads = lbThreads;
+    run.Progress = advProgress;
+    run.ResultFound = &TSearchEngineBoss::rankFound;
+    run.Failed = &TSearchEngineBoss::searchFailed;
+    run.ToFailure = [](const TSEWFailure& f) { return TSEPositionsModel::Failure{f.ID, f.Reason}; };
+    run.ShowRows = [this](const auto& results, const auto& failures) { ShowRows(results, failures); };
+    run.Project = [this]() -> TBaseProject* { return m_nav ? m_nav->Project() : nullptr; };
+    run.RowsName = QStringLiteral("positions");
+    run.Refill = [this](const QList<TSEPositionsModel::Failure>& failures) {
+        FillResults(*m_nav->Project());
+        for (const TSEPositionsModel::Failure& f : failures)
+            m_model->ApplyFailure(f.Id, f.Reason);
+    };
+    run.Over = [this] { m_model->EndUpdate(); };
+    run.Ended = [this] {
+        ActionList1Update();
+        emit UpdateEnded();
+    };
+    m_run = std::make_unique<Run>(std::move(run));
+
     ShowCompetitorGrid(false);
     ClearResults();
     navigator.RegisterView(this);
@@ -148,19 +167,19 @@ void TfSEPositions::FitColumns()
 TfSEPositions::~TfSEPositions()
 {
     // Stops this page's running update and waits for it.
-    m_ownRun.reset();
+    m_run.reset();
     if (m_nav)
         m_nav->UnregisterView(this);
 }
 
 bool TfSEPositions::IsUpdating() const
 {
-    return m_run != nullptr;
+    return m_run && m_run->Running();
 }
 
 bool TfSEPositions::IsBusy() const
 {
-    return m_ownRun != nullptr;
+    return m_run && m_run->OwnRunning();
 }
 
 QAbstractItemView* TfSEPositions::ResultsGrid()
@@ -209,130 +228,33 @@ void TfSEPositions::ShowCompetitorGrid(bool on)
 
 void TfSEPositions::aStartUpdateExecute()
 {
-    if (IsUpdating() || !m_nav || !m_nav->Project())
-        return;
-    TSearchEngineProject& project = *m_nav->Project();
-    if (m_nav->IsScheduledRunning(project.Id())) {
-        ShowInfoMessageCaption(QStringLiteral("Project is updating..."),
-                               QStringLiteral("The project is currently updating, once that is done you will be able "
-                                              "to do this"));
-        return;
-    }
-    std::unique_ptr<TSearchEngineBoss> boss;
-    try {
-        boss = std::make_unique<TSearchEngineBoss>(project.Id());
-        boss->CheckDate = Clock::instance().currentDateTime();
-        boss->CheckID = project.AddCheckDate(boss->CheckDate);
-    } catch (const std::exception& e) {
-        qWarning("The positions update could not start: %s", e.what());
-        ShowStopMessageCaption(QStringLiteral("Unable to start the update"), QString::fromUtf8(e.what()));
-        return;
-    }
-    m_nav->PrepareUpdate(*boss, project);
-    m_ownRun = std::move(boss);
-    ShowRun(*m_ownRun, true);
-    m_ownRun->Start();
+    if (!IsUpdating() && m_nav)
+        m_run->StartOwn(*m_nav, *this, false);
 }
 
 void TfSEPositions::ShowRun(TSearchEngineBoss& run, bool fromStart)
 {
-    if (IsUpdating())
+    if (!m_run->Show(run, fromStart))
         return;
-    m_run = &run;
-    CheckDate = run.CheckDate;
-    m_joinedLate = !fromStart;
-    m_taskFailure.clear();
-    m_reports.Clear();
-    m_runFailures.clear();
     if (fromStart) {
         if (m_nav)
-            m_nav->PositionsUpdateStarting();
+            m_nav->CheckStarting();
         ClearGrid(sgSubResults);
         m_model->BeginUpdate();
     }
-    connect(&run, &TBoss::statusReported, this, &TfSEPositions::BossStatus, Qt::QueuedConnection);
-    connect(&run, &TSearchEngineBoss::rankFound, this, &TfSEPositions::BossResult, Qt::QueuedConnection);
-    connect(&run, &TSearchEngineBoss::searchFailed, this, &TfSEPositions::BossFailure, Qt::QueuedConnection);
-    connect(&run, &TBoss::taskFailed, this, &TfSEPositions::BossTaskFailed, Qt::QueuedConnection);
-    connect(&run, &TBoss::finished, this, &TfSEPositions::BossTerminate, Qt::QueuedConnection);
-    ShowCircularProgress(advProgress, true);
     ActionList1Update();
 }
 
 void TfSEPositions::aAbortUpdateExecute()
 {
-    if (m_run)
-        m_run->Terminate();
+    m_run->Abort();
 }
 
-void TfSEPositions::BossStatus(const TBossStatus& status)
+void TfSEPositions::ShowRows(const QList<TSEWResult>& results, const QList<TSEPositionsModel::Failure>& failures)
 {
-    m_reports.AddStatus(status);
-}
-
-void TfSEPositions::BossResult(const TSEWResult& result)
-{
-    m_reports.AddResult(result);
-}
-
-void TfSEPositions::BossFailure(const TSEWFailure& failure)
-{
-    const TSEPositionsModel::Failure mark{failure.ID, failure.Reason};
-    m_reports.AddFailure(mark);
-    m_runFailures.append(mark);
-}
-
-void TfSEPositions::BossTaskFailed(const QString& reason)
-{
-    m_taskFailure = reason;
-    qWarning("The positions update failed: %s", qUtf8Printable(reason));
-    lbStatus->setText(QStringLiteral("Status: Update failed: ") + reason);
-}
-
-void TfSEPositions::ShowBatch()
-{
-    m_reports.ShowStatus(*lbStatus, *lbThreads);
-    if (!m_reports.HasRows())
-        return;
-    const auto [results, failures] = m_reports.TakeRows();
-    const QList<int> shown = m_model->ApplyBatch(results, failures, CheckDateText(CheckDate));
+    const QList<int> shown = m_model->ApplyBatch(results, failures, CheckDateText(m_run->CheckDate()));
     for (int id : shown)
         emit ResultShown(id);
-}
-
-void TfSEPositions::RefreshFromStorage()
-{
-    if (!m_nav || !m_nav->Project())
-        return;
-    TSearchEngineProject& project = *m_nav->Project();
-    try {
-        project.Load();
-    } catch (const std::exception& e) {
-        qWarning("The positions could not be read again: %s", e.what());
-        lbStatus->setText(QStringLiteral("Status: The positions could not be read again: ") + QString::fromUtf8(e.what()));
-        return;
-    }
-    FillResults(project);
-    for (const TSEPositionsModel::Failure& f : m_runFailures)
-        m_model->ApplyFailure(f.Id, f.Reason);
-}
-
-void TfSEPositions::BossTerminate()
-{
-    // Every report of the run came before its end.
-    ShowBatch();
-    ShowCircularProgress(advProgress, false);
-    m_run = nullptr;
-    if (m_ownRun)
-        m_ownRun.release()->deleteLater();
-    m_model->EndUpdate();
-    if (m_joinedLate)
-        RefreshFromStorage();
-    if (!m_taskFailure.isEmpty())
-        lbStatus->setText(QStringLiteral("Status: Update failed: ") + m_taskFailure);
-    lbThreads->setText(QStringLiteral("In progress: 0"));
-    ActionList1Update();
-    emit UpdateEnded();
 }
 
 void TfSEPositions::sgResultsClickCell(const QModelIndex& index)

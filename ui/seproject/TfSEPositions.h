@@ -1,10 +1,11 @@
 #pragma once
 
 #include "base/PageInterfaces.h"
-#include "base/RunReports.h"
 #include "model/UntThreadMessages.h"
-#include "project/ISEProjectView.h"
+#include "project/IProjectView.h"
+#include "project/ProjectRun.h"
 #include "seproject/TSEPositionsModel.h"
+#include "tasks/TSearchEngineBoss.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -20,7 +21,6 @@ class QSplitter;
 class QTableView;
 class QTableWidget;
 class TSEPositionsSortProxy;
-class TSearchEngineBoss;
 class TSearchEngineProject;
 class TeSEProjectNav;
 
@@ -53,7 +53,7 @@ public:
     // Header only; the competitor grid down to one empty row.
     void ClearResults() override;
     bool HoldsProject() const override { return IsUpdating(); }
-    bool UpdatesPositions() const override { return IsUpdating(); }
+    bool RunsCheck() const override { return IsUpdating(); }
     // Shows a run of the open project that the page did not start (a
     // scheduled check) as its own: progress, "Abort Update", live rows. The
     // owner keeps the run. `fromStart`: not started yet, every row waits;
@@ -82,17 +82,8 @@ private:
     void FillResults(TSearchEngineProject& project);
     // Shows the competitor grid only for a project with competitors.
     void ShowCompetitorGrid(bool on);
-    // Reports of the shown run; results and failures are gathered and shown
-    // in batches (ShowBatch), the latest status with them.
-    void BossStatus(const TBossStatus& status);
-    void BossResult(const TSEWResult& result);
-    void BossFailure(const TSEWFailure& failure);
-    void BossTaskFailed(const QString& reason);
-    void BossTerminate();
-    void ShowBatch();
-    // Reads the open project's rows from storage again, keeping this run's
-    // failure marks.
-    void RefreshFromStorage();
+    // A batch of the shown run's results and failures.
+    void ShowRows(const QList<TSEWResult>& results, const QList<TSEPositionsModel::Failure>& failures);
 
     void sgResultsClickCell(const QModelIndex& index);
     void sgSubResultsDblClickCell(int row, int column);
@@ -100,16 +91,8 @@ private:
     void FitColumns();
 
     QPointer<TeSEProjectNav> m_nav;
-    // The run this page started; a shown scheduled run belongs to the navigator.
-    std::unique_ptr<TSearchEngineBoss> m_ownRun;
-    // The run shown, or null.
-    QPointer<TSearchEngineBoss> m_run;
-    QDateTime CheckDate;
-    bool m_joinedLate = false;
-    QString m_taskFailure;
-    RunReports<TSEWResult, TSEPositionsModel::Failure> m_reports;
-    // Every failure of the run, for the rows read again from storage.
-    QList<TSEPositionsModel::Failure> m_runFailures;
+    using Run = ProjectRun<TSearchEngineBoss, TSEWResult, TSEPositionsModel::Failure, TSEWFailure>;
+    std::unique_ptr<Run> m_run;
 
     QAction* aStartUpdate = nullptr;
     QAction* aAbortUpdate = nullptr;

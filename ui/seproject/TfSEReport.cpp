@@ -132,7 +132,7 @@ TfSEReport::TfSEReport(TeSEProjectNav& navigator, const TAppSettings& settings, 
     ClearGraph();
     ActionsUpdate();
     navigator.RegisterView(this);
-    connect(&navigator, &TeSEProjectNav::projectChanged, this, &TfSEReport::ProjectChanged);
+    navigator.OnProjectChanged(this, [this](TSearchEngineProject* project) { ProjectChanged(project); });
 }
 
 TfSEReport::~TfSEReport()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "project/ISEProjectView.h"
+#include "project/IProjectView.h"
 #include "base/PrintSupport.h"
 
 #include <QPointer>

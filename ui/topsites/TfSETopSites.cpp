@@ -9,7 +9,6 @@
 #include "model/TSearchEngineProject.h"
 #include "base/CsvWriter.h"
 #include "base/LocalDateText.h"
-#include "seproject/TeSEProjectNav.h"
 #include "base/UiActions.h"
 #include "topsites/TSiteColouring.h"
 #include "topsites/TTopSiteDetailsModel.h"
@@ -67,7 +66,7 @@ int dateWidth(const QWidget* view)
 
 } // namespace
 
-TfSETopSites::TfSETopSites(TeSEProjectNav& navigator, Links links, QWidget* parent)
+TfSETopSites::TfSETopSites(SEProjectNav& navigator, Links links, QWidget* parent)
     : QWidget(parent)
     , m_nav(&navigator)
     , m_links(std::move(links))
@@ -130,7 +129,7 @@ TfSETopSites::TfSETopSites(TeSEProjectNav& navigator, Links links, QWidget* pare
 
     ClearResults();
     navigator.RegisterView(this);
-    connect(&navigator, &TeSEProjectNav::projectChanged, this, &TfSETopSites::ProjectChanged);
+    navigator.OnProjectChanged(this, [this](TSearchEngineProject* project) { ProjectChanged(project); });
 }
 
 TfSETopSites::~TfSETopSites()

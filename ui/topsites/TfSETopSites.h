@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/PageInterfaces.h"
-#include "project/ISEProjectView.h"
+#include "project/TeProjectNav.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,7 +17,6 @@ class QTableView;
 class TSearchEngineProject;
 class TTopSiteDetailsModel;
 class TTopSitesModel;
-class TeSEProjectNav;
 
 // "Top sites for keywords": the pages (or domains) that ranked in the open
 // project's results at one check, heaviest first, the own site and the
@@ -37,7 +36,7 @@ public:
         std::function<void()> ShowPageAnalysis;
     };
 
-    TfSETopSites(TeSEProjectNav& navigator, Links links, QWidget* parent = nullptr);
+    TfSETopSites(SEProjectNav& navigator, Links links, QWidget* parent = nullptr);
     ~TfSETopSites() override;
 
     // A fetch runs.
@@ -49,7 +48,7 @@ public:
     // ISEProjectView
     void ClearResults() override;
     bool HoldsProject() const override { return IsBusy(); }
-    void PositionsUpdateStarting() override { ClearResults(); }
+    void CheckStarting() override { ClearResults(); }
 
 signals:
     // A fetch ended, whether it found rows, none, or failed.
@@ -79,7 +78,7 @@ private:
     bool HasData() const;
     QStringList CsvLines() const;
 
-    QPointer<TeSEProjectNav> m_nav;
+    QPointer<SEProjectNav> m_nav;
     Links m_links;
     TSearchEngineProject* m_project = nullptr;
     bool m_busy = false;

@@ -40,11 +40,13 @@ int Required(int idOrCount)
 
 } // namespace
 
-TPPCFetchBoss::TPPCFetchBoss(int projectId, QObject* parent)
+TPPCFetchBoss::TPPCFetchBoss(int projectId, Input input, QObject* parent)
     : TBoss(parent)
     , m_db(std::make_unique<TdbPPCProject>(projectId))
+    , m_input(std::move(input))
     , m_projectId(projectId)
 {
+    SearchDelay = m_input.SearchDelay;
     SetStatusInterval(FetchStatusInterval);
     SetWorkersCount(FetchWorkersCount);
 }
@@ -93,7 +95,7 @@ void TPPCFetchBoss::Execute()
     ReportStatus(QStringLiteral("Starting up"), true);
     StartWorkers();
 
-    const int count = static_cast<int>(Keywords.size());
+    const int count = static_cast<int>(m_input.Keywords.size());
     while ((m_nextIndex < count || ActiveWorkers() > 0) && !Terminated()) {
         WaitForActivity(kPollMs);
         PumpResults();
@@ -113,21 +115,21 @@ void TPPCFetchBoss::Execute()
 
 void TPPCFetchBoss::StartWorkers()
 {
-    while (ActiveWorkers() < WorkersCount() && !Terminated() && m_nextIndex < Keywords.size())
+    while (ActiveWorkers() < WorkersCount() && !Terminated() && m_nextIndex < m_input.Keywords.size())
         StartWorker();
 }
 
 std::unique_ptr<TWorker> TPPCFetchBoss::CreateWorker(const QString& keyword)
 {
     auto worker = std::make_unique<TPPCFetchWorker>(*this, keyword);
-    worker->GoogleLocation = GoogleLocation;
+    worker->GoogleLocation = m_input.GoogleLocation;
     worker->SearchDelay = SearchDelay;
     return worker;
 }
 
 void TPPCFetchBoss::StartWorker()
 {
-    std::unique_ptr<TWorker> worker = CreateWorker(Keywords.at(m_nextIndex));
+    std::unique_ptr<TWorker> worker = CreateWorker(m_input.Keywords.at(m_nextIndex));
     ++m_nextIndex;
     AddWorker(std::move(worker));
 }
@@ -168,7 +170,7 @@ void TPPCFetchBoss::StoreResult(const TPPCWorkerReport& report)
     const TDbResult figures = db.GetRow(kFiguresRow, {kwId});
     const QVariant figuresId = FieldByNameDef(figures, QStringLiteral("ID"), QVariant());
     const QVariant lastCheck = FieldByNameDef(figures, QStringLiteral("date_id"), QVariant());
-    const int previousCheck = lastCheck.isNull() ? PrevCheck : lastCheck.toInt();
+    const int previousCheck = lastCheck.isNull() ? m_input.PrevCheck : lastCheck.toInt();
     QStringList previous;
     db.GetColumn(kPreviousAdvertisers, QStringLiteral("url_domain_id"), previous, {kwId, previousCheck});
 
@@ -185,16 +187,16 @@ void TPPCFetchBoss::StoreResult(const TPPCWorkerReport& report)
         // The ad's save has just found or added the (cut) target address.
         const int urlId = Required(stored.TargetUrlId());
         advertisers.append(QString::number(domainId));
-        Required(db.Execute(kInsertAd, {kwId, stored.ID(), domainId, urlId, position, RankWeight(position), CheckID}));
+        Required(db.Execute(kInsertAd, {kwId, stored.ID(), domainId, urlId, position, RankWeight(position), m_input.CheckID}));
     }
 
     const int competition = static_cast<int>(result.Ads.size());
     const int difference = CountListDifferences(previous, advertisers);
 
     if (figuresId.isNull())
-        Required(db.Execute(kInsertFigures, {kwId, competition, difference, CheckID}));
+        Required(db.Execute(kInsertFigures, {kwId, competition, difference, m_input.CheckID}));
     else
-        Required(db.Execute(kUpdateFigures, {kwId, competition, difference, CheckID, figuresId.toInt()}));
+        Required(db.Execute(kUpdateFigures, {kwId, competition, difference, m_input.CheckID, figuresId.toInt()}));
     if (Terminated())
         return;
     transaction.Commit();

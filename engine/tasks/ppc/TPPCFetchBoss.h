@@ -31,21 +31,28 @@ public:
     static constexpr int FetchStatusInterval = 2;
     static constexpr int FetchWorkersCount = 4;
 
+    // What the check works on, given whole at construction.
+    struct Input
+    {
+        QDateTime CheckDate;
+        // The check_dates row of this check: every row written carries it.
+        int CheckID = 0;
+        // The check before this one; 0 for none. A keyword's difference is
+        // counted against its own last stored check, this one only when the
+        // keyword has none.
+        int PrevCheck = 0;
+        QString GoogleLocation;
+        QStringList Keywords;
+        // Handed to each worker, in whole seconds.
+        int SearchDelay = 1;
+    };
+
     // Opens the boss's own connection to the project file; raises TDbError
-    // when it cannot be opened.
-    explicit TPPCFetchBoss(int projectId, QObject* parent = nullptr);
+    // when it cannot be opened. The input is fixed for the whole run.
+    TPPCFetchBoss(int projectId, Input input, QObject* parent = nullptr);
     ~TPPCFetchBoss() override;
 
-    // --- inputs, set before Start() ---------------------------------------------
-    QDateTime CheckDate;
-    // The check_dates row of this check: every row written carries it.
-    int CheckID = 0;
-    // The check before this one; 0 for none. A keyword's difference is
-    // counted against its own last stored check, this one only when the
-    // keyword has none.
-    int PrevCheck = 0;
-    QString GoogleLocation;
-    QStringList Keywords;
+    const Input& Inputs() const { return m_input; }
 
     int ProjectId() const { return m_projectId; }
     int NextIndex() const { return m_nextIndex; }
@@ -72,6 +79,7 @@ private:
     QString EndText() const;
 
     std::unique_ptr<TdbPPCProject> m_db;
+    Input m_input;
     int m_projectId;
     int m_nextIndex = 0;
     mutable std::mutex m_failedLock;

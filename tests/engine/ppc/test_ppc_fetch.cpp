@@ -169,17 +169,18 @@ protected:
         m_heldFirst = count;
     }
 
-    // A boss set up as the keywords page sets it up, with a new check.
-    std::unique_ptr<TPPCFetchBoss> MakeBoss(TPPCProject& p)
+    // A boss set up as the keywords page sets it up, with a new check; its
+    // keywords are the project's unless given.
+    std::unique_ptr<TPPCFetchBoss> MakeBoss(TPPCProject& p, const std::optional<QStringList>& keywords = {})
     {
-        auto boss = std::make_unique<TPPCFetchBoss>(p.Id());
-        boss->CheckID = NewCheck(p);
-        boss->CheckDate = clock.currentDateTime();
-        boss->PrevCheck = p.GetPreviousCheckId(boss->CheckID);
-        boss->GoogleLocation = p.GoogleLocation();
-        boss->Keywords = p.Keywords();
-        boss->SearchDelay = 0;
-        return boss;
+        TPPCFetchBoss::Input input;
+        input.CheckID = NewCheck(p);
+        input.CheckDate = clock.currentDateTime();
+        input.PrevCheck = p.GetPreviousCheckId(input.CheckID);
+        input.GoogleLocation = p.GoogleLocation();
+        input.Keywords = keywords.value_or(p.Keywords());
+        input.SearchDelay = 0;
+        return std::make_unique<TPPCFetchBoss>(p.Id(), std::move(input));
     }
 
     // Runs a check to its end; the check's id.
@@ -190,7 +191,7 @@ protected:
         boss->Start();
         EXPECT_TRUE(boss->Wait(60000));
         p.Load();
-        return boss->CheckID;
+        return boss->Inputs().CheckID;
     }
 
     struct Figures
@@ -462,8 +463,7 @@ TEST_F(PPCFetchTest, FailedKeywordsAreCountedAndAFailedStoreEndsTheCheckAsFailed
     p->ProjectDatabase()->Execute(
         "CREATE TRIGGER refuse BEFORE UPDATE ON main_results BEGIN SELECT RAISE(ABORT, 'disk refused'); END");
     FetchLog second;
-    auto again = MakeBoss(*p);
-    again->Keywords = QStringList{"shoes"};
+    auto again = MakeBoss(*p, QStringList{"shoes"});
     second.attach(*again);
     QStringList taskFailures;
     QObject::connect(again.get(), &TBoss::taskFailed, again.get(),

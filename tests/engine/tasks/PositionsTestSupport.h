@@ -119,16 +119,17 @@ protected:
     template <class Boss = TSearchEngineBoss>
     std::unique_ptr<Boss> MakeBoss(TSearchEngineProject& project)
     {
-        auto boss = std::make_unique<Boss>(project.Id());
-        boss->CheckDate = clock.currentDateTime();
-        boss->CheckID = project.AddCheckDate(boss->CheckDate);
-        boss->SetDomain(project.Domain());
-        boss->GoogleLocation = project.GoogleLocation();
-        boss->Keywords = project.KeywordRankings();
-        boss->MaxResults = project.MaxResults();
-        boss->SearchDelay = 0;
-        boss->Sources = project.SearchEngines();
-        boss->UrlStartsWith = project.UrlStartsWith();
+        TSearchEngineBoss::Input input;
+        input.CheckDate = clock.currentDateTime();
+        input.CheckID = project.AddCheckDate(input.CheckDate);
+        input.Domain = project.Domain();
+        input.GoogleLocation = project.GoogleLocation();
+        input.Keywords = project.KeywordRankings();
+        input.MaxResults = project.MaxResults();
+        input.SearchDelay = 0;
+        input.Sources = project.SearchEngines();
+        input.UrlStartsWith = project.UrlStartsWith();
+        auto boss = std::make_unique<Boss>(project.Id(), std::move(input));
         clock.setNow(clock.currentDateTime().addSecs(3600));
         return boss;
     }
