@@ -81,14 +81,19 @@ void TPageAnalysis::FetchPage()
     client.SetUserAgent(FetchUserAgent);
     QString address = m_pageAddress;
     address.replace(QChar(0x2019), QStringLiteral("%e2%80%99"));
-    QString raw;
+    TWebReply reply = TWebReply::Failed();
     try {
-        raw = client.Get(address);
+        reply = client.Get(address);
     } catch (...) {
-        raw = TWebStuff::Error;
+        reply = TWebReply::Failed();
     }
     m_info.Response = client.Response();
-    SetRawSource(raw);
+    SetFetched(reply);
+}
+
+void TPageAnalysis::SetFetched(const TWebReply& reply)
+{
+    SetRawSource(reply.Ok() ? reply.Body() : QStringLiteral("ERROR"));
 }
 
 void TPageAnalysis::SetRawSource(const QString& rawSource)

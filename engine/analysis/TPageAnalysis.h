@@ -2,6 +2,7 @@
 
 #include "analysis/TPageInfo.h"
 #include "analysis/TPageScore.h"
+#include "net/TWebReply.h"
 
 #include <QSet>
 #include <QString>
@@ -70,6 +71,9 @@ public:
     // Sets the fetched page without a request (the analysis of a page the
     // caller already has); RawSource and Source as FetchPage would set them.
     void SetRawSource(const QString& rawSource);
+    // The page as a fetch gave it. A page that could not be fetched is
+    // analysed as the one word "ERROR": the reports have always shown it so.
+    void SetFetched(const TWebReply& reply);
 
     // The owner's stop flag: the fetch and the lookups end soon after it is set.
     void SetStopFlag(const std::atomic_bool* stop) { m_stop = stop; }

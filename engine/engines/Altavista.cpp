@@ -31,8 +31,9 @@ TSearchResults TAltavista::Search(int start, bool clear)
     BeginOperation();
     ClearResults(clear);
     for (;;) {
-        const QString page = FetchPage(ExpandSearchUrl(start));
-        const bool usable = AcceptPage(page);
+        const TWebReply reply = FetchPage(ExpandSearchUrl(start));
+        const bool usable = AcceptPage(reply);
+        const QString& page = reply.Body();
         const int added = usable ? ParseResults(page) : 0;
         const qint64 total = usable ? ParseTotal(page) : 0;
         const qsizetype held = Results().Results.size();

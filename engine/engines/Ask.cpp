@@ -30,10 +30,10 @@ TSearchResults TAsk::Search(int start, bool clear)
     for (;;) {
         // A missing page would shift the ranks of every later hit, so a
         // failure ends the paging with the hits read so far.
-        const QString page = FetchPage(ExpandSearchUrl(start + 1));
-        if (!AcceptPage(page))
+        const TWebReply reply = FetchPage(ExpandSearchUrl(start + 1));
+        if (!AcceptPage(reply))
             break;
-        ParseResults(page);
+        ParseResults(reply.Body());
         const bool more = Results().Results.size() < MaxResults() && start + 1 < kLastPage;
         if (!more || !Pause(kPagePauseMs))
             break;

@@ -387,15 +387,15 @@ TSearchResults TGoogle::Search(int start, bool clear)
     for (int pagesRead = 0;;) {
         Http().SetUserAgent(kSearchAgent);
         Http().SetReferer(referer);
-        const QString page = FetchPage(ExpandSearchUrl(start) + QStringLiteral("&sa=N"));
+        const TWebReply reply = FetchPage(ExpandSearchUrl(start) + QStringLiteral("&sa=N"));
         ++pagesRead;
         // A later page without a readable total keeps the one already read.
         const double defaultTotal = pagesRead == 1 ? 10000 : Results().TotalResults;
-        if (!AcceptPage(page)) {
+        if (!AcceptPage(reply)) {
             Results().TotalResults = defaultTotal;
             break;
         }
-        const TPageParse parsed = ParsePage(page, start, defaultTotal);
+        const TPageParse parsed = ParsePage(reply.Body(), start, defaultTotal);
         if (!parsed.hasNextPage || parsed.added == 0 || pagesRead >= pageLimit)
             break;
         const int next = start + pageSize;
@@ -551,18 +551,18 @@ TPPCAds TGoogle::GetAds()
             break;
         }
         Http().RandomUserAgent();
-        const QString page = FetchPage(address);
+        const TWebReply reply = FetchPage(address);
         if (StopRequested()) {
             NoteFailure(soCancelled);
             break;
         }
-        if (IsRefusal(page)) {
+        if (IsRefusal(reply)) {
             NoteFailure(soBlocked);
             break;
         }
-        if (page != TWebStuff::Error) {
+        if (reply.Ok()) {
             sawPage = true;
-            ParseAds(page);
+            ParseAds(reply.Body());
         }
         if (m_ads.isEmpty() && !Pause(kAdPauseMs))
             break;
@@ -623,11 +623,13 @@ int TGoogle::GetCacheAge(const QString& url)
     const QString home = HostFor("com");
     Http().SetReferer(home + QStringLiteral("/search?q=") + EncodeQueryValue(url));
     Http().SetUserAgent(LookupUserAgent());
-    const QString page = FetchPage(home + QStringLiteral("/search?q=") + EncodeQueryValue(QStringLiteral("cache:") + url));
-    if (!AcceptPage(page)) {
+    const TWebReply reply =
+        FetchPage(home + QStringLiteral("/search?q=") + EncodeQueryValue(QStringLiteral("cache:") + url));
+    if (!AcceptPage(reply)) {
         FinishOperation(0);
         return 0;
     }
+    const QString& page = reply.Body();
     TDIRegExCustom& re = Pattern();
     re.SetCompileOptions(TDIRegExCustom::coDefault);
     re.SetMatchPatternString(kCachePattern);

@@ -29,8 +29,9 @@ TSearchResults TMsnLive::Search(int start, bool clear)
     for (;;) {
         // The keyword went in encoded, so no "%%" of its own is left to replace.
         const QString address = ExpandSearchUrl(start).replace(QStringLiteral("%%location%%"), kMarket);
-        const QString page = FetchPage(address);
-        const bool usable = AcceptPage(page);
+        const TWebReply reply = FetchPage(address);
+        const bool usable = AcceptPage(reply);
+        const QString& page = reply.Body();
         const int added = usable ? ParseNaturalSearchResults(page) : 0;
         Results().TotalResults = usable ? ParseNaturalSearchResultsTotal(page) : 0;
         const int next = static_cast<int>(Results().Results.size()) + 1;

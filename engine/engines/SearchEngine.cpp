@@ -123,9 +123,9 @@ TSuggestionResults TSearchEngine::FetchSuggestions(const TSuggestionReader& read
 {
     BeginOperation();
     TSuggestionResults suggestions;
-    const QString page = FetchPage(ExpandSuggestUrl());
-    if (AcceptPage(page))
-        read(page, suggestions);
+    const TWebReply reply = FetchPage(ExpandSuggestUrl());
+    if (AcceptPage(reply))
+        read(reply.Body(), suggestions);
     FinishOperation(suggestions.size());
     return suggestions;
 }
@@ -187,42 +187,42 @@ void TSearchEngine::BeginOperation()
     m_failureReason.clear();
 }
 
-QString TSearchEngine::FetchPage(const QString& address)
+TWebReply TSearchEngine::FetchPage(const QString& address)
 {
     if (StopRequested())
-        return TWebStuff::Error;
+        return TWebReply::Failed();
     return m_http.Get(address);
 }
 
-QString TSearchEngine::FetchPageWithRetries(const QString& address, int count)
+TWebReply TSearchEngine::FetchPageWithRetries(const QString& address, int count)
 {
     if (StopRequested())
-        return TWebStuff::Error;
+        return TWebReply::Failed();
     return m_http.GetWithRetries(address, count);
 }
 
-bool TSearchEngine::AcceptPage(const QString& page)
+bool TSearchEngine::AcceptPage(const TWebReply& reply)
 {
     if (StopRequested()) {
         NoteFailure(soCancelled);
         return false;
     }
-    if (IsRefusal(page)) {
+    if (IsRefusal(reply)) {
         NoteFailure(soBlocked);
         return false;
     }
-    if (page == TWebStuff::Error) {
+    if (!reply.Ok()) {
         NoteFailure(soFailed);
         return false;
     }
     return true;
 }
 
-bool TSearchEngine::IsRefusal(const QString& page)
+bool TSearchEngine::IsRefusal(const TWebReply& reply)
 {
-    if (page == TWebStuff::Error)
+    if (!reply.Ok())
         return m_http.Response().Code == 403;
-    return page.contains(kForbiddenTitle, Qt::CaseInsensitive);
+    return reply.Body().contains(kForbiddenTitle, Qt::CaseInsensitive);
 }
 
 void TSearchEngine::NoteFailure(TSearchOutcome outcome)

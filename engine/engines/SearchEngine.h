@@ -116,15 +116,15 @@ protected:
     // FinishOperation settles the outcome from what went wrong, if anything,
     // else from the number of items found.
     void BeginOperation();
-    // GET through the adapter's client; the page, or "ERROR".
-    QString FetchPage(const QString& address);
-    QString FetchPageWithRetries(const QString& address, int count);
+    // GET through the adapter's client; a failure without a request once stopped.
+    TWebReply FetchPage(const QString& address);
+    TWebReply FetchPageWithRetries(const QString& address, int count);
     // True when the page can be parsed; otherwise notes why not (stopped,
     // refused, not fetched) for the outcome.
-    bool AcceptPage(const QString& page);
-    // True when the page is the engine's refusal: a failed fetch answered 403,
+    bool AcceptPage(const TWebReply& reply);
+    // True when the reply is the engine's refusal: a failed fetch answered 403,
     // or the refusal page some engines serve with a 200 status.
-    bool IsRefusal(const QString& page);
+    bool IsRefusal(const TWebReply& reply);
     void NoteFailure(TSearchOutcome outcome);
     bool HasFailed() const { return m_failure.has_value(); }
     TSearchOutcome FinishOperation(qsizetype itemsFound);

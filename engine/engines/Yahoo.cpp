@@ -55,8 +55,9 @@ TSearchResults TYahoo::Search(int start, bool clear)
     BeginOperation();
     ClearResults(clear);
     for (bool firstPage = true;; firstPage = false) {
-        const QString page = FetchPageWithRetries(ExpandSearchUrl(start), kFetchAttempts);
-        const bool usable = AcceptPage(page);
+        const TWebReply reply = FetchPageWithRetries(ExpandSearchUrl(start), kFetchAttempts);
+        const bool usable = AcceptPage(reply);
+        const QString& page = reply.Body();
         const int added = usable ? ParseResults(page) : 0;
         // A later page that failed keeps the total already read.
         if (usable || firstPage)
@@ -111,8 +112,9 @@ TSearchResults TYahoo::ExplorerSearch(int start, bool clear)
     re.SetCompileOptions(TDIRegExCustom::coDotAll);
     re.SetMatchPatternString(kExplorerPattern);
     for (;;) {
-        const QString page = FetchPage(ExpandSearchUrl(start));
-        const bool usable = AcceptPage(page);
+        const TWebReply reply = FetchPage(ExpandSearchUrl(start));
+        const bool usable = AcceptPage(reply);
+        const QString& page = reply.Body();
         re.SetSubjectString(usable ? page : QString());
         const bool matched = usable && re.Match() >= 0;
         qint64 total = 0;
@@ -155,9 +157,10 @@ TSearchResults TYahoo::ApiSearch(int start, bool clear)
 {
     BeginOperation();
     ClearResults(clear);
-    const QString page = FetchPageWithRetries(ExpandSearchUrl(start), kFetchAttempts);
+    const TWebReply reply = FetchPageWithRetries(ExpandSearchUrl(start), kFetchAttempts);
+    const QString& page = reply.Body();
     // Without a single result the total stays as it was (0 after a clear).
-    if (AcceptPage(page) && AddPatternResults(page, kApiResultPattern, 1, 2, nullptr, nullptr, TDIRegExCustom::coDotAll) > 0)
+    if (AcceptPage(reply) && AddPatternResults(page, kApiResultPattern, 1, 2, nullptr, nullptr, TDIRegExCustom::coDotAll) > 0)
         Results().TotalResults = ParseTotal(page, 1);
     return FinishSearch();
 }
@@ -225,13 +228,14 @@ int TYahoo::CheckDirectory(const QString& url, QString page)
     const QString searchHost = Host(EngineAddresses::YahooSearchHost);
     Http().SetReferer(searchHost + u'/');
     Http().SetUserAgent(LookupUserAgent());
-    if (page.isEmpty())
-        page = FetchPage(searchHost + QStringLiteral("/search/dir?h=c&p=") + EncodeQueryValue(host)
-                         + QStringLiteral("&n=100"));
-    if (!AcceptPage(page)) {
+    const TWebReply reply = page.isEmpty() ? FetchPage(searchHost + QStringLiteral("/search/dir?h=c&p=")
+                                                       + EncodeQueryValue(host) + QStringLiteral("&n=100"))
+                                           : TWebReply::Page(page);
+    if (!AcceptPage(reply)) {
         FinishOperation(0);
         return 2;
     }
+    page = reply.Body();
     page = RemoveText(QStringLiteral("<b>"), page);
     page = RemoveText(QStringLiteral("</b>"), page);
     int result = 1;

@@ -16,7 +16,6 @@
 
 #include <cmath>
 
-const QString TWebStuff::Error = QStringLiteral("ERROR");
 const QString TWebStuff::DefaultUserAgent = QStringLiteral("Mozilla/3.0 (compatible; Indy Library)");
 
 namespace {
@@ -238,7 +237,7 @@ void TWebStuff::LogFailure(const QString& reason, const HttpConnection::Result& 
         ProgramLog::LogFailure(QStringLiteral("TWebStuff"), m_lastRequest + QStringLiteral(": ") + line);
 }
 
-QString TWebStuff::DoGet(const QString& url)
+TWebReply TWebStuff::DoGet(const QString& url)
 {
     ApplyProxy();
     HttpConnection::Request request;
@@ -265,32 +264,32 @@ QString TWebStuff::DoGet(const QString& url)
                               && (reply.code == 301 || reply.code == 302 || reply.code == 307);
     m_response.Reason = FailureReason(reply, !result.isEmpty() || handFollowed);
     LogFailure(m_response.Reason, reply);
-    return result.isEmpty() ? Error : result;
+    return result.isEmpty() ? TWebReply::Failed(m_response.Reason) : TWebReply::Page(result);
 }
 
-bool TWebStuff::IsRedirect(const QString& result) const
+bool TWebStuff::IsRedirect() const
 {
     const int code = m_response.Code;
-    return !result.isEmpty() && (code == 301 || code == 302 || code == 307);
+    return code == 301 || code == 302 || code == 307;
 }
 
-QString TWebStuff::Get(const QString& url)
+TWebReply TWebStuff::Get(const QString& url)
 {
     m_autoRedirects = false;
     m_http->setFollowRedirects(false);
-    QString result = DoGet(url);
-    for (int hop = 0; hop < kHandFollowedRedirects && IsRedirect(result); ++hop)
+    TWebReply result = DoGet(url);
+    for (int hop = 0; hop < kHandFollowedRedirects && IsRedirect(); ++hop)
         result = DoGet(m_lastLocation);
     // A reply came but gave nothing usable (error status, a sixth redirect, an
     // empty page): ask once more on a fresh connection. No reply at all: give up.
-    if (result == Error && m_response.Code != -1 && !StopRequested())
+    if (!result.Ok() && m_response.Code != -1 && !StopRequested())
         result = RetryGet(url);
     return result;
 }
 
-QString TWebStuff::RetryGet(const QString& url)
+TWebReply TWebStuff::RetryGet(const QString& url)
 {
-    QString result = Error;
+    TWebReply result = TWebReply::Failed(m_response.Reason);
     const bool cookiesWereOn = m_cookieMode != CookieMode::Off;
     const bool redirectsWereOn = m_autoRedirects;
 
@@ -302,7 +301,7 @@ QString TWebStuff::RetryGet(const QString& url)
         m_http->setFollowRedirects(true);
     }
 
-    for (int attempt = 0; attempt < kRetryAttempts && result == Error && !StopRequested(); ++attempt) {
+    for (int attempt = 0; attempt < kRetryAttempts && !result.Ok() && !StopRequested(); ++attempt) {
         if (attempt == 0)
             SetUserAgent(UserAgents().at(0));
         else
@@ -317,10 +316,10 @@ QString TWebStuff::RetryGet(const QString& url)
     return result;
 }
 
-QString TWebStuff::GetWithRetries(const QString& url, int count)
+TWebReply TWebStuff::GetWithRetries(const QString& url, int count)
 {
     count = std::max(1, count);
-    QString result = Error;
+    TWebReply result = TWebReply::Failed();
     for (int attempt = 0; attempt < count; ++attempt) {
         if (attempt > 0) {
             const int pause = Clock::instance().randomInt(0, attempt * kRetryPauseStepMs - 1);
@@ -329,7 +328,7 @@ QString TWebStuff::GetWithRetries(const QString& url, int count)
         }
         RandomUserAgent();
         result = Get(url);
-        if (result != Error || StopRequested())
+        if (result.Ok() || StopRequested())
             break;
     }
     return result;
@@ -349,7 +348,7 @@ void TWebStuff::AddFormField(const QString& name, const QString& value)
     m_formFields.append(line);
 }
 
-QString TWebStuff::Post(const QString& url)
+TWebReply TWebStuff::Post(const QString& url)
 {
     LoadProxySettings();
     ApplyProxy();
@@ -381,9 +380,9 @@ QString TWebStuff::Post(const QString& url)
     const QString text = replied ? TrimControls(BodyDecoder::decode(reply.body, reply.contentType)) : QString();
     if (text.isEmpty()) {
         LogFailure(replied ? QStringLiteral("empty page") : FailureReason(reply, false), reply);
-        return Error;
+        return TWebReply::Failed(m_lastFailure);
     }
-    return text;
+    return TWebReply::Page(text);
 }
 
 bool TWebStuff::DownloadToFile(const QString& url, const QString& fileName)

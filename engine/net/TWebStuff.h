@@ -5,11 +5,12 @@
 // is never shared between threads, except for Disconnect(), which another
 // thread may call to cancel the running transfer.
 //
-// Failures never throw: Get, GetWithRetries and Post return the text "ERROR",
-// DownloadToFile returns false, and Response() tells what happened to the last
-// GET. Bodies are decoded by their declared character set (see BodyDecoder).
+// Failures never throw: Get, GetWithRetries and Post return a failed
+// TWebReply with its reason, DownloadToFile returns false, and Response()
+// tells what happened to the last GET. Bodies are decoded by their declared character set (see BodyDecoder).
 
 #include "net/HttpConnection.h"
+#include "net/TWebReply.h"
 
 #include <QString>
 #include <QStringList>
@@ -43,8 +44,6 @@ using TWorkEvent = std::function<void(TWorkMode mode, qint64 workCount)>;
 class TWebStuff : private HttpConnection::Listener
 {
 public:
-    // The failure sentinel of Get, GetWithRetries and Post.
-    static const QString Error; // "ERROR"
     // The agent sent until SetUserAgent is called.
     static const QString DefaultUserAgent;
     // A body larger than this is a failure, never held in memory.
@@ -58,15 +57,15 @@ public:
     TWebStuff& operator=(const TWebStuff&) = delete;
 
     // GET with redirects followed by hand (up to 5), then RetryGet when a reply
-    // came but gave no usable body. The body trimmed of characters <= ' ', or "ERROR".
-    QString Get(const QString& url);
+    // came but gave no usable body. A 2xx reply with a body is a page.
+    TWebReply Get(const QString& url);
     // Up to `count` (at least 1) Get calls, each with a random agent and a random
-    // pause of up to attempt × 150 ms before it, until one is not "ERROR".
-    QString GetWithRetries(const QString& url, int count);
-    // POST of FormFields() as application/x-www-form-urlencoded; the trimmed
-    // reply, or "ERROR" on failure or a status of 400 and above. Reloads the
-    // proxy settings first.
-    QString Post(const QString& url);
+    // pause of up to attempt × 150 ms before it, until one gives a page.
+    TWebReply GetWithRetries(const QString& url, int count);
+    // POST of FormFields() as application/x-www-form-urlencoded. A failure on
+    // no reply, an empty one or a status of 400 and above. Reloads the proxy
+    // settings first.
+    TWebReply Post(const QString& url);
     // Sets name=value in FormFields(), replacing an earlier value of that name.
     void AddFormField(const QString& name, const QString& value);
     // GET into `fileName` (replaced on success). Redirects are not followed.
@@ -148,13 +147,14 @@ private:
 
     void CreateHttp(bool withInflater);
     void ApplyProxy();
-    QString DoGet(const QString& url);
+    TWebReply DoGet(const QString& url);
     // The activity log's lines of one request: its address (redacted of
     // secrets) before it goes, and why it failed when it did.
     void LogRequest(const char* method, const QString& url);
     void LogFailure(const QString& reason, const HttpConnection::Result& reply);
-    QString RetryGet(const QString& url);
-    bool IsRedirect(const QString& result) const;
+    TWebReply RetryGet(const QString& url);
+    // The last GET answered a redirect that Get follows by hand.
+    bool IsRedirect() const;
     bool StopRequested() const;
     void AddLog(const QString& line);
     void InstallOwnWorkHandlers();

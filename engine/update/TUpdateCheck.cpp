@@ -35,12 +35,12 @@ void TUpdateCheck::run()
     if (IsTerminated())
         return;
     Http().SetUserAgent(UserAgentFor(CurrentVersion));
-    const QString answer = Http().Get(WithCacheBuster(UpdateUrl));
+    const TWebReply answer = Http().Get(WithCacheBuster(UpdateUrl));
     if (IsTerminated())
         return;
-    if (answer == TWebStuff::Error) {
-        SetFailureReason(Http().LastFailure());
+    if (!answer.Ok()) {
+        SetFailureReason(answer.Failure());
         return;
     }
-    Interpret(answer);
+    Interpret(answer.Body());
 }

@@ -87,15 +87,15 @@ void TBrowserView::FetchDone()
 {
     if (!m_fetch)
         return;
-    const QString body = m_fetch->Body();
+    const TWebReply reply = m_fetch->Reply();
     const QString address = m_fetch->Url();
     // The thread has ended; free it after this signal has been delivered.
     m_fetch.release()->deleteLater();
-    if (body == TWebStuff::Error) {
+    if (!reply.Ok()) {
         ShowLoadFailure(address);
         return;
     }
-    LoadHtml(body, m_pageUrl);
+    LoadHtml(reply.Body(), m_pageUrl);
     emit PageLoaded(address, true);
 }
 

@@ -6,7 +6,6 @@ TFetchThread::TFetchThread(const QString& url, int timeoutMs, QObject* parent)
     : QThread(parent)
     , m_url(url)
     , m_timeoutMs(timeoutMs)
-    , m_body(TWebStuff::Error)
 {
 }
 
@@ -22,5 +21,5 @@ void TFetchThread::run()
     http.SetStopFlag(&m_stop);
     if (m_timeoutMs > 0)
         http.SetTimeOut(m_timeoutMs);
-    m_body = http.Get(m_url);
+    m_reply = http.Get(m_url);
 }

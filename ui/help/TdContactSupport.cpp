@@ -124,15 +124,15 @@ void TdContactSupport::aSubmitExecute()
     const QString url = MakerSite::SupportHost() + QStringLiteral("/program_report/support.php?")
                         + QString::number(Clock::instance().randomInt(0, 4999));
     aSubmit->setEnabled(false);
-    // Post answers "ERROR" for no answer, an empty body and any status of 400 or more.
-    const QString answer = RunOffThread([&] { return http.Post(url); });
+    // Post fails on no answer, an empty body and any status of 400 or more.
+    const TWebReply answer = RunOffThread([&] { return http.Post(url); });
     aSubmit->setEnabled(true);
-    if (answer != TWebStuff::Error) {
+    if (answer.Ok()) {
         ShowGeneralMessage(QStringLiteral("Success"),
                            QStringLiteral("Message sent OK. We will get back to you shortly regarding your query."));
         accept();
     } else {
-        const QString reason = http.LastFailure();
+        const QString reason = answer.Failure();
         ProgramLog::LogFailure(QStringLiteral("TdContactSupport"), QStringLiteral("The form was not sent: ") + reason);
         ShowStopMessageCaption(QStringLiteral("Error sending form"),
                                WithReason(QStringLiteral("<b>An error occured while trying to send the form.</b> "

@@ -78,16 +78,13 @@ QString Share(double count, double checks)
     return GeneralNumber(SafeDivide(count, checks) * 100, 3) + QLatin1Char('%');
 }
 
-QString RankSum(const QVariant& value)
+QString RankSum(double sum)
 {
-    bool ok = false;
-    const double sum = value.toDouble(&ok);
-    return ok ? GeneralNumber(sum, 6) : value.toString();
+    return GeneralNumber(sum, 6);
 }
 
-QString CheckTime(const QVariant& value)
+QString CheckTime(const QDateTime& when)
 {
-    const QDateTime when = value.toDateTime();
     return when.isValid() ? LocalDateTimeText(when) : QString();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
-#include <QVariant>
 
 class TAdwordsAd;
 
@@ -32,10 +32,10 @@ QString Share(double count, double checks);
 
 // A sum of rank weights with at most 6 significant digits, so that the
 // binary rounding of the sum never shows ("1.9", not "1.8999999999999999").
-QString RankSum(const QVariant& value);
+QString RankSum(double sum);
 
 // A stored check time in the locale's short date and long time; empty when
 // there is none.
-QString CheckTime(const QVariant& value);
+QString CheckTime(const QDateTime& when);
 
 } // namespace PPCReportText

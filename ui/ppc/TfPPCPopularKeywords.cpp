@@ -14,7 +14,6 @@
 #include "base/CsvWriter.h"
 #include "base/GridPrint.h"
 #include "base/PrintSupport.h"
-#include "storage/TDbResult.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,11 +28,6 @@ namespace {
 const QString kPrintCaption = QStringLiteral("Quorvane - PPC Popular Keywords");
 
 using Rows = std::vector<TPPCReportModel::Row>;
-
-QString textOf(const TDbResult& row, const char* column)
-{
-    return FieldByNameDef(row, QLatin1String(column), QVariant()).toString();
-}
 
 } // namespace
 
@@ -123,10 +117,10 @@ void TfPPCPopularKeywords::aFetchKeywordsExecute()
     RunQuery<Rows>(
         [first, last](TPPCProject& project) {
             Rows rows;
-            for (const TDbResult& r : project.GetPopularKeywords(first, last).Rows) {
-                rows.push_back({{textOf(r, "keyword"), textOf(r, "checks"), textOf(r, "average"), textOf(r, "max"),
-                                 textOf(r, "min"), textOf(r, "unique_domains"), textOf(r, "rank"),
-                                 textOf(r, "kwid")},
+            for (const TPPCPopularKeyword& k : project.GetPopularKeywords(first, last)) {
+                rows.push_back({{k.Keyword, QString::number(k.Checks), k.Average, QString::number(k.Max),
+                                 QString::number(k.Min), QString::number(k.UniqueDomains), k.Rank,
+                                 QString::number(k.KwId)},
                                 {}});
             }
             // Least competition per ad first; keywords of equal rank keep the project's order.
@@ -156,10 +150,8 @@ void TfPPCPopularKeywords::sgResultsDblClickCell(int row)
     RunQuery<Rows>(
         [checks, kwId](TPPCProject& project) {
             Rows rows;
-            for (const TDbResult& r : project.GetKeywordDomains(kwId).Rows) {
-                const double count = FieldByNameDef(r, QStringLiteral("cnt"), 0).toDouble();
-                rows.push_back({{PPCReportText::Share(count, checks), textOf(r, "url_domain")}, {}});
-            }
+            for (const TPPCDomainCount& d : project.GetKeywordDomains(kwId))
+                rows.push_back({{PPCReportText::Share(d.Cnt, checks), d.Domain}, {}});
             return rows;
         },
         [this](Rows& rows) { m_sites->SetRows(std::move(rows)); });

@@ -13,7 +13,6 @@
 #include "ppc/TPPCReportModel.h"
 #include "ppc/TdDatePicker.h"
 #include "base/CsvWriter.h"
-#include "storage/TDbResult.h"
 #include "storage/TdbProject.h"
 
 #include <QGroupBox>
@@ -22,15 +21,6 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
-
-namespace {
-
-QString textOf(const TDbResult& row, const char* column)
-{
-    return FieldByNameDef(row, QLatin1String(column), QVariant()).toString();
-}
-
-} // namespace
 
 TfPPCTopSites::TfPPCTopSites(TePPCProjectNav& navigator, QWidget* parent)
     : TPPCReportPage(navigator, parent)
@@ -122,14 +112,14 @@ void TfPPCTopSites::aFetchSitesExecute()
     const int dateId = picker.DateId;
     RunQuery<std::vector<TPPCReportModel::Row>>(
         [dateId](TPPCProject& project) {
-            const TDbResults sites = project.GetTopSites(dateId);
+            const TPPCTopSites sites = project.GetTopSites(dateId);
             std::vector<TPPCReportModel::Row> rows;
-            rows.reserve(static_cast<size_t>(sites.Rows.size()));
-            for (const TDbResult& r : sites.Rows) {
-                const QVariant rank = FieldByNameDef(r, QStringLiteral("rank"), QVariant());
-                rows.push_back({{textOf(r, "url_domain"), textOf(r, "cnt"), PPCReportText::RankSum(rank),
-                                 textOf(r, "did")},
-                                {QVariant(), QVariant(), rank.toDouble()}});
+            rows.reserve(static_cast<size_t>(sites.size()));
+            for (const TPPCTopSite& s : sites) {
+                // An unknown domain has no id to click through to.
+                const QString domainId = s.DomainId ? QString::number(s.DomainId) : QString();
+                rows.push_back({{s.Domain, QString::number(s.Cnt), PPCReportText::RankSum(s.Rank), domainId},
+                                {QVariant(), QVariant(), s.Rank}});
             }
             return rows;
         },
@@ -139,10 +129,9 @@ void TfPPCTopSites::aFetchSitesExecute()
 TfPPCTopSites::DomainAds TfPPCTopSites::ReadDomainAds(TPPCProject& project, int domainId)
 {
     DomainAds ads;
-    for (const TDbResult& r : project.GetDomainAds(domainId).Rows) {
-        const int adId = FieldByNameDef(r, QStringLiteral("ad_id"), 0).toInt();
-        const TAdwordsAd ad = TAdwordsAd::CreateById(adId, project.Id(), *project.ProjectDatabase());
-        ads.push_back({textOf(r, "keyword"), textOf(r, "rank"), PPCReportText::AdTexts(ad)});
+    for (const TPPCDomainAd& a : project.GetDomainAds(domainId)) {
+        const TAdwordsAd ad = TAdwordsAd::CreateById(a.AdId, project.Id(), *project.ProjectDatabase());
+        ads.push_back({a.Keyword, QString::number(a.Rank), PPCReportText::AdTexts(ad)});
     }
     return ads;
 }

@@ -10,7 +10,6 @@
 #include "ppc/TPPCReportGrid.h"
 #include "ppc/TPPCReportModel.h"
 #include "ppc/TdDatePicker.h"
-#include "storage/TDbResult.h"
 #include "storage/TdbProject.h"
 
 #include <QHBoxLayout>
@@ -22,16 +21,6 @@
 namespace {
 
 using Rows = std::vector<TPPCReportModel::Row>;
-
-QVariant valueOf(const TDbResult& row, const char* column)
-{
-    return FieldByNameDef(row, QLatin1String(column), QVariant());
-}
-
-QString textOf(const TDbResult& row, const char* column)
-{
-    return valueOf(row, column).toString();
-}
 
 } // namespace
 
@@ -131,10 +120,8 @@ void TfPPCWebsiteKeywords::aFetchDomainsExecute()
     RunQuery<Rows>(
         [first, last](TPPCProject& project) {
             Rows rows;
-            for (const TDbResult& r : project.GetDomainsInRange(first, last).Rows)
-                rows.push_back({{textOf(r, "url_domain"), QString::number(valueOf(r, "cnt").toInt()),
-                                 QString::number(valueOf(r, "url_domain_id").toInt())},
-                                {}});
+            for (const TPPCDomainCount& d : project.GetDomainsInRange(first, last))
+                rows.push_back({{d.Domain, QString::number(d.Cnt), QString::number(d.DomainId)}, {}});
             return rows;
         },
         [this](Rows& rows) {
@@ -162,18 +149,15 @@ void TfPPCWebsiteKeywords::sgDomainsDblClickCell(int row)
             // A keyword's checks in the range, asked once per keyword.
             QHash<int, int> checkCounts;
             Rows rows;
-            for (const TDbResult& r : project.GetDomainKeywords(domainId).Rows) {
-                const int kwId = valueOf(r, "kw_id").toInt();
-                auto known = checkCounts.constFind(kwId);
+            for (const TPPCDomainKeyword& k : project.GetDomainKeywords(domainId)) {
+                auto known = checkCounts.constFind(k.KwId);
                 if (known == checkCounts.constEnd())
-                    known = checkCounts.insert(kwId, project.GetKeywordCheckCount(kwId));
+                    known = checkCounts.insert(k.KwId, project.GetKeywordCheckCount(k.KwId));
                 const int checks = *known;
-                const int found = valueOf(r, "cnt").toInt();
-                const QVariant latest = valueOf(r, "datetime");
-                rows.push_back({{textOf(r, "keyword"), QString::number(checks), QString::number(found),
-                                 PPCReportText::Share(found, checks), PPCReportText::CheckTime(latest),
-                                 QString::number(kwId)},
-                                {QVariant(), QVariant(), QVariant(), QVariant(), latest.toDateTime()}});
+                rows.push_back({{k.Keyword, QString::number(checks), QString::number(k.Cnt),
+                                 PPCReportText::Share(k.Cnt, checks), PPCReportText::CheckTime(k.Latest),
+                                 QString::number(k.KwId)},
+                                {QVariant(), QVariant(), QVariant(), QVariant(), k.Latest}});
             }
             return rows;
         },
@@ -190,12 +174,9 @@ void TfPPCWebsiteKeywords::sgResultsDblClickCell(int row)
     RunQuery<Rows>(
         [kwId](TPPCProject& project) {
             Rows rows;
-            for (const TDbResult& r : project.GetAdHistory(kwId).Rows) {
-                const QVariant when = valueOf(r, "datetime");
-                rows.push_back({{PPCReportText::CheckTime(when), QString::number(valueOf(r, "rank").toInt()),
-                                 QString::number(valueOf(r, "ad_id").toInt())},
-                                {when.toDateTime()}});
-            }
+            for (const TPPCAdSighting& a : project.GetAdHistory(kwId))
+                rows.push_back({{PPCReportText::CheckTime(a.When), QString::number(a.Rank), QString::number(a.AdId)},
+                                {a.When}});
             return rows;
         },
         [this](Rows& rows) { m_dates->SetRows(std::move(rows)); });

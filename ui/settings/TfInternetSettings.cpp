@@ -184,20 +184,20 @@ bool TfInternetSettings::TestConnection(TWebStuff& http)
     http.SetTimeOut(2000);
     const QString url = MakerSite::Url(QStringLiteral("/program_interface/internet_check.php?"))
                         + QString::number(Clock::instance().randomInt(0, 4999));
-    const QString body = RunOffThread([&] { return http.Get(url); });
-    const bool ok = body == QLatin1String("OK");
+    const TWebReply reply = RunOffThread([&] { return http.Get(url); });
+    const bool ok = reply.Ok() && reply.Body() == QLatin1String("OK");
     lbStatus->setText(ok ? QStringLiteral("Connection OK")
-                         : QStringLiteral("Connection Failed: ") + FailureReason(http, body, !proxy.Host.isEmpty()));
+                         : QStringLiteral("Connection Failed: ") + FailureReason(reply, !proxy.Host.isEmpty()));
     lbStatus->setStyleSheet(ok ? QStringLiteral("color: #008000; font-weight: bold;")
                                : QStringLiteral("color: #FF0000; font-weight: bold;"));
     return ok;
 }
 
-QString TfInternetSettings::FailureReason(const TWebStuff& http, const QString& body, bool throughProxy)
+QString TfInternetSettings::FailureReason(const TWebReply& reply, bool throughProxy)
 {
-    if (body != TWebStuff::Error)
+    if (reply.Ok())
         return QStringLiteral("the check page did not answer OK");
-    const QString reason = http.LastFailure().isEmpty() ? QStringLiteral("no answer") : http.LastFailure();
+    const QString reason = reply.Failure().isEmpty() ? QStringLiteral("no answer") : reply.Failure();
     // A refusal from the proxy reads like one from the site: say which way it went.
     return throughProxy ? reason + QStringLiteral(" (through the proxy)") : reason;
 }

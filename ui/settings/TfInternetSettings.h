@@ -9,6 +9,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class TAppSettings;
+class TWebReply;
 class TWebStuff;
 struct TProxySettings;
 
@@ -31,7 +32,7 @@ private:
     void aSaveSettingsExecute();
     void aTestConnectionExecute();
     // Why a connection test failed, in plain words.
-    static QString FailureReason(const TWebStuff& http, const QString& body, bool throughProxy);
+    static QString FailureReason(const TWebReply& reply, bool throughProxy);
     void EnableSave();
     void ShowSettings();
     TProxySettings TypedProxy() const;

@@ -36,22 +36,18 @@ QString DataAddress(const QString& timeText, const QString& modulePart)
            + QStringLiteral("&time=") + TWebStuff::UrlEncode(timeText) + modulePart;
 }
 
-QString Call(TWebStuff& http, const QString& modulePart, QString* failure)
+TWebReply Call(TWebStuff& http, const QString& modulePart)
 {
-    const auto fail = [&http, failure](const QString& otherwise) {
-        if (failure) {
-            const QString reason = http.Response().Reason;
-            *failure = reason.isEmpty() ? otherwise : reason;
-        }
-        return TWebStuff::Error;
+    const auto fail = [](const TWebReply& reply, const QString& otherwise) {
+        return TWebReply::Failed(reply.Failure().isEmpty() ? otherwise : reply.Failure());
     };
-    const QString timeText =
+    const TWebReply time =
         http.Get(ServiceAddresses::get(KeywordDataAddresses::BaseAddress) + QLatin1String(KeywordDataAddresses::TimePath));
-    if (!IsValidTimeText(timeText))
-        return fail(QStringLiteral("the service sent no valid time"));
-    const QString answer = http.Get(DataAddress(timeText, modulePart));
-    if (answer == TWebStuff::Error)
-        return fail(QStringLiteral("the service refused the request"));
+    if (!IsValidTimeText(time.Body()))
+        return fail(time, QStringLiteral("the service sent no valid time"));
+    const TWebReply answer = http.Get(DataAddress(time.Body(), modulePart));
+    if (!answer.Ok())
+        return fail(answer, QStringLiteral("the service refused the request"));
     return answer;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/TWebReply.h"
 #include "util/ServiceAddresses.h"
 
 #include <QList>
@@ -37,12 +38,12 @@ namespace KeywordDataService {
 
 // Both requests go through the caller's client (its agent, proxy, time-outs,
 // retries and stop flag). Returns the data answer as the client gives it
-// (trimmed), or "ERROR" when either request fails. The time answer must be
-// all digits: the service refuses anything else, so a broken time answer
-// fails the call without sending the token out a second time.
-// `modulePart` is one of the module parts built below. When the call fails,
-// `failure` (when given) receives why, in a few words for the user.
-QString Call(TWebStuff& http, const QString& modulePart, QString* failure = nullptr);
+// (trimmed), or a failure saying why, in a few words for the user, when
+// either request fails. The time answer must be all digits: the service
+// refuses anything else, so a broken time answer fails the call without
+// sending the token out a second time.
+// `modulePart` is one of the module parts built below.
+TWebReply Call(TWebStuff& http, const QString& modulePart);
 
 // True when `timeText` is a time answer the data request may carry.
 bool IsValidTimeText(const QString& timeText);
@@ -63,8 +64,7 @@ QString CountsModule(const QString& batch);
 // "&module=TrafficRank&url=<host>"
 QString TrafficRankModule(const QString& host);
 
-// A KeywordServer answer, lower-cased, that is exactly "false" or "error"
-// (the latter is also what a failed request gives).
+// A KeywordServer answer, lower-cased, that is exactly "false" or "error".
 bool IsFailedAnswer(const QString& lowerCasedAnswer);
 
 // Why a KeywordServer call gave nothing to read, in a few words for the

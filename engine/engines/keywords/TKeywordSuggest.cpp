@@ -22,16 +22,15 @@ bool TKeywordSuggest::Fetch()
 
     Failure.clear();
 
-    QString answer;
-    QString callFailure;
+    TWebReply reply = TWebReply::Failed();
     {
         TWebStuff http;
         http.SetStopFlag(m_stop);
         http.SetUserAgent(UserAgent);
-        answer = KeywordDataService::Call(http, KeywordDataService::SuggestionModule(Keyword, Limit), &callFailure)
-                     .toLower();
+        reply = KeywordDataService::Call(http, KeywordDataService::SuggestionModule(Keyword, Limit));
     }
-    Failure = KeywordDataService::AnswerFailure(answer, callFailure);
+    QString answer = reply.Body().toLower();
+    Failure = KeywordDataService::AnswerFailure(answer, reply.Failure());
     if (!Failure.isEmpty())
         return false;
 

@@ -24,7 +24,8 @@ bool TDmoz::IsListed(const QString& address, const QString& page)
         m_client.SetReferer(TGoogle::HostFor("com"));
         m_client.SetUserAgent(DirectoryUserAgent);
         m_page = m_client.Get(ServiceAddresses::get(LookupAddresses::DirectoryHost) + QStringLiteral("/search?q=")
-                              + TSearchEngine::EncodeQueryValue(host));
+                              + TSearchEngine::EncodeQueryValue(host))
+                     .Body();
     }
     if (!m_page.contains(QLatin1String("Open Directory Sites")))
         return false;

@@ -137,8 +137,9 @@ bool TUrlInfo::FetchToolbarPage(const QString& requestAddress, QString& answer)
     const QString previousHost = m_http.SetHost(hostHeaderOf(base));
     bool ok = false;
     try {
-        answer = m_http.Get(requestAddress);
-        ok = answer != TWebStuff::Error;
+        const TWebReply reply = m_http.Get(requestAddress);
+        answer = reply.Body();
+        ok = reply.Ok();
     } catch (...) {
         answer.clear();
     }
@@ -170,14 +171,14 @@ int TUrlInfo::GetPageRank()
 int TUrlInfo::GetTrafficRank()
 {
     const QString host = GetUrlPart(Url, upHost);
-    const QString answer = KeywordDataService::Call(m_http, KeywordDataService::TrafficRankModule(host));
-    return ReadTrafficRank(answer);
+    const TWebReply reply = KeywordDataService::Call(m_http, KeywordDataService::TrafficRankModule(host));
+    return reply.Ok() ? ReadTrafficRank(reply.Body()) : 0;
 }
 
 int TUrlInfo::ReadTrafficRank(const QString& answer)
 {
     const QString text = answer.trimmed();
-    if (text.isEmpty() || text == TWebStuff::Error)
+    if (text.isEmpty())
         return 0;
     qint64 rank = digitsValue(text);
     if (rank < 0) {

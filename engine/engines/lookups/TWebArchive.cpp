@@ -28,7 +28,8 @@ int TWebArchive::GetArchiveAge(const QString& address)
     const QString host = GetUrlPart(address, upHost);
     m_page = m_client.GetWithRetries(ServiceAddresses::get(LookupAddresses::ArchiveListing)
                                          + QStringLiteral("/web/*/") + host,
-                                     kAttempts);
+                                     kAttempts)
+                 .Body();
     return AgeFromListing(m_page);
 }
 

@@ -4,6 +4,7 @@
 #include "model/ProjectDateText.h"
 #include "storage/TDBClass.h"
 #include "storage/TDbError.h"
+#include "storage/TDbResult.h"
 #include "storage/TDbTransaction.h"
 #include "storage/TdbPPCProject.h"
 #include "storage/TdbPPCProjects.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/TBaseProject.h"
-#include "storage/TDbResult.h"
+#include "model/ppc/PPCReportRecords.h"
 
 #include <QList>
 #include <QString>
@@ -51,31 +51,26 @@ public:
     void Save();
 
     // --- reports ---------------------------------------------------------------
-    // Advertisers of one check: rank (summed rank weight), cnt (ads), url_domain,
-    // did (domain id); the heaviest first. Remembers the check for GetDomainAds.
-    TDbResults GetTopSites(int dateId);
-    // The domain's ads at that check: keyword, ad_id, rank; keywords descending.
-    TDbResults GetDomainAds(int domainId);
+    // Advertisers of one check, the heaviest first. Remembers the check for
+    // GetDomainAds.
+    TPPCTopSites GetTopSites(int dateId);
+    // The domain's ads at that check, keywords descending.
+    TPPCDomainAds GetDomainAds(int domainId);
 
-    // Advertisers of the range: url_domain, url_domain_id, cnt; most ads first.
-    // Remembers the range.
-    TDbResults GetDomainsInRange(int firstDateId, int lastDateId);
-    // The domain's keywords in the range: cnt, kw_id, keyword, datetime (the
-    // latest check of the range at which the domain showed an ad for it); most
-    // ads first. Remembers the domain.
-    TDbResults GetDomainKeywords(int domainId);
+    // Advertisers of the range, most ads first. Remembers the range.
+    TPPCDomainCounts GetDomainsInRange(int firstDateId, int lastDateId);
+    // The domain's keywords in the range, most ads first. Remembers the domain.
+    TPPCDomainKeywords GetDomainKeywords(int domainId);
     // Checks of the range at which the keyword showed at least one ad.
     int GetKeywordCheckCount(int kwId);
-    // The chosen domain's ads on the keyword in the range: kw_id, ad_id, rank,
-    // datetime; newest check first.
-    TDbResults GetAdHistory(int kwId);
+    // The chosen domain's ads on the keyword in the range, newest check first.
+    TPPCAdHistory GetAdHistory(int kwId);
 
-    // One row per keyword of KResults, in that order: keyword, kwid, checks,
-    // competition, min, max, unique_domains, average, rank. Remembers the range.
-    TDbResults GetPopularKeywords(int firstDateId, int lastDateId);
-    // Advertisers of the keyword in that range: url_domain, url_domain_id, cnt;
-    // most ads first. Before any GetPopularKeywords every check counts.
-    TDbResults GetKeywordDomains(int kwId);
+    // One entry per keyword of KResults, in that order. Remembers the range.
+    TPPCPopularKeywords GetPopularKeywords(int firstDateId, int lastDateId);
+    // Advertisers of the keyword in that range, most ads first. Before any
+    // GetPopularKeywords every check counts.
+    TPPCDomainCounts GetKeywordDomains(int kwId);
 
 private:
     struct TDateRange

@@ -7,6 +7,7 @@
 
 #include "storage/TDBClass.h"
 #include "storage/TDbError.h"
+#include "storage/TDbResult.h"
 #include "util/TextHelpers.h"
 
 #include <QHash>
@@ -77,9 +78,28 @@ struct TCheckFigures
     int Max = 0;
 };
 
+QVariant ValueOf(const TDbResult& row, const char* column)
+{
+    return FieldByNameDef(row, QLatin1String(column), QVariant());
+}
+
 int IntOf(const TDbResult& row, const char* column)
 {
-    return FieldByNameDef(row, QLatin1String(column), 0).toInt();
+    return ValueOf(row, column).toInt();
+}
+
+QString TextOf(const TDbResult& row, const char* column)
+{
+    return ValueOf(row, column).toString();
+}
+
+TPPCDomainCounts DomainCountsOf(const TDbResults& rows)
+{
+    TPPCDomainCounts counts;
+    counts.reserve(rows.Rows.size());
+    for (const TDbResult& r : rows.Rows)
+        counts.append({TextOf(r, "url_domain"), IntOf(r, "url_domain_id"), IntOf(r, "cnt")});
+    return counts;
 }
 
 // The general floating format with `digits` significant digits, in the locale's form.
@@ -88,11 +108,6 @@ QString GeneralText(double value, int digits)
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     return locale.toString(value, 'g', digits);
-}
-
-TDBRecord Field(const char* name, const QVariant& value)
-{
-    return TDBRecord{QLatin1String(name), value};
 }
 
 } // namespace
@@ -104,29 +119,44 @@ TPPCProject::TDateRange TPPCProject::DomainRange() const
     return *m_domainRange;
 }
 
-TDbResults TPPCProject::GetTopSites(int dateId)
+TPPCTopSites TPPCProject::GetTopSites(int dateId)
 {
     m_topSitesDateId = dateId;
-    return Db().GetRows(kTopSites, {dateId});
+    const TDbResults rows = Db().GetRows(kTopSites, {dateId});
+    TPPCTopSites sites;
+    sites.reserve(rows.Rows.size());
+    for (const TDbResult& r : rows.Rows)
+        sites.append({ValueOf(r, "rank").toDouble(), IntOf(r, "cnt"), TextOf(r, "url_domain"), IntOf(r, "did")});
+    return sites;
 }
 
-TDbResults TPPCProject::GetDomainAds(int domainId)
+TPPCDomainAds TPPCProject::GetDomainAds(int domainId)
 {
-    return Db().GetRows(kDomainAds, {domainId, m_topSitesDateId});
+    const TDbResults rows = Db().GetRows(kDomainAds, {domainId, m_topSitesDateId});
+    TPPCDomainAds ads;
+    ads.reserve(rows.Rows.size());
+    for (const TDbResult& r : rows.Rows)
+        ads.append({TextOf(r, "keyword"), IntOf(r, "ad_id"), IntOf(r, "rank")});
+    return ads;
 }
 
-TDbResults TPPCProject::GetDomainsInRange(int firstDateId, int lastDateId)
+TPPCDomainCounts TPPCProject::GetDomainsInRange(int firstDateId, int lastDateId)
 {
     m_domainRange = TDateRange{firstDateId, lastDateId};
     static const QString sql = DomainCounts(QStringLiteral("date_id>=:S0 AND date_id<=:S1"));
-    return Db().GetRows(sql, {firstDateId, lastDateId});
+    return DomainCountsOf(Db().GetRows(sql, {firstDateId, lastDateId}));
 }
 
-TDbResults TPPCProject::GetDomainKeywords(int domainId)
+TPPCDomainKeywords TPPCProject::GetDomainKeywords(int domainId)
 {
     const TDateRange range = DomainRange();
     m_chosenDomainId = domainId;
-    return Db().GetRows(kDomainKeywords, {domainId, range.First, range.Last});
+    const TDbResults rows = Db().GetRows(kDomainKeywords, {domainId, range.First, range.Last});
+    TPPCDomainKeywords keywords;
+    keywords.reserve(rows.Rows.size());
+    for (const TDbResult& r : rows.Rows)
+        keywords.append({IntOf(r, "cnt"), IntOf(r, "kw_id"), TextOf(r, "keyword"), ValueOf(r, "datetime").toDateTime()});
+    return keywords;
 }
 
 int TPPCProject::GetKeywordCheckCount(int kwId)
@@ -136,13 +166,18 @@ int TPPCProject::GetKeywordCheckCount(int kwId)
     return count == TDBClass::MissingInt ? 0 : count;
 }
 
-TDbResults TPPCProject::GetAdHistory(int kwId)
+TPPCAdHistory TPPCProject::GetAdHistory(int kwId)
 {
     const TDateRange range = DomainRange();
-    return Db().GetRows(kAdHistory, {m_chosenDomainId, kwId, range.First, range.Last});
+    const TDbResults rows = Db().GetRows(kAdHistory, {m_chosenDomainId, kwId, range.First, range.Last});
+    TPPCAdHistory history;
+    history.reserve(rows.Rows.size());
+    for (const TDbResult& r : rows.Rows)
+        history.append({IntOf(r, "ad_id"), IntOf(r, "rank"), ValueOf(r, "datetime").toDateTime()});
+    return history;
 }
 
-TDbResults TPPCProject::GetPopularKeywords(int firstDateId, int lastDateId)
+TPPCPopularKeywords TPPCProject::GetPopularKeywords(int firstDateId, int lastDateId)
 {
     m_popularRange = TDateRange{firstDateId, lastDateId};
     const TDbParams range{firstDateId, lastDateId};
@@ -163,33 +198,23 @@ TDbResults TPPCProject::GetPopularKeywords(int firstDateId, int lastDateId)
     for (const TDbResult& row : db.GetRows(kUniqueDomains, range).Rows)
         uniqueDomains.insert(IntOf(row, "kw_id"), IntOf(row, "unique_domains"));
 
-    TDbResults result;
-    result.Rows.reserve(m_kResults.size());
+    TPPCPopularKeywords result;
+    result.reserve(m_kResults.size());
     for (const TPPCMainResult& k : KResults()) {
         const TCheckFigures f = figures.value(k.KeywordId);
         const int unique = uniqueDomains.value(k.KeywordId);
-        TDbResult row;
-        row.Fields = {
-            Field("keyword", k.Keyword),
-            Field("kwid", k.KeywordId),
-            Field("checks", f.Checks),
-            Field("competition", f.Competition),
-            Field("min", f.Min),
-            Field("max", f.Max),
-            Field("unique_domains", unique),
-            Field("average", GeneralText(SafeDivide(f.Competition, f.Checks), 4)),
-            Field("rank", GeneralText(SafeDivide(unique, f.Competition), 6)),
-        };
-        result.Rows.append(row);
+        result.append({k.Keyword, k.KeywordId, f.Checks, f.Competition, f.Min, f.Max, unique,
+                       GeneralText(SafeDivide(f.Competition, f.Checks), 4),
+                       GeneralText(SafeDivide(unique, f.Competition), 6)});
     }
     return result;
 }
 
-TDbResults TPPCProject::GetKeywordDomains(int kwId)
+TPPCDomainCounts TPPCProject::GetKeywordDomains(int kwId)
 {
     // Before any GetPopularKeywords the range holds every check.
     const TDateRange range = m_popularRange.value_or(
         TDateRange{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()});
     static const QString sql = DomainCounts(QStringLiteral("kw_id=:S0 AND date_id>=:S1 AND date_id<=:S2"));
-    return Db().GetRows(sql, {kwId, range.First, range.Last});
+    return DomainCountsOf(Db().GetRows(sql, {kwId, range.First, range.Last}));
 }

@@ -57,18 +57,18 @@ QString TLinkBackUrlWorker::CleanAnchor(const QString& anchorHtml)
     return text.trimmed();
 }
 
-TLinkBackResult TLinkBackUrlWorker::CheckPage(const QString& url, const QString& search, const QString& page,
+TLinkBackResult TLinkBackUrlWorker::CheckPage(const QString& url, const QString& search, const TWebReply& page,
                                               const std::atomic_bool* stop)
 {
     TLinkBackResult result;
     result.Url = url;
-    if (page == TWebStuff::Error)
+    if (!page.Ok())
         result.Status = StatusNotFetched;
 
     const QString pageHost = GetUrlPart(url, upHost);
     const QString site = search.toLower();
     TDIRegExCustom links(kLinkPattern);
-    links.SetSubjectString(page.toLower());
+    links.SetSubjectString(page.Body().toLower());
     if (links.Match() >= 0) {
         do {
             const QString target = links.GetSubString(2);
@@ -87,12 +87,12 @@ TLinkBackResult TLinkBackUrlWorker::CheckPage(const QString& url, const QString&
     return result;
 }
 
-QString TLinkBackUrlWorker::Fetch() const
+TWebReply TLinkBackUrlWorker::Fetch() const
 {
     // Only web pages are fetched; an address without a scheme is a web address.
     const QString address = EnsureScheme(Url.trimmed());
     if (!IsWebAddress(address))
-        return TWebStuff::Error;
+        return TWebReply::Failed();
     TWebStuff http;
     http.SetStopFlag(StopFlag());
     http.SetTimeOut(FetchTimeoutMs);
@@ -101,7 +101,7 @@ QString TLinkBackUrlWorker::Fetch() const
 
 void TLinkBackUrlWorker::Execute()
 {
-    const QString page = Fetch();
+    const TWebReply page = Fetch();
     if (Terminated())
         return;
     m_result = CheckPage(Url, Search, page, StopFlag());

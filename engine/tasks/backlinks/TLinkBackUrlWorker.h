@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/UntThreadMessages.h"
+#include "net/TWebReply.h"
 #include "tasks/TWorker.h"
 
 #include <QString>
@@ -28,9 +29,9 @@ public:
 
     const TLinkBackResult& Result() const { return m_result; }
 
-    // The page (or "ERROR" when it could not be fetched) read for links to
-    // `search`. Stops early, with what it has, when `stop` is set.
-    static TLinkBackResult CheckPage(const QString& url, const QString& search, const QString& page,
+    // The page (or the failure to fetch it) read for links to `search`.
+    // Stops early, with what it has, when `stop` is set.
+    static TLinkBackResult CheckPage(const QString& url, const QString& search, const TWebReply& page,
                                      const std::atomic_bool* stop = nullptr);
     // A link element is nofollow when a "rel=" is followed anywhere by "nofollow".
     static bool IsNofollow(const QString& linkElement);
@@ -43,7 +44,7 @@ protected:
     void DeliverResult() override;
 
 private:
-    QString Fetch() const;
+    TWebReply Fetch() const;
 
     TLinkBackResult m_result;
 };

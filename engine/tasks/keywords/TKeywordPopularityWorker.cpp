@@ -41,13 +41,12 @@ void TKeywordPopularityWorker::Execute()
     QString batch;
     for (const QString& k : std::as_const(Keywords))
         batch += KeywordDataService::CountsBatchItem(k);
-    QString failure;
-    const QString answer =
-        KeywordDataService::Call(m_http, KeywordDataService::CountsModule(batch), &failure).toLower();
+    const TWebReply reply = KeywordDataService::Call(m_http, KeywordDataService::CountsModule(batch));
+    const QString answer = reply.Body().toLower();
     if (Terminated())
         return;
     // A refusal page is no answer, not a batch without figures.
-    const QString refused = KeywordDataService::AnswerFailure(answer, failure);
+    const QString refused = KeywordDataService::AnswerFailure(answer, reply.Failure());
     if (!refused.isEmpty())
         return DeliverFailure(refused);
     for (const TKeywordDataPair& pair : KeywordDataService::ReadPairs(answer)) {

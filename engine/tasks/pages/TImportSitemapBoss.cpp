@@ -31,7 +31,7 @@ void TImportSitemapBoss::FetchUrls()
     TWebStuff client;
     client.SetStopFlag(StopFlag());
     client.RandomUserAgent();
-    const QString page = client.Get(Sitemap);
+    const QString page = client.Get(Sitemap).Body();
     QStringList urls;
     RegExAllMatches(kLocPattern, page, 1, urls);
     if (urls.isEmpty())

@@ -42,7 +42,7 @@ QString TImportSitemapWorker::FetchFirstKeyword()
     TWebStuff client;
     client.SetStopFlag(StopFlag());
     client.RandomUserAgent();
-    const QString page = client.Get(Url);
+    const QString page = client.Get(Url).Body();
     return ProcessKeyword(RegExFirstGroup(kKeywordsTag, page, 1));
 }
 

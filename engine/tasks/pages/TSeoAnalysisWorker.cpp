@@ -51,7 +51,7 @@ void TSeoAnalysisWorker::AnalysePage()
         if (IsWebAddress(m_url))
             analysis.FetchPage();
         else
-            analysis.SetRawSource(TWebStuff::Error);
+            analysis.SetFetched(TWebReply::Failed());
         analysis.ReadTitleAndHeadings();
         analysis.ReadMetaTags();
         analysis.ReadUrlInfo();

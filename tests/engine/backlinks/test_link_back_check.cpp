@@ -32,7 +32,7 @@ protected:
     TLinkBackResult Check(const char* fixture, const char* pageUrl, const char* search = "example.com")
     {
         return TLinkBackUrlWorker::CheckPage(QString::fromLatin1(pageUrl), QString::fromLatin1(search),
-                                             QString::fromStdString(Fixture(fixture)));
+                                             TWebReply::Page(QString::fromStdString(Fixture(fixture))));
     }
 
     // A boss the window feeds: `batches` of addresses, one batch per call,
@@ -114,14 +114,14 @@ TEST_F(LinkBackCheck, TheFirstNonEmptyAnchorCountsAndAnyNofollowMarksTheLink)
         "<a href=\"http://example.com/3\" rel=\"nofollow\">Second</a>"
         "<a href=\"http://example.com/4\">Third</a>");
     const TLinkBackResult r = TLinkBackUrlWorker::CheckPage(QStringLiteral("http://host.example/"),
-                                                           QStringLiteral("example.com"), page);
+                                                           QStringLiteral("example.com"), TWebReply::Page(page));
     EXPECT_EQ(r.Anchor, QStringLiteral("first"));
     EXPECT_EQ(r.Status, 1);
 
     // A page address with capitals in its host never matches the lower-cased page.
     const TLinkBackResult caps = TLinkBackUrlWorker::CheckPage(
         QStringLiteral("http://Host.Example/"), QStringLiteral("example.com"),
-        QStringLiteral("<a href=\"http://host.example/a\">x</a><a href=\"http://host.example/b\">y</a>"));
+        TWebReply::Page(QStringLiteral("<a href=\"http://host.example/a\">x</a><a href=\"http://host.example/b\">y</a>")));
     EXPECT_EQ(caps.InternalLinks, 0);
     EXPECT_EQ(caps.ExternalLinks, 2);
 }
@@ -163,21 +163,23 @@ TEST_F(LinkBackCheck, NofollowAndAnchorRules)
 TEST_F(LinkBackCheck, PagesItCannotReadGiveNeutralResults)
 {
     const TLinkBackResult error = TLinkBackUrlWorker::CheckPage(QStringLiteral("http://x.example/"),
-                                                               QStringLiteral("example.com"), TWebStuff::Error);
+                                                               QStringLiteral("example.com"), TWebReply::Failed());
     EXPECT_EQ(error.Status, 2);
     EXPECT_EQ(error.Anchor, QString());
     EXPECT_EQ(error.InternalLinks + error.ExternalLinks, 0);
 
-    for (const QString& page : {QString(), QStringLiteral("<a href="), QStringLiteral("<a href=\"http://example.com/"),
+    // A page whose text is the word "ERROR" is still a page that was read.
+    for (const QString& page : {QString(), QStringLiteral("ERROR"), QStringLiteral("<a href="), QStringLiteral("<a href=\"http://example.com/"),
                                 QString::fromStdString(Fixture("broken.html")),
                                 QString::fromUtf8("<a href=\"http://example.com/\">\xFF\xFE caf\xC3\xA9</a>")}) {
         const TLinkBackResult r =
-            TLinkBackUrlWorker::CheckPage(QStringLiteral("http://x.example/"), QStringLiteral("example.com"), page);
+            TLinkBackUrlWorker::CheckPage(QStringLiteral("http://x.example/"), QStringLiteral("example.com"),
+                                          TWebReply::Page(page));
         EXPECT_NE(r.Status, 2);
     }
     // An empty site text matches nothing, not the links without a host.
     const TLinkBackResult noSite = TLinkBackUrlWorker::CheckPage(QStringLiteral("http://x.example/"), QString(),
-                                                                QStringLiteral("<a href=\"/a\">a</a>"));
+                                                                TWebReply::Page(QStringLiteral("<a href=\"/a\">a</a>")));
     EXPECT_EQ(noSite.Anchor, QString());
     EXPECT_EQ(noSite.Status, 0);
 }

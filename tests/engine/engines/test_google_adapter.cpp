@@ -84,7 +84,7 @@ TEST_F(GoogleAdapter, ReadsTheTotalInBothFormsAndFallsBackTo10000)
         EXPECT_EQ(TGoogle::ParseTotal(FixtureText("google", QString::fromLatin1(c.page)), 10000), c.total);
     }
     EXPECT_EQ(TGoogle::ParseTotal(QStringLiteral("About lots of results"), 77), 77);
-    EXPECT_EQ(TGoogle::ParseTotal(TWebStuff::Error, 10000), 10000);
+    EXPECT_EQ(TGoogle::ParseTotal(QStringLiteral("ERROR"), 10000), 10000);
 }
 
 TEST_F(GoogleAdapter, ThirtyResultsReadThreePagesWithTheHomePageAsReferer)

@@ -15,7 +15,7 @@ TEST_F(KeywordServiceFixture, CallAsksForTheTimeThenSendsTokenTimeAndModuleEncod
     Answer(ServiceAnswer({{"seo", "10"}}));
     TWebStuff http;
     http.SetUserAgent(QStringLiteral("agent/1"));
-    const QString answer = Call(http, SuggestionModule(QStringLiteral("c++ & seo"), 205));
+    const QString answer = Call(http, SuggestionModule(QStringLiteral("c++ & seo"), 205)).Body();
     EXPECT_EQ(answer.toStdString(), ServiceAnswer({{"seo", "10"}}));
 
     const auto all = server.requests();
@@ -65,7 +65,9 @@ TEST_F(KeywordServiceFixture, ATimeAnswerThatIsNotDigitsFailsTheCallWithoutTheDa
         server.clearRecord();
         server.route(kTimePath, reply);
         TWebStuff http;
-        EXPECT_EQ(Call(http, SuggestionModule(QStringLiteral("seo"), 5)), TWebStuff::Error) << reply.body;
+        const TWebReply answer = Call(http, SuggestionModule(QStringLiteral("seo"), 5));
+        EXPECT_FALSE(answer.Ok()) << reply.body;
+        EXPECT_FALSE(answer.Failure().isEmpty()) << reply.body;
         EXPECT_EQ(server.requestCount(kDataPath), 0) << reply.body;
     }
     EXPECT_TRUE(IsValidTimeText(QStringLiteral("0")));
@@ -81,7 +83,7 @@ TEST_F(KeywordServiceFixture, TheTokenNeverReachesTheActivityLog)
     server.serveText("/kd/v5.4/moved.php", ServiceAnswer({{"seo", "1"}}), "text/plain");
     TWebStuff http;
     http.SetLogActivity(true);
-    EXPECT_EQ(Call(http, CountsModule(CountsBatchItem(QStringLiteral("seo")))).toStdString(),
+    EXPECT_EQ(Call(http, CountsModule(CountsBatchItem(QStringLiteral("seo")))).Body().toStdString(),
               ServiceAnswer({{"seo", "1"}}));
     ASSERT_EQ(server.requestCount("/kd/v5.4/moved.php"), 1);
     const QString log = http.Log().join(u'\n');
@@ -93,14 +95,15 @@ TEST_F(KeywordServiceFixture, AnUnreachableServiceFailsTheCall)
 {
     ServiceAddresses::setOverride(KeywordDataAddresses::BaseAddress.key, FixtureServer::closedPortUrl(QStringLiteral("/kd")));
     TWebStuff http;
-    EXPECT_EQ(Call(http, SuggestionModule(QStringLiteral("seo"), 5)), TWebStuff::Error);
+    const TWebReply answer = Call(http, SuggestionModule(QStringLiteral("seo"), 5));
+    EXPECT_FALSE(answer.Ok());
+    EXPECT_EQ(answer.Failure(), QStringLiteral("could not connect"));
 }
 
 TEST(KeywordDataAnswers, FailedAnswersAreExactlyFalseOrError)
 {
     EXPECT_TRUE(IsFailedAnswer(QStringLiteral("false")));
     EXPECT_TRUE(IsFailedAnswer(QStringLiteral("error")));
-    EXPECT_TRUE(IsFailedAnswer(TWebStuff::Error.toLower()));
     EXPECT_FALSE(IsFailedAnswer(QStringLiteral("false ")));
     EXPECT_FALSE(IsFailedAnswer(QStringLiteral("")));
     EXPECT_FALSE(IsFailedAnswer(QStringLiteral("{\"error\":1}")));

@@ -143,5 +143,5 @@ TEST_F(Directory, AGivenPageIsReadWithoutARequestAndFailuresAreNotListed)
     EXPECT_FALSE(directory.IsListed(QStringLiteral("http://a.example/")));
     ServiceAddresses::setOverride(LookupAddresses::DirectoryHost.key, FixtureServer::closedPortUrl(QString()));
     EXPECT_FALSE(directory.IsListed(QStringLiteral("http://a.example/")));
-    EXPECT_EQ(directory.Page(), QStringLiteral("ERROR"));
+    EXPECT_TRUE(directory.Page().isEmpty());
 }

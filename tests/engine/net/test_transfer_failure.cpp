@@ -66,7 +66,7 @@ TEST(TransferFailure, ACutOffPageIsShownPlainlyAndTheLibrarysTextIsLogged)
     FixtureServer server;
     server.route("/cut", Reply::cutOff(std::string(100, 'x'), 400));
     TWebStuff web;
-    EXPECT_EQ(web.Get(server.url(QStringLiteral("/cut?key=s3cret"))), TWebStuff::Error);
+    EXPECT_FALSE(web.Get(server.url(QStringLiteral("/cut?key=s3cret"))).Ok());
     const QString plain = QStringLiteral("the connection closed before the whole page arrived (300 bytes missing)");
     EXPECT_EQ(web.Response().Reason, plain);
     EXPECT_EQ(web.Response().Code, 200);

@@ -55,7 +55,7 @@ TEST_F(WebStuffConnection, HeadersAndTheirLogLines)
     EXPECT_EQ(web.SetUserAgent(QStringLiteral("Agent/2")), QStringLiteral("Agent/1"));
     EXPECT_EQ(web.SetHost(QStringLiteral("virtual.test")), QString());
     web.SetReferer(QStringLiteral("http://referrer.test/from"));
-    ASSERT_EQ(web.Get(server.url(QStringLiteral("/page"))), QStringLiteral("ok"));
+    ASSERT_EQ(web.Get(server.url(QStringLiteral("/page"))).Body(), QStringLiteral("ok"));
 
     const RecordedRequest r = server.requests().front();
     EXPECT_EQ(r.header("User-Agent"), "Agent/2");
@@ -77,7 +77,7 @@ TEST_F(WebStuffConnection, NothingIsLoggedUnlessAsked)
     web.SetUserAgent(QStringLiteral("x"));
     web.SetAllowCookies(true);
     web.SetProxy(QStringLiteral("u"), QStringLiteral("p"), true, 0, QString());
-    EXPECT_EQ(web.Get(server.url(QStringLiteral("/moved"))), QStringLiteral("ok"));
+    EXPECT_EQ(web.Get(server.url(QStringLiteral("/moved"))).Body(), QStringLiteral("ok"));
     EXPECT_TRUE(web.Log().isEmpty());
     EXPECT_FALSE(web.LogActivity());
 }
@@ -89,7 +89,7 @@ TEST_F(WebStuffConnection, RetryGetRebuildsTheConnectionSettings)
     web.SetHost(QStringLiteral("virtual.test"));
     web.SetReferer(QStringLiteral("http://referrer.test/"));
     web.SetTimeOut(5000);
-    EXPECT_EQ(web.Get(server.url(QStringLiteral("/flaky"))), QStringLiteral("ok"));
+    EXPECT_EQ(web.Get(server.url(QStringLiteral("/flaky"))).Body(), QStringLiteral("ok"));
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].header("Host"), "virtual.test");
@@ -135,7 +135,7 @@ TEST_F(WebStuffConnection, ClientCookieStoreLogsNamesButNeverValuesAndSurvivesRe
     web.SetLogActivity(true);
     web.SetAllowCookies(true);
     web.Get(server.url(QStringLiteral("/set")));
-    EXPECT_EQ(web.Get(server.url(QStringLiteral("/flaky"))), QStringLiteral("ok"));
+    EXPECT_EQ(web.Get(server.url(QStringLiteral("/flaky"))).Body(), QStringLiteral("ok"));
     for (const auto& r : server.requestsTo("/flaky"))
         EXPECT_EQ(r.header("Cookie"), "sid=abc123");
 
@@ -169,7 +169,7 @@ TEST_F(WebStuffConnection, ProxyGetsAbsoluteRequestsWithPreemptiveBasicAuthentic
     TWebStuff web;
     web.SetLogActivity(true);
     web.SetProxy(QStringLiteral("puser"), QStringLiteral("pa55word"), true, server.port(), QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(web.Get(QStringLiteral("http://example.test/page?q=1")), QStringLiteral("through the proxy"));
+    EXPECT_EQ(web.Get(QStringLiteral("http://example.test/page?q=1")).Body(), QStringLiteral("through the proxy"));
 
     ASSERT_EQ(server.requestCount(), 1);
     const RecordedRequest r = server.requests().front();
@@ -193,7 +193,7 @@ TEST_F(WebStuffConnection, ProxyWithoutBasicFlagAnswersTheChallenge)
     });
     TWebStuff web;
     web.SetProxy(QStringLiteral("puser"), QStringLiteral("pw"), false, server.port(), QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(web.Get(QStringLiteral("http://example.test/page")), QStringLiteral("welcome"));
+    EXPECT_EQ(web.Get(QStringLiteral("http://example.test/page")).Body(), QStringLiteral("welcome"));
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_FALSE(requests[0].hasHeader("Proxy-Authorization"));
@@ -212,7 +212,7 @@ TEST_F(WebStuffConnection, IncompleteProxySettingsMeanNoProxy)
         server.clearRecord();
         TWebStuff web;
         web.SetProxy(QStringLiteral("u"), QStringLiteral("p"), true, c.port, QString::fromLatin1(c.address));
-        EXPECT_EQ(web.Get(server.url(QStringLiteral("/page"))), QStringLiteral("direct")) << c.address << c.port;
+        EXPECT_EQ(web.Get(server.url(QStringLiteral("/page"))).Body(), QStringLiteral("direct")) << c.address << c.port;
         ASSERT_EQ(server.requestCount(), 1);
         EXPECT_FALSE(server.requests().front().isAbsoluteForm());
         EXPECT_FALSE(server.requests().front().hasHeader("Proxy-Authorization"));
@@ -227,10 +227,10 @@ TEST_F(WebStuffConnection, EnvironmentProxyVariablesAreIgnored)
     setenv("no_proxy", "*", 1);
     {
         TWebStuff direct;
-        EXPECT_EQ(direct.Get(server.url(QStringLiteral("/page"))), QStringLiteral("ok"));
+        EXPECT_EQ(direct.Get(server.url(QStringLiteral("/page"))).Body(), QStringLiteral("ok"));
         TWebStuff proxied;
         proxied.SetProxy(QString(), QString(), false, server.port(), QStringLiteral("127.0.0.1"));
-        EXPECT_EQ(proxied.Get(QStringLiteral("http://example.test/page")), QStringLiteral("ok"));
+        EXPECT_EQ(proxied.Get(QStringLiteral("http://example.test/page")).Body(), QStringLiteral("ok"));
     }
     for (const char* name : {"http_proxy", "HTTP_PROXY", "ALL_PROXY", "all_proxy", "no_proxy"})
         unsetenv(name);
@@ -249,7 +249,7 @@ TEST_F(WebStuffConnection, ProxyComesFromTheSettingsAndTheSecretStore)
 
     TWebStuff web;
     web.SetLogActivity(true);
-    EXPECT_EQ(web.Get(QStringLiteral("http://example.test/page")), QStringLiteral("ok"));
+    EXPECT_EQ(web.Get(QStringLiteral("http://example.test/page")).Body(), QStringLiteral("ok"));
     EXPECT_EQ(server.requests().front().header("Proxy-Authorization"), basic("suser:k3ychain-secret"));
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(logMentions(web.Log(), QStringLiteral("k3ychain-secret")));
@@ -260,13 +260,13 @@ TEST_F(WebStuffConnection, MissingProxySettingLeavesTheProxyAsItIs)
     server.serveText("/page", "ok");
     writeProxySettings(QStringLiteral("suser"), QStringLiteral("127.0.0.1"), QVariant(), true);
     TWebStuff web;
-    EXPECT_EQ(web.Get(server.url(QStringLiteral("/page"))), QStringLiteral("ok"));
+    EXPECT_EQ(web.Get(server.url(QStringLiteral("/page"))).Body(), QStringLiteral("ok"));
     EXPECT_FALSE(server.requests().front().isAbsoluteForm());
 
     // A proxy given by the caller stays when the settings are incomplete.
     web.SetProxy(QString(), QString(), false, server.port(), QStringLiteral("127.0.0.1"));
     web.LoadProxySettings();
-    EXPECT_EQ(web.Get(QStringLiteral("http://example.test/page")), QStringLiteral("ok"));
+    EXPECT_EQ(web.Get(QStringLiteral("http://example.test/page")).Body(), QStringLiteral("ok"));
     EXPECT_TRUE(server.requests().back().isAbsoluteForm());
 }
 
@@ -296,7 +296,7 @@ TEST_F(WebStuffConnection, PostReloadsTheProxySettings)
     TWebStuff web; // created before the settings exist
     writeProxySettings(QStringLiteral("suser"), QStringLiteral("127.0.0.1"), server.port(), true);
     web.AddFormField(QStringLiteral("a"), QStringLiteral("1"));
-    EXPECT_EQ(web.Post(QStringLiteral("http://example.test/form")), QStringLiteral("a=1"));
+    EXPECT_EQ(web.Post(QStringLiteral("http://example.test/form")).Body(), QStringLiteral("a=1"));
     EXPECT_EQ(server.requests().front().target, "http://example.test/form");
 }
 
@@ -305,11 +305,11 @@ TEST_F(WebStuffConnection, SelfSignedCertificateIsRefused)
     FixtureServer tls(FixtureServer::Options{true});
     tls.serveText("/secure", "should not be read");
     TWebStuff web;
-    EXPECT_EQ(web.Get(tls.url(QStringLiteral("/secure"))), TWebStuff::Error);
+    EXPECT_FALSE(web.Get(tls.url(QStringLiteral("/secure"))).Ok());
     EXPECT_EQ(web.Response().Code, -1);
     EXPECT_TRUE(web.Response().ExceptionMessage.contains(QStringLiteral("certificate"))) << web.Response().ExceptionMessage;
     web.AddFormField(QStringLiteral("a"), QStringLiteral("1"));
-    EXPECT_EQ(web.Post(tls.url(QStringLiteral("/secure"))), TWebStuff::Error);
+    EXPECT_FALSE(web.Post(tls.url(QStringLiteral("/secure"))).Ok());
     EXPECT_FALSE(web.DownloadToFile(tls.url(QStringLiteral("/secure")),
                                     qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/tls.bin")));
     EXPECT_EQ(tls.requestCount(), 0);
@@ -355,8 +355,9 @@ TEST_F(WebStuffConnection, TheLogNamesEveryRequestAndWhyItFailedWithoutSecrets)
         TWebStuff web;
         web.SetLogActivity(true);
         web.SetTimeOut(c.timeoutMs);
-        const QString body = web.Get(c.url);
-        EXPECT_EQ(body == TWebStuff::Error, !c.reason.isEmpty());
+        const TWebReply reply = web.Get(c.url);
+        EXPECT_EQ(reply.Ok(), c.reason.isEmpty());
+        EXPECT_EQ(reply.Failure(), c.reason);
         EXPECT_EQ(web.Response().Reason, c.reason);
         EXPECT_EQ(web.LastFailure(), c.reason);
         const QStringList log = web.Log();
@@ -379,13 +380,13 @@ TEST_F(WebStuffConnection, TheLogNamesEveryRequestAndWhyItFailedWithoutSecrets)
     TWebStuff web;
     web.SetLogActivity(true);
     web.AddFormField(QStringLiteral("password"), QStringLiteral("f0rm-secret"));
-    EXPECT_EQ(web.Post(server.url(QStringLiteral("/err"))), TWebStuff::Error);
+    EXPECT_FALSE(web.Post(server.url(QStringLiteral("/err"))).Ok());
     EXPECT_EQ(web.LastFailure(), QStringLiteral("HTTP 500"));
     EXPECT_FALSE(web.DownloadToFile(server.url(QStringLiteral("/cut")), QDir::temp().filePath("qv-log-test.bin")));
     EXPECT_EQ(web.LastFailure(), QStringLiteral("the connection closed before the whole page arrived (812 bytes missing)"));
     EXPECT_FALSE(web.DownloadToFile(server.url(QStringLiteral("/err")), QDir::temp().filePath("qv-log-test.bin")));
     EXPECT_EQ(web.LastFailure(), QStringLiteral("HTTP 500"));
-    EXPECT_EQ(web.Post(server.url(QStringLiteral("/page"))), QStringLiteral("ok"));
+    EXPECT_EQ(web.Post(server.url(QStringLiteral("/page"))).Body(), QStringLiteral("ok"));
     EXPECT_TRUE(web.LastFailure().isEmpty());
     const QStringList log = web.Log();
     EXPECT_TRUE(log.contains(QStringLiteral("Request:: POST ") + server.url(QStringLiteral("/err"))));

@@ -37,7 +37,7 @@ TEST_F(WebStuffGet, FollowsOneRedirectByHand)
         server.route("/dir/a", Reply::redirect(c.location, c.status));
         const int redirectsBefore = int(linesStartingWith(web.Log(), QStringLiteral("Redirect:: ")).size());
 
-        EXPECT_EQ(web.Get(server.url(QStringLiteral("/dir/a"))), QStringLiteral("<p>page B</p>")) << c.status;
+        EXPECT_EQ(web.Get(server.url(QStringLiteral("/dir/a"))).Body(), QStringLiteral("<p>page B</p>")) << c.status;
         EXPECT_EQ(pathsOf(server.requests()), (std::vector<std::string>{"/dir/a", "/dir/b"})) << c.status;
         const QStringList redirects = linesStartingWith(web.Log(), QStringLiteral("Redirect:: "));
         ASSERT_EQ(redirects.size(), redirectsBefore + 1) << c.status;
@@ -51,7 +51,7 @@ TEST_F(WebStuffGet, FiveRedirectsAreFollowedByHand)
 {
     server.serveText("/final", "FINAL");
     server.redirectChain("/r", 5, "/final");
-    EXPECT_EQ(web.Get(server.url(QStringLiteral("/r"))), QStringLiteral("FINAL"));
+    EXPECT_EQ(web.Get(server.url(QStringLiteral("/r"))).Body(), QStringLiteral("FINAL"));
     EXPECT_EQ(pathsOf(server.requests()),
               (std::vector<std::string>{"/r", "/r/1", "/r/2", "/r/3", "/r/4", "/final"}));
 }
@@ -60,7 +60,7 @@ TEST_F(WebStuffGet, SixthRedirectFallsBackToRetryGetWithAutomaticRedirects)
 {
     server.serveText("/final", "FINAL");
     server.redirectChain("/r", 6, "/final");
-    EXPECT_EQ(web.Get(server.url(QStringLiteral("/r"))), QStringLiteral("FINAL"));
+    EXPECT_EQ(web.Get(server.url(QStringLiteral("/r"))).Body(), QStringLiteral("FINAL"));
 
     const auto requests = server.requests();
     const std::vector<std::string> byHand{"/r", "/r/1", "/r/2", "/r/3", "/r/4", "/r/5"};
@@ -80,7 +80,7 @@ TEST_F(WebStuffGet, SixthRedirectFallsBackToRetryGetWithAutomaticRedirects)
 TEST_F(WebStuffGet, RedirectLoopEndsAsErrorAfterBoundedRequests)
 {
     server.route("/loop", Reply::redirect("/loop"));
-    EXPECT_EQ(web.Get(server.url(QStringLiteral("/loop"))), TWebStuff::Error);
+    EXPECT_FALSE(web.Get(server.url(QStringLiteral("/loop"))).Ok());
     // 1 + 5 by hand, then 3 attempts of 1 + 15 automatic redirects each.
     EXPECT_EQ(server.requestCount(), 6 + 3 * 16);
     EXPECT_EQ(web.Response().Code, 302);
@@ -91,7 +91,7 @@ TEST_F(WebStuffGet, NotFoundIsOneRequestAndThreeRetries)
 {
     clock.scriptRandoms({4, 7});
     server.route("/missing", Reply::statusOnly(404));
-    EXPECT_EQ(web.Get(server.url(QStringLiteral("/missing"))), TWebStuff::Error);
+    EXPECT_FALSE(web.Get(server.url(QStringLiteral("/missing"))).Ok());
 
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 4u);
@@ -111,13 +111,13 @@ TEST_F(WebStuffGet, NotFoundIsOneRequestAndThreeRetries)
 TEST_F(WebStuffGet, NoReplyAtAllIsNotRetried)
 {
     DroppingListener silent;
-    EXPECT_EQ(web.Get(silent.url(QStringLiteral("/x"))), TWebStuff::Error);
+    EXPECT_FALSE(web.Get(silent.url(QStringLiteral("/x"))).Ok());
     EXPECT_EQ(silent.connectionCount(), 1);
     EXPECT_EQ(web.Response().Code, -1);
     EXPECT_TRUE(web.Response().StatusText.isEmpty());
     EXPECT_FALSE(web.Response().ExceptionMessage.isEmpty());
 
-    EXPECT_EQ(web.Get(FixtureServer::closedPortUrl()), TWebStuff::Error);
+    EXPECT_FALSE(web.Get(FixtureServer::closedPortUrl()).Ok());
     EXPECT_EQ(web.Response().Code, -1);
     EXPECT_FALSE(web.Response().ExceptionMessage.isEmpty());
 }
@@ -125,13 +125,28 @@ TEST_F(WebStuffGet, NoReplyAtAllIsNotRetried)
 TEST_F(WebStuffGet, EmptyOrWhiteSpaceBodyIsRetried)
 {
     server.routeSequence("/ws", {Reply::html(" \r\n\t  \n"), Reply::html("\n  <p>second</p>  \r\n")});
-    EXPECT_EQ(web.Get(server.url(QStringLiteral("/ws"))), QStringLiteral("<p>second</p>"));
+    EXPECT_EQ(web.Get(server.url(QStringLiteral("/ws"))).Body(), QStringLiteral("<p>second</p>"));
     EXPECT_EQ(server.requestCount("/ws"), 2);
 
     server.route("/empty", Reply::html(""));
-    EXPECT_EQ(web.Get(server.url(QStringLiteral("/empty"))), TWebStuff::Error);
+    EXPECT_FALSE(web.Get(server.url(QStringLiteral("/empty"))).Ok());
     EXPECT_EQ(server.requestCount("/empty"), 4);
     EXPECT_EQ(web.Response().Code, 200);
+}
+
+TEST_F(WebStuffGet, APageIsAPageWhateverItsTextAndAFailureKeepsItsReason)
+{
+    server.serveText("/word", "ERROR");
+    server.route("/missing", Reply::statusOnly(404));
+    const TWebReply page = web.Get(server.url(QStringLiteral("/word")));
+    EXPECT_TRUE(page.Ok());
+    EXPECT_EQ(page.Body(), QStringLiteral("ERROR"));
+    EXPECT_TRUE(page.Failure().isEmpty());
+    const TWebReply missing = web.Get(server.url(QStringLiteral("/missing")));
+    EXPECT_FALSE(missing.Ok());
+    EXPECT_TRUE(missing.Body().isEmpty());
+    EXPECT_EQ(missing.Failure(), QStringLiteral("HTTP 404"));
+    EXPECT_EQ(missing.Failure(), web.Response().Reason);
 }
 
 TEST_F(WebStuffGet, CompressedRepliesAreInflated)
@@ -140,8 +155,8 @@ TEST_F(WebStuffGet, CompressedRepliesAreInflated)
     server.route("/gz", Reply::gzip(page));
     server.route("/deflate", Reply::deflate(page));
     const QString expected = QString::fromUtf8(page);
-    EXPECT_EQ(web.Get(server.url(QStringLiteral("/gz"))), expected);
-    EXPECT_EQ(web.Get(server.url(QStringLiteral("/deflate"))), expected);
+    EXPECT_EQ(web.Get(server.url(QStringLiteral("/gz"))).Body(), expected);
+    EXPECT_EQ(web.Get(server.url(QStringLiteral("/deflate"))).Body(), expected);
     for (const auto& r : server.requests()) {
         EXPECT_NE(r.header("Accept-Encoding").find("gzip"), std::string::npos);
         EXPECT_NE(r.header("Accept-Encoding").find("deflate"), std::string::npos);
@@ -154,9 +169,9 @@ TEST_F(WebStuffGet, BodiesAreDecodedByTheirCharset)
     server.serveFile("/latin1", QStringLiteral(QV_FIXTURES_DIR "/net/latin1.html"));
     server.serveFile("/utf8", QStringLiteral(QV_FIXTURES_DIR "/net/utf8-undeclared.html"));
     server.route("/header", Reply::text(std::string("na\xEFve \x80", 7), "text/html; charset=windows-1252"));
-    EXPECT_TRUE(web.Get(server.url(QStringLiteral("/latin1"))).contains(QStringLiteral("<title>Caf\u00e9 \u20ac</title>")));
-    EXPECT_TRUE(web.Get(server.url(QStringLiteral("/utf8"))).contains(QStringLiteral("Stra\u00dfe \u65e5\u672c")));
-    EXPECT_EQ(web.Get(server.url(QStringLiteral("/header"))), QStringLiteral("na\u00efve \u20ac"));
+    EXPECT_TRUE(web.Get(server.url(QStringLiteral("/latin1"))).Body().contains(QStringLiteral("<title>Caf\u00e9 \u20ac</title>")));
+    EXPECT_TRUE(web.Get(server.url(QStringLiteral("/utf8"))).Body().contains(QStringLiteral("Stra\u00dfe \u65e5\u672c")));
+    EXPECT_EQ(web.Get(server.url(QStringLiteral("/header"))).Body(), QStringLiteral("na\u00efve \u20ac"));
 }
 
 TEST_F(WebStuffGet, ExceptionMessageSurvivesALaterSuccess)
@@ -164,7 +179,7 @@ TEST_F(WebStuffGet, ExceptionMessageSurvivesALaterSuccess)
     server.route("/missing", Reply::statusOnly(404));
     server.serveText("/ok", "fine");
     web.Get(server.url(QStringLiteral("/missing")));
-    EXPECT_EQ(web.Get(server.url(QStringLiteral("/ok"))), QStringLiteral("fine"));
+    EXPECT_EQ(web.Get(server.url(QStringLiteral("/ok"))).Body(), QStringLiteral("fine"));
     EXPECT_EQ(web.Response().Code, 200);
     EXPECT_EQ(web.Response().ExceptionMessage, QStringLiteral("HTTP/1.1 404 Not Found"));
 }
@@ -175,7 +190,7 @@ TEST_F(WebStuffGet, OversizedBodyIsAFailureNotAnAllocation)
     server.route("/big", Reply::download(tooBig, 64 * 1024, 0, "text/html"));
     server.route("/bigchunked", Reply::chunkedDownload(tooBig, 64 * 1024, 0, "text/html"));
     for (const char* path : {"/big", "/bigchunked"}) {
-        EXPECT_EQ(web.Get(server.url(QString::fromLatin1(path))), TWebStuff::Error) << path;
+        EXPECT_FALSE(web.Get(server.url(QString::fromLatin1(path))).Ok()) << path;
         EXPECT_TRUE(web.Response().ExceptionMessage.contains(QStringLiteral("larger than"))) << path;
     }
 }
@@ -184,11 +199,11 @@ TEST_F(WebStuffGet, OnlyHttpAndHttpsAreFetched)
 {
     server.route("/to-file", Reply::redirect("file:///etc/passwd"));
     server.route("/to-ftp", Reply::redirect("ftp://127.0.0.1/x"));
-    EXPECT_EQ(web.Get(QStringLiteral("file:///etc/passwd")), TWebStuff::Error);
+    EXPECT_FALSE(web.Get(QStringLiteral("file:///etc/passwd")).Ok());
     EXPECT_EQ(web.Response().Code, -1);
     for (const char* path : {"/to-file", "/to-ftp"}) {
         server.clearRecord();
-        EXPECT_EQ(web.Get(server.url(QString::fromLatin1(path))), TWebStuff::Error) << path;
+        EXPECT_FALSE(web.Get(server.url(QString::fromLatin1(path))).Ok()) << path;
         EXPECT_EQ(web.Response().Code, -1) << path;
         EXPECT_EQ(server.requestCount(), 1) << path;
     }
@@ -200,7 +215,7 @@ TEST_F(WebStuffGet, ReadTimeOutEndsAHangingReply)
     web.SetTimeOut(300);
     EXPECT_EQ(web.TimeOut(), 300);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(web.Get(server.url(QStringLiteral("/hang"))), TWebStuff::Error);
+    EXPECT_FALSE(web.Get(server.url(QStringLiteral("/hang"))).Ok());
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GE(elapsed, std::chrono::milliseconds(280));
     EXPECT_LT(elapsed, std::chrono::seconds(3));
@@ -214,7 +229,7 @@ TEST_F(WebStuffGet, SlowButSteadyReplyIsNotATimeOut)
     // 8 chunks, 100 ms apart: longer than the time-out in total, never idle that long.
     server.route("/steady", Reply::download(8 * 1024, 1024, 100, "text/plain"));
     web.SetTimeOut(400);
-    EXPECT_NE(web.Get(server.url(QStringLiteral("/steady"))), TWebStuff::Error);
+    EXPECT_TRUE(web.Get(server.url(QStringLiteral("/steady"))).Ok());
     EXPECT_EQ(server.requestCount(), 1);
 }
 
@@ -229,20 +244,20 @@ TEST_F(WebStuffGet, StopFlagEndsTheTransferAndSkipsRetries)
         stop = true;
         return std::chrono::steady_clock::now();
     });
-    EXPECT_EQ(web.Get(server.url(QStringLiteral("/trickle"))), TWebStuff::Error);
+    EXPECT_FALSE(web.Get(server.url(QStringLiteral("/trickle"))).Ok());
     const auto returned = std::chrono::steady_clock::now();
     EXPECT_LT(returned - stopper.get(), std::chrono::milliseconds(500));
     EXPECT_EQ(server.requestCount(), 1);
     EXPECT_EQ(web.Response().ExceptionMessage, QStringLiteral("Operation cancelled"));
     // Once stopped, nothing more goes out.
-    EXPECT_EQ(web.Get(server.url(QStringLiteral("/trickle"))), TWebStuff::Error);
+    EXPECT_FALSE(web.Get(server.url(QStringLiteral("/trickle"))).Ok());
     EXPECT_EQ(server.requestCount(), 1);
 }
 
 TEST_F(WebStuffGet, GetWithRetriesPausesAndChangesAgentBetweenAttempts)
 {
     server.route("/missing", Reply::statusOnly(404));
-    EXPECT_EQ(web.GetWithRetries(server.url(QStringLiteral("/missing")), 3), TWebStuff::Error);
+    EXPECT_FALSE(web.GetWithRetries(server.url(QStringLiteral("/missing")), 3).Ok());
     EXPECT_EQ(server.requestCount(), 3 * 4);
     // Per attempt: a random agent, then the two random agents of its retry;
     // before attempts 2 and 3 a pause of 0..149 and 0..299 ms.
@@ -254,10 +269,10 @@ TEST_F(WebStuffGet, GetWithRetriesPausesAndChangesAgentBetweenAttempts)
     server.clearRecord();
     server.routeSequence("/later", {Reply::statusOnly(503), Reply::statusOnly(503), Reply::statusOnly(503),
                                     Reply::statusOnly(503), Reply::html("at last")});
-    EXPECT_EQ(web.GetWithRetries(server.url(QStringLiteral("/later")), 5), QStringLiteral("at last"));
+    EXPECT_EQ(web.GetWithRetries(server.url(QStringLiteral("/later")), 5).Body(), QStringLiteral("at last"));
     EXPECT_EQ(server.requestCount(), 5);
 
     server.clearRecord();
-    EXPECT_EQ(web.GetWithRetries(server.url(QStringLiteral("/missing")), 0), TWebStuff::Error);
+    EXPECT_FALSE(web.GetWithRetries(server.url(QStringLiteral("/missing")), 0).Ok());
     EXPECT_EQ(server.requestCount(), 4); // a count below 1 still makes one attempt
 }

@@ -52,8 +52,8 @@ TEST_F(WebStuffPost, ValuesWithSeparatorsAndNonAsciiArriveIntact)
     for (const auto& [name, value] : fields)
         web.AddFormField(name, value);
 
-    const QString reply = web.Post(server.url(QStringLiteral("/form")));
-    ASSERT_NE(reply, TWebStuff::Error);
+    const TWebReply reply = web.Post(server.url(QStringLiteral("/form")));
+    ASSERT_TRUE(reply.Ok());
     const RecordedRequest first = server.requests().front();
     EXPECT_EQ(first.method, "POST");
     EXPECT_EQ(first.header("Content-Type"), "application/x-www-form-urlencoded");
@@ -64,11 +64,11 @@ TEST_F(WebStuffPost, ValuesWithSeparatorsAndNonAsciiArriveIntact)
         EXPECT_EQ(received[i].second, fields[i].second.toStdString()) << received[i].first;
     }
     EXPECT_NE(first.body.find("caf%C3%A9"), std::string::npos);
-    EXPECT_EQ(reply, QString::fromStdString(first.body)); // the echo
+    EXPECT_EQ(reply.Body(), QString::fromStdString(first.body)); // the echo
 
     // The fields keep their plain values; a second post sends the same body.
     EXPECT_EQ(web.FormFields().at(0), QStringLiteral("Name=A+B & C=D"));
-    EXPECT_NE(web.Post(server.url(QStringLiteral("/form"))), TWebStuff::Error);
+    EXPECT_TRUE(web.Post(server.url(QStringLiteral("/form"))).Ok());
     EXPECT_EQ(server.requests().at(1).body, first.body);
 }
 
@@ -89,7 +89,7 @@ TEST_F(WebStuffPost, FailuresGiveError)
     web.AddFormField(QStringLiteral("q"), QStringLiteral("x"));
     for (const QString& url : {server.url(QStringLiteral("/bad")), server.url(QStringLiteral("/oops")),
                                server.url(QStringLiteral("/blank")), silent.url(), FixtureServer::closedPortUrl()})
-        EXPECT_EQ(web.Post(url), TWebStuff::Error) << url.toStdString();
+        EXPECT_FALSE(web.Post(url).Ok()) << url.toStdString();
     EXPECT_EQ(server.requestCount(), 3); // a post is never repeated
 }
 
@@ -98,7 +98,7 @@ TEST_F(WebStuffPost, ReplyIsDecodedAndTrimmedAndResponseUntouched)
     server.route("/r", Reply::text(std::string("\r\n gr\xFC\xDF  \n", 9), "text/plain; charset=iso-8859-1"));
     server.route("/missing", Reply::statusOnly(404));
     web.Get(server.url(QStringLiteral("/missing")));
-    EXPECT_EQ(web.Post(server.url(QStringLiteral("/r"))), QStringLiteral("gr\u00fc\u00df"));
+    EXPECT_EQ(web.Post(server.url(QStringLiteral("/r"))).Body(), QStringLiteral("gr\u00fc\u00df"));
     EXPECT_EQ(web.Response().Code, 404);
 }
 
@@ -214,11 +214,11 @@ TEST_F(WebStuffDownload, DisconnectWhileIdleClosesTheConnection)
 {
     server.serveText("/page", "hello");
     web.SetLogActivity(true);
-    EXPECT_EQ(web.Get(server.url(QStringLiteral("/page"))), QStringLiteral("hello"));
+    EXPECT_EQ(web.Get(server.url(QStringLiteral("/page"))).Body(), QStringLiteral("hello"));
     EXPECT_TRUE(web.Connected());
     web.Disconnect();
     EXPECT_FALSE(web.Connected());
     EXPECT_TRUE(web.Log().contains(QStringLiteral("Disconnected :200")));
-    EXPECT_EQ(web.Get(server.url(QStringLiteral("/page"))), QStringLiteral("hello"));
+    EXPECT_EQ(web.Get(server.url(QStringLiteral("/page"))).Body(), QStringLiteral("hello"));
     EXPECT_EQ(web.Log().count(QStringLiteral("Connected")), 2);
 }

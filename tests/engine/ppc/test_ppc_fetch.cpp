@@ -552,24 +552,24 @@ TEST_F(PPCFetchTest, ThreeChecksGiveThePopularKeywordFiguresAndTopSites)
         checks << Run(*p, log);
     }
 
-    const TDbResults popular = p->GetPopularKeywords(checks.first(), checks.last());
-    ASSERT_EQ(popular.Rows.size(), 1);
-    const TDbResult& row = popular.Rows[0];
-    EXPECT_EQ(FieldByName(row, "checks").toInt(), 3);
-    EXPECT_EQ(FieldByName(row, "competition").toInt(), 12);
-    EXPECT_EQ(FieldByName(row, "min").toInt(), 3);
-    EXPECT_EQ(FieldByName(row, "max").toInt(), 5);
-    EXPECT_EQ(FieldByName(row, "unique_domains").toInt(), 6);
-    EXPECT_EQ(FieldByName(row, "average").toString(), "4");
-    EXPECT_EQ(FieldByName(row, "rank").toString(), "0.5");
+    const TPPCPopularKeywords popular = p->GetPopularKeywords(checks.first(), checks.last());
+    ASSERT_EQ(popular.size(), 1);
+    const TPPCPopularKeyword& row = popular[0];
+    EXPECT_EQ(row.Checks, 3);
+    EXPECT_EQ(row.Competition, 12);
+    EXPECT_EQ(row.Min, 3);
+    EXPECT_EQ(row.Max, 5);
+    EXPECT_EQ(row.UniqueDomains, 6);
+    EXPECT_EQ(row.Average, "4");
+    EXPECT_EQ(row.Rank, "0.5");
 
     // At the last check f weighs 1 + 0.81, a 0.9 and b 0.729.
-    const TDbResults sites = p->GetTopSites(checks.last());
+    const TPPCTopSites sites = p->GetTopSites(checks.last());
     QStringList order;
-    for (const TDbResult& r : sites.Rows)
-        order << FieldByName(r, "url_domain").toString();
+    for (const TPPCTopSite& s : sites)
+        order << s.Domain;
     EXPECT_EQ(order, (QStringList{"f.example", "a.example", "b.example"}));
-    EXPECT_NEAR(FieldByName(sites.Rows[0], "rank").toDouble(), 1.81, 1e-9);
+    EXPECT_NEAR(sites[0].Rank, 1.81, 1e-9);
     // c, d and e are gone since the second check and f came in twice.
     EXPECT_EQ(p->KResults()[0].Difference, "5");
 }

@@ -10,25 +10,14 @@
 
 namespace {
 
-QVariant Value(const TDbResult& row, const char* column)
+// One field of every record, in the list's order.
+template <typename Records, typename Field>
+auto Column(const Records& records, Field field)
 {
-    return FieldByNameDef(row, QLatin1String(column), QVariant());
-}
-
-QStringList Column(const TDbResults& rows, const char* column)
-{
-    QStringList values;
-    for (const TDbResult& r : rows.Rows)
-        values << Value(r, column).toString();
+    QList<std::decay_t<decltype(records.first().*field)>> values;
+    for (const auto& r : records)
+        values << r.*field;
     return values;
-}
-
-QStringList FieldNames(const TDbResult& row)
-{
-    QStringList names;
-    for (const TDBRecord& f : row.Fields)
-        names << f.FieldName;
-    return names;
 }
 
 } // namespace
@@ -160,28 +149,46 @@ TEST_F(PPCTest, TopSitesOrderAdvertisersBySummedRankWeight)
     StorePage(*p, boots, first, {"b.example", "b.example", "b.example"});
 
     TPPCProject fresh(p->Id());
-    EXPECT_TRUE(fresh.GetDomainAds(DomainId(*p, "b.example")).Rows.isEmpty())
+    EXPECT_TRUE(fresh.GetDomainAds(DomainId(*p, "b.example")).isEmpty())
         << "no check has been chosen yet";
 
     for (int call = 0; call < 2; ++call) {
         SCOPED_TRACE(call);
-        const TDbResults sites = p->GetTopSites(second);
-        ASSERT_EQ(sites.Rows.size(), 3);
-        EXPECT_EQ(FieldNames(sites.Rows[0]), (QStringList{"rank", "cnt", "url_domain", "did"}));
-        EXPECT_EQ(Column(sites, "url_domain"), (QStringList{"c.example", "a.example", "b.example"}));
-        EXPECT_EQ(Column(sites, "cnt"), (QStringList{"3", "2", "1"}));
-        EXPECT_NEAR(Value(sites.Rows[0], "rank").toDouble(), 1.97559, 1e-9);
-        EXPECT_NEAR(Value(sites.Rows[1], "rank").toDouble(), 1.71, 1e-9);
-        EXPECT_NEAR(Value(sites.Rows[2], "rank").toDouble(), 1.0, 1e-9);
-        EXPECT_EQ(Value(sites.Rows[1], "did").toInt(), DomainId(*p, "a.example"));
+        const TPPCTopSites sites = p->GetTopSites(second);
+        ASSERT_EQ(sites.size(), 3);
+        EXPECT_EQ(Column(sites, &TPPCTopSite::Domain), (QStringList{"c.example", "a.example", "b.example"}));
+        EXPECT_EQ(Column(sites, &TPPCTopSite::Cnt), (QList<int>{3, 2, 1}));
+        EXPECT_NEAR(sites[0].Rank, 1.97559, 1e-9);
+        EXPECT_NEAR(sites[1].Rank, 1.71, 1e-9);
+        EXPECT_NEAR(sites[2].Rank, 1.0, 1e-9);
+        EXPECT_EQ(sites[1].DomainId, DomainId(*p, "a.example"));
     }
 
     // The ads of one advertiser at the chosen check, keywords descending.
-    StorePage(*p, boots, second, {"a.example"});
-    const TDbResults ads = p->GetDomainAds(DomainId(*p, "a.example"));
-    EXPECT_EQ(FieldNames(ads.Rows.value(0)), (QStringList{"keyword", "ad_id", "rank"}));
-    EXPECT_EQ(Column(ads, "keyword"), (QStringList{"shoes", "shoes", "boots"}));
-    EXPECT_EQ(Column(ads, "rank"), (QStringList{"2", "3", "1"}));
+    StoreAd(*p, boots, "a.example", second, 1, 42);
+    const TPPCDomainAds ads = p->GetDomainAds(DomainId(*p, "a.example"));
+    EXPECT_EQ(Column(ads, &TPPCDomainAd::Keyword), (QStringList{"shoes", "shoes", "boots"}));
+    EXPECT_EQ(Column(ads, &TPPCDomainAd::Rank), (QList<int>{2, 3, 1}));
+    EXPECT_EQ(Column(ads, &TPPCDomainAd::AdId), (QList<int>{1, 1, 42}));
+}
+
+TEST_F(PPCTest, AnAdWithoutDomainIsCountedUnderDomainIdZero)
+{
+    auto p = NewProject({"shoes"});
+    const int check = NewCheck(*p);
+    const int shoes = KeywordId(*p, "shoes");
+    StorePage(*p, shoes, check, {"a.example"});
+    p->ProjectDatabase()->Execute("INSERT into result_index (kw_id,ad_id,url_domain_id,url_id,rank,rankweight,date_id) "
+                                  "VALUES (:S0,1,NULL,0,2,:S1,:S2)",
+                                  {shoes, RankWeight(2), check});
+
+    const TPPCTopSites sites = p->GetTopSites(check);
+    ASSERT_EQ(sites.size(), 2);
+    EXPECT_EQ(sites[1].Domain, QString());
+    EXPECT_EQ(sites[1].DomainId, 0);
+    EXPECT_EQ(sites[1].Cnt, 1);
+    const TPPCDomainCounts domains = p->GetDomainsInRange(check, check);
+    EXPECT_EQ(Column(domains, &TPPCDomainCount::DomainId), (QList<int>{0, DomainId(*p, "a.example")}));
 }
 
 TEST_F(PPCTest, PopularKeywordsGiveTheFiguresOfEachKeywordInTheRange)
@@ -220,34 +227,32 @@ TEST_F(PPCTest, PopularKeywordsGiveTheFiguresOfEachKeywordInTheRange)
         {"shoes", 3, 12, 3, 5, 6, "4", "0.5"},
     };
     for (int call = 0; call < 2; ++call) {
-        const TDbResults rows = p->GetPopularKeywords(c1, c3);
-        ASSERT_EQ(rows.Rows.size(), expected.size());
-        EXPECT_EQ(FieldNames(rows.Rows[0]), (QStringList{"keyword", "kwid", "checks", "competition", "min", "max",
-                                                         "unique_domains", "average", "rank"}));
+        const TPPCPopularKeywords rows = p->GetPopularKeywords(c1, c3);
+        ASSERT_EQ(rows.size(), expected.size());
         for (size_t i = 0; i < expected.size(); ++i) {
             const Expected& e = expected[i];
-            const TDbResult& row = rows.Rows[int(i)];
+            const TPPCPopularKeyword& row = rows[int(i)];
             SCOPED_TRACE(e.keyword);
-            EXPECT_EQ(Value(row, "keyword").toString(), e.keyword);
-            EXPECT_EQ(Value(row, "kwid").toInt(), KeywordId(*p, e.keyword));
-            EXPECT_EQ(Value(row, "checks").toInt(), e.checks);
-            EXPECT_EQ(Value(row, "competition").toInt(), e.competition);
-            EXPECT_EQ(Value(row, "min").toInt(), e.min);
-            EXPECT_EQ(Value(row, "max").toInt(), e.max);
-            EXPECT_EQ(Value(row, "unique_domains").toInt(), e.unique);
-            EXPECT_EQ(Value(row, "average").toString(), e.average);
-            EXPECT_EQ(Value(row, "rank").toString(), e.rank);
+            EXPECT_EQ(row.Keyword, e.keyword);
+            EXPECT_EQ(row.KwId, KeywordId(*p, e.keyword));
+            EXPECT_EQ(row.Checks, e.checks);
+            EXPECT_EQ(row.Competition, e.competition);
+            EXPECT_EQ(row.Min, e.min);
+            EXPECT_EQ(row.Max, e.max);
+            EXPECT_EQ(row.UniqueDomains, e.unique);
+            EXPECT_EQ(row.Average, e.average);
+            EXPECT_EQ(row.Rank, e.rank);
         }
     }
 
     // The advertisers of one keyword in the range just asked for, most ads first.
-    const TDbResults domains = p->GetKeywordDomains(shoes);
-    EXPECT_EQ(FieldNames(domains.Rows.value(0)), (QStringList{"url_domain", "url_domain_id", "cnt"}));
-    EXPECT_EQ(Column(domains, "url_domain"), (QStringList{"a", "b", "c", "f", "d", "e"}));
-    EXPECT_EQ(Column(domains, "cnt"), (QStringList{"3", "3", "2", "2", "1", "1"}));
-    EXPECT_TRUE(p->GetKeywordDomains(sandals).Rows.isEmpty());
+    const TPPCDomainCounts domains = p->GetKeywordDomains(shoes);
+    EXPECT_EQ(Column(domains, &TPPCDomainCount::Domain), (QStringList{"a", "b", "c", "f", "d", "e"}));
+    EXPECT_EQ(Column(domains, &TPPCDomainCount::Cnt), (QList<int>{3, 3, 2, 2, 1, 1}));
+    EXPECT_EQ(domains[0].DomainId, DomainId(*p, "a"));
+    EXPECT_TRUE(p->GetKeywordDomains(sandals).isEmpty());
     p->GetPopularKeywords(c4, c4);
-    EXPECT_EQ(Column(p->GetKeywordDomains(sandals), "url_domain"), (QStringList{"x", "y"}));
+    EXPECT_EQ(Column(p->GetKeywordDomains(sandals), &TPPCDomainCount::Domain), (QStringList{"x", "y"}));
 }
 
 TEST_F(PPCTest, KeywordDomainsBeforeAnyRangeCountEveryCheck)
@@ -256,9 +261,9 @@ TEST_F(PPCTest, KeywordDomainsBeforeAnyRangeCountEveryCheck)
     const int shoes = KeywordId(*p, "shoes");
     StorePage(*p, shoes, NewCheck(*p), {"a", "b"});
     StorePage(*p, shoes, NewCheck(*p), {"a"});
-    const TDbResults domains = p->GetKeywordDomains(shoes);
-    EXPECT_EQ(Column(domains, "url_domain"), (QStringList{"a", "b"}));
-    EXPECT_EQ(Column(domains, "cnt"), (QStringList{"2", "1"}));
+    const TPPCDomainCounts domains = p->GetKeywordDomains(shoes);
+    EXPECT_EQ(Column(domains, &TPPCDomainCount::Domain), (QStringList{"a", "b"}));
+    EXPECT_EQ(Column(domains, &TPPCDomainCount::Cnt), (QList<int>{2, 1}));
 }
 
 TEST_F(PPCTest, WebsitesOfARangeWithTheirKeywordsAndAdHistory)
@@ -283,26 +288,26 @@ TEST_F(PPCTest, WebsitesOfARangeWithTheirKeywordsAndAdHistory)
 
     for (int call = 0; call < 2; ++call) {
         SCOPED_TRACE(call);
-        const TDbResults sites = p->GetDomainsInRange(c2, c3);
-        EXPECT_EQ(FieldNames(sites.Rows.value(0)), (QStringList{"url_domain", "url_domain_id", "cnt"}));
-        EXPECT_EQ(Column(sites, "url_domain"), (QStringList{"a", "c", "b"}));
-        EXPECT_EQ(Column(sites, "cnt"), (QStringList{"4", "3", "1"}));
+        const TPPCDomainCounts sites = p->GetDomainsInRange(c2, c3);
+        EXPECT_EQ(Column(sites, &TPPCDomainCount::Domain), (QStringList{"a", "c", "b"}));
+        EXPECT_EQ(Column(sites, &TPPCDomainCount::Cnt), (QList<int>{4, 3, 1}));
+        EXPECT_EQ(Column(sites, &TPPCDomainCount::DomainId),
+                  (QList<int>{DomainId(*p, "a"), DomainId(*p, "c"), DomainId(*p, "b")}));
 
         const int a = DomainId(*p, "a");
-        const TDbResults keywords = p->GetDomainKeywords(a);
-        EXPECT_EQ(FieldNames(keywords.Rows.value(0)), (QStringList{"cnt", "kw_id", "keyword", "datetime"}));
-        EXPECT_EQ(Column(keywords, "keyword"), (QStringList{"shoes", "boots"}));
-        EXPECT_EQ(Column(keywords, "cnt"), (QStringList{"3", "1"}));
-        EXPECT_EQ(Value(keywords.Rows[0], "datetime").toDateTime(), c3Time);
+        const TPPCDomainKeywords keywords = p->GetDomainKeywords(a);
+        EXPECT_EQ(Column(keywords, &TPPCDomainKeyword::Keyword), (QStringList{"shoes", "boots"}));
+        EXPECT_EQ(Column(keywords, &TPPCDomainKeyword::KwId), (QList<int>{shoes, boots}));
+        EXPECT_EQ(Column(keywords, &TPPCDomainKeyword::Cnt), (QList<int>{3, 1}));
+        EXPECT_EQ(keywords[0].Latest, c3Time);
 
         EXPECT_EQ(p->GetKeywordCheckCount(shoes), 2);
         EXPECT_EQ(p->GetKeywordCheckCount(boots), 1);
         EXPECT_EQ(p->GetKeywordCheckCount(999), 0);
 
-        const TDbResults history = p->GetAdHistory(shoes);
-        EXPECT_EQ(FieldNames(history.Rows.value(0)), (QStringList{"kw_id", "ad_id", "rank", "datetime"}));
-        EXPECT_EQ(Column(history, "rank"), (QStringList{"1", "2", "3"}));
-        EXPECT_EQ(Value(history.Rows[0], "datetime").toDateTime(), c3Time);
-        EXPECT_EQ(Value(history.Rows[1], "datetime").toDateTime(), c3Time.addSecs(-3600));
+        const TPPCAdHistory history = p->GetAdHistory(shoes);
+        EXPECT_EQ(Column(history, &TPPCAdSighting::Rank), (QList<int>{1, 2, 3}));
+        EXPECT_EQ(history[0].When, c3Time);
+        EXPECT_EQ(history[1].When, c3Time.addSecs(-3600));
     }
 }
