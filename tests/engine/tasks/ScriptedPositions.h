@@ -70,7 +70,7 @@ public:
 protected:
     std::unique_ptr<TWorker> CreateWorker(int row) override
     {
-        const TKeywordRank& unit = Keywords.at(row);
+        const TKeywordRank& unit = Inputs().Keywords.at(row);
         auto w = std::make_unique<ScriptedWorker>(*this, row, unit, Script);
         w->ID = row;
         return w;
