@@ -10,6 +10,7 @@
 // Every program ends with a table of its figures, each beside its baseline
 // or target, and says whether it met it.
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -39,10 +40,29 @@ inline double WallSeconds()
     return ClockSeconds(CLOCK_MONOTONIC);
 }
 
-// Wall, calling thread's CPU and whole process's CPU time of one stretch.
+// Page faults of the whole process so far that the system served without
+// reading a file: each is a fresh page touched for the first time, and costs
+// a trap however busy the machine is.
+inline double MinorFaults()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_minflt);
+}
+
+// The most memory the process has held at once so far, in MB.
+inline double PeakMemoryMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+// Wall, calling thread's CPU and whole process's CPU time of one stretch, and
+// the process's minor page faults in it.
 struct TimeSpan
 {
-    double Wall = 0, ThreadCpu = 0, ProcessCpu = 0;
+    double Wall = 0, ThreadCpu = 0, ProcessCpu = 0, Faults = 0;
 };
 
 class Stopwatch
@@ -54,14 +74,16 @@ public:
         m_wall = WallSeconds();
         m_thread = ThreadCpuSeconds();
         m_process = ProcessCpuSeconds();
+        m_faults = MinorFaults();
     }
     TimeSpan Elapsed() const
     {
-        return {WallSeconds() - m_wall, ThreadCpuSeconds() - m_thread, ProcessCpuSeconds() - m_process};
+        return {WallSeconds() - m_wall, ThreadCpuSeconds() - m_thread, ProcessCpuSeconds() - m_process,
+                MinorFaults() - m_faults};
     }
 
 private:
-    double m_wall, m_thread, m_process;
+    double m_wall, m_thread, m_process, m_faults;
 };
 
 // Smallest, median and largest of a set of readings.

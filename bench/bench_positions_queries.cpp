@@ -18,7 +18,12 @@
 // - growth: the CPU time of the calling thread on 15M rows over that on 1.5M
 //   rows, beside the growth of the rows the query returns. Target: the cost
 //   grows at most as the returned rows do.
+// - faults and peak memory: the minor page faults of the process in each
+//   call (a fresh page touched first costs one), and the peak memory of a
+//   fresh process that made the call twice (the second as a repeat would).
 // QV_BENCH_FRESH_RUNS sets the fresh processes per query (7 by default).
+// bench/run_without_thp runs the program as a machine without transparent
+// huge pages would.
 
 #include "PositionsBench.h"
 
@@ -361,10 +366,13 @@ void RepeatCall(benchmark::State& state, const Query& query, int history)
     state.counters["rows"] = double(r.Rows);
     state.counters["thread_cpu_ms"] = RangeOf(r.Spans, &TimeSpan::ThreadCpu).Median;
     state.counters["process_cpu_ms"] = RangeOf(r.Spans, &TimeSpan::ProcessCpu).Median;
+    state.counters["faults"] = RangeOf(r.Spans, &TimeSpan::Faults, 1.0).Median;
 }
 
-// First calls: this program started again for each reading (see main).
+// First calls: this program started again for each reading (see main), and
+// the peak memory of each of those processes in MB.
 std::map<std::string, std::vector<TimeSpan>> g_firsts;
+std::map<std::string, std::vector<double>> g_peaks;
 
 int FreshRuns()
 {
@@ -387,18 +395,22 @@ void FirstCall(benchmark::State& state, const Query& query)
                 return;
             }
             TimeSpan s;
-            if (std::sscanf(child.readAllStandardOutput().constData(), "first %lf %lf %lf", &s.Wall, &s.ThreadCpu,
-                            &s.ProcessCpu) != 3) {
+            double peak = 0;
+            if (std::sscanf(child.readAllStandardOutput().constData(), "first %lf %lf %lf %lf peak %lf", &s.Wall,
+                            &s.ThreadCpu, &s.ProcessCpu, &s.Faults, &peak)
+                != 5) {
                 state.SkipWithError("the fresh process said nothing");
                 return;
             }
-            std::fprintf(stderr, "first call %s, reading %d: wall %.1f ms, cpu %.1f ms\n", query.Name, run + 1,
-                         s.Wall * 1e3, s.ProcessCpu * 1e3);
+            std::fprintf(stderr, "first call %s, reading %d: wall %.1f ms, cpu %.1f ms, %.0f faults, peak %.1f MB\n",
+                         query.Name, run + 1, s.Wall * 1e3, s.ProcessCpu * 1e3, s.Faults, peak);
             spans.push_back(s);
+            g_peaks[query.Name].push_back(peak);
         }
     }
     state.counters["wall_ms"] = RangeOf(spans, &TimeSpan::Wall).Median;
     state.counters["process_cpu_ms"] = RangeOf(spans, &TimeSpan::ProcessCpu).Median;
+    state.counters["faults"] = RangeOf(spans, &TimeSpan::Faults, 1.0).Median;
 }
 
 // The child's part: open the project, then time one call.
@@ -415,7 +427,9 @@ int RunFirstCall(const QStringList& args)
     const Stopwatch watch;
     query->Run(h);
     const TimeSpan s = watch.Elapsed();
-    std::printf("first %.6f %.6f %.6f\n", s.Wall, s.ThreadCpu, s.ProcessCpu);
+    query->Run(h); // the peak of a second call as well, as a repeat would make
+    std::printf("first %.6f %.6f %.6f %.0f peak %.1f\n", s.Wall, s.ThreadCpu, s.ProcessCpu, s.Faults,
+                PeakMemoryMb());
     h.Project.reset();
     return 0;
 }
@@ -430,6 +444,10 @@ void Summarise()
             FigureTable::Add(std::string("first call ") + q.Name + " (15M, fresh process), ms",
                              "wall " + wall.Text() + "; cpu " + cpu.Text(), "100 ms (median cpu)",
                              cpu.Median <= kTargetMs);
+            FigureTable::Add("  faults; peak MB of the process over two calls",
+                             RangeOf(first->second, &TimeSpan::Faults, 1.0).Text("%.0f") + "; "
+                                 + Range::Of(g_peaks[q.Name]).Text(),
+                             "-", true);
         }
     }
     for (const Query& q : Queries()) {
@@ -440,6 +458,7 @@ void Summarise()
         const Range cpu = RangeOf(longRun->second.Spans, &TimeSpan::ProcessCpu);
         FigureTable::Add(std::string("repeat call ") + q.Name + " (15M), ms",
                          "wall " + wall.Text() + "; cpu " + cpu.Text(), "100 ms", cpu.Median <= kTargetMs);
+        FigureTable::Add("  faults", RangeOf(longRun->second.Spans, &TimeSpan::Faults, 1.0).Text("%.0f"), "-", true);
     }
     for (const Query& q : Queries()) {
         const auto shortRun = g_repeats.find({q.Name, 0});

@@ -3,8 +3,9 @@
 // and 1,000 hits per search (10 is what most keywords give when only the
 // first page is read).
 //
-//   BareInsert/<hits>      sqlite3 prepared INSERT into result_index, one
-//                          transaction per search's hits
+//   BareInsert/<hits>      sqlite3 prepared INSERT into result_index, the
+//                          searches' hits committed in groups of as many
+//                          searches as the run stores in one transaction
 //   StoreNewHits/100       a positions run whose every hit is a new address
 //                          (address rows added, result row, current state)
 //   StoreAgainstBare/<hits>  a bare pass and a positions run over known
@@ -13,7 +14,9 @@
 //                          the boss thread's for the store (from its start to
 //                          its end, its waits not counted), the benchmark
 //                          thread's for the bare loop. Target: at least 0.5.
-//                          The same ratio on wall time is given beside it.
+//                          The same ratio on the whole process's CPU time
+//                          (the store's searches and hand-over counted) and
+//                          on wall time is given beside it.
 //
 // items_per_second is hits (rows of result_index) per second.
 
@@ -38,6 +41,9 @@ namespace {
 constexpr int kEngines = 5;
 constexpr int kRowsPerRun = 20000;
 constexpr double kTargetRatio = 0.5;
+// Searches the run stores in one transaction at most, when they come back
+// faster than they are stored (as here): the bare loop commits alike.
+constexpr int kSearchesPerCommit = 16;
 
 int g_checkCounter = 0;
 
@@ -67,10 +73,10 @@ int Searches(int hits)
     return kRowsPerRun / hits;
 }
 
-// What the boss thread spent on one run.
+// What the boss thread and the whole process spent on one run.
 struct RunTimes
 {
-    double BossCpu = 0, Wall = 0;
+    double BossCpu = 0, ProcessCpu = 0, Wall = 0;
 };
 
 // One full run of the project's work list; hits of row r are addresses of
@@ -121,7 +127,8 @@ RunTimes RunStore(int hits, int generation)
     const Stopwatch watch;
     boss.Start();
     boss.Wait();
-    return {endCpu - startCpu, watch.Elapsed().Wall};
+    const TimeSpan run = watch.Elapsed();
+    return {endCpu - startCpu, run.ProcessCpu, run.Wall};
 }
 
 // A connection of its own on the project file, with the settings every
@@ -147,12 +154,13 @@ public:
         sqlite3_close(m_db);
     }
 
-    // As many rows as a run of the project stores, one transaction per
-    // search's hits; returns the rows written.
+    // As many rows as a run of the project stores, committed in groups of
+    // searches as the run commits them; returns the rows written.
     int64_t Run(int check)
     {
         for (int kw = 1; kw <= Searches(m_hits); ++kw) {
-            sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            if ((kw - 1) % kSearchesPerCommit == 0)
+                sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
             for (int i = 1; i <= m_hits; ++i) {
                 sqlite3_bind_int(m_insert, 1, 2);
                 sqlite3_bind_int(m_insert, 2, kw);
@@ -164,7 +172,8 @@ public:
                 sqlite3_step(m_insert);
                 sqlite3_reset(m_insert);
             }
-            sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+            if (kw % kSearchesPerCommit == 0 || kw == Searches(m_hits))
+                sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
         }
         return int64_t(Searches(m_hits)) * m_hits;
     }
@@ -202,26 +211,30 @@ void BM_StoreAgainstBare(benchmark::State& state)
     const int hits = int(state.range(0));
     RunStore(hits, 0); // the addresses exist before the timed runs
     BareConnection bare(hits);
-    std::vector<double> cpuRatios, wallRatios, bareRates, storeRates;
+    std::vector<double> cpuRatios, processRatios, wallRatios, bareRates, storeRates;
     for (auto _ : state) {
         const Stopwatch watch;
         bare.Run(100000 + ++g_checkCounter);
         const TimeSpan b = watch.Elapsed();
         const RunTimes s = RunStore(hits, 0);
         cpuRatios.push_back(b.ThreadCpu / s.BossCpu);
+        processRatios.push_back(b.ProcessCpu / s.ProcessCpu);
         wallRatios.push_back(b.Wall / s.Wall);
         bareRates.push_back(kRowsPerRun / b.ThreadCpu);
         storeRates.push_back(kRowsPerRun / s.BossCpu);
         state.SetIterationTime(b.Wall + s.Wall);
     }
     const Range cpu = Range::Of(cpuRatios);
+    const Range process = Range::Of(processRatios);
     const Range wall = Range::Of(wallRatios);
     state.counters["ratio_cpu"] = cpu.Median;
+    state.counters["ratio_process_cpu"] = process.Median;
     state.counters["ratio_wall"] = wall.Median;
     state.counters["bare_rows_per_cpu_s"] = Range::Of(bareRates).Median;
     state.counters["store_rows_per_cpu_s"] = Range::Of(storeRates).Median;
     FigureTable::Add("store/bare at " + std::to_string(hits) + " hits per search, cpu rate ratio",
-                     cpu.Text("%.2f") + " (wall " + wall.Text("%.2f") + ")", ">= 0.50", cpu.Median >= kTargetRatio);
+                     cpu.Text("%.2f") + " (process " + process.Text("%.2f") + "; wall " + wall.Text("%.2f") + ")",
+                     ">= 0.50", cpu.Median >= kTargetRatio);
     FigureTable::Add("  rows per cpu second at " + std::to_string(hits) + " hits, store vs bare",
                      Range::Of(storeRates).Text("%.0f") + " vs " + Range::Of(bareRates).Text("%.0f"), "-", true);
 }

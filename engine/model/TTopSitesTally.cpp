@@ -2,7 +2,6 @@
 
 #include "storage/TDBClass.h"
 #include "storage/TDbQuery.h"
-#include "util/LargeBlocks.h"
 #include "util/SharedTexts.h"
 
 #include <algorithm>
@@ -186,9 +185,9 @@ TTopSites TTopSitesTally::Rank(const QString& hitsSql, const QVariantList& param
     SharedTexts texts = ReadTexts(sites);
     sorted.get();
 
-    // The list is made once, in ranked order, on memory that is cheap to
-    // touch for the first time.
-    TTopSites ranked(HugePageArray<TTopSite>(qsizetype(sites.size())));
+    // The list is made once, in ranked order.
+    TTopSites ranked;
+    ranked.reserve(qsizetype(sites.size()));
     // The sites and their texts are read in ranked order, at random: each is
     // asked for a few places ahead, the site first and then its text, so that
     // its memory is there when it is needed.

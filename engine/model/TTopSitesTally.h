@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/UntSearchEngineResults.h"
-#include "util/LargeBlocks.h"
 #include "util/SharedTexts.h"
 
 #include <QString>
@@ -16,6 +15,11 @@ class TDBClass;
 // hundreds of thousands of hits, so the sums are made here in one pass over
 // the hits instead of by SQLite's sorter, and the texts are read in id order
 // in one statement: the whole ranking costs a few statements whatever its size.
+// Its buffers come from the ordinary heap: the program keeps freed memory for
+// reuse (KeepFreedMemoryForReuse), so a repeat ranking touches no fresh page.
+// Blocks of its own on huge pages saved the first ranking's page faults and no
+// CPU time that bench_positions_queries could see, and cost a repeat ranking
+// thousands of faults where huge pages are off.
 class TTopSitesTally
 {
 public:
@@ -37,13 +41,13 @@ private:
         quint64 Key;
         quint64 Value;
     };
-    using KeyedList = std::vector<Keyed, LargeBlockAllocator<Keyed>>;
+    using KeyedList = std::vector<Keyed>;
 
     // Sorts by `Key`, equal keys kept in their order; `spare` is room of the
     // same size, its contents left over.
     static void SortStable(KeyedList& entries, KeyedList& spare);
     struct Tally;
-    using Tallies = std::vector<Tally, LargeBlockAllocator<Tally>>;
+    using Tallies = std::vector<Tally>;
 
     // Sums per id, in ascending id order, texts not read yet.
     Tallies SumHits(const QString& hitsSql, const QVariantList& params, qsizetype expectedHits);

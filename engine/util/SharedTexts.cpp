@@ -1,16 +1,21 @@
 #include "util/SharedTexts.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
+
+// Text() makes QStrings that begin inside another's block through Qt's own
+// array pointer, whose layout and sharing rules are Qt's to change. Checked
+// on Qt 6.4: on another version run test_util_shared_texts (it checks the
+// copy on write this relies on) before widening the range.
+#if QT_VERSION < QT_VERSION_CHECK(6, 4, 0) || QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+#error "SharedTexts is checked against Qt 6.4 only: see the comment above"
+#endif
 
 void SharedTexts::Reserve(qsizetype texts, qsizetype chars)
 {
     m_starts.reserve(size_t(texts));
-    if (chars <= m_block.capacity())
-        return;
-    QString block(HugePageArray<char16_t>(chars));
-    block.resize(m_block.size());
-    std::copy(m_block.utf16(), m_block.utf16() + m_block.size(), reinterpret_cast<char16_t*>(block.data()));
-    m_block = std::move(block);
+    m_block.reserve(chars);
 }
 
 qsizetype SharedTexts::Add(QByteArrayView utf8)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "util/LargeBlocks.h"
-
 #include <QByteArrayView>
 #include <QString>
 
@@ -37,5 +35,5 @@ private:
     qsizetype m_used = 0; // characters of the block in use
     // Where each text starts; it ends one before the next one's start, its
     // closing zero between them.
-    std::vector<qsizetype, LargeBlockAllocator<qsizetype>> m_starts;
+    std::vector<qsizetype> m_starts;
 };

@@ -28,6 +28,29 @@ TEST(SharedTexts, EachTextReadsBackAsAddedWithItsEnd)
     EXPECT_TRUE(block.Text(4).isEmpty());
 }
 
+// What the texts rely on in Qt's array pointer: a text that begins inside
+// the block holds a reference to it (so Qt sees it shared and copies before
+// any change), and once changed it has its own characters.
+TEST(SharedTexts, TextsShareTheBlockUntilChangedAndThenOwnTheirCharacters)
+{
+    SharedTexts block;
+    block.Add("alpha");
+    block.Add("beta");
+    QString alpha = block.Text(0);
+    QString beta = block.Text(1); // not const: Qt answers the block only to a changeable text
+    EXPECT_EQ(alpha.data_ptr().d_ptr(), beta.data_ptr().d_ptr()) << "both texts are made on one block";
+    EXPECT_TRUE(alpha.data_ptr().isShared());
+    EXPECT_EQ(beta.constData() - alpha.constData(), 6) << "each text begins where it was added";
+    const QChar* before = alpha.constData();
+    alpha[0] = QLatin1Char('A');
+    EXPECT_NE(alpha.constData(), before) << "a change is made on a copy";
+    EXPECT_NE(alpha.data_ptr().d_ptr(), beta.data_ptr().d_ptr());
+    EXPECT_FALSE(alpha.data_ptr().isShared());
+    EXPECT_EQ(alpha, "Alpha");
+    EXPECT_EQ(block.Text(0), "alpha");
+    EXPECT_EQ(beta, "beta");
+}
+
 TEST(SharedTexts, ChangingOneTextLeavesTheOthersAsTheyWere)
 {
     SharedTexts block;
