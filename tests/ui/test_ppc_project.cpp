@@ -528,7 +528,7 @@ private slots:
             main.ShowPage(TMainPage::PPC, 0);
             QVERIFY(!named<QPushButton>(*nav, "btnEditProject")->isHidden());
         }
-        QCOMPARE(main.ScheduledTaskName(QStringLiteral("PPC_project%1").arg(id)), QStringLiteral("(PPC) Night \"<b>\""));
+        QCOMPARE(main.ScheduledChecks().TaskName(QStringLiteral("PPC_project%1").arg(id)), QStringLiteral("(PPC) Night \"<b>\""));
 
         // A fetch started on the page: the refusal, shown on the keywords page.
         auto* update = named<QPushButton>(*page, "btnAdd");
