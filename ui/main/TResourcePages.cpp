@@ -54,8 +54,8 @@ void TResourcePages::Load()
 std::unique_ptr<TFetchThread> TResourcePages::StartFetch(const QString& path, void (TResourcePages::*done)())
 {
     auto fetch = std::make_unique<TFetchThread>(MakerSite::Url(path), kFetchTimeoutMs);
-    connect(fetch.get(), &QThread::finished, this, done);
-    fetch->start();
+    connect(fetch.get(), &TFetchThread::finished, this, done);
+    fetch->Start();
     return fetch;
 }
 
