@@ -1,27 +1,14 @@
 #pragma once
 
 // Records that workers post to their boss and that bosses send to their
-// window, with the message number and the kinds that tell them apart. The
-// window side maps each kind onto a Qt signal; a record sent to a window lives
-// for that one delivery, so the window copies what it keeps.
+// window, each by a Qt signal of its own; a record sent to a window lives for
+// that one delivery, so the window copies what it keeps.
 
 #include "model/UntSearchEngineResults.h"
 
 #include <QList>
 #include <QMetaType>
 #include <QString>
-
-// Thread message from a worker to its boss (the first user message plus 2).
-inline constexpr int WM_WORKER_RESULT = 1026;
-
-// Kinds of the reports a boss sends to its window.
-enum TCopyDataKind : quint8 {
-    CopyDataKindStatus = 0,   // TBossStatus
-    CopyDataKindBeep = 1,     // no record; the window beeps
-    CopyDataKindResult = 2,   // TSEWResult, TSEWorkerResult, TKeywordFinderResult or TPPCResult
-    CopyDataKindInfo = 4,     // TUrlInfoResult or TKeywordPopularityMsg
-    CopyDataKindLinkBack = 5, // TLinkBackResult
-};
 
 struct TBossStatus
 {

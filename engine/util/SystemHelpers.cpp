@@ -144,8 +144,3 @@ bool IsExeRunning(const QString& name)
     }
     return false;
 }
-
-bool IsWindowsXP()
-{
-    return false;
-}

@@ -29,6 +29,3 @@ bool RunElevated(const QString& fileName, const QString& parameters);
 // equals Name, ignoring the case of ASCII letters. "Name.exe" also matches the
 // executable "Name".
 bool IsExeRunning(const QString& name);
-
-// Always false here.
-bool IsWindowsXP();

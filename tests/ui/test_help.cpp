@@ -123,6 +123,7 @@ private slots:
         m_server->route("/program_report/support.php", Reply::text("Thanks"));
         m_server->clearRecord();
         named<QPushButton>(dialog, "btnSubmit")->click();
+        QTRY_VERIFY(named<QPushButton>(dialog, "btnSubmit")->isEnabled());
         if (expected.isEmpty()) {
             QCOMPARE(m_server->requestCount("/program_report/support.php"), 1);
             QCOMPARE(dialogs.captions(), QStringList{"Success"});
@@ -143,6 +144,7 @@ private slots:
         m_server->clearRecord();
         DialogRecorder dialogs;
         named<QPushButton>(dialog, "btnSubmit")->click();
+        QTRY_VERIFY(named<QPushButton>(dialog, "btnSubmit")->isEnabled());
         const auto requests = m_server->requestsTo("/program_report/support.php");
         QCOMPARE(requests.size(), size_t(1));
         const RecordedRequest& r = requests[0];
@@ -188,6 +190,7 @@ private slots:
         fill(dialog, QStringLiteral("Ann"), QStringLiteral("ann@example.com"), QStringLiteral("Hi"), 0);
         DialogRecorder dialogs;
         named<QPushButton>(dialog, "btnSubmit")->click();
+        QTRY_VERIFY(named<QPushButton>(dialog, "btnSubmit")->isEnabled());
         ServiceAddresses::setOverride(MakerSite::kSupportHost.key, m_server->baseUrl());
         QCOMPARE(dialogs.captions(), QStringList{"Error sending form"});
         QCOMPARE(dialogs.texts(), QStringList{"<b>An error occured while trying to send the form.</b> <br><br>Please "

@@ -3,12 +3,14 @@
 #include "UiTestMain.h"
 
 #include "DialogRecorder.h"
+#include "FakeScheduledCheck.h"
 #include "FakeClock.h"
 #include "FixtureServer.h"
 #include "TestSigningKey.h"
 #include "base/MakerSite.h"
 #include "base/TBrowserView.h"
 #include "help/TdFirstUse.h"
+#include "main/TResourcePages.h"
 #include "main/TSingleInstance.h"
 #include "main/TfHome.h"
 #include "settings/TAppSettings.h"
@@ -47,33 +49,9 @@ public:
     bool IsBusy() const override { return busy; }
 };
 
-class FakeNavigator : public QWidget, public IScheduledCheck
+class FakeNavigator : public QWidget, public FakeScheduledCheck
 {
     Q_OBJECT
-public:
-    QStringList ran;
-    void RunScheduledCheck(TScheduledEvent& event) override { ran << event.Name; }
-
-    // Scheduled checks said to run; a stop request is kept until the test
-    // lets them end.
-    QStringList running;
-    int stopRequests = 0;
-    std::function<void()> whenEnded;
-    QStringList RunningChecks() const override { return running; }
-    void StopRunningChecks(const std::function<void()>& ended) override
-    {
-        ++stopRequests;
-        if (running.isEmpty())
-            ended();
-        else
-            whenEnded = ended;
-    }
-    void EndRuns()
-    {
-        running.clear();
-        if (auto ended = std::exchange(whenEnded, {}))
-            ended();
-    }
 };
 
 FakeToolPage* g_positions = nullptr;
@@ -445,7 +423,7 @@ private slots:
         }
         registerFakePages();
         auto main = makeMain();
-        TScheduledEvents& events = main->Scheduler();
+        TScheduledEvents& events = main->ScheduledChecks().Events();
         QCOMPARE(events.Count(), 2);
         QVERIFY(!events.Find(QStringLiteral("SE_project3")));
         QVERIFY(events.Find(QStringLiteral("PPC_project3"))->IsRunning());
@@ -471,8 +449,8 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
         auto main = makeMain();
-        QCOMPARE(main->Scheduler().Count(), 1);
-        QVERIFY(!main->Scheduler().Event(0).IsRunning());
+        QCOMPARE(main->ScheduledChecks().Events().Count(), 1);
+        QVERIFY(!main->ScheduledChecks().Events().Event(0).IsRunning());
         QFile::remove(f.fileName());
     }
 
@@ -488,13 +466,13 @@ private slots:
         DialogRecorder dialogs;
         auto main = makeMain();
         // The pages are fetched while the window opens.
-        QTRY_COMPARE_WITH_TIMEOUT(main->UsefulResourcesMenu()->actions().size(), 5, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(main->Resources().Menu()->actions().size(), 5, 5000);
         QTRY_VERIFY(in<TBrowserView>(main.get(), "wbBonuses")->toPlainText().contains(QLatin1String("Bonus list")));
-        const QList<QAction*> items = main->UsefulResourcesMenu()->actions();
+        const QList<QAction*> items = main->Resources().Menu()->actions();
         QCOMPARE(items.size(), 5);
         QCOMPARE(items[2]->text(), QStringLiteral("Rank  Checker Tools"));
         QCOMPARE(items[3]->text(), QStringLiteral("Partner Site"));
-        QCOMPARE(main->UsefulResourceUrls,
+        QCOMPARE(main->Resources().Urls(),
                  (QStringList{m_server->url(QStringLiteral("/tools/rank")), "https://partner.test/a?b=1",
                               "file:///etc/passwd"}));
         items[3]->trigger();
@@ -502,7 +480,7 @@ private slots:
         items[2]->trigger();
         QCOMPARE(dialogs.opened, (QStringList{"https://partner.test/a?b=1", m_server->url(QStringLiteral("/tools/rank"))}));
         QVERIFY(in<TBrowserView>(main.get(), "wbBonuses")->toPlainText().contains(QLatin1String("Bonus list")));
-        main->VisitUseFulResource(7); // outside the list: nothing
+        main->Resources().Visit(7); // outside the list: nothing
         QCOMPARE(dialogs.opened.size(), 2);
     }
 
@@ -516,7 +494,7 @@ private slots:
         ServiceAddresses::setOverride(MakerSite::kProductSite.key, m_server->baseUrl());
         QVERIFY(shown);
         QVERIFY(in<TBrowserView>(main.get(), "wbLinks")->toPlainText().contains(QLatin1String("You need to be connected to the internet")));
-        QCOMPARE(main->UsefulResourcesMenu()->actions().size(), 2);
+        QCOMPARE(main->Resources().Menu()->actions().size(), 2);
     }
 
     void firstUseTipForTheSettingsPage()

@@ -45,6 +45,8 @@ QStringList keywordsAfterClicking(TdModifyPPCProj& d, const char* button)
 {
     named<QTabWidget>(d, "pProjectPages")->setCurrentIndex(1);
     named<QPushButton>(d, button)->click();
+    // An import reads its file in the background with the dialog disabled.
+    QTest::qWaitFor([&d] { return d.isEnabled(); });
     auto* list = named<QListWidget>(d, "lbKeywords");
     QStringList shown;
     for (int i = 0; i < list->count(); ++i)
@@ -200,6 +202,7 @@ private slots:
         // The chooser is a dialog the recorder answers with the file.
         rec.pickInFileDialog(in);
         named<QPushButton>(d, "btnImportKeywords")->click();
+        QTRY_VERIFY(d.isEnabled());
         auto* list = named<QListWidget>(d, "lbKeywords");
         QCOMPARE(list->count(), 2);
         QCOMPARE(list->item(0)->text(), QStringLiteral("alpha one"));
@@ -216,6 +219,7 @@ private slots:
         // A file that cannot be read: the message, the list as it was.
         rec.pickInFileDialog(QDir::temp().filePath(QStringLiteral("qv_ppc_missing_file.txt")));
         named<QPushButton>(d, "btnImportKeywords")->click();
+        QTRY_VERIFY(d.isEnabled());
         QCOMPARE(rec.captions().last(), QStringLiteral("Unable to open that file"));
         QCOMPARE(list->count(), 2);
     }
@@ -528,7 +532,7 @@ private slots:
             main.ShowPage(TMainPage::PPC, 0);
             QVERIFY(!named<QPushButton>(*nav, "btnEditProject")->isHidden());
         }
-        QCOMPARE(main.ScheduledTaskName(QStringLiteral("PPC_project%1").arg(id)), QStringLiteral("(PPC) Night \"<b>\""));
+        QCOMPARE(main.ScheduledChecks().TaskName(QStringLiteral("PPC_project%1").arg(id)), QStringLiteral("(PPC) Night \"<b>\""));
 
         // A fetch started on the page: the refusal, shown on the keywords page.
         auto* update = named<QPushButton>(*page, "btnAdd");

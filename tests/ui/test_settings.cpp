@@ -28,6 +28,9 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 
+#include <memory>
+#include <optional>
+
 #include <sys/stat.h>
 
 namespace {
@@ -368,8 +371,10 @@ private slots:
         ServiceAddresses::setOverride(MakerSite::kProductSite.key, server.baseUrl());
         resetSettings();
         Pages pages;
-        TWebStuff http;
-        QCOMPARE(pages.internet->TestConnection(http), status == 200 && shown == QLatin1String("Connection OK"));
+        std::optional<bool> ok;
+        pages.internet->TestConnection(std::make_shared<TWebStuff>(), [&](bool answer) { ok = answer; });
+        QTRY_VERIFY(ok.has_value());
+        QCOMPARE(*ok, status == 200 && shown == QLatin1String("Connection OK"));
         QCOMPARE(pages.find<QLabel>("lbStatus")->text(), shown);
         const auto requests = server.requestsTo("/program_interface/internet_check.php");
         QVERIFY(!requests.empty());
@@ -417,6 +422,7 @@ private slots:
         dialogs.chooseFile(logFile);
         dialogs.answer(QDialog::Accepted);
         pages.button("bTestConnection")->click();
+        QTRY_VERIFY(pages.button("bTestConnection")->isEnabled());
 
         QVERIFY(firstStep);
         QVERIFY(secondStep);
@@ -452,6 +458,7 @@ private slots:
         DialogRecorder dialogs;
         dialogs.answer(TdInternetConnection::rCancel);
         pages.button("bTestConnection")->click();
+        QTRY_VERIFY(pages.button("bTestConnection")->isEnabled());
         QCOMPARE(dialogs.captions(), QStringList{"Internet Connection Failed"});
         QCOMPARE(pages.find<QLabel>("lbStatus")->text(), QStringLiteral("Connection Failed: HTTP 403 (through the proxy)"));
         const auto requests = server.requestsTo("/program_interface/internet_check.php");
@@ -469,6 +476,7 @@ private slots:
         dialogs.answer(TdInternetConnection::rRetry);
         dialogs.answer(TdInternetConnection::rSaveLog);
         pages.button("bTestConnection")->click();
+        QTRY_VERIFY(pages.button("bTestConnection")->isEnabled());
         QCOMPARE(dialogs.shown.size(), 2); // no message after the cancelled file choice
     }
 };

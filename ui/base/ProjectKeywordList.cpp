@@ -57,13 +57,15 @@ QStringList PastedLines(QWidget* parent)
     return paste.Text().split(QLatin1Char('\n'));
 }
 
-QStringList ImportedLines(QWidget* parent)
+void ImportLines(QWidget* parent, const std::function<void(const QStringList& lines)>& done)
 {
     QFileDialog chooser(parent, QStringLiteral("Import Keywords"), DialogFolders::StartFolder(), kTextFilter);
     chooser.setFileMode(QFileDialog::ExistingFile);
     chooser.setAcceptMode(QFileDialog::AcceptOpen);
-    if (DialogSeam::Exec(chooser) != QDialog::Accepted || chooser.selectedFiles().isEmpty())
-        return {};
+    if (DialogSeam::Exec(chooser) != QDialog::Accepted || chooser.selectedFiles().isEmpty()) {
+        done({});
+        return;
+    }
     // Read as the keyword finder reads its lists: the same size limit, the
     // same decoding, and lines ending in CR LF, LF or a lone CR. Off the
     // window thread, with the dialog disabled meanwhile.
@@ -71,17 +73,27 @@ QStringList ImportedLines(QWidget* parent)
     DialogFolders::Remember(fileName);
     if (parent)
         parent->setEnabled(false);
-    const auto read = RunOffThread([&fileName] { return KeywordListFile::ReadKeywordLines(fileName); });
-    if (parent)
-        parent->setEnabled(true);
-    if (!read.Ok) {
-        ProgramLog::LogFailure(QStringLiteral("Keyword import"), fileName + QStringLiteral(": ") + read.Error);
-        ShowStopMessageCaption(QStringLiteral("Unable to open that file"),
+    // Freed with the dialog, which then never hears of the result.
+    auto* reading = new TOffThread(parent);
+    reading->Start([fileName] { return KeywordListFile::ReadKeywordLines(fileName); },
+                   [reading, parent, fileName, done](TOffThreadResult<KeywordListFile::TKeywordFileLines> read) {
+                       reading->deleteLater();
+                       if (parent)
+                           parent->setEnabled(true);
+                       KeywordListFile::TKeywordFileLines lines = std::move(read.Value);
+                       if (!read.Ok())
+                           lines = {false, read.Failure, {}};
+                       if (!lines.Ok) {
+                           ProgramLog::LogFailure(QStringLiteral("Keyword import"),
+                                                  fileName + QStringLiteral(": ") + lines.Error);
+                           ShowStopMessageCaption(
+                               QStringLiteral("Unable to open that file"),
                                QStringLiteral("Sorry, Quorvane was unable to open that file, please check that it "
                                               "exists and nothing else is using it.<br><br>")
-                                   + read.Error.toHtmlEscaped());
-    }
-    return read.Keywords;
+                                   + lines.Error.toHtmlEscaped());
+                       }
+                       done(lines.Keywords);
+                   });
 }
 
 void ExportKeywords(QWidget* parent, const QListWidget& list)

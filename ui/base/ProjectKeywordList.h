@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QListWidget;
 class QWidget;
 class TBaseProject;
@@ -23,9 +25,11 @@ void AddKeywords(QListWidget& list, TBaseProject& project, const QStringList& li
 // The lines pasted into the paste dialog; empty when it was cancelled.
 QStringList PastedLines(QWidget* parent);
 // The lines of a text file the user picks, read as the keyword finder reads
-// its lists (size limit, decoding, any line end); a file that cannot be read
-// is reported with the reason, logged, and gives no lines.
-QStringList ImportedLines(QWidget* parent);
+// its lists (size limit, decoding, any line end) in the background, with
+// `parent` disabled meanwhile; `done` gets them on the window thread. A file
+// that cannot be read is reported with the reason, logged, and gives no
+// lines; so does a cancelled choice.
+void ImportLines(QWidget* parent, const std::function<void(const QStringList& lines)>& done);
 // Writes the list's entries to a text file the user picks, one per line.
 void ExportKeywords(QWidget* parent, const QListWidget& list);
 // Removes the selected entries from the project and the list, then selects

@@ -61,8 +61,8 @@ void TBrowserView::Navigate(const QString& address)
     if (DesktopOpen::IsWebAddress(url)) {
         m_pageUrl = url;
         m_fetch = std::make_unique<TFetchThread>(address, 0);
-        connect(m_fetch.get(), &QThread::finished, this, &TBrowserView::FetchDone);
-        m_fetch->start();
+        connect(m_fetch.get(), &TFetchThread::finished, this, &TBrowserView::FetchDone);
+        m_fetch->Start();
         return;
     }
     const QUrl file = url.scheme().isEmpty() ? QUrl::fromLocalFile(address) : url;
@@ -89,7 +89,7 @@ void TBrowserView::FetchDone()
         return;
     const TWebReply reply = m_fetch->Reply();
     const QString address = m_fetch->Url();
-    // The thread has ended; free it after this signal has been delivered.
+    // The fetch has ended; free it after this signal has been delivered.
     m_fetch.release()->deleteLater();
     if (!reply.Ok()) {
         ShowLoadFailure(address);

@@ -3,23 +3,24 @@
 #include "net/TWebStuff.h"
 
 TFetchThread::TFetchThread(const QString& url, int timeoutMs, QObject* parent)
-    : QThread(parent)
+    : QObject(parent)
     , m_url(url)
     , m_timeoutMs(timeoutMs)
 {
 }
 
-TFetchThread::~TFetchThread()
+void TFetchThread::Start()
 {
-    Stop();
-    wait();
-}
-
-void TFetchThread::run()
-{
-    TWebStuff http;
-    http.SetStopFlag(&m_stop);
-    if (m_timeoutMs > 0)
-        http.SetTimeOut(m_timeoutMs);
-    m_reply = http.Get(m_url);
+    m_run.Start(
+        [this] {
+            TWebStuff http;
+            http.SetStopFlag(&m_run.CancelFlag());
+            if (m_timeoutMs > 0)
+                http.SetTimeOut(m_timeoutMs);
+            return http.Get(m_url);
+        },
+        [this](TOffThreadResult<TWebReply> result) {
+            m_reply = result.Ok() ? std::move(result.Value) : TWebReply::Failed(result.Failure);
+            emit finished();
+        });
 }

@@ -3,7 +3,6 @@
 #include "base/FormParts.h"
 #include "base/MakerSite.h"
 #include "base/MessageDialogs.h"
-#include "base/OffThread.h"
 #include "help/SystemDetails.h"
 #include "net/TWebStuff.h"
 #include "util/Clock.h"
@@ -115,28 +114,36 @@ void TdContactSupport::aSubmitExecute()
         return;
     }
 
-    TWebStuff http;
-    http.AddFormField(QStringLiteral("Name"), edName->text());
-    http.AddFormField(QStringLiteral("Email"), edEmail->text());
-    http.AddFormField(QStringLiteral("Subject"), cbSubjects->currentText());
-    http.AddFormField(QStringLiteral("Message"), mNotes->toPlainText());
-    http.AddFormField(QStringLiteral("ExtraInfo"), Base64Encode(SystemDetails::Text()));
+    auto http = std::make_shared<TWebStuff>();
+    http->AddFormField(QStringLiteral("Name"), edName->text());
+    http->AddFormField(QStringLiteral("Email"), edEmail->text());
+    http->AddFormField(QStringLiteral("Subject"), cbSubjects->currentText());
+    http->AddFormField(QStringLiteral("Message"), mNotes->toPlainText());
+    http->AddFormField(QStringLiteral("ExtraInfo"), Base64Encode(SystemDetails::Text()));
+    http->SetStopFlag(&m_post.CancelFlag());
     const QString url = MakerSite::SupportHost() + QStringLiteral("/program_report/support.php?")
                         + QString::number(Clock::instance().randomInt(0, 4999));
     aSubmit->setEnabled(false);
     // Post fails on no answer, an empty body and any status of 400 or more.
-    const TWebReply answer = RunOffThread([&] { return http.Post(url); });
-    aSubmit->setEnabled(true);
+    m_post.Start([http, url] { return http->Post(url); },
+                 [this, http](const TOffThreadResult<TWebReply>& answer) {
+                     aSubmit->setEnabled(true);
+                     Submitted(answer.Ok() ? answer.Value : TWebReply::Failed(answer.Failure));
+                 });
+}
+
+void TdContactSupport::Submitted(const TWebReply& answer)
+{
     if (answer.Ok()) {
         ShowGeneralMessage(QStringLiteral("Success"),
                            QStringLiteral("Message sent OK. We will get back to you shortly regarding your query."));
         accept();
-    } else {
-        const QString reason = answer.Failure();
-        ProgramLog::LogFailure(QStringLiteral("TdContactSupport"), QStringLiteral("The form was not sent: ") + reason);
-        ShowStopMessageCaption(QStringLiteral("Error sending form"),
-                               WithReason(QStringLiteral("<b>An error occured while trying to send the form.</b> "
-                                                         "<br><br>Please check your connection on the settings page"),
-                                          reason));
+        return;
     }
+    const QString reason = answer.Failure();
+    ProgramLog::LogFailure(QStringLiteral("TdContactSupport"), QStringLiteral("The form was not sent: ") + reason);
+    ShowStopMessageCaption(QStringLiteral("Error sending form"),
+                           WithReason(QStringLiteral("<b>An error occured while trying to send the form.</b> "
+                                                     "<br><br>Please check your connection on the settings page"),
+                                      reason));
 }

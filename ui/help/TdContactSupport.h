@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/OffThread.h"
 #include "base/TfBase.h"
 
 class QAction;
@@ -7,6 +8,8 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class TWebReply;
+class TWebStuff;
 
 // The support form: a question with the user's name, e-mail and subject,
 // posted to the maker's support endpoint together with the system details.
@@ -21,6 +24,7 @@ public:
 
 private:
     void aSubmitExecute();
+    void Submitted(const TWebReply& answer);
 
     QLineEdit* edName = nullptr;
     QLineEdit* edEmail = nullptr;
@@ -30,4 +34,6 @@ private:
     QPushButton* btnClose = nullptr;
     QAction* aSubmit = nullptr;
     QAction* aClose = nullptr;
+    // The post runs in the background; closing the form stops it.
+    TOffThread m_post;
 };

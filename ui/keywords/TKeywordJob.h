@@ -1,13 +1,12 @@
 #pragma once
 
+#include "base/OffThread.h"
+
 #include <QObject>
 #include <QString>
 
 #include <atomic>
 #include <functional>
-#include <memory>
-
-class QThread;
 
 // One long list operation of the keyword pages, run on a thread of its own
 // so the window never waits for it. The work gets a cancel flag, which it
@@ -21,14 +20,13 @@ public:
     using Progress = std::function<void(int done, int total)>;
     using Work = std::function<bool(const std::atomic_bool& cancel, const Progress& progress)>;
 
+    // Freeing the job cancels a running one and waits for its thread.
     explicit TKeywordJob(QObject* parent = nullptr);
-    // Cancels a running job and waits for its thread.
-    ~TKeywordJob() override;
 
     // Starts `work`; false (and nothing started) while another job runs.
     bool Start(Work work);
-    void Cancel() { m_cancel.store(true); }
-    bool IsRunning() const { return m_thread != nullptr; }
+    void Cancel() { m_run.Cancel(); }
+    bool IsRunning() const { return m_run.IsRunning(); }
 
 signals:
     // From the work's thread, queued to the window.
@@ -37,10 +35,5 @@ signals:
     void finished(bool completed, const QString& error);
 
 private:
-    void Ended();
-
-    std::unique_ptr<QThread> m_thread;
-    std::atomic_bool m_cancel{false};
-    bool m_completed = false;
-    QString m_error;
+    TOffThread m_run;
 };

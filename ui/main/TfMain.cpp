@@ -1,13 +1,10 @@
 #include "main/TfMain.h"
 
 #include "base/AppVersion.h"
-#include "base/DesktopOpen.h"
 #include "base/DialogSeam.h"
-#include "base/MakerSite.h"
 #include "base/MessageDialogs.h"
 #include "base/Pictures.h"
 #include "base/ProgramRunner.h"
-#include "base/TFetchThread.h"
 #include "base/TfBase.h"
 #include "base/UiLook.h"
 #include "base/OpenInBrowser.h"
@@ -17,10 +14,9 @@
 #include "help/TfHelp.h"
 #include "main/TdAbout.h"
 #include "main/TdFindInGrid.h"
+#include "main/TResourcePages.h"
 #include "main/TfHome.h"
 #include "main/WindowPlacement.h"
-#include "net/TWebStuff.h"
-#include "regex/DIRegExCustom.h"
 #include "base/UiActions.h"
 #include "settings/TAppSettings.h"
 #include "settings/TfGeneralSettings.h"
@@ -30,7 +26,6 @@
 #include "storage/TdbSEProjects.h"
 #include "softwareupdate/TdSoftwareUpdate.h"
 #include "util/SettingsStore.h"
-#include "util/TextHelpers.h"
 #include "util/UntGlobal.h"
 
 #include <QAbstractItemView>
@@ -48,21 +43,14 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <memory>
-
-const QString TfMain::kOfflineText = QStringLiteral(
-    "<center><b>You need to be connected to the internet to see this page</b><br><br>Connect then restart "
-    "Quorvane</center>");
 
 namespace {
 
 constexpr int kBannerHeight = 81;
 constexpr int kFooterHeight = 24;
-constexpr int kResourceTimeoutMs = 3000;
 // The main window's size and place when it was last closed.
 const QString kSavedPlacementKey = QStringLiteral("MainWindow/Geometry");
 
@@ -100,16 +88,6 @@ QString padded(const QString& caption)
     return QStringLiteral("  ") + caption + QStringLiteral("  ");
 }
 
-// Inserts the product site's address before site-relative links of the
-// given kinds, so the page's style sheet and pictures come from the site.
-QString withSiteLinks(QString page, const QStringList& prefixes)
-{
-    const QString site = MakerSite::ProductSite();
-    for (const QString& prefix : prefixes)
-        page.replace(QLatin1Char('"') + prefix, QLatin1Char('"') + site + prefix);
-    return page;
-}
-
 } // namespace
 
 TfMain::TfMain(QWidget* parent)
@@ -121,8 +99,7 @@ TfMain::TfMain(QWidget* parent)
 TfMain::~TfMain()
 {
     // FormDestroy: the shared look outlives every page.
-    m_resourcesFetch.reset();
-    m_bonusesFetch.reset();
+    m_resources.reset();
     FreeProgressAppearance();
 }
 
@@ -151,10 +128,10 @@ void TfMain::FormCreate()
     m_update = new TdSoftwareUpdate(*m_settings, this, this);
 
     wbLinks->Navigate(QStringLiteral("about:blank"));
-    LoadUsefulResources();
-    LoadBonusesPage();
+    m_resources = std::make_unique<TResourcePages>(m_resourcesMenu, wbLinks, wbBonuses);
+    m_resources->Load();
 
-    BindScheduledEvents();
+    BindScheduledChecks();
     FitMinimumSize();
     PlaceWindow();
 }
@@ -522,46 +499,10 @@ TfMain::TCloseAnswer TfMain::CloseQuery(const std::function<void()>& whenStopped
     }
     if (!allowed)
         return TCloseAnswer::Refused;
-    QStringList running;
-    for (const IScheduledCheck* navigator : Navigators())
-        running += navigator->RunningChecks();
-    if (!running.isEmpty())
-        return OfferToStopChecks(running, whenStopped);
-    CloseRequested = true;
-    return TCloseAnswer::Now;
-}
-
-TfMain::TCloseAnswer TfMain::OfferToStopChecks(const QStringList& running, const std::function<void()>& whenStopped)
-{
-    // Asked once: a second close while they wind down just waits.
-    if (m_stoppingChecks)
-        return TCloseAnswer::Later;
-    QStringList quoted;
-    for (const QString& name : running)
-        quoted << QStringLiteral("\"") + name.toHtmlEscaped() + QStringLiteral("\"");
-    const QString text =
-        running.size() == 1
-            ? QStringLiteral("A scheduled check of project %1 is running.<br><br>Do you want to stop it and quit "
-                             "Quorvane?")
-                  .arg(quoted.first())
-            : QStringLiteral("Scheduled checks of projects %1 are running.<br><br>Do you want to stop them and quit "
-                             "Quorvane?")
-                  .arg(quoted.join(QStringLiteral(", ")));
-    if (!AskQuestionCaption(kScheduledCheckCaption, text))
-        return TCloseAnswer::Refused;
-    m_stoppingChecks = true;
-    const QList<IScheduledCheck*> navigators = Navigators();
-    auto waiting = std::make_shared<int>(static_cast<int>(navigators.size()));
-    for (IScheduledCheck* navigator : navigators)
-        navigator->StopRunningChecks([this, waiting, whenStopped] {
-            if (--*waiting > 0)
-                return;
-            m_stoppingChecks = false;
-            // Not from inside the navigator that reported the end: closing
-            // may free it.
-            QTimer::singleShot(0, this, whenStopped);
-        });
-    return TCloseAnswer::Later;
+    const TCloseAnswer answer = m_checks.OfferToStop(whenStopped);
+    if (answer == TCloseAnswer::Now)
+        CloseRequested = true;
+    return answer;
 }
 
 void TfMain::QueryClose(const std::function<void()>& proceed)
@@ -593,7 +534,7 @@ void TfMain::ShowLoadedProject(TMainPage section, const QString& name)
 
 void TfMain::FormClose()
 {
-    SaveSchedule();
+    m_checks.Save();
     SettingsStore::open()->setValue(kSavedPlacementKey, saveGeometry());
     if (m_firstUse)
         m_firstUse->hide();
@@ -601,72 +542,12 @@ void TfMain::FormClose()
         m_update->hide();
 }
 
-void TfMain::SaveSchedule()
+void TfMain::BindScheduledChecks()
 {
-    auto settings = SettingsStore::open();
-    m_scheduler.Save(*settings);
-}
-
-IScheduledCheck* TfMain::ScheduleHandlerFor(const QString& eventName) const
-{
-    IScheduledCheck* fallback = nullptr;
-    for (const BuiltPage& b : m_built) {
-        if (!b.Entry.Navigator)
-            continue;
-        auto* handler = dynamic_cast<IScheduledCheck*>(b.Frame);
-        if (!handler)
-            continue;
-        if (b.Entry.ScheduleNames == QLatin1String("*"))
-            fallback = handler;
-        else if (!b.Entry.ScheduleNames.isEmpty() && eventName.contains(b.Entry.ScheduleNames))
-            return handler;
-    }
-    return fallback;
-}
-
-QList<IScheduledCheck*> TfMain::Navigators() const
-{
-    QList<IScheduledCheck*> list;
     for (const BuiltPage& b : m_built)
-        if (auto* handler = b.Entry.Navigator ? dynamic_cast<IScheduledCheck*>(b.Frame) : nullptr)
-            list.append(handler);
-    return list;
-}
-
-QString TfMain::ScheduledTaskName(const QString& eventName) const
-{
-    for (const IScheduledCheck* navigator : Navigators()) {
-        const QString name = navigator->ScheduledTaskName(eventName);
-        if (!name.isEmpty())
-            return name;
-    }
-    return {};
-}
-
-void TfMain::BindScheduledEvents()
-{
-    auto settings = SettingsStore::open();
-    m_scheduler.Load(*settings);
-    bool removed = false;
-    for (int i = m_scheduler.Count() - 1; i >= 0; --i) {
-        TScheduledEvent& event = m_scheduler.Event(i);
-        m_scheduler.Stop(event);
-        // "SE_project12" belongs to the file "se_project12.adb".
-        const QString file = DatabasesFolder() + event.Name.toLower() + QStringLiteral(".adb");
-        if (QFileInfo::exists(file)) {
-            // Without its navigator in this build the event is kept, stopped.
-            if (IScheduledCheck* handler = ScheduleHandlerFor(event.Name)) {
-                event.OnExecute = [handler](TScheduledEvent& e) { handler->RunScheduledCheck(e); };
-                m_scheduler.Start(event);
-            }
-        } else {
-            m_scheduler.Remove(event);
-            removed = true;
-        }
-    }
-    // Events whose project file is gone are dropped from the store in one write.
-    if (removed)
-        m_scheduler.Save(*settings);
+        if (auto* navigator = b.Entry.Navigator ? dynamic_cast<IScheduledCheck*>(b.Frame) : nullptr)
+            m_checks.AddNavigator(navigator, b.Entry.ScheduleNames);
+    m_checks.Bind();
 }
 
 void TfMain::PlaceWindow()
@@ -686,86 +567,6 @@ void TfMain::PlaceWindow()
     m_banner->setPixmap(Pictures::Banner(std::max(width(), 1600), kBannerHeight, QStringLiteral("Quorvane"),
                                          QStringLiteral("Research tools for site owners and search advertisers")));
     m_banner->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-}
-
-std::unique_ptr<TFetchThread> TfMain::StartPageFetch(const QString& path, void (TfMain::*done)())
-{
-    auto fetch = std::make_unique<TFetchThread>(MakerSite::Url(path), kResourceTimeoutMs);
-    connect(fetch.get(), &QThread::finished, this, done);
-    fetch->start();
-    return fetch;
-}
-
-void TfMain::LoadUsefulResources()
-{
-    m_resourcesFetch = StartPageFetch(QStringLiteral("/recommended"), &TfMain::ResourcesFetched);
-}
-
-void TfMain::ResourcesFetched()
-{
-    if (!m_resourcesFetch)
-        return;
-    const QString page = withSiteLinks(m_resourcesFetch->Body(), {QStringLiteral("/ccss/layout.")});
-    m_resourcesFetch.release()->deleteLater();
-    const QUrl base(MakerSite::Url(QStringLiteral("/recommended")));
-    if (page.size() <= 20)
-        wbLinks->LoadHtml(kOfflineText);
-    else
-        wbLinks->LoadHtml(page, base);
-
-    const QList<QAction*> items = m_resourcesMenu->actions();
-    for (int i = 2; i < items.size(); ++i) {
-        m_resourcesMenu->removeAction(items[i]);
-        items[i]->deleteLater();
-    }
-    UsefulResourceUrls.clear();
-    if (page.size() > 20) {
-        TDIRegExCustom re(QStringLiteral("<a.*?href=(\"|')(.*?)('|\").*?>(.*?)</a>"));
-        re.SetSubjectString(page);
-        if (re.Match() >= 0) {
-            do {
-                // Relative addresses are the site's own pages.
-                const QUrl target = base.resolved(QUrl(re.GetSubString(2).trimmed()));
-                const int tag = static_cast<int>(UsefulResourceUrls.size());
-                UsefulResourceUrls.append(target.toString());
-                QString caption = CapitalizeWords(re.GetSubString(4));
-                caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
-                QAction* item = m_resourcesMenu->addAction(caption);
-                item->setData(tag);
-                connect(item, &QAction::triggered, this, [this, tag] { VisitUseFulResource(tag); });
-            } while (re.MatchNext() >= 0);
-        }
-    }
-    emit ResourcesLoaded();
-}
-
-void TfMain::VisitUseFulResource(int tag)
-{
-    if (tag < 0 || tag >= UsefulResourceUrls.size())
-        return;
-    // Only web addresses: a downloaded page must not make us open local files.
-    const QUrl url(UsefulResourceUrls.at(tag));
-    if (DesktopOpen::IsWebAddress(url))
-        DesktopOpen::Open(url.toString(QUrl::FullyEncoded));
-}
-
-void TfMain::LoadBonusesPage()
-{
-    m_bonusesFetch = StartPageFetch(QStringLiteral("/bonuses"), &TfMain::BonusesFetched);
-}
-
-void TfMain::BonusesFetched()
-{
-    if (!m_bonusesFetch)
-        return;
-    const QString page = withSiteLinks(m_bonusesFetch->Body(), {QStringLiteral("/ccss/layout."), QStringLiteral("/img/"),
-                                                                 QStringLiteral("/files/")});
-    m_bonusesFetch.release()->deleteLater();
-    if (page.size() <= 20)
-        wbBonuses->LoadHtml(kOfflineText);
-    else
-        wbBonuses->LoadHtml(page, QUrl(MakerSite::Url(QStringLiteral("/bonuses"))));
-    emit BonusesLoaded();
 }
 
 QString TfMain::BackupToolPath()

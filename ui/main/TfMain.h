@@ -2,7 +2,7 @@
 
 #include "base/IProgramWindow.h"
 #include "main/ToolPages.h"
-#include "schedule/TScheduledEvents.h"
+#include "project/TScheduledChecks.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -17,18 +17,19 @@ class QStackedWidget;
 class QTabWidget;
 class TAppSettings;
 class TBrowserView;
-class TFetchThread;
 class TdFindInGrid;
 class TdFirstUse;
 class TdSoftwareUpdate;
+class TResourcePages;
 class TfHome;
 class TdbHelp;
 class TdbPPCProjects;
 class TdbSEProjects;
 
 // The main window: the pager of tool pages on the left, menus and actions,
-// the scheduled project checks, the close rule and the resource pages. It
-// owns the program's settings object and hands it to the pages it builds.
+// the close rule, the first-use tips, the find dialog and the window's place.
+// It owns the program's settings object, the scheduled checks and the
+// resource pages, and hands the pages it builds what they use.
 class TfMain : public QMainWindow, public IProgramWindow
 {
     Q_OBJECT
@@ -38,8 +39,6 @@ public:
 
     // Set by a close query that lets the window close.
     bool CloseRequested = false;
-    // Addresses of the "Useful Resources" menu items, by item tag.
-    QStringList UsefulResourceUrls;
 
     // Switches the pager to `page` and, for a page with a sub-pager, to its
     // sub-page `subIndex`. Pages that do not exist in this build are ignored.
@@ -51,11 +50,11 @@ public:
     // The frame of a tool page (nullptr when it does not exist).
     QWidget* ToolFrame(TMainPage page, int subIndex) const;
 
-    enum class TCloseAnswer { Now, Refused, Later };
+    using TCloseAnswer = TScheduledChecks::TCloseAnswer;
     // The close rule: refused (with a message and the busy page shown) while
-    // a registered page is busy. While scheduled checks run it asks whether
-    // to stop them: No refuses; Yes stops them and answers Later, and
-    // `whenStopped` runs once they have all ended. Now sets CloseRequested.
+    // a registered page is busy; then the scheduled checks' own rule
+    // (TScheduledChecks::OfferToStop), with `whenStopped` run once the
+    // stopped checks have ended. Now sets CloseRequested.
     TCloseAnswer CloseQuery(const std::function<void()>& whenStopped);
     void QueryClose(const std::function<void()>& proceed) override;
     bool IsClosing() const override { return CloseRequested; }
@@ -85,17 +84,10 @@ public:
         return nullptr;
     }
 
-    TScheduledEvents& Scheduler() { return m_scheduler; }
-    // How the schedule editor names an event: as its navigator does.
-    QString ScheduledTaskName(const QString& eventName) const;
-    // Saves the scheduled events (after an edit or delete).
-    void SaveSchedule();
-
-    void LoadUsefulResources();
-    void LoadBonusesPage();
-    // Opens the resource address of the menu item with `tag`, when it is a web address.
-    void VisitUseFulResource(int tag);
-    QMenu* UsefulResourcesMenu() const { return m_resourcesMenu; }
+    // The scheduled project checks, run by the navigators this window built.
+    TScheduledChecks& ScheduledChecks() { return m_checks; }
+    // The useful resources and bonuses pages and the menu of resource links.
+    TResourcePages& Resources() const { return *m_resources; }
     // The grid find dialog (dlgFindInGrid); nullptr until Ctrl+F first finds a grid.
     TdFindInGrid* FindInGridDialog() const { return m_findInGrid; }
     // The first-use tip window; nullptr until a section first asks for one.
@@ -108,15 +100,9 @@ public:
     // Where the backup tool is looked for: beside this program, then in the build tree.
     static QString BackupToolPath();
 
-    // The text shown in a resource page's place when it could not be fetched.
-    static const QString kOfflineText;
-
 signals:
     // A sub-pager switched page (navigators show their buttons on their own pages).
     void SubPageChanged(TMainPage page, int subIndex);
-    // A resource page was fetched and shown (tests wait for it).
-    void ResourcesLoaded();
-    void BonusesLoaded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -133,19 +119,10 @@ private:
     void CreatePages();
     QWidget* SectionPage(TMainPage page, const QString& heading, QLabel** projectLabel = nullptr);
     void AddPage(TMainPage page, QWidget* widget, const QString& caption, bool tabVisible);
-    void BindScheduledEvents();
-    IScheduledCheck* ScheduleHandlerFor(const QString& eventName) const;
-    QList<IScheduledCheck*> Navigators() const;
-    // Asks whether to stop the running scheduled checks; Yes stops them and
-    // runs `whenStopped` (from the event loop) once all have ended.
-    TCloseAnswer OfferToStopChecks(const QStringList& running, const std::function<void()>& whenStopped);
+    void BindScheduledChecks();
     void PlaceWindow();
     void PageShown(int stackIndex);
     void ShowFirstRun(TMainPage page);
-    // The product site's page at `path`, fetched in the background; `done` runs when it ends.
-    std::unique_ptr<TFetchThread> StartPageFetch(const QString& path, void (TfMain::*done)());
-    void ResourcesFetched();
-    void BonusesFetched();
     void FormClose();
     void aBackupRestoreExecute();
     void aFindInGridExecute();
@@ -156,8 +133,6 @@ private:
     // "(A project is loaded) " beside the two project sections' headings.
     QLabel* lbSEProjectLoaded = nullptr;
     QLabel* lbPPCProjectLoaded = nullptr;
-    // The user chose to stop the scheduled checks; they are winding down.
-    bool m_stoppingChecks = false;
 
     QAction* aClose = nullptr;
     QAction* aGeneralSettings = nullptr;
@@ -184,13 +159,12 @@ private:
     std::unique_ptr<TdbSEProjects> m_seProjects;
     std::unique_ptr<TdbPPCProjects> m_ppcProjects;
     std::unique_ptr<TdbHelp> m_help;
-    TScheduledEvents m_scheduler;
+    TScheduledChecks m_checks;
+    std::unique_ptr<TResourcePages> m_resources;
     QMap<TMainPage, int> m_pageIndex;     // page -> stack index
     QMap<TMainPage, QTabWidget*> m_subPagers;
     QList<BuiltPage> m_built;
     QMenu* m_resourcesMenu = nullptr;
     TdFindInGrid* m_findInGrid = nullptr;
     QLabel* m_banner = nullptr;
-    std::unique_ptr<TFetchThread> m_resourcesFetch;
-    std::unique_ptr<TFetchThread> m_bonusesFetch;
 };

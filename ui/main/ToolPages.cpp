@@ -32,7 +32,7 @@ namespace {
 template <class Nav, class Project>
 QWidget* createNavigator(TfMain& main, TMainPage section)
 {
-    auto* nav = new Nav(main.Settings(), main.Scheduler(), &main);
+    auto* nav = new Nav(main.Settings(), main.ScheduledChecks().Events(), &main);
     nav->OnProjectChanged(&main, [&main, section](Project* project) {
         main.ShowLoadedProject(section, project ? project->Name() : QString());
     });
@@ -41,7 +41,7 @@ QWidget* createNavigator(TfMain& main, TMainPage section)
         if (page == section)
             nav->SetProjectButtonsShown(main.CurrentSubIndex(section) == 0);
     });
-    nav->SetTaskNamer([&main](const QString& eventName) { return main.ScheduledTaskName(eventName); });
+    nav->SetTaskNamer([&main](const QString& eventName) { return main.ScheduledChecks().TaskName(eventName); });
     nav->LoadProjectList();
     return nav;
 }

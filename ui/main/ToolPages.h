@@ -65,8 +65,6 @@ void Clear();
 inline const QString kPositionsBusyMessage = QStringLiteral(
     "Woah, you want to quit Quorvane but you are still running search engine position update...<br><br>Be nice and "
     "abort that job first.");
-// The caption of the close rule's question while scheduled checks run.
-inline const QString kScheduledCheckCaption = QStringLiteral("Scheduled check running");
 inline const QString kPPCBusyMessage = QStringLiteral(
     "Woah, you want to quit Quorvane but you are still running ppc analysis update...<br><br>Be nice and abort that "
     "job first.");

@@ -36,12 +36,7 @@ TPPCReportPage::~TPPCReportPage()
 
 void TPPCReportPage::WaitForQuery()
 {
-    if (!m_query)
-        return;
-    m_query->wait();
-    delete m_query;
-    m_query = nullptr;
-    m_done = nullptr;
+    m_query.Drop();
 }
 
 bool TPPCReportPage::RefuseWhileBusy() const
@@ -67,41 +62,25 @@ bool TPPCReportPage::PickDates(TdDatePicker& picker, int mode)
 bool TPPCReportPage::Start(std::function<void(TPPCProject&)> work, std::function<void()> done)
 {
     TPPCProject* project = m_project;
-    if (!project || m_query)
+    if (!project || m_query.IsRunning())
         return false;
-    m_failure.clear();
-    m_done = std::move(done);
-    m_query = QThread::create([this, project, work = std::move(work)] {
-        try {
-            work(*project);
-        } catch (const std::exception& e) {
-            m_failure = QString::fromUtf8(e.what());
-        }
-    });
-    connect(m_query, &QThread::finished, this, &TPPCReportPage::Finished);
+    m_query.Start([project, work = std::move(work)] { work(*project); },
+                  [this, done = std::move(done)](const TOffThreadResult<void>& result) { Finished(result.Failure, done); });
     ShowCircularProgress(advProgress, true);
     ActionsUpdate();
-    m_query->start();
     return true;
 }
 
-void TPPCReportPage::Finished()
+void TPPCReportPage::Finished(const QString& failure, const std::function<void()>& done)
 {
-    if (!m_query)
-        return;
-    m_query->wait();
-    m_query->deleteLater();
-    m_query = nullptr;
-    const std::function<void()> done = std::move(m_done);
-    m_done = nullptr;
     ShowCircularProgress(advProgress, false);
-    if (m_failure.isEmpty()) {
+    if (failure.isEmpty()) {
         done();
     } else {
-        qWarning("A PPC report query failed: %s", qUtf8Printable(m_failure));
+        qWarning("A PPC report query failed: %s", qUtf8Printable(failure));
         ShowStopMessageCaption(QStringLiteral("Unable to read the project"),
                                QStringLiteral("The project's records could not be read:<br>")
-                                   + m_failure.toHtmlEscaped());
+                                   + failure.toHtmlEscaped());
     }
     ActionsUpdate();
     emit queryFinished();

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/OffThread.h"
 #include "ppc/TePPCProjectNav.h"
 
 #include <QPointer>
-#include <QThread>
 #include <QWidget>
 
 #include <functional>
@@ -29,7 +29,7 @@ public:
     // IPPCProjectView
     bool HoldsProject() const override { return Querying(); }
 
-    bool Querying() const { return m_query != nullptr; }
+    bool Querying() const { return m_query.IsRunning(); }
 
 signals:
     // A query ended, with its result shown or its failure told.
@@ -64,13 +64,11 @@ protected:
 
 private:
     bool Start(std::function<void(TPPCProject&)> work, std::function<void()> done);
-    void Finished();
+    void Finished(const QString& failure, const std::function<void()>& done);
     void WaitForQuery();
 
     QPointer<TePPCProjectNav> m_nav;
     TPPCProject* m_project = nullptr;
     TCircularProgress* advProgress = nullptr;
-    QThread* m_query = nullptr;
-    std::function<void()> m_done;
-    QString m_failure;
+    TOffThread m_query;
 };

@@ -156,7 +156,7 @@ void TdModifyPPCProj::aDeleteKeywordsExecute()
 
 void TdModifyPPCProj::aImportKeywordsExecute()
 {
-    AddKeywords(ProjectKeywordList::ImportedLines(this));
+    ProjectKeywordList::ImportLines(this, [this](const QStringList& lines) { AddKeywords(lines); });
 }
 
 void TdModifyPPCProj::aExportKeywordsExecute()

@@ -2,12 +2,12 @@
 
 #include "base/DialogSeam.h"
 #include "base/MessageDialogs.h"
+#include "schedule/ProgramSchedule.h"
 #include "schedule/TScheduledEvents.h"
 #include "project/TdScheduleEditor.h"
 #include "base/UiActions.h"
 #include "storage/TDBClass.h"
 #include "tasks/TBoss.h"
-#include "util/SettingsStore.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -178,8 +178,7 @@ void TeBaseProjNav::FillDropDown(QComboBox* dropDown, const QStringList& list)
 
 void TeBaseProjNav::SaveSchedule() const
 {
-    auto settings = SettingsStore::open();
-    m_scheduler.Save(*settings);
+    ProgramSchedule::Save(m_scheduler);
 }
 
 int TeBaseProjNav::FindSchedule(const QString& eventName) const

@@ -331,7 +331,7 @@ void TdModifySEProj::aAddKeywordsExecute()
 
 void TdModifySEProj::aImportKeywordsExecute()
 {
-    AddKeywords(ProjectKeywordList::ImportedLines(this));
+    ProjectKeywordList::ImportLines(this, [this](const QStringList& lines) { AddKeywords(lines); });
 }
 
 void TdModifySEProj::aExportKeywordsExecute()

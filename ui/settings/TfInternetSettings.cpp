@@ -13,7 +13,6 @@
 #include "util/Clock.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QFormLayout>
@@ -177,20 +176,26 @@ void TfInternetSettings::aSaveSettingsExecute()
         aSaveSettings->setEnabled(true);
 }
 
-bool TfInternetSettings::TestConnection(TWebStuff& http)
+void TfInternetSettings::TestConnection(const std::shared_ptr<TWebStuff>& http, const std::function<void(bool ok)>& done)
 {
     const TProxySettings proxy = TypedProxy();
-    http.SetProxy(proxy.Username, proxy.Password, proxy.BasicAuthentication, proxy.Port, proxy.Host);
-    http.SetTimeOut(2000);
+    http->SetProxy(proxy.Username, proxy.Password, proxy.BasicAuthentication, proxy.Port, proxy.Host);
+    http->SetTimeOut(2000);
+    http->SetStopFlag(&m_test.CancelFlag());
     const QString url = MakerSite::Url(QStringLiteral("/program_interface/internet_check.php?"))
                         + QString::number(Clock::instance().randomInt(0, 4999));
-    const TWebReply reply = RunOffThread([&] { return http.Get(url); });
-    const bool ok = reply.Ok() && reply.Body() == QLatin1String("OK");
-    lbStatus->setText(ok ? QStringLiteral("Connection OK")
-                         : QStringLiteral("Connection Failed: ") + FailureReason(reply, !proxy.Host.isEmpty()));
-    lbStatus->setStyleSheet(ok ? QStringLiteral("color: #008000; font-weight: bold;")
-                               : QStringLiteral("color: #FF0000; font-weight: bold;"));
-    return ok;
+    const bool throughProxy = !proxy.Host.isEmpty();
+    m_test.Start([http, url] { return http->Get(url); },
+                 [this, throughProxy, done](const TOffThreadResult<TWebReply>& result) {
+                     const TWebReply reply = result.Ok() ? result.Value : TWebReply::Failed(result.Failure);
+                     const bool ok = reply.Ok() && reply.Body() == QLatin1String("OK");
+                     lbStatus->setText(ok ? QStringLiteral("Connection OK")
+                                          : QStringLiteral("Connection Failed: ")
+                                                + FailureReason(reply, throughProxy));
+                     lbStatus->setStyleSheet(ok ? QStringLiteral("color: #008000; font-weight: bold;")
+                                                : QStringLiteral("color: #FF0000; font-weight: bold;"));
+                     done(ok);
+                 });
 }
 
 QString TfInternetSettings::FailureReason(const TWebReply& reply, bool throughProxy)
@@ -205,27 +210,42 @@ QString TfInternetSettings::FailureReason(const TWebReply& reply, bool throughPr
 void TfInternetSettings::aTestConnectionExecute()
 {
     aTestConnection->setEnabled(false);
-    TWebStuff http;
-    http.SetLogActivity(true);
-    if (!TestConnection(http)) {
-        TdInternetConnection dialog(this);
-        if (DialogSeam::Exec(dialog) == TdInternetConnection::rRetry) {
-            QApplication::processEvents();
-            if (!TestConnection(http)) {
-                dialog.ShowSecondStep(true);
-                if (DialogSeam::Exec(dialog) == TdInternetConnection::rSaveLog) {
-                    const QString file = DialogSeam::GetSaveFileName(
-                        this, QStringLiteral("Save log"), QStringLiteral("InternetLog.txt"),
-                        QStringLiteral("Text Files (*.txt);;All Files (*.*)"), QStringLiteral("txt"));
-                    if (!file.isEmpty() && writeLog(file, http.Log()))
-                        ShowInfoMessageCaption(QStringLiteral("Internet connection log saved"),
-                                               QStringLiteral("The log file has now been saved. Please open your email "
-                                                              "program and email ")
-                                                   + MakerSite::SupportEmail()
-                                                   + QStringLiteral(" and attach the saved text file."));
-                }
-            }
-        }
+    auto http = std::make_shared<TWebStuff>();
+    http->SetLogActivity(true);
+    TestConnection(http, [this, http](bool ok) {
+        if (ok)
+            aTestConnection->setEnabled(true);
+        else
+            OfferRetry(http);
+    });
+}
+
+void TfInternetSettings::OfferRetry(const std::shared_ptr<TWebStuff>& http)
+{
+    TdInternetConnection dialog(this);
+    if (DialogSeam::Exec(dialog) != TdInternetConnection::rRetry) {
+        aTestConnection->setEnabled(true);
+        return;
     }
-    aTestConnection->setEnabled(true);
+    TestConnection(http, [this, http](bool ok) {
+        if (!ok)
+            OfferLog(*http);
+        aTestConnection->setEnabled(true);
+    });
+}
+
+void TfInternetSettings::OfferLog(const TWebStuff& http)
+{
+    TdInternetConnection dialog(this);
+    dialog.ShowSecondStep(true);
+    if (DialogSeam::Exec(dialog) != TdInternetConnection::rSaveLog)
+        return;
+    const QString file = DialogSeam::GetSaveFileName(this, QStringLiteral("Save log"), QStringLiteral("InternetLog.txt"),
+                                                     QStringLiteral("Text Files (*.txt);;All Files (*.*)"),
+                                                     QStringLiteral("txt"));
+    if (!file.isEmpty() && writeLog(file, http.Log()))
+        ShowInfoMessageCaption(QStringLiteral("Internet connection log saved"),
+                               QStringLiteral("The log file has now been saved. Please open your email program and "
+                                              "email ")
+                                   + MakerSite::SupportEmail() + QStringLiteral(" and attach the saved text file."));
 }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "base/OffThread.h"
+
 #include <QWidget>
+
+#include <functional>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -23,14 +28,18 @@ class TfInternetSettings : public QWidget
 public:
     explicit TfInternetSettings(TAppSettings& settings, QWidget* parent = nullptr);
 
-    // One connection test with `http`, using the proxy typed on the page (saved
-    // or not). True when the maker's check page answered "OK"; shows the
-    // result, and for a failure why.
-    bool TestConnection(TWebStuff& http);
+    // One connection test with `http` in the background, using the proxy
+    // typed on the page (saved or not). `done` gets true when the maker's
+    // check page answered "OK"; the page shows the result, and for a failure
+    // why, first.
+    void TestConnection(const std::shared_ptr<TWebStuff>& http, const std::function<void(bool ok)>& done);
 
 private:
     void aSaveSettingsExecute();
     void aTestConnectionExecute();
+    // The failed test's dialog: Retry tests again, its second step offers the log.
+    void OfferRetry(const std::shared_ptr<TWebStuff>& http);
+    void OfferLog(const TWebStuff& http);
     // Why a connection test failed, in plain words.
     static QString FailureReason(const TWebReply& reply, bool throughProxy);
     void EnableSave();
@@ -50,4 +59,5 @@ private:
     QCheckBox* cbDefaultBrowserPages = nullptr;
     QAction* aSaveSettings = nullptr;
     QAction* aTestConnection = nullptr;
+    TOffThread m_test;
 };

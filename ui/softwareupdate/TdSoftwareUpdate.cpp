@@ -15,7 +15,6 @@
 #include "util/UntGlobal.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
@@ -27,10 +26,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 const QString kChecking = QStringLiteral("  Checking for new software updates... ");
+constexpr int kSplashStatusMs = 200;
 }
 
 TdSoftwareUpdate::TdSoftwareUpdate(TAppSettings& settings, IProgramWindow* program, QWidget* parent)
@@ -130,13 +131,6 @@ void TdSoftwareUpdate::CheckForUpdates(bool atStartUp)
     if (atStartUp && !m_settings.CheckUpdates())
         return;
     m_atStartUp = atStartUp;
-    if (atStartUp && m_splash) {
-        emit StartUpStatus(kChecking);
-        for (int i = 0; i < 10; ++i) {
-            QApplication::processEvents();
-            QThread::msleep(20);
-        }
-    }
     auto* check = new TUpdateCheck(this);
     const TProxySettings proxy = m_settings.Proxy();
     check->SetProxy(proxy.Username, proxy.Password, proxy.BasicAuthentication, proxy.Port, proxy.Host);
@@ -145,6 +139,16 @@ void TdSoftwareUpdate::CheckForUpdates(bool atStartUp)
     connect(check, &QThread::finished, this, &TdSoftwareUpdate::UpdateCheckTerminate);
     m_updateCheck = check;
     aDownloadUpdateUpdate();
+    if (atStartUp && m_splash) {
+        // The splash shows that a check runs for a moment before its answer
+        // replaces the line; the check waits that long, the window does not.
+        emit StartUpStatus(kChecking);
+        QTimer::singleShot(kSplashStatusMs, check, [this, check] {
+            if (m_updateCheck == check)
+                check->start();
+        });
+        return;
+    }
     check->start();
 }
 
@@ -302,7 +306,9 @@ void TdSoftwareUpdate::Abandon(TBaseUpdater* thread)
     thread->disconnect(this);
     thread->Terminate();
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    if (thread->isFinished())
+    // One that has ended, or never started (a start-up check still waiting
+    // for the splash), sends no finished() any more.
+    if (!thread->isRunning())
         thread->deleteLater();
 }
 

@@ -14,11 +14,6 @@ TEST(ResultTypes, EngineIdsAreTheStoredOrdinals)
     EXPECT_EQ(int(seYahoo), 4);
     EXPECT_EQ(int(kwsYahoo), 0);
     EXPECT_EQ(int(kwsGoogle), 3);
-    EXPECT_EQ(WM_WORKER_RESULT, 1026);
-    EXPECT_EQ(int(CopyDataKindStatus), 0);
-    EXPECT_EQ(int(CopyDataKindResult), 2);
-    EXPECT_EQ(int(CopyDataKindInfo), 4);
-    EXPECT_EQ(int(CopyDataKindLinkBack), 5);
 }
 
 TEST(ResultTypes, NamesTurnIntoEnginesAndBack)

@@ -101,5 +101,4 @@ TEST(Processes, RunAndFindByNameWithoutCaseOrExe)
     EXPECT_TRUE(RunElevated(trueProgram, QStringLiteral("--ignored \"two words\"")));
     EXPECT_TRUE(RunElevated(trueProgram, QString()));
     EXPECT_FALSE(RunElevated(QDir::temp().filePath(QStringLiteral("no-such-program-here")), QString()));
-    EXPECT_FALSE(IsWindowsXP());
 }
