@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QThread>
+
+#include <type_traits>
+#include <utility>
+
+// The base of a run that chains several tasks for a page: it starts the
+// tasks, hands one's results on to the next and tells its page what came, so
+// that the workflow can be driven and tested without a window.
+//
+// A run lives on the application's main thread, where its tasks' reports
+// arrive queued and where the tasks ask their questions (TBoss::RunOnMainThread);
+// it never runs on a task's thread.
+class TTaskRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+protected:
+    // Sends one of the run's signals. Every signal of a run goes out here, on
+    // the run's own thread: what a task thread sends goes through TBoss::Send.
+    template <class Owner, class... Params, class... Args>
+    void Send(void (Owner::*signal)(Params...), Args&&... args)
+    {
+        static_assert(std::is_base_of_v<TTaskRun, Owner>, "a run sends only its own signals");
+        Q_ASSERT(QThread::currentThread() == thread());
+        (static_cast<Owner*>(this)->*signal)(std::forward<Args>(args)...);
+    }
+};
