@@ -177,7 +177,8 @@ void TfSEBacklinks::FitColumns()
 
 bool TfSEBacklinks::IsBusy() const
 {
-    return m_run->IsRunning();
+    // The run is gone only while the page is being destroyed.
+    return m_run && m_run->IsRunning();
 }
 
 QAbstractItemView* TfSEBacklinks::ResultsGrid()
@@ -187,6 +188,8 @@ QAbstractItemView* TfSEBacklinks::ResultsGrid()
 
 void TfSEBacklinks::ActionsUpdate()
 {
+    if (!m_run)
+        return;
     const bool busy = IsBusy();
     aFetchBackLinks->setEnabled(!m_run->SearchRunning() && !m_run->UrlInfoRunning() && m_project);
     aAbortFetch->setEnabled(busy);

@@ -54,14 +54,15 @@ TfKeywordFinder::TfKeywordFinder(std::function<TfKeywordSorter*()> sorter, std::
                                        5, this);
     m_saved = new TKeywordTableModel({QStringLiteral(" Keyword"), QStringLiteral(" Combined")}, 2, this);
     m_readJob = new TKeywordJob(this);
-    m_run = new TKeywordFinderRun(this);
-    connect(m_run, &TKeywordFinderRun::keywordsListed, this, &TfKeywordFinder::KeywordsListed);
-    connect(m_run, &TKeywordFinderRun::countsFound, this, &TfKeywordFinder::CountsFound);
-    connect(m_run, &TKeywordFinderRun::countsFailed, this, &TfKeywordFinder::CountsFailed);
-    connect(m_run, &TKeywordFinderRun::statusChanged, this, [this](const QString& text) { lbStatus->setText(text); });
-    connect(m_run, &TKeywordFinderRun::threadsChanged, this,
+    m_run = std::make_unique<TKeywordFinderRun>();
+    TKeywordFinderRun* run = m_run.get();
+    connect(run, &TKeywordFinderRun::keywordsListed, this, &TfKeywordFinder::KeywordsListed);
+    connect(run, &TKeywordFinderRun::countsFound, this, &TfKeywordFinder::CountsFound);
+    connect(run, &TKeywordFinderRun::countsFailed, this, &TfKeywordFinder::CountsFailed);
+    connect(run, &TKeywordFinderRun::statusChanged, this, [this](const QString& text) { lbStatus->setText(text); });
+    connect(run, &TKeywordFinderRun::threadsChanged, this,
             [this](int threads) { lbThreads->setText(QStringLiteral("Threads running: %1").arg(threads)); });
-    connect(m_run, &TKeywordFinderRun::ended, this, &TfKeywordFinder::RunEnded);
+    connect(run, &TKeywordFinderRun::ended, this, &TfKeywordFinder::RunEnded);
     CreateActions();
     BuildForm();
     ShowPanel(0);
@@ -75,6 +76,7 @@ TfKeywordFinder::~TfKeywordFinder()
     // only the base of this object is left, so its slot must not run.
     if (qApp)
         disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    m_run.reset();
 }
 
 void TfKeywordFinder::CreateActions()
@@ -280,7 +282,8 @@ int TfKeywordFinder::TargetCount() const
 
 bool TfKeywordFinder::IsFetching() const
 {
-    return m_run->IsRunning() || m_reading;
+    // The run is gone only while the page is being destroyed.
+    return (m_run && m_run->IsRunning()) || m_reading;
 }
 
 QTableView* TfKeywordFinder::FocusedList() const

@@ -91,7 +91,8 @@ private:
 
     TKeywordTableModel* m_results = nullptr;
     TKeywordTableModel* m_saved = nullptr;
-    TKeywordFinderRun* m_run = nullptr;
+    // Destroyed first, in the destructor: a running boss is stopped and waited for.
+    std::unique_ptr<TKeywordFinderRun> m_run;
     // Reads an import file away from the window thread; m_reading while it does.
     TKeywordJob* m_readJob = nullptr;
     bool m_reading = false;

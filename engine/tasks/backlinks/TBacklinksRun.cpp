@@ -191,19 +191,19 @@ void TBacklinksRun::TaskEnded(Task task)
     SendBatch();
     switch (task) {
     case Task::Search:
-        m_search.release()->deleteLater();
+        Retire(m_search);
         m_searchDone = true;
         break;
     // A task stopped before its thread began runs no body and sends no
     // statistics: it gathered nothing, which is what is sent then.
     case Task::LinkBack:
-        m_linkBack.release()->deleteLater();
+        Retire(m_linkBack);
         m_linkBackQueue.reset();
         if (!m_anchorsSent)
             AnchorStats({});
         break;
     case Task::UrlInfo:
-        m_urlInfo.release()->deleteLater();
+        Retire(m_urlInfo);
         m_urlInfoQueue.reset();
         if (!m_urlStatsSent)
             UrlStats({}, {}, {});

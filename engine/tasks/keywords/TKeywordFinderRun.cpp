@@ -6,14 +6,6 @@
 
 namespace {
 
-template <class Boss>
-void TakeOver(std::unique_ptr<Boss>& boss)
-{
-    // Its end event is being handled; it is freed once that returns.
-    if (boss)
-        boss.release()->deleteLater();
-}
-
 QStringList KeywordsOf(const TKeywordFinderResult& result)
 {
     QStringList keywords;
@@ -192,14 +184,14 @@ void TKeywordFinderRun::CountsFailed(const TKeywordCountsFailure& failure)
 void TKeywordFinderRun::BossEnded(TBoss* boss)
 {
     if (boss == m_suggestion.get()) {
-        TakeOver(m_suggestion);
+        Retire(m_suggestion);
         if (!m_stopped)
             StartFinder();
     } else if (boss == m_finder.get()) {
         m_listingDone = true;
-        TakeOver(m_finder);
+        Retire(m_finder);
     } else if (boss == m_popularity.get()) {
-        TakeOver(m_popularity);
+        Retire(m_popularity);
     }
     if (IsRunning())
         return;
