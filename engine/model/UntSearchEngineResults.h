@@ -69,10 +69,6 @@ enum TKeywordSource : quint8 {
 };
 inline constexpr int KeywordSourceCount = 4;
 
-// Event type of TBoss.OnHasResult and of the new-URL / new-keyword events of
-// the task families; the argument is the object that raised it.
-using TParentCallBack = std::function<void(QObject* sender)>;
-
 // Display names, indexed by ordinal. SearchEngineNames are also the "name"
 // values of the "search_engines" rows.
 inline constexpr std::array<const char*, SearchEngineSourceCount> SearchEngineNames{

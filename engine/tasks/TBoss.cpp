@@ -370,13 +370,6 @@ void TBoss::WaitForActivity(int ms)
                               [this] { return m_link->Events != m_seenEvents || Terminated(); });
 }
 
-void TBoss::HasResult()
-{
-    if (!OnHasResult)
-        return;
-    RunOnMainThread([this] { OnHasResult(this); });
-}
-
 namespace {
 
 struct MainThreadCall

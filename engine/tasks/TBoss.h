@@ -82,10 +82,6 @@ public:
     // Adds the worker to the pool and starts it.
     void AddWorker(std::unique_ptr<TWorker> worker);
 
-    // Optional result event, run on the main thread by HasResult.
-    TParentCallBack OnHasResult;
-    void HasResult();
-
     // Runs `call` on the application's main thread and waits for it, unless
     // the boss is terminated before it started (then false). Runs it in
     // place when there is no application or when already on the main thread.
@@ -111,10 +107,8 @@ public:
     std::shared_ptr<TBossLink> Link() const { return m_link; }
 
 signals:
-    // Kind 0: every status report.
+    // Every status report.
     void statusReported(const TBossStatus& status);
-    // Kind 1: no boss sends it; a window that receives it beeps.
-    void beep();
     // The task's body or one of its workers threw: the run did not do what
     // it was asked. Sent before finished(); the text is also logged.
     void taskFailed(const QString& reason);

@@ -11,6 +11,12 @@ constexpr qint64 kWorkerStartPauseMs = 50;
 
 } // namespace
 
+TUrlQueueBoss::TUrlQueueBoss(TUrlFeed feed, QObject* parent)
+    : TBoss(parent)
+    , m_feed(std::move(feed))
+{
+}
+
 void TUrlQueueBoss::AddUrl(const QString& url)
 {
     std::lock_guard guard(m_urlsLock);
@@ -38,8 +44,8 @@ void TUrlQueueBoss::RunQueue()
         WaitForActivity(kResultWaitMs);
         HandleWaitingResults();
         WaitForActivity(kCycleWaitMs);
-        if (!MasterDone() && OnGetNewUrls)
-            RunOnMainThread([this] { OnGetNewUrls(this); });
+        if (!MasterDone() && m_feed)
+            RunOnMainThread([this] { m_feed(*this); });
         if (MasterDone() && TotalUrls() == 0 && ActiveWorkers() == 0)
             break;
         StartWorkers();

@@ -6,12 +6,19 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
-// The boss of a task whose window feeds it page addresses while it runs (the
-// URL statistics and the link-back check): the window refills the queue from
-// OnGetNewUrls, run on the main thread while the boss waits, until it sets
-// MasterDone. One worker per address, at most WorkersCount at a time, started
+class TUrlQueueBoss;
+
+// Asked on the main thread, while the boss waits, for more addresses: the
+// handler calls AddUrl and SetMasterDone on the boss it is given.
+using TUrlFeed = std::function<void(TUrlQueueBoss& boss)>;
+
+// The boss of a task whose owner feeds it page addresses while it runs (the
+// URL statistics and the link-back check): the owner refills the queue from
+// the feed it gave, run on the main thread while the boss waits, until it
+// sets MasterDone. One worker per address, at most WorkersCount at a time, started
 // 50 ms apart.
 //
 // RunQueue() is the whole loop. Every record that arrives goes to
@@ -22,15 +29,13 @@ class TUrlQueueBoss : public TBoss
     Q_OBJECT
 
 public:
-    using TBoss::TBoss;
+    explicit TUrlQueueBoss(TUrlFeed feed, QObject* parent = nullptr);
 
-    // Set by the window when no more addresses will come.
+    // Set by the owner when no more addresses will come.
     void SetMasterDone(bool done) { m_masterDone.store(done); }
     bool MasterDone() const { return m_masterDone.load(); }
-    // Asked on the main thread for more addresses while MasterDone is false.
-    TParentCallBack OnGetNewUrls;
 
-    // Appends an address to the queue (from OnGetNewUrls).
+    // Appends an address to the queue (from the feed).
     void AddUrl(const QString& url);
     // Addresses waiting in the queue.
     int TotalUrls() const;
@@ -47,6 +52,8 @@ private:
     void StartWorkers();
     void HandleWaitingResults();
 
+    // Asked for more addresses while MasterDone is false.
+    const TUrlFeed m_feed;
     std::atomic_bool m_masterDone{false};
     mutable std::mutex m_urlsLock;
     QStringList m_urls;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/UntThreadMessages.h"
+#include "tasks/backlinks/TBacklinksRun.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -59,11 +60,7 @@ public:
         int Flags = FilledNone;
     };
 
-    struct Hits
-    {
-        QString Engine;
-        QStringList Addresses;
-    };
+    using Hits = TBacklinkHits;
 
     explicit TBacklinksModel(QObject* parent = nullptr);
 

@@ -12,28 +12,21 @@
 #include "model/TSearchEngineProject.h"
 #include "base/CsvWriter.h"
 #include "base/UiActions.h"
-#include "tasks/backlinks/TLinkBackUrlBoss.h"
-#include "tasks/backlinks/TSearchEngineBankLinksBoss.h"
-#include "tasks/pages/TUrlInfoBoss.h"
+#include "tasks/backlinks/TBacklinksRun.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kThreadsCaption = QStringLiteral("Threads running: ");
-const QString kStillProcessing = QStringLiteral("Still processing items...");
-// How often the page looks at the tasks still working once the search has ended.
-constexpr int kRemainingWorkMs = 500;
 
 QTableView* makeGrid(QWidget* parent, const char* name, QAbstractItemModel* model)
 {
@@ -76,9 +69,17 @@ TfSEBacklinks::TfSEBacklinks(SEProjectNav& navigator, QWidget* parent)
     : QWidget(parent)
     , m_nav(&navigator)
     , m_project(navigator.Project())
-    , m_batch(this, &TfSEBacklinks::ShowBatch)
 {
     setObjectName(QStringLiteral("TfSEBacklinks"));
+    m_run = std::make_unique<TBacklinksRun>();
+    connect(m_run.get(), &TBacklinksRun::statusChanged, this, [this](const QString& text) { lbStatus->setText(text); });
+    connect(m_run.get(), &TBacklinksRun::threadsChanged, this,
+            [this](int threads) { lbThreads->setText(kThreadsCaption + QString::number(threads)); });
+    connect(m_run.get(), &TBacklinksRun::batchReady, this, &TfSEBacklinks::ShowBatch);
+    connect(m_run.get(), &TBacklinksRun::anchorStats, this, &TfSEBacklinks::ShowAnchorStats);
+    connect(m_run.get(), &TBacklinksRun::urlStats, this, &TfSEBacklinks::ShowUrlStats);
+    connect(m_run.get(), &TBacklinksRun::taskEnded, this, &TfSEBacklinks::ActionsUpdate);
+    connect(m_run.get(), &TBacklinksRun::ended, this, &TfSEBacklinks::RunFinished);
 
     aFetchBackLinks = UiActions::Make(this, QStringLiteral("Fetch Back Links"), "aFetchBackLinks");
     aAbortFetch = UiActions::Make(this, QStringLiteral("Abort Fetch"), "aAbortFetch");
@@ -144,9 +145,6 @@ TfSEBacklinks::TfSEBacklinks(SEProjectNav& navigator, QWidget* parent)
     layout->addWidget(splitter, 1);
     FitColumns();
     m_addressColumn = new ReadableColumn(*sgResults, TBacklinksModel::colAddress);
-    m_remainingWork = new QTimer(this);
-    m_remainingWork->setInterval(kRemainingWorkMs);
-    connect(m_remainingWork, &QTimer::timeout, this, &TfSEBacklinks::ShowRemainingWork);
 
     navigator.OnProjectChanged(this, [this](TSearchEngineProject* project) {
         m_project = project;
@@ -158,11 +156,8 @@ TfSEBacklinks::TfSEBacklinks(SEProjectNav& navigator, QWidget* parent)
 
 TfSEBacklinks::~TfSEBacklinks()
 {
-    // A running task is stopped and waited for; the search first, so that
-    // the others are not fed while they go.
-    BackLinksBoss.reset();
-    LinkBackBoss.reset();
-    UrlInfoBoss.reset();
+    // A running task is stopped and waited for before the page goes.
+    m_run.reset();
     if (m_nav)
         m_nav->UnregisterView(this);
 }
@@ -181,7 +176,8 @@ void TfSEBacklinks::FitColumns()
 
 bool TfSEBacklinks::IsBusy() const
 {
-    return BackLinksBoss || LinkBackBoss || UrlInfoBoss;
+    // The run is gone only while the page is being destroyed.
+    return m_run && m_run->IsRunning();
 }
 
 QAbstractItemView* TfSEBacklinks::ResultsGrid()
@@ -191,8 +187,10 @@ QAbstractItemView* TfSEBacklinks::ResultsGrid()
 
 void TfSEBacklinks::ActionsUpdate()
 {
+    if (!m_run)
+        return;
     const bool busy = IsBusy();
-    aFetchBackLinks->setEnabled(!BackLinksBoss && !UrlInfoBoss && m_project);
+    aFetchBackLinks->setEnabled(!m_run->SearchRunning() && !m_run->UrlInfoRunning() && m_project);
     aAbortFetch->setEnabled(busy);
     aExportAsCSV->setEnabled(!busy);
     btnFetch->setText(busy ? aAbortFetch->text() : aFetchBackLinks->text());
@@ -236,155 +234,21 @@ bool TfSEBacklinks::CheckSiteBacklinks(const QString& site)
 
 void TfSEBacklinks::StartBacklinks(const TdSearchEngineBackLinks& dialog)
 {
-    BackLinksDone = false;
-    m_failures.clear();
-    m_statsShown = false;
-    m_anchorsShown = false;
-    bool filter = dialog.FilterBackLinks();
-    if (m_project) {
-        try {
-            m_project->SetFilterBackLinks(filter);
-        } catch (const std::exception& e) {
-            // The run goes on with the choice made; only keeping it failed.
-            const QString reason = QStringLiteral("the filter setting could not be saved: ") + QString::fromUtf8(e.what());
-            qWarning("Backlinks: %s", qUtf8Printable(reason));
-            m_failures << reason;
-        }
-    }
-
     ShowCircularProgress(advProgress, true);
-    m_hits.clear();
-    m_infos.clear();
-    m_linkBacks.clear();
-    m_status.reset();
     ClearResults();
-    lbStatus->setText(QStringLiteral("Starting up"));
-
-    const auto ended = [this](Task task) { return [this, task] { BossTerminate(task); }; };
-
-    UrlInfoQueue.emplace();
-    UrlInfoBoss = std::make_unique<TUrlInfoBoss>();
-    TUrlInfoBoss* urlInfo = UrlInfoBoss.get();
-    urlInfo->OnGetNewUrls = [this, urlInfo](QObject*) { BossGetNewUrls(*urlInfo, *UrlInfoQueue); };
-    connect(urlInfo, &TUrlInfoBoss::infoFound, this, &TfSEBacklinks::UrlInfoResult, Qt::QueuedConnection);
-    connect(urlInfo, &TUrlInfoBoss::assignStats, this, &TfSEBacklinks::UrlInfoBossAssignStats, Qt::QueuedConnection);
-    connect(urlInfo, &TBoss::taskFailed, this, &TfSEBacklinks::BossTaskFailed, Qt::QueuedConnection);
-    connect(urlInfo, &TBoss::finished, this, ended(Task::UrlInfo), Qt::QueuedConnection);
-
-    LinkBackQueue.emplace();
-    LinkBackBoss = std::make_unique<TLinkBackUrlBoss>();
-    TLinkBackUrlBoss* linkBack = LinkBackBoss.get();
-    linkBack->OnGetNewUrls = [this, linkBack](QObject*) { BossGetNewUrls(*linkBack, *LinkBackQueue); };
-    linkBack->SetSearch(dialog.ChosenSite);
-    connect(linkBack, &TLinkBackUrlBoss::linkBackFound, this, &TfSEBacklinks::LinkBackResult, Qt::QueuedConnection);
-    connect(linkBack, &TLinkBackUrlBoss::assignStats, this, &TfSEBacklinks::LinkBackBossAssignStats,
-            Qt::QueuedConnection);
-    connect(linkBack, &TBoss::taskFailed, this, &TfSEBacklinks::BossTaskFailed, Qt::QueuedConnection);
-    connect(linkBack, &TBoss::finished, this, ended(Task::LinkBack), Qt::QueuedConnection);
-
-    BackLinksBoss = std::make_unique<TSearchEngineBankLinksBoss>();
-    TSearchEngineBankLinksBoss* search = BackLinksBoss.get();
-    search->SetWebsite(dialog.ChosenSite);
-    search->FilterBackLinks = m_project ? m_project->FilterBackLinks() : filter;
-    for (TSearchEngineSource engine : dialog.ChosenEngines())
-        search->AddSearchEngine(engine);
-    connect(search, &TBoss::statusReported, this, &TfSEBacklinks::BossStatus, Qt::QueuedConnection);
-    connect(search, &TBoss::beep, this, [] { QApplication::beep(); }, Qt::QueuedConnection);
-    connect(search, &TSearchEngineBankLinksBoss::resultFound, this, &TfSEBacklinks::BossResult,
-            Qt::QueuedConnection);
-    connect(search, &TBoss::taskFailed, this, &TfSEBacklinks::BossTaskFailed, Qt::QueuedConnection);
-    connect(search, &TBoss::finished, this, ended(Task::BackLinks), Qt::QueuedConnection);
-
+    m_run->Start(TBacklinksInput{dialog.ChosenSite, dialog.ChosenEngines(), dialog.FilterBackLinks()}, m_project);
     ActionsUpdate();
-    // The two that take addresses wait for them; the search comes last.
-    urlInfo->Start();
-    linkBack->Start();
-    search->Start();
 }
 
-void TfSEBacklinks::BossGetNewUrls(TUrlQueueBoss& boss, QStringList& queue)
+void TfSEBacklinks::ShowBatch(const TBacklinksBatch& batch)
 {
-    boss.SetMasterDone(BackLinksDone);
-    for (const QString& url : std::as_const(queue))
-        boss.AddUrl(url);
-    queue.clear();
-}
-
-void TfSEBacklinks::BossStatus(const TBossStatus& status)
-{
-    m_status = status;
-    m_batch.Arm();
-}
-
-void TfSEBacklinks::BossResult(const TSEWorkerResult& result)
-{
-    const QString engine = SearchEngineName(result.Source);
-    if (IsSearchFailure(result.Results.Outcome) && result.Results.Outcome != soCancelled) {
-        const QString reason = result.FailureReason.isEmpty() ? QStringLiteral("no page could be read")
-                                                              : result.FailureReason;
-        qWarning("Backlinks: the %s search failed: %s", qUtf8Printable(engine), qUtf8Printable(reason));
-        m_failures << QStringLiteral("%1 search failed (%2)").arg(engine, reason);
-        lbStatus->setText(m_failures.last());
-    }
-    if (result.Results.Results.isEmpty())
-        return;
-    TBacklinksModel::Hits hits{engine, {}};
-    hits.Addresses.reserve(result.Results.Results.size());
-    for (const TsearchResult& hit : result.Results.Results)
-        hits.Addresses << hit.Url;
-    // The addresses are queued at once, so that they are handed over at the
-    // next request even when the search ends before the grid shows them.
-    if (UrlInfoQueue)
-        *UrlInfoQueue += hits.Addresses;
-    if (LinkBackQueue)
-        *LinkBackQueue += hits.Addresses;
-    m_hits.append(std::move(hits));
-    m_batch.Arm();
-}
-
-void TfSEBacklinks::UrlInfoResult(const TUrlInfoResult& result)
-{
-    m_infos.append(result);
-    m_batch.Arm();
-}
-
-void TfSEBacklinks::LinkBackResult(const TLinkBackResult& result)
-{
-    m_linkBacks.append(result);
-    m_batch.Arm();
-}
-
-void TfSEBacklinks::BossTaskFailed(const QString& reason)
-{
-    qWarning("Backlinks: a task failed: %s", qUtf8Printable(reason));
-    m_failures << reason;
-    lbStatus->setText(QStringLiteral("Update failed: ") + reason);
-}
-
-// Answers come as fast as four pages at a time can be read; the grid takes
-// them in batches so that a long run repaints once per batch. Rows come
-// before answers, so an answer always finds the row it belongs to.
-void TfSEBacklinks::ShowBatch()
-{
-    m_batch.Stop();
-    if (m_status) {
-        lbStatus->setText(m_status->Text);
-        lbThreads->setText(kThreadsCaption + QString::number(m_status->ActiveWorkers));
-        m_status.reset();
-    }
-    if (m_hits.isEmpty() && m_infos.isEmpty() && m_linkBacks.isEmpty())
-        return;
-    m_model->AppendHits(m_hits);
-    m_model->ApplyBatch(m_infos, m_linkBacks);
-    m_hits.clear();
-    m_infos.clear();
-    m_linkBacks.clear();
+    m_model->AppendHits(batch.Hits);
+    m_model->ApplyBatch(batch.Infos, batch.LinkBacks);
     emit BatchShown();
 }
 
-void TfSEBacklinks::LinkBackBossAssignStats(const TAItems& anchorTexts)
+void TfSEBacklinks::ShowAnchorStats(const TAItems& anchorTexts)
 {
-    m_anchorsShown = true;
     QList<TBacklinkCountsModel::Entry> entries;
     entries.reserve(anchorTexts.size());
     for (const TAItem& item : anchorTexts)
@@ -392,10 +256,9 @@ void TfSEBacklinks::LinkBackBossAssignStats(const TAItems& anchorTexts)
     m_anchors->SetEntries(entries);
 }
 
-void TfSEBacklinks::UrlInfoBossAssignStats(const QList<TPRStats>& pageRanks, const QList<TIpStats>& ips,
-                                           const QList<TTldStats>& tlds)
+void TfSEBacklinks::ShowUrlStats(const QList<TPRStats>& pageRanks, const QList<TIpStats>& ips,
+                                 const QList<TTldStats>& tlds)
 {
-    m_statsShown = true;
     QList<TBacklinkCountsModel::Entry> ranks;
     for (int rank = 0; rank < TUrlStatistics::PageRankSlots; ++rank)
         ranks.append({QString::number(rank), rank < pageRanks.size() ? pageRanks[rank] : 0});
@@ -404,84 +267,17 @@ void TfSEBacklinks::UrlInfoBossAssignStats(const QList<TPRStats>& pageRanks, con
     m_tlds->SetEntries(countEntries(tlds, &TTldStats::Tld));
 }
 
-void TfSEBacklinks::BossTerminate(Task task)
+void TfSEBacklinks::RunFinished(const QString& status)
 {
-    // Every answer of the task came before its end.
-    ShowBatch();
-    switch (task) {
-    case Task::BackLinks:
-        BackLinksBoss.release()->deleteLater();
-        BackLinksDone = true;
-        break;
-    // A task stopped before its thread began runs no body and sends no
-    // statistics: it gathered nothing, which its grids then show.
-    case Task::LinkBack:
-        LinkBackBoss.release()->deleteLater();
-        LinkBackQueue.reset();
-        if (!m_anchorsShown)
-            LinkBackBossAssignStats({});
-        break;
-    case Task::UrlInfo:
-        UrlInfoBoss.release()->deleteLater();
-        UrlInfoQueue.reset();
-        if (!m_statsShown)
-            UrlInfoBossAssignStats({}, {}, {});
-        break;
-    }
-    if (IsBusy()) {
-        // Once the search has ended nothing else reports: the page looks at
-        // what the other two still have to do, so that the line tells.
-        if (BackLinksBoss) {
-            lbStatus->setText(kStillProcessing);
-        } else {
-            ShowRemainingWork();
-            m_remainingWork->start();
-        }
-        ActionsUpdate();
-        return;
-    }
-    m_remainingWork->stop();
     ShowCircularProgress(advProgress, false);
-    lbThreads->setText(kThreadsCaption + QStringLiteral("0"));
-    lbStatus->setText(m_failures.isEmpty() ? QStringLiteral("Update completed")
-                                           : QStringLiteral("Update completed, with failures: ")
-                                                 + m_failures.join(QStringLiteral("; ")));
+    lbStatus->setText(status);
     ActionsUpdate();
     emit RunEnded();
 }
 
-int TfSEBacklinks::PagesLeft(const TUrlQueueBoss& boss, const std::optional<QStringList>& queue)
-{
-    return static_cast<int>(queue ? queue->size() : 0) + boss.TotalUrls() + boss.ActiveWorkers();
-}
-
-void TfSEBacklinks::ShowRemainingWork()
-{
-    QStringList left;
-    int threads = 0;
-    if (LinkBackBoss) {
-        left << QStringLiteral("link check: %1 page(s) left").arg(PagesLeft(*LinkBackBoss, LinkBackQueue));
-        threads += LinkBackBoss->ActiveWorkers();
-    }
-    if (UrlInfoBoss) {
-        left << QStringLiteral("page details: %1 page(s) left").arg(PagesLeft(*UrlInfoBoss, UrlInfoQueue));
-        threads += UrlInfoBoss->ActiveWorkers();
-    }
-    lbStatus->setText(left.isEmpty() ? kStillProcessing
-                                     : kStillProcessing + QStringLiteral(" (") + left.join(QStringLiteral(", "))
-                                           + QLatin1Char(')'));
-    lbThreads->setText(kThreadsCaption + QString::number(threads));
-}
-
 void TfSEBacklinks::aAbortFetchExecute()
 {
-    // Each ends as it does after a stop; the statistics still arrive.
-    if (BackLinksBoss)
-        BackLinksBoss->Terminate();
-    if (LinkBackBoss)
-        LinkBackBoss->Terminate();
-    if (UrlInfoBoss)
-        UrlInfoBoss->Terminate();
+    m_run->Stop();
 }
 
 void TfSEBacklinks::sgResultsDblClickCell(const QModelIndex& index)

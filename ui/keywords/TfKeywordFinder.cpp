@@ -12,9 +12,7 @@
 #include "keywords/TdBusyMessage.h"
 #include "keywords/TfKeywordSorter.h"
 #include "base/CsvWriter.h"
-#include "tasks/keywords/TKeywordFinderBoss.h"
-#include "tasks/keywords/TKeywordPopularity.h"
-#include "tasks/keywords/TKeywordSuggestionBoss.h"
+#include "tasks/keywords/TKeywordFinderRun.h"
 #include "util/ProgramLog.h"
 
 #include <QAction>
@@ -34,21 +32,12 @@
 
 namespace {
 
-const QString kIdle = QStringLiteral("Idle");
-const QString kNothingFound = QStringLiteral("Sorry nothing found for that keyword..");
 const QString kFailedMark = QStringLiteral("failed");
 const QStringList kZeroCounts{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
 
 TKeywordRow newRow(const QString& keyword)
 {
     return TKeywordRow{keyword} + kZeroCounts;
-}
-
-void takeOver(std::unique_ptr<TBoss> boss)
-{
-    // Its end event is being handled; it is freed once that returns.
-    if (boss)
-        boss.release()->deleteLater();
 }
 
 } // namespace
@@ -65,6 +54,15 @@ TfKeywordFinder::TfKeywordFinder(std::function<TfKeywordSorter*()> sorter, std::
                                        5, this);
     m_saved = new TKeywordTableModel({QStringLiteral(" Keyword"), QStringLiteral(" Combined")}, 2, this);
     m_readJob = new TKeywordJob(this);
+    m_run = std::make_unique<TKeywordFinderRun>();
+    TKeywordFinderRun* run = m_run.get();
+    connect(run, &TKeywordFinderRun::keywordsListed, this, &TfKeywordFinder::KeywordsListed);
+    connect(run, &TKeywordFinderRun::countsFound, this, &TfKeywordFinder::CountsFound);
+    connect(run, &TKeywordFinderRun::countsFailed, this, &TfKeywordFinder::CountsFailed);
+    connect(run, &TKeywordFinderRun::statusChanged, this, [this](const QString& text) { lbStatus->setText(text); });
+    connect(run, &TKeywordFinderRun::threadsChanged, this,
+            [this](int threads) { lbThreads->setText(QStringLiteral("Threads running: %1").arg(threads)); });
+    connect(run, &TKeywordFinderRun::ended, this, &TfKeywordFinder::RunEnded);
     CreateActions();
     BuildForm();
     ShowPanel(0);
@@ -78,6 +76,7 @@ TfKeywordFinder::~TfKeywordFinder()
     // only the base of this object is left, so its slot must not run.
     if (qApp)
         disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    m_run.reset();
 }
 
 void TfKeywordFinder::CreateActions()
@@ -171,7 +170,7 @@ void TfKeywordFinder::BuildForm()
     auto* results = new QVBoxLayout(resultsGroup);
     auto* statusRow = new QHBoxLayout;
     auto* lbStatusCaption = new QLabel(QStringLiteral("Status:"), resultsGroup);
-    lbStatus = new TStatusLabel(kIdle, resultsGroup);
+    lbStatus = new TStatusLabel(TKeywordFinderRun::IdleText, resultsGroup);
     lbThreads = new QLabel(QStringLiteral("Threads running: 0"), resultsGroup);
     lbThreads->hide();
     auto* label3 = new QLabel(QStringLiteral("Keywords:"), resultsGroup);
@@ -283,7 +282,8 @@ int TfKeywordFinder::TargetCount() const
 
 bool TfKeywordFinder::IsFetching() const
 {
-    return SuggestionBoss || FinderBoss || PopularityBoss || m_reading;
+    // The run is gone only while the page is being destroyed.
+    return (m_run && m_run->IsRunning()) || m_reading;
 }
 
 QTableView* TfKeywordFinder::FocusedList() const
@@ -356,169 +356,44 @@ void TfKeywordFinder::UpdateCounts()
 
 // --- a run ---------------------------------------------------------------------------
 
-void TfKeywordFinder::WireAndStart(TBoss* boss)
-{
-    connect(boss, &TBoss::statusReported, this, &TfKeywordFinder::StatusReported);
-    connect(boss, &TBoss::taskFailed, this, [this](const QString& reason) {
-        if (m_failure.isEmpty())
-            m_failure = reason;
-    });
-    connect(boss, &TBoss::finished, this, [this, boss] { BossTerminate(boss); });
-    boss->Start();
-}
-
-void TfKeywordFinder::StartPopularity()
-{
-    PopularityBoss = std::make_unique<TKeywordPopularity>();
-    TKeywordPopularity* boss = PopularityBoss.get();
-    boss->OnGetNewKeywords = [this, boss](QObject*) {
-        boss->SetMasterDone(FinderDone);
-        for (const QString& k : std::as_const(CountQueue))
-            boss->AddKeyword(k);
-        CountQueue.clear();
-    };
-    connect(boss, &TKeywordPopularity::countsFound, this, &TfKeywordFinder::CountsFound);
-    connect(boss, &TKeywordPopularity::countsFailed, this, &TfKeywordFinder::CountsFailed);
-    WireAndStart(boss);
-}
-
 void TfKeywordFinder::aFetchKeywordsExecute()
 {
     if (IsFetching() || edKeyword->text().isEmpty())
         return;
-    const QString seed = edKeyword->text().toLower();
     Aborted = false;
-    ClearFailures();
     btnFetch->setText(aAbortFetch->text());
     ShowCircularProgress(advProgress, true);
     lbThreads->show();
     m_results->Clear();
     m_results->sort(colGoogle, Qt::DescendingOrder);
     lvResults->horizontalHeader()->setSortIndicator(colGoogle, Qt::DescendingOrder);
-    ExpandQueue.clear();
-    CountQueue.clear();
-    FinderDone = false;
-    m_results->Append({newRow(seed)});
-
-    SuggestionBoss = std::make_unique<TKeywordSuggestionBoss>(seed);
-    TKeywordSuggestionBoss* boss = SuggestionBoss.get();
-    boss->TotalKeywords = TargetCount();
-    connect(boss, &TKeywordSuggestionBoss::resultReady, this, &TfKeywordFinder::SuggestionBossResult);
-    connect(boss, &TKeywordSuggestionBoss::sourceFailed, this,
-            [this](const TKeywordSourceFailure& f) { m_sourceFailures.Add(f); });
-    WireAndStart(boss);
-    ExpandQueue.append(seed);
-    StartPopularity();
-    CountQueue.append(seed);
+    m_run->StartSearch(edKeyword->text(), TargetCount());
     UpdateCounts();
     UpdateActions();
 }
 
-void TfKeywordFinder::SuggestionBossResult(const TKeywordFinderResult& result)
+void TfKeywordFinder::KeywordsListed(const QStringList& keywords)
 {
-    if (sender() != SuggestionBoss.get())
-        return;
     TKeywordRows rows;
-    for (const TSuggestionResult& s : result.Suggestions) {
-        rows.append(newRow(s.Keyword));
-        ExpandQueue.append(s.Keyword);
-        CountQueue.append(s.Keyword);
-    }
+    rows.reserve(keywords.size());
+    for (const QString& keyword : keywords)
+        rows.append(newRow(keyword));
     m_results->Append(rows);
     UpdateCounts();
 }
 
-void TfKeywordFinder::StartFinder()
+void TfKeywordFinder::RunEnded(const QString& status)
 {
-    FinderBoss = std::make_unique<TKeywordFinderBoss>(edKeyword->text());
-    TKeywordFinderBoss* boss = FinderBoss.get();
-    // The finder counts the seed among what it has found, and the seed is
-    // already a row: one more, so the list reaches the target exactly.
-    boss->TotalKeywords = TargetCount() - m_results->rowCount() + 1;
-    for (quint8 source = kwsYahoo; source <= kwsGoogle; ++source)
-        boss->AddSource(source);
-    boss->OnGetKeywords = [this, boss](QObject*) {
-        for (const QString& k : std::as_const(ExpandQueue))
-            boss->AddKeyword(k);
-    };
-    boss->OnKeywordExists = [this, boss](QObject*) {
-        boss->SetKeywordExists(m_results->FindKeyword(boss->CurrentKeyword()) >= 0);
-    };
-    connect(boss, &TKeywordFinderBoss::resultFound, this, &TfKeywordFinder::KeywordsFound);
-    connect(boss, &TKeywordFinderBoss::sourceFailed, this,
-            [this](const TKeywordSourceFailure& f) { m_sourceFailures.Add(f); });
-    WireAndStart(boss);
-}
-
-void TfKeywordFinder::BossTerminate(TBoss* boss)
-{
-    if (boss == SuggestionBoss.get()) {
-        takeOver(std::move(SuggestionBoss));
-        if (!Aborted)
-            StartFinder();
-    } else if (boss == FinderBoss.get()) {
-        FinderDone = true;
-        takeOver(std::move(FinderBoss));
-    } else if (boss == PopularityBoss.get()) {
-        takeOver(std::move(PopularityBoss));
-    }
-    if (IsFetching()) {
-        UpdateActions();
-        return;
-    }
     m_results->MarkMissing(QStringLiteral("-"));
     ShowCircularProgress(advProgress, false);
     lbThreads->hide();
     btnFetch->setText(aFetchKeywords->text());
     btnImportKeywords->setText(aImportKeywords->text());
-    lbStatus->setText(EndStatus());
-    ExpandQueue.clear();
+    lbStatus->setText(status);
     lbThreads->setText(QStringLiteral("Threads running: 0"));
     UpdateCounts();
     UpdateActions();
     emit runEnded();
-}
-
-void TfKeywordFinder::ClearFailures()
-{
-    m_failure.clear();
-    m_failedCounts = 0;
-    m_countsFailure.clear();
-    m_sourceFailures.Clear();
-}
-
-QString TfKeywordFinder::CountsFailureText() const
-{
-    return QStringLiteral("Search counts failed for %1 keyword(s): %2").arg(m_failedCounts).arg(m_countsFailure);
-}
-
-QString TfKeywordFinder::EndStatus() const
-{
-    if (!m_failure.isEmpty())
-        return QStringLiteral("Failed: ") + m_failure;
-    if (!m_sourceFailures.IsEmpty())
-        return m_sourceFailures.Text() + (m_failedCounts > 0 ? QStringLiteral("; ") + CountsFailureText() : QString());
-    if (m_failedCounts > 0)
-        return CountsFailureText();
-    return m_results->rowCount() < 2 ? kNothingFound : kIdle;
-}
-
-void TfKeywordFinder::StatusReported(const TBossStatus& status)
-{
-    if (!SuggestionBoss || status.ThreadHandle == SuggestionBoss->ThreadHandle())
-        lbStatus->setText(status.Text);
-    lbThreads->setText(QStringLiteral("Threads running: %1").arg(status.ActiveWorkers + 1));
-}
-
-void TfKeywordFinder::KeywordsFound(const TKeywordFinderResult& result)
-{
-    TKeywordRows rows;
-    for (const TSuggestionResult& s : result.Suggestions) {
-        rows.append(newRow(s.Keyword));
-        CountQueue.append(s.Keyword);
-    }
-    m_results->Append(rows);
-    UpdateCounts();
 }
 
 void TfKeywordFinder::CountsFound(const TKeywordPopularityMsg& msg)
@@ -530,22 +405,16 @@ void TfKeywordFinder::CountsFound(const TKeywordPopularityMsg& msg)
 
 void TfKeywordFinder::CountsFailed(const TKeywordCountsFailure& failure)
 {
-    // The task has logged it; the rows show it, never as figures.
+    // The rows show it, never as figures; the run tells the status line.
     for (const QString& k : failure.Keywords)
-        if (m_results->SetFailed(k, failure.Reason, kFailedMark))
-            ++m_failedCounts;
+        m_results->SetFailed(k, failure.Reason, kFailedMark);
     m_results->EndUpdates();
-    if (m_countsFailure.isEmpty())
-        m_countsFailure = failure.Reason;
-    lbStatus->setText(CountsFailureText());
 }
 
 void TfKeywordFinder::aAbortFetchExecute()
 {
     m_readJob->Cancel();
-    for (TBoss* boss : std::initializer_list<TBoss*>{SuggestionBoss.get(), FinderBoss.get(), PopularityBoss.get()})
-        if (boss)
-            boss->Terminate();
+    m_run->Stop();
     Aborted = true;
 }
 
@@ -582,7 +451,6 @@ void TfKeywordFinder::aImportKeywordsExecute()
     // "Stop" ends the read, and the current list changes only once the
     // whole file has been read.
     Aborted = false;
-    ClearFailures();
     m_reading = true;
     btnImportKeywords->setText(aAbortFetch->text());
     lbStatus->setText(QStringLiteral("Importing keywords from file"));
@@ -614,7 +482,7 @@ void TfKeywordFinder::ImportRead(const QString& fileName, const QString& error, 
     if (Aborted || !error.isEmpty()) {
         ShowCircularProgress(advProgress, false);
         btnImportKeywords->setText(aImportKeywords->text());
-        lbStatus->setText(kIdle);
+        lbStatus->setText(TKeywordFinderRun::IdleText);
         UpdateActions();
         if (!Aborted) {
             ProgramLog::LogFailure(QStringLiteral("Keyword import"), fileName + QStringLiteral(": ") + error);
@@ -626,18 +494,8 @@ void TfKeywordFinder::ImportRead(const QString& fileName, const QString& error, 
         emit runEnded();
         return;
     }
-    CountQueue.clear();
-    FinderDone = false;
     m_results->Clear();
-    TKeywordRows rows;
-    rows.reserve(keywords.size());
-    for (const QString& keyword : std::as_const(keywords))
-        rows.append(newRow(keyword));
-    CountQueue = std::move(keywords);
-    m_results->Append(rows);
-    lbStatus->setText(QStringLiteral("Fetching popularity figures.."));
-    FinderDone = true;
-    StartPopularity();
+    m_run->StartCounts(keywords);
     UpdateCounts();
     UpdateActions();
 }

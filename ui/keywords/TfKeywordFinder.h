@@ -3,7 +3,6 @@
 #include "keywords/TKeywordTableModel.h"
 #include "model/UntThreadMessages.h"
 #include "tasks/keywords/TKeywordPopularityWorker.h"
-#include "tasks/keywords/TKeywordSourceFailures.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -21,23 +20,19 @@ class QPushButton;
 class QSlider;
 class QTableView;
 class QWidget;
-class TBoss;
 class TCircularProgress;
-class TKeywordFinderBoss;
+class TKeywordFinderRun;
 class TKeywordJob;
-class TKeywordPopularity;
-class TKeywordSuggestionBoss;
 class TfKeywordSorter;
 
 // The "Keyword Finder" page: from a seed keyword (or a text file of
-// keywords) it runs the suggestion boss, then the keyword finder boss, with
-// the popularity boss beside them, lists the keywords with their estimated
-// daily searches, and lets the user keep some in a saved list, export
-// either list as CSV and send the saved list to the keyword sorter.
+// keywords) it starts a keyword finder run (TKeywordFinderRun), lists the
+// keywords the run finds with their estimated daily searches, and lets the
+// user keep some in a saved list, export either list as CSV and send the
+// saved list to the keyword sorter.
 //
-// The bosses report through queued signals; the window answers their
-// questions (which keywords to expand or count, whether a keyword is listed)
-// on its own thread and never waits for them.
+// The run works without the page; the page starts and stops it and shows
+// what it reports.
 class TfKeywordFinder : public QWidget
 {
     Q_OBJECT
@@ -48,15 +43,15 @@ public:
                     QWidget* parent = nullptr);
     ~TfKeywordFinder() override;
 
-    // A fetch or an import runs (one of the three bosses exists, or an
-    // import file is being read).
+    // A fetch or an import runs (the run is busy, or an import file is
+    // being read).
     bool IsFetching() const;
 
     // Result list columns.
     enum { colKeyword, colGoogle, colYahoo, colBing, colCombined };
 
 signals:
-    // Every boss of a run has ended and the page is idle again (tests wait for it).
+    // The run has ended and the page is idle again (tests wait for it).
     void runEnded();
 
 protected:
@@ -73,21 +68,11 @@ private:
     int TargetCount() const;
     QTableView* FocusedList() const;
 
-    // Status, failure and end of a boss reach the page; then it starts.
-    void WireAndStart(TBoss* boss);
     void aFetchKeywordsExecute();
-    void StartPopularity();
-    void SuggestionBossResult(const TKeywordFinderResult& result);
-    void StartFinder();
-    void BossTerminate(TBoss* boss);
-    void StatusReported(const TBossStatus& status);
-    void KeywordsFound(const TKeywordFinderResult& result);
+    void KeywordsListed(const QStringList& keywords);
     void CountsFound(const TKeywordPopularityMsg& msg);
     void CountsFailed(const TKeywordCountsFailure& failure);
-    // What the status line says when a run ends.
-    QString EndStatus() const;
-    QString CountsFailureText() const;
-    void ClearFailures();
+    void RunEnded(const QString& status);
     void aAbortFetchExecute();
     void aImportKeywordsExecute();
     // The import file has been read (or the read failed, with `error`, or was stopped).
@@ -106,23 +91,12 @@ private:
 
     TKeywordTableModel* m_results = nullptr;
     TKeywordTableModel* m_saved = nullptr;
-    std::unique_ptr<TKeywordSuggestionBoss> SuggestionBoss;
-    std::unique_ptr<TKeywordFinderBoss> FinderBoss;
-    std::unique_ptr<TKeywordPopularity> PopularityBoss;
-    QStringList ExpandQueue;
-    QStringList CountQueue;
-    bool FinderDone = false;
+    // Destroyed first, in the destructor: a running boss is stopped and waited for.
+    std::unique_ptr<TKeywordFinderRun> m_run;
     // Reads an import file away from the window thread; m_reading while it does.
     TKeywordJob* m_readJob = nullptr;
     bool m_reading = false;
     bool Aborted = false;
-    // The first failure of the run, shown when it ends.
-    QString m_failure;
-    // Keywords whose search counts failed in this run, and the first reason.
-    int m_failedCounts = 0;
-    QString m_countsFailure;
-    // Keyword sources that could not be asked in this run.
-    TKeywordSourceFailures m_sourceFailures;
 
     KeywordColumnWidth* m_keywordWidth = nullptr;
     QHBoxLayout* m_lists = nullptr;

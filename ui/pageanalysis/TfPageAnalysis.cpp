@@ -500,10 +500,9 @@ void TfPageAnalysis::ImportSitemap()
     lbStatus->clear();
     if (dialog.DeleteExisting())
         m_model->Reset();
-    m_sitemapBoss = std::make_unique<TImportSitemapBoss>();
-    m_sitemapBoss->Sitemap = dialog.Sitemap();
-    m_sitemapBoss->ScanMeta = dialog.ScanMetaKeywords();
-    m_sitemapBoss->OnUpdateStatus = [this](QObject*) { SitemapAddress(); };
+    m_sitemapBoss = std::make_unique<TImportSitemapBoss>(
+        TImportSitemapInput{dialog.Sitemap(), dialog.ScanMetaKeywords(),
+                            [this](const TImportSitemapXmlResult& address) { SitemapAddress(address); }});
     m_importedRows = 0;
     m_importFailed = false;
     connect(m_sitemapBoss.get(), &TBoss::taskFailed, this, [this](const QString& reason) {
@@ -515,11 +514,10 @@ void TfPageAnalysis::ImportSitemap()
     m_sitemapBoss->Start();
 }
 
-void TfPageAnalysis::SitemapAddress()
+void TfPageAnalysis::SitemapAddress(const TImportSitemapXmlResult& r)
 {
     if (!m_sitemapBoss || m_sitemapBoss->Stop())
         return;
-    const TImportSitemapXmlResult& r = m_sitemapBoss->Result();
     m_model->FillEntryRow(TPageRow{r.Url, r.Keyword, {}});
     ++m_importedRows;
 }
@@ -528,7 +526,7 @@ void TfPageAnalysis::SitemapEnded()
 {
     // A sitemap that could not be fetched or read gives no rows: say so.
     if (m_importedRows == 0 && !m_importFailed && !m_stopRequested)
-        ShowStatus(QStringLiteral("No page addresses could be read from ") + m_sitemapBoss->Sitemap, true);
+        ShowStatus(QStringLiteral("No page addresses could be read from ") + m_sitemapBoss->Input().Sitemap, true);
     m_sitemapBoss.reset();
     SetBusy(false);
 }

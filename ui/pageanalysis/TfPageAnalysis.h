@@ -19,6 +19,7 @@ class QTableView;
 class QToolButton;
 class TBrowserView;
 class TImportSitemapBoss;
+struct TImportSitemapXmlResult;
 class TPageAnalysisModel;
 class TPageAnalysisThread;
 class TAppSettings;
@@ -82,7 +83,7 @@ private:
 
     void ShowSettings();
     void ImportSitemap();
-    void SitemapAddress();
+    void SitemapAddress(const TImportSitemapXmlResult& address);
     void SitemapEnded();
 
     void ShowSelectedReport();

@@ -311,15 +311,13 @@ void TfSeoAnalysis::aAnalyzeExecute()
     SelectedRow = -1;
     m_model->Clear();
 
-    m_boss = std::make_unique<TSeoAnalysisBoss>();
-    m_boss->SetGoogleLocation(ReportLocation);
-    m_boss->SetKeyword(phrase);
-    m_boss->SetMaxResults(10 * cbGetTop->currentIndex() + 10);
-    m_boss->OnAssignUrls = [this](QObject* sender, const TSearchResults& results) {
+    TSeoAnalysisInput input{ReportLocation, phrase, 10 * cbGetTop->currentIndex() + 10};
+    input.OnAssignUrls = [this](QObject* sender, const TSearchResults& results) {
         const auto* boss = static_cast<TSeoAnalysisBoss*>(sender);
         BossAssignUrls(results, boss->GoogleTotal(), boss->YahooTotal());
     };
-    m_boss->OnAssignUrlDetails = [this](QObject*, const TSeoAnalysisInfo& details) { BossAssignUrlDetails(details); };
+    input.OnAssignUrlDetails = [this](QObject*, const TSeoAnalysisInfo& details) { BossAssignUrlDetails(details); };
+    m_boss = std::make_unique<TSeoAnalysisBoss>(std::move(input));
     connect(m_boss.get(), &TBoss::taskFailed, this, [this](const QString& reason) { ShowStatus(reason, true); });
     connect(m_boss.get(), &TBoss::finished, this, &TfSeoAnalysis::BossTerminate, Qt::QueuedConnection);
     ShowCircularProgress(advProgress, true);

@@ -3,10 +3,9 @@
 #include "tasks/backlinks/TLinkBackUrlWorker.h"
 #include "util/UrlHelpers.h"
 
-#include <QMetaMethod>
-
-TLinkBackUrlBoss::TLinkBackUrlBoss(QObject* parent)
-    : TUrlQueueBoss(parent)
+TLinkBackUrlBoss::TLinkBackUrlBoss(TLinkBackInput input, QObject* parent)
+    : TUrlQueueBoss(std::move(input.GetNewUrls), parent)
+    , m_search(SearchOf(input.Site))
 {
     SetWorkersCount(Workers);
 }
@@ -17,12 +16,12 @@ TLinkBackUrlBoss::~TLinkBackUrlBoss()
     StopWorkers(true);
 }
 
-void TLinkBackUrlBoss::SetSearch(const QString& site)
+QString TLinkBackUrlBoss::SearchOf(const QString& site)
 {
     QString host = GetUrlPart(site, upHost);
     if (host == QLatin1String(kRegMatchFailed))
         host = site;
-    m_search = host.remove(QStringLiteral("www."), Qt::CaseInsensitive);
+    return host.remove(QStringLiteral("www."), Qt::CaseInsensitive);
 }
 
 void TLinkBackUrlBoss::Execute()
@@ -46,8 +45,5 @@ void TLinkBackUrlBoss::HandleResult(TWorkerPost& post)
     m_anchorTexts.Add(m_result.Anchor);
     if (Terminated())
         return;
-    if (OnHasResult && !isSignalConnected(QMetaMethod::fromSignal(&TLinkBackUrlBoss::linkBackFound)))
-        HasResult();
-    else
-        Send(&TLinkBackUrlBoss::linkBackFound, m_result);
+    Send(&TLinkBackUrlBoss::linkBackFound, m_result);
 }

@@ -4,29 +4,26 @@
 #include "util/Clock.h"
 #include "util/TextHelpers.h"
 
-#include <QMetaMethod>
-
 namespace {
 
 constexpr qint64 kLoopPauseMs = 250;
 
 } // namespace
 
-TSearchEngineBankLinksBoss::TSearchEngineBankLinksBoss(QObject* parent)
+TSearchEngineBankLinksBoss::TSearchEngineBankLinksBoss(const TBacklinkSearchInput& input, QObject* parent)
     : TBoss(parent)
+    , m_website(RemoveTrailingChar(u'/', input.Website))
+    , m_filterBackLinks(input.FilterBackLinks)
 {
     SetWorkersCount(Workers);
+    for (TSearchEngineSource engine : input.Engines)
+        m_searchEngines.insert(engine);
 }
 
 TSearchEngineBankLinksBoss::~TSearchEngineBankLinksBoss()
 {
     Shutdown();
     StopWorkers(true);
-}
-
-void TSearchEngineBankLinksBoss::SetWebsite(const QString& website)
-{
-    m_website = RemoveTrailingChar(u'/', website);
 }
 
 void TSearchEngineBankLinksBoss::Execute()
@@ -59,7 +56,7 @@ void TSearchEngineBankLinksBoss::StartWorker(TSearchEngineSource engine)
 void TSearchEngineBankLinksBoss::HandleResult(TWorkerPost& record)
 {
     m_result = static_cast<TWorkerPostOf<TSEWorkerResult>&>(record).Value;
-    if (FilterBackLinks) {
+    if (m_filterBackLinks) {
         QList<TsearchResult> kept;
         for (const TsearchResult& hit : std::as_const(m_result.Results.Results)) {
             if (!hit.Url.contains(m_website, Qt::CaseSensitive))
@@ -69,8 +66,5 @@ void TSearchEngineBankLinksBoss::HandleResult(TWorkerPost& record)
     }
     if (Terminated())
         return;
-    if (OnHasResult && !isSignalConnected(QMetaMethod::fromSignal(&TSearchEngineBankLinksBoss::resultFound)))
-        HasResult();
-    else
-        Send(&TSearchEngineBankLinksBoss::resultFound, m_result);
+    Send(&TSearchEngineBankLinksBoss::resultFound, m_result);
 }

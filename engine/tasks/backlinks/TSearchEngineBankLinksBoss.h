@@ -4,15 +4,27 @@
 #include "model/UntThreadMessages.h"
 #include "tasks/TBoss.h"
 
+#include <QList>
 #include <QString>
+
+// What a backlink search is asked.
+struct TBacklinkSearchInput
+{
+    // Kept with one trailing "/" removed; otherwise as given.
+    QString Website;
+    // A repeat changes nothing.
+    QList<TSearchEngineSource> Engines;
+    // Drop the hits whose address contains Website (plain, case-sensitive).
+    bool FilterBackLinks = false;
+};
 
 // Pages that link to one web site: one worker per chosen engine runs that
 // engine's backlink query, all at once (five engines at most). Each engine's
 // hit list goes to the window, without the hits on the site itself when
-// FilterBackLinks asks for it.
+// the input asks for it.
 //
 // Reports: "Starting up", "Still processing..." (every 15th), then "Update
-// completed", also after a stop; resultFound (kind 2) per engine.
+// completed", also after a stop; resultFound per engine.
 class TSearchEngineBankLinksBoss : public TBoss
 {
     Q_OBJECT
@@ -20,25 +32,18 @@ class TSearchEngineBankLinksBoss : public TBoss
 public:
     static constexpr int Workers = 5;
 
-    explicit TSearchEngineBankLinksBoss(QObject* parent = nullptr);
+    explicit TSearchEngineBankLinksBoss(const TBacklinkSearchInput& input, QObject* parent = nullptr);
     ~TSearchEngineBankLinksBoss() override;
 
-    // --- inputs, set before Start() ---------------------------------------------
-    // Kept with one trailing "/" removed; otherwise as given.
-    void SetWebsite(const QString& website);
     const QString& Website() const { return m_website; }
-    // Adding an engine twice changes nothing.
-    void AddSearchEngine(TSearchEngineSource engine) { m_searchEngines.insert(engine); }
     const TSearchEngines& SearchEngines() const { return m_searchEngines; }
-    // Drop the hits whose address contains Website (plain, case-sensitive).
-    bool FilterBackLinks = false;
+    bool FilterBackLinks() const { return m_filterBackLinks; }
 
-    // The record being handled; OnHasResult (used only when nobody listens to
-    // resultFound) reads it inside its call.
+    // The record last handled, filtered; read by the boss thread only while it runs.
     const TSEWorkerResult& Result() const { return m_result; }
 
 signals:
-    // Kind 2: one engine's hits (Source and the hit addresses are what counts).
+    // One engine's hits (Source and the hit addresses are what counts).
     void resultFound(const TSEWorkerResult& result);
 
 protected:
@@ -48,7 +53,8 @@ protected:
 private:
     void StartWorker(TSearchEngineSource engine);
 
-    QString m_website;
+    const QString m_website;
     TSearchEngines m_searchEngines;
+    const bool m_filterBackLinks;
     TSEWorkerResult m_result;
 };

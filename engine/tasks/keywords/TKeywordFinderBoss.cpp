@@ -13,13 +13,19 @@ constexpr quint8 kMaxSourceOrdinal = 7;
 
 } // namespace
 
-TKeywordFinderBoss::TKeywordFinderBoss(const QString& keyword, QObject* parent)
+TKeywordFinderBoss::TKeywordFinderBoss(TKeywordFinderInput input, QObject* parent)
     : TBoss(parent)
-    , m_keyword(keyword)
-    , m_found(keyword)
-    , m_searched(keyword)
+    , m_keyword(input.Keyword)
+    , m_totalKeywords(input.TotalKeywords)
+    , m_found(input.Keyword)
+    , m_searched(input.Keyword)
+    , m_queue(std::move(input.Keywords))
+    , m_isListed(std::move(input.IsListed))
 {
     SetStatusInterval(kStatusInterval);
+    for (quint8 source : std::as_const(input.Sources))
+        if (source <= kMaxSourceOrdinal)
+            m_sources |= static_cast<quint8>(1u << source);
 }
 
 TKeywordFinderBoss::~TKeywordFinderBoss()
@@ -27,37 +33,6 @@ TKeywordFinderBoss::~TKeywordFinderBoss()
     Shutdown();
     m_runStop->store(true);
     StopWorkers(true);
-}
-
-void TKeywordFinderBoss::AddSource(quint8 source)
-{
-    if (source > kMaxSourceOrdinal)
-        return;
-    m_sources |= static_cast<quint8>(1u << source);
-}
-
-void TKeywordFinderBoss::AddKeyword(const QString& keyword)
-{
-    std::lock_guard guard(m_queueLock);
-    m_queue.append(keyword);
-}
-
-QStringList TKeywordFinderBoss::Queue() const
-{
-    std::lock_guard guard(m_queueLock);
-    return m_queue;
-}
-
-bool TKeywordFinderBoss::QueueEmpty() const
-{
-    std::lock_guard guard(m_queueLock);
-    return m_queue.isEmpty();
-}
-
-QString TKeywordFinderBoss::CurrentKeyword() const
-{
-    std::lock_guard guard(m_currentLock);
-    return m_currentKeyword;
 }
 
 void TKeywordFinderBoss::ForwardStop()
@@ -69,14 +44,12 @@ void TKeywordFinderBoss::ForwardStop()
 void TKeywordFinderBoss::Execute()
 {
     ReportStatus(QStringLiteral("Fetching keywords..."), false);
-    if (OnGetKeywords)
-        RunOnMainThread([this] { OnGetKeywords(this); });
 
     if (!Terminated() && HasRoom())
         ExpandKeyword(m_keyword);
 
     // Without a source nothing is ever expanded: there is nothing to wait for.
-    while (m_sources != 0 && !Terminated() && HasRoom() && !QueueEmpty()) {
+    while (m_sources != 0 && !Terminated() && HasRoom() && !m_queue.isEmpty()) {
         Clock::instance().sleepMs(kLoopPauseMs, StopFlag());
         PumpMessages();
         // A keyword is expanded only when all its workers fit under the cap,
@@ -112,8 +85,7 @@ void TKeywordFinderBoss::Execute()
 
 bool TKeywordFinderBoss::NextToExpand(QString& keyword)
 {
-    const QStringList queue = Queue();
-    for (const QString& candidate : queue) {
+    for (const QString& candidate : m_queue) {
         if (Terminated())
             return false;
         if (!m_searched.contains(candidate)) {
@@ -172,13 +144,8 @@ void TKeywordFinderBoss::HandleResult(TWorkerPost& post)
     for (const TSuggestionResult& suggestion : record.Suggestions) {
         if (m_found.contains(suggestion.Keyword) || Terminated() || !HasRoom())
             continue;
-        {
-            std::lock_guard guard(m_currentLock);
-            m_currentKeyword = suggestion.Keyword;
-        }
         Clock::instance().sleepMs(kQuestionPauseMs, StopFlag());
-        CallKeywordExists();
-        if (!KeywordExists()) {
+        if (!CandidateListed(suggestion.Keyword)) {
             m_found.append(suggestion.Keyword);
             fresh.Suggestions.append(suggestion);
         }
@@ -187,12 +154,14 @@ void TKeywordFinderBoss::HandleResult(TWorkerPost& post)
         Send(&TKeywordFinderBoss::resultFound, fresh);
 }
 
-void TKeywordFinderBoss::CallKeywordExists()
+bool TKeywordFinderBoss::CandidateListed(const QString& candidate)
 {
-    if (!OnKeywordExists || Terminated())
-        return;
-    RunOnMainThread([this] {
+    bool listed = false;
+    if (!m_isListed || Terminated())
+        return listed;
+    RunOnMainThread([&] {
         if (!Terminated())
-            OnKeywordExists(this);
+            listed = m_isListed(candidate);
     });
+    return listed;
 }

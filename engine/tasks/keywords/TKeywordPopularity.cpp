@@ -15,8 +15,9 @@ constexpr qint64 kWorkerStartPauseMs = 250;
 
 } // namespace
 
-TKeywordPopularity::TKeywordPopularity(QObject* parent)
+TKeywordPopularity::TKeywordPopularity(TKeywordPopularityInput input, QObject* parent)
     : TBoss(parent)
+    , m_input(std::move(input))
 {
     SetWorkersCount(Workers);
 }
@@ -48,8 +49,8 @@ void TKeywordPopularity::Execute()
         ReportStatus(QStringLiteral("Fetching keyword counts..."), true);
         clock.sleepMs(kCyclePauseMs, StopFlag());
         clock.sleepMs(kCyclePauseMs, StopFlag());
-        if (OnGetNewKeywords)
-            RunOnMainThread([this] { OnGetNewKeywords(this); });
+        if (m_input.GetNewKeywords)
+            RunOnMainThread([this] { m_input.GetNewKeywords(*this); });
         if (MasterDone() && TotalKeywords() == 0 && ActiveWorkers() == 0)
             break;
         if (TotalKeywords() > 0)

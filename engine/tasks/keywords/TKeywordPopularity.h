@@ -8,16 +8,26 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
-// Estimated daily searches of the keywords the window keeps handing over:
+class TKeywordPopularity;
+
+// What the popularity boss is given: the feed of keywords, asked once per
+// cycle on the main thread while the boss waits; the handler calls
+// AddKeyword and SetMasterDone on the boss it is given.
+struct TKeywordPopularityInput
+{
+    std::function<void(TKeywordPopularity& boss)> GetNewKeywords;
+};
+
+// Estimated daily searches of the keywords the owner keeps handing over:
 // sent to the keyword-data service in batches of up to 49, at most two
 // batches in flight, each batch's figures passed on to the window.
 //
-// OnGetNewKeywords runs once per cycle on the main thread while the boss
-// waits; the handler calls AddKeyword and SetMasterDone. The boss ends once
+// The boss ends once
 // MasterDone is set, nothing waits and no worker runs. Reports: countsFound
-// (kind 4) per batch answered, countsFailed (logged too) per batch whose
+// per batch answered, countsFailed (logged too) per batch whose
 // call failed or was refused, and a forced status every cycle.
 class TKeywordPopularity : public TBoss
 {
@@ -27,14 +37,13 @@ public:
     static constexpr int Workers = 2;
     static constexpr int BatchSize = 49;
 
-    explicit TKeywordPopularity(QObject* parent = nullptr);
+    explicit TKeywordPopularity(TKeywordPopularityInput input, QObject* parent = nullptr);
     ~TKeywordPopularity() override;
 
-    TParentCallBack OnGetNewKeywords;
     // True once no further keywords will be handed over.
     void SetMasterDone(bool done) { m_masterDone.store(done); }
     bool MasterDone() const { return m_masterDone.load(); }
-    // Appends a keyword to send (from OnGetNewKeywords).
+    // Appends a keyword to send (from the feed).
     void AddKeyword(const QString& keyword);
     // Keywords waiting to be sent.
     int TotalKeywords() const;
@@ -43,7 +52,7 @@ public:
     const TKeywordPopularityMsg& Result() const { return m_result; }
 
 signals:
-    // Kind 4: the figures of one batch.
+    // The figures of one batch.
     void countsFound(const TKeywordPopularityMsg& result);
     // The batch's keywords received no figures, and why.
     void countsFailed(const TKeywordCountsFailure& failure);
@@ -58,6 +67,7 @@ private:
     // Up to BatchSize waiting keywords, taken from the front.
     QStringList TakeBatch();
 
+    const TKeywordPopularityInput m_input;
     std::atomic_bool m_masterDone{false};
     mutable std::mutex m_keywordsLock;
     QStringList m_keywords;

@@ -15,10 +15,10 @@ constexpr int kExtraSuggestions = 5;
 
 const QString TKeywordSuggestionBoss::SourceName = QStringLiteral("Keyword suggestion service");
 
-TKeywordSuggestionBoss::TKeywordSuggestionBoss(const QString& keyword, QObject* parent)
+TKeywordSuggestionBoss::TKeywordSuggestionBoss(TKeywordSuggestionInput input, QObject* parent)
     : TBoss(parent)
-    , m_keyword(keyword)
-    , m_listed(keyword)
+    , m_input(std::move(input))
+    , m_listed(m_input.Keyword)
 {
 }
 
@@ -34,13 +34,14 @@ void TKeywordSuggestionBoss::Execute()
     if (Terminated())
         return;
 
-    const TKeywordSuggest suggest(m_keyword, TotalKeywords + kExtraSuggestions, StopFlag());
+    const TKeywordSuggest suggest(m_input.Keyword, m_input.TotalKeywords + kExtraSuggestions, StopFlag());
     if (Terminated())
         return;
     if (!suggest.Failure.isEmpty()) {
-        const TKeywordSourceFailure failure{SourceName, m_keyword, suggest.Failure};
+        const TKeywordSourceFailure failure{SourceName, m_input.Keyword, suggest.Failure};
         ProgramLog::LogFailure(QString::fromLatin1(metaObject()->className()),
-                               QStringLiteral("keyword suggestions for \"%1\" failed: %2").arg(m_keyword, failure.Reason));
+                               QStringLiteral("keyword suggestions for \"%1\" failed: %2")
+                                   .arg(m_input.Keyword, failure.Reason));
         Send(&TKeywordSuggestionBoss::sourceFailed, failure);
     }
     MergeSuggestions(suggest.Result);
@@ -59,7 +60,7 @@ void TKeywordSuggestionBoss::MergeSuggestions(const TKeywordFinderResult& fetche
             break;
         if (m_listed.contains(suggestion.Keyword))
             continue;
-        if (m_listed.size() < TotalKeywords) {
+        if (m_listed.size() < m_input.TotalKeywords) {
             m_listed.append(suggestion.Keyword);
             merged.Suggestions.append(suggestion);
         }

@@ -7,6 +7,14 @@
 
 #include <QString>
 
+// What the suggestion boss is asked.
+struct TKeywordSuggestionInput
+{
+    QString Keyword;
+    // The most entries Listed may reach, the seed included.
+    int TotalKeywords = 0;
+};
+
 // The first stage of keyword finding: one call to the keyword-data service for
 // keywords related to the seed, of which the new ones (up to TotalKeywords
 // entries with the seed) are handed to the window. It has no workers.
@@ -22,13 +30,10 @@ public:
     // The service as the user knows it, in a failure.
     static const QString SourceName;
 
-    TKeywordSuggestionBoss(const QString& keyword, QObject* parent = nullptr);
+    explicit TKeywordSuggestionBoss(TKeywordSuggestionInput input, QObject* parent = nullptr);
     ~TKeywordSuggestionBoss() override;
 
-    // The most entries Listed may reach, the seed included; set before Start().
-    int TotalKeywords = 0;
-
-    const QString& Keyword() const { return m_keyword; }
+    const QString& Keyword() const { return m_input.Keyword; }
     // The suggestions taken; complete once resultReady has been emitted.
     const TKeywordFinderResult& Result() const { return m_result; }
     // The seed and every suggestion taken.
@@ -46,7 +51,7 @@ protected:
 private:
     void MergeSuggestions(const TKeywordFinderResult& fetched);
 
-    QString m_keyword;
+    const TKeywordSuggestionInput m_input;
     CaselessStringList m_listed;
     TKeywordFinderResult m_result;
 };

@@ -14,8 +14,9 @@ constexpr qint64 kWorkerStartPauseMs = 50;
 
 } // namespace
 
-TImportSitemapBoss::TImportSitemapBoss(QObject* parent)
+TImportSitemapBoss::TImportSitemapBoss(TImportSitemapInput input, QObject* parent)
     : TBoss(parent)
+    , m_input(std::move(input))
 {
     SetWorkersCount(Workers);
 }
@@ -31,7 +32,7 @@ void TImportSitemapBoss::FetchUrls()
     TWebStuff client;
     client.SetStopFlag(StopFlag());
     client.RandomUserAgent();
-    const QString page = client.Get(Sitemap).Body();
+    const QString page = client.Get(m_input.Sitemap).Body();
     QStringList urls;
     RegExAllMatches(kLocPattern, page, 1, urls);
     if (urls.isEmpty())
@@ -64,7 +65,7 @@ void TImportSitemapBoss::StartWorker(const QString& url)
 {
     auto worker = std::make_unique<TImportSitemapWorker>(*this);
     worker->Url = url;
-    worker->ScanMeta = ScanMeta;
+    worker->ScanMeta = m_input.ScanMeta;
     AddWorker(std::move(worker));
 }
 
@@ -81,8 +82,7 @@ void TImportSitemapBoss::NotifyResult(const TImportSitemapXmlResult& result)
         // Stop is set on the main thread: a row that reaches it afterwards is dropped.
         if (Ending())
             return;
-        m_result = result;
-        if (OnUpdateStatus)
-            OnUpdateStatus(this);
+        if (m_input.OnAddress)
+            m_input.OnAddress(result);
     });
 }

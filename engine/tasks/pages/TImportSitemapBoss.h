@@ -8,14 +8,25 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
+
+// What the sitemap import is asked.
+struct TImportSitemapInput
+{
+    // The sitemap's address.
+    QString Sitemap;
+    // Also read each page's first meta keyword.
+    bool ScanMeta = false;
+    // Called on the main thread once per imported address, one at a time.
+    std::function<void(const TImportSitemapXmlResult& address)> OnAddress = {};
+};
 
 // Reads the page addresses of an XML sitemap and hands each, with the first
-// keyword of the page's keywords tag when ScanMeta is set, to the window:
+// keyword of the page's keywords tag when ScanMeta is asked for, to the window:
 // at most five pages are fetched at a time.
 //
-// Each address reaches OnUpdateStatus on the main thread, one at a time,
-// with Result() holding it for the length of the call. After Stop (or a
-// stop of the thread) nothing more is handed on. No status reports.
+// Each address reaches the input's OnAddress on the main thread. After
+// Stop (or a stop of the thread) nothing more is handed on. No status reports.
 class TImportSitemapBoss : public TBoss
 {
     Q_OBJECT
@@ -23,21 +34,15 @@ class TImportSitemapBoss : public TBoss
 public:
     static constexpr int Workers = 5;
 
-    explicit TImportSitemapBoss(QObject* parent = nullptr);
+    explicit TImportSitemapBoss(TImportSitemapInput input, QObject* parent = nullptr);
     ~TImportSitemapBoss() override;
 
-    // --- inputs, set before Start() ----------------------------------------------
-    QString Sitemap;
-    bool ScanMeta = false;
-    // Called on the main thread once per imported address, with the boss as sender.
-    TParentCallBack OnUpdateStatus;
+    const TImportSitemapInput& Input() const { return m_input; }
 
     // Set by the window (main thread) to end the import.
     void SetStop(bool stop) { m_stop.store(stop); }
     bool Stop() const { return m_stop.load(); }
 
-    // The address being handed to OnUpdateStatus; read it inside that call.
-    const TImportSitemapXmlResult& Result() const { return m_result; }
     // Addresses not yet handed to a worker.
     int TotalUrls() const { return m_totalUrls.load(); }
 
@@ -55,8 +60,8 @@ private:
     void NotifyResult(const TImportSitemapXmlResult& result);
     bool Ending() const { return Terminated() || Stop(); }
 
+    const TImportSitemapInput m_input;
     std::atomic_bool m_stop{false};
     QStringList m_urls;
     std::atomic_int m_totalUrls{0};
-    TImportSitemapXmlResult m_result;
 };

@@ -13,8 +13,9 @@ constexpr qint64 kWorkerStartPauseMs = 100;
 
 } // namespace
 
-TSeoAnalysisBoss::TSeoAnalysisBoss(QObject* parent)
+TSeoAnalysisBoss::TSeoAnalysisBoss(TSeoAnalysisInput input, QObject* parent)
     : TBoss(parent)
+    , m_input(std::move(input))
 {
     SetWorkersCount(Workers);
 }
@@ -28,16 +29,16 @@ TSeoAnalysisBoss::~TSeoAnalysisBoss()
 void TSeoAnalysisBoss::Search()
 {
     {
-        TGoogle google(m_googleLocation);
+        TGoogle google(m_input.GoogleLocation);
         google.SetStopFlag(StopFlag());
-        google.SetKeyword(m_keyword);
-        google.SetMaxResults(m_maxResults);
+        google.SetKeyword(m_input.Keyword);
+        google.SetMaxResults(m_input.MaxResults);
         m_googleResults = google.Search(0, true);
     }
     if (!Terminated()) {
         TYahoo yahoo;
         yahoo.SetStopFlag(StopFlag());
-        yahoo.SetKeyword(m_keyword);
+        yahoo.SetKeyword(m_input.Keyword);
         yahoo.SetMaxResults(1);
         m_yahooTotal = yahoo.Search(1, true).TotalResults;
     }
@@ -49,8 +50,8 @@ void TSeoAnalysisBoss::Execute()
     // The same text whatever the number of results asked for.
     ReportStatus(QStringLiteral("Fetching 20 urls"), true);
     Search();
-    if (OnAssignUrls && !Terminated())
-        RunOnMainThread([this] { OnAssignUrls(this, m_googleResults); });
+    if (m_input.OnAssignUrls && !Terminated())
+        RunOnMainThread([this] { m_input.OnAssignUrls(this, m_googleResults); });
     for (const TsearchResult& hit : std::as_const(m_googleResults.Results))
         m_urls.append(hit.Url);
 
@@ -74,8 +75,8 @@ void TSeoAnalysisBoss::StartWorkers()
     while (ActiveWorkers() < WorkersCount() && !m_urls.isEmpty() && !Terminated()) {
         std::unique_ptr<TSeoAnalysisWorker> worker = NewWorker();
         worker->SetUrl(m_urls.takeFirst());
-        worker->Keyword = m_keyword;
-        worker->GoogleLocation = m_googleLocation;
+        worker->Keyword = m_input.Keyword;
+        worker->GoogleLocation = m_input.GoogleLocation;
         AddWorker(std::move(worker));
         Clock::instance().sleepMs(kWorkerStartPauseMs, StopFlag());
     }
@@ -91,9 +92,9 @@ void TSeoAnalysisBoss::HandleResult(TWorkerPost& record)
     m_info = static_cast<TWorkerPostOf<TSeoAnalysisInfo>&>(record).Value;
     if (!m_info.Failure.isEmpty())
         ReportTaskFailure(QStringLiteral("the analysis of %1 failed: %2").arg(m_info.Url, m_info.Failure));
-    if (OnAssignUrlDetails)
+    if (m_input.OnAssignUrlDetails)
         RunOnMainThread([this] {
             if (!Terminated())
-                OnAssignUrlDetails(this, m_info);
+                m_input.OnAssignUrlDetails(this, m_info);
         });
 }

@@ -17,14 +17,27 @@ using TAssignUrls = std::function<void(QObject* sender, const TSearchResults& re
 // Receives each analysed address (main thread).
 using TAssignUrlDetails = std::function<void(QObject* sender, const TSeoAnalysisInfo& details)>;
 
+// What a keyword difficulty analysis is asked.
+struct TSeoAnalysisInput
+{
+    // The Google location searched (its name).
+    QString GoogleLocation;
+    QString Keyword;
+    // How many of Google's results are analysed.
+    int MaxResults = 10;
+    // Run on the main thread while the boss waits.
+    TAssignUrls OnAssignUrls = {};
+    TAssignUrlDetails OnAssignUrlDetails = {};
+};
+
 // A keyword difficulty analysis: Google's top results for the phrase and
 // the totals Google and Yahoo give for it, then every result address
 // analysed by a worker of its own, ten at a time.
 //
 // Reports: statusReported "Fetching 20 urls" at the start and "Update
 // completed" or "Update aborted" (stopped while addresses waited) at the
-// end, all forced. OnAssignUrls and OnAssignUrlDetails run on the main
-// thread while the boss waits; after a stop nothing more is handed on.
+// end, all forced. The input's OnAssignUrls and OnAssignUrlDetails run on
+// the main thread while the boss waits; after a stop nothing more is handed on.
 class TSeoAnalysisBoss : public TBoss
 {
     Q_OBJECT
@@ -32,19 +45,12 @@ class TSeoAnalysisBoss : public TBoss
 public:
     static constexpr int Workers = 10;
 
-    explicit TSeoAnalysisBoss(QObject* parent = nullptr);
+    explicit TSeoAnalysisBoss(TSeoAnalysisInput input, QObject* parent = nullptr);
     ~TSeoAnalysisBoss() override;
 
-    // --- inputs, set before Start() --------------------------------------------
-    void SetGoogleLocation(const QString& name) { m_googleLocation = name; }
-    void SetKeyword(const QString& phrase) { m_keyword = phrase; }
-    void SetMaxResults(int count) { m_maxResults = count; }
-    const QString& GoogleLocation() const { return m_googleLocation; }
-    const QString& Keyword() const { return m_keyword; }
-    int MaxResults() const { return m_maxResults; }
-
-    TAssignUrls OnAssignUrls;
-    TAssignUrlDetails OnAssignUrlDetails;
+    const QString& GoogleLocation() const { return m_input.GoogleLocation; }
+    const QString& Keyword() const { return m_input.Keyword; }
+    int MaxResults() const { return m_input.MaxResults; }
 
     // Readable inside OnAssignUrls (and afterwards from the main thread).
     const TSearchResults& GoogleResults() const { return m_googleResults; }
@@ -65,9 +71,7 @@ private:
     void Search();
     void StartWorkers();
 
-    QString m_googleLocation;
-    QString m_keyword;
-    int m_maxResults = 10;
+    const TSeoAnalysisInput m_input;
     TSearchResults m_googleResults;
     double m_googleTotal = 0;
     double m_yahooTotal = 0;

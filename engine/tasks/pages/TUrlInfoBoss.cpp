@@ -2,10 +2,8 @@
 
 #include "tasks/pages/TUrlInfoWorker.h"
 
-#include <QMetaMethod>
-
-TUrlInfoBoss::TUrlInfoBoss(QObject* parent)
-    : TUrlQueueBoss(parent)
+TUrlInfoBoss::TUrlInfoBoss(TUrlInfoInput input, QObject* parent)
+    : TUrlQueueBoss(std::move(input.GetNewUrls), parent)
 {
     SetWorkersCount(Workers);
 }
@@ -34,8 +32,5 @@ void TUrlInfoBoss::HandleResult(TWorkerPost& record)
 {
     m_result = static_cast<TWorkerPostOf<TUrlInfoResult>&>(record).Value;
     m_stats.Count(m_result.Url, m_result.IP, m_result.PageRank);
-    if (OnHasResult && !isSignalConnected(QMetaMethod::fromSignal(&TUrlInfoBoss::infoFound)))
-        HasResult();
-    else
-        Send(&TUrlInfoBoss::infoFound, m_result);
+    Send(&TUrlInfoBoss::infoFound, m_result);
 }

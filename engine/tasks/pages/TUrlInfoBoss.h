@@ -8,13 +8,19 @@
 #include <QList>
 #include <QString>
 
+// What the URL statistics are given: the feed of the pages to look up.
+struct TUrlInfoInput
+{
+    TUrlFeed GetNewUrls;
+};
+
 // Looks up the host IP, PageRank and traffic rank of every page the window
 // feeds it (four pages at a time) and keeps three statistics over them: pages
 // per PageRank 0 to 10, per IP address and per top-level domain.
 //
-// The window refills the queue from OnGetNewUrls (run on the main thread
+// The owner refills the queue from the input's feed (run on the main thread
 // while the boss waits) until it sets MasterDone. Each page is reported with
-// infoFound (kind 4), also the pages still waiting when the run is stopped;
+// infoFound, also the pages still waiting when the run is stopped;
 // the statistics come with assignStats when the run ends, however it ends.
 // No status reports.
 class TUrlInfoBoss : public TUrlQueueBoss
@@ -24,17 +30,16 @@ class TUrlInfoBoss : public TUrlQueueBoss
 public:
     static constexpr int Workers = 4;
 
-    explicit TUrlInfoBoss(QObject* parent = nullptr);
+    explicit TUrlInfoBoss(TUrlInfoInput input, QObject* parent = nullptr);
     ~TUrlInfoBoss() override;
 
-    // The record being handled; OnHasResult (used only when nobody listens
-    // to infoFound) reads it inside its call.
+    // The record last handled; read by the boss thread only while it runs.
     const TUrlInfoResult& Result() const { return m_result; }
     // The statistics so far; read by the boss thread only while it runs.
     const TUrlStatistics& Statistics() const { return m_stats; }
 
 signals:
-    // Kind 4: one page looked up.
+    // One page looked up.
     void infoFound(const TUrlInfoResult& result);
     // The three statistics, when the run ends.
     void assignStats(const QList<TPRStats>& pageRankCounts, const QList<TIpStats>& ipCounts,

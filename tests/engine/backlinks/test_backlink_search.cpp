@@ -15,12 +15,10 @@ class BacklinkSearch : public BacklinkFixture
 {
 protected:
     std::unique_ptr<TSearchEngineBankLinksBoss> MakeBoss(const QString& website,
-                                                         std::initializer_list<TSearchEngineSource> engines)
+                                                         std::initializer_list<TSearchEngineSource> engines,
+                                                         bool filter = false)
     {
-        auto boss = std::make_unique<TSearchEngineBankLinksBoss>();
-        boss->SetWebsite(website);
-        for (TSearchEngineSource e : engines)
-            boss->AddSearchEngine(e);
+        auto boss = std::make_unique<TSearchEngineBankLinksBoss>(TBacklinkSearchInput{website, engines, filter});
         QObject::connect(boss.get(), &TSearchEngineBankLinksBoss::resultFound, boss.get(),
                          [this](const TSEWorkerResult& r) { results.add(r); }, Qt::DirectConnection);
         status.attach(*boss);
@@ -123,8 +121,7 @@ TEST_F(BacklinkSearch, TheFilterDropsHitsThatContainTheSiteTextAsWritten)
                                         "http://other.org/?ref=www.example.com", // contains the text: dropped
                                         "http://WWW.EXAMPLE.COM/c",        // other case: kept
                                     })));
-    auto boss = MakeBoss(QStringLiteral("www.example.com/"), {seGoogle});
-    boss->FilterBackLinks = true;
+    auto boss = MakeBoss(QStringLiteral("www.example.com/"), {seGoogle}, true);
     Run(*boss);
     ASSERT_EQ(results.size(), 1u);
     const TSEWorkerResult r = results.items()[0];
@@ -136,8 +133,7 @@ TEST_F(BacklinkSearch, TheFilterDropsHitsThatContainTheSiteTextAsWritten)
 TEST_F(BacklinkSearch, WithEveryHitOnTheSiteAnEmptyListIsStillSent)
 {
     server.route(kGoogleSearchPath, Reply::html(GoogleBacklinkPage({"http://example.com/a", "http://example.com/b"})));
-    auto boss = MakeBoss(QStringLiteral("example.com"), {seGoogle});
-    boss->FilterBackLinks = true;
+    auto boss = MakeBoss(QStringLiteral("example.com"), {seGoogle}, true);
     Run(*boss);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_TRUE(results.items()[0].Results.Results.isEmpty());
@@ -209,18 +205,4 @@ TEST_F(BacklinkSearch, StoppedWhileBusyItSendsNothingMoreAndStillEndsCompleted)
     ASSERT_TRUE(WaitUntil([&] { return boss->IsFinished(); }, 30000)) << "hanging queries are cut short";
     EXPECT_EQ(results.size(), 0u);
     EXPECT_EQ(status.texts().last(), QStringLiteral("Update completed"));
-}
-
-TEST_F(BacklinkSearch, OnHasResultServesWhenNobodyListensForResults)
-{
-    server.route(kGoogleSearchPath, Reply::html(GoogleBacklinkPage({"http://g1.example/"})));
-    TSearchEngineBankLinksBoss boss;
-    boss.SetWebsite(QStringLiteral("example.com"));
-    boss.AddSearchEngine(seGoogle);
-    QStringList seen;
-    boss.OnHasResult = [&](QObject* sender) {
-        seen << static_cast<TSearchEngineBankLinksBoss*>(sender)->Result().Results.Results.value(0).Url;
-    };
-    Run(boss);
-    EXPECT_EQ(seen, QStringList{"http://g1.example/"});
 }

@@ -39,24 +39,25 @@ protected:
     // then MasterDone.
     std::unique_ptr<TLinkBackUrlBoss> MakeBoss(std::vector<QStringList> batches, const QString& site = "www.example.com")
     {
-        auto boss = std::make_unique<TLinkBackUrlBoss>();
-        boss->SetSearch(site);
-        TLinkBackUrlBoss* b = boss.get();
-        boss->OnGetNewUrls = [this, b, batches](QObject* sender) {
-            EXPECT_EQ(sender, b);
+        auto boss = std::make_unique<TLinkBackUrlBoss>(TLinkBackInput{site, [this, batches](TUrlQueueBoss& b) {
+            EXPECT_EQ(&b, made);
             const size_t call = static_cast<size_t>(calls++);
             if (call < batches.size()) {
                 for (const QString& url : batches[call])
-                    b->AddUrl(url);
+                    b.AddUrl(url);
             }
-            b->SetMasterDone(call + 1 >= batches.size());
-        };
+            b.SetMasterDone(call + 1 >= batches.size());
+        }});
+        TLinkBackUrlBoss* b = boss.get();
+        made = b;
         QObject::connect(b, &TLinkBackUrlBoss::linkBackFound, b,
                          [this](const TLinkBackResult& r) { found.add(r); }, Qt::DirectConnection);
         QObject::connect(b, &TLinkBackUrlBoss::assignStats, b, [this](const TAItems& items) { stats.add(items); },
                          Qt::DirectConnection);
         return boss;
     }
+
+    TUrlQueueBoss* made = nullptr; // the boss MakeBoss made last
 
     void Run(TBoss& boss)
     {
@@ -195,8 +196,7 @@ TEST_F(LinkBackCheck, TheSearchedSiteIsKeptAsABareHostWithoutWww)
                  {"not a site", "not a site"},
                  {"https://sub.www.example.com/", "sub.example.com"}};
     for (const auto& c : cases) {
-        TLinkBackUrlBoss boss;
-        boss.SetSearch(QString::fromLatin1(c.given));
+        const TLinkBackUrlBoss boss(TLinkBackInput{QString::fromLatin1(c.given)});
         EXPECT_EQ(boss.Search(), QLatin1String(c.kept)) << c.given;
     }
 }

@@ -18,25 +18,20 @@ namespace {
 class KeywordFinder : public KeywordTaskFixture
 {
 protected:
+    // `isListed`, when given, answers in place of the window's list.
     std::unique_ptr<TKeywordFinderBoss> MakeFinder(const QString& seed, int total,
                                                    std::initializer_list<quint8> sources,
-                                                   const QStringList& handedOver = {})
+                                                   const QStringList& handedOver = {},
+                                                   std::function<bool(const QString&)> isListed = {})
     {
-        auto boss = std::make_unique<TKeywordFinderBoss>(seed);
-        boss->TotalKeywords = total;
-        for (quint8 s : sources)
-            boss->AddSource(s);
+        if (!isListed)
+            isListed = [this](const QString& candidate) {
+                asked.append(candidate);
+                return listed.contains(candidate);
+            };
+        auto boss = std::make_unique<TKeywordFinderBoss>(
+            TKeywordFinderInput{seed, total, sources, handedOver, std::move(isListed)});
         TKeywordFinderBoss* b = boss.get();
-        boss->OnGetKeywords = [b, handedOver](QObject* sender) {
-            EXPECT_EQ(sender, b);
-            for (const QString& k : handedOver)
-                b->AddKeyword(k);
-        };
-        boss->OnKeywordExists = [this, b](QObject*) {
-            const QString candidate = b->CurrentKeyword();
-            asked.append(candidate);
-            b->SetKeywordExists(listed.contains(candidate));
-        };
         QObject::connect(b, &TKeywordFinderBoss::resultFound, b,
                          [this](const TKeywordFinderResult& r) { results.add(r); }, Qt::DirectConnection);
         status.attach(*b);
@@ -75,8 +70,7 @@ TEST_F(KeywordFinder, SuggestionBossAsksForFiveMoreAndTakesAtMostOneLessThanTheT
     pairs.insert(pairs.begin() + 5, {"kw 1", "5"}); // a repeat
     Answer(ServiceAnswer(pairs));
 
-    TKeywordSuggestionBoss boss(QStringLiteral("seo"));
-    boss.TotalKeywords = 200;
+    TKeywordSuggestionBoss boss(TKeywordSuggestionInput{QStringLiteral("seo"), 200});
     Collected<TKeywordFinderResult> ready;
     QObject::connect(&boss, &TKeywordSuggestionBoss::resultReady, &boss,
                      [&](const TKeywordFinderResult& r) { ready.add(r); }, Qt::DirectConnection);
@@ -104,8 +98,7 @@ TEST_F(KeywordFinder, SuggestionBossStillReportsAnEmptyResultWhenTheServiceFails
                                                        {Reply::text("{}"), ""}};
     for (const auto& [reply, reason] : cases) {
         server.route(kDataPath, reply);
-        TKeywordSuggestionBoss boss(QStringLiteral("seo"));
-        boss.TotalKeywords = 20;
+        TKeywordSuggestionBoss boss(TKeywordSuggestionInput{QStringLiteral("seo"), 20});
         Collected<TKeywordFinderResult> ready;
         Collected<TKeywordSourceFailure> failed;
         QObject::connect(&boss, &TKeywordSuggestionBoss::resultReady, &boss,
@@ -129,8 +122,7 @@ TEST_F(KeywordFinder, SuggestionBossStillReportsAnEmptyResultWhenTheServiceFails
 TEST_F(KeywordFinder, SuggestionBossStoppedDuringTheCallReportsNothing)
 {
     server.route(kDataPath, Reply::hanging());
-    TKeywordSuggestionBoss boss(QStringLiteral("seo"));
-    boss.TotalKeywords = 20;
+    TKeywordSuggestionBoss boss(TKeywordSuggestionInput{QStringLiteral("seo"), 20});
     Collected<TKeywordFinderResult> ready;
     QObject::connect(&boss, &TKeywordSuggestionBoss::resultReady, &boss,
                      [&](const TKeywordFinderResult& r) { ready.add(r); }, Qt::DirectConnection);
@@ -262,8 +254,7 @@ TEST_F(KeywordFinder, WithNothingHandedOverOnlyTheSeedIsExpandedAndItsResultsSti
 
 TEST_F(KeywordFinder, WithoutASourceItEndsAtOnce)
 {
-    auto boss = MakeFinder(QStringLiteral("seo"), 100, {}, {QStringLiteral("alpha")});
-    boss->AddSource(8); // no such source: ignored
+    auto boss = MakeFinder(QStringLiteral("seo"), 100, {8}, {QStringLiteral("alpha")}); // no such source: ignored
     EXPECT_EQ(boss->Sources(), 0);
     Run(*boss);
     EXPECT_EQ(server.requestCount(), 0);
@@ -371,15 +362,15 @@ TEST_F(KeywordFinder, StoppedWhileBusyItSendsNothingMoreAndEndsWithoutWaitingFor
     Script('w', "alpha", {});
     Script('w', "beta", {});
     server.route("/ask/web", Reply::hanging());
+    TKeywordFinderBoss* b = nullptr;
     auto boss = MakeFinder(QStringLiteral("seo"), 100, {kwsWordTracker, kwsAsk},
-                           {QStringLiteral("alpha"), QStringLiteral("beta")});
-    TKeywordFinderBoss* b = boss.get();
-    boss->OnKeywordExists = [this, b](QObject*) {
-        asked.append(b->CurrentKeyword());
-        if (asked.size() == 2)
-            b->Terminate();
-        b->SetKeywordExists(false);
-    };
+                           {QStringLiteral("alpha"), QStringLiteral("beta")}, [this, &b](const QString& candidate) {
+                               asked.append(candidate);
+                               if (asked.size() == 2)
+                                   b->Terminate();
+                               return false;
+                           });
+    b = boss.get();
     boss->Start();
     ASSERT_TRUE(WaitUntil([&] { return boss->IsFinished(); }, 5000));
     EXPECT_EQ(asked, (QStringList{"one", "two"}));

@@ -49,17 +49,18 @@ protected:
     // A boss the window feeds: `keywords` on the first call, then MasterDone.
     std::unique_ptr<TKeywordPopularity> MakeBoss(QStringList keywords)
     {
-        auto boss = std::make_unique<TKeywordPopularity>();
-        TKeywordPopularity* b = boss.get();
-        boss->OnGetNewKeywords = [this, b, keywords](QObject* sender) {
-            EXPECT_EQ(sender, b);
+        const auto feed = [this, keywords](TKeywordPopularity& b) {
+            EXPECT_EQ(&b, made);
             ++calls;
             if (calls == 1) {
                 for (const QString& k : keywords)
-                    b->AddKeyword(k);
+                    b.AddKeyword(k);
             }
-            b->SetMasterDone(true);
+            b.SetMasterDone(true);
         };
+        auto boss = std::make_unique<TKeywordPopularity>(TKeywordPopularityInput{feed});
+        TKeywordPopularity* b = boss.get();
+        made = b;
         QObject::connect(b, &TKeywordPopularity::countsFound, b,
                          [this](const TKeywordPopularityMsg& m) { batches.add(m); }, Qt::DirectConnection);
         status.attach(*b);
@@ -85,6 +86,7 @@ protected:
     std::atomic_int heldFirst{0};
     std::atomic_int dataCalls{0};
     int calls = 0;
+    TKeywordPopularity* made = nullptr; // the boss MakeBoss made last
     Collected<TKeywordPopularityMsg> batches;
     StatusLog status;
 };
@@ -218,14 +220,13 @@ TEST_F(Popularity, WithMasterDoneAndNothingWaitingItEndsAfterItsFirstCycle)
 
 TEST_F(Popularity, KeywordsKeepComingUntilTheWindowSaysItIsDone)
 {
-    auto boss = std::make_unique<TKeywordPopularity>();
-    TKeywordPopularity* b = boss.get();
-    boss->OnGetNewKeywords = [this, b](QObject*) {
+    auto boss = std::make_unique<TKeywordPopularity>(TKeywordPopularityInput{[this](TKeywordPopularity& b) {
         ++calls;
         if (calls <= 3)
-            b->AddKeyword(QStringLiteral("round %1").arg(calls));
-        b->SetMasterDone(calls >= 5);
-    };
+            b.AddKeyword(QStringLiteral("round %1").arg(calls));
+        b.SetMasterDone(calls >= 5);
+    }});
+    TKeywordPopularity* b = boss.get();
     QObject::connect(b, &TKeywordPopularity::countsFound, b,
                      [this](const TKeywordPopularityMsg& m) { batches.add(m); }, Qt::DirectConnection);
     Run(*boss);

@@ -39,6 +39,9 @@ protected:
 
 class BreakingBoss : public TSeoAnalysisBoss
 {
+public:
+    using TSeoAnalysisBoss::TSeoAnalysisBoss;
+
 protected:
     std::unique_ptr<TSeoAnalysisWorker> NewWorker() override { return std::make_unique<BreakingWorker>(*this); }
 };
@@ -67,8 +70,11 @@ protected:
     TestGate gate; // holds replies of a test that uses it; opened at the end of every test
     FixtureServer server;
     ServiceOverrides services{server};
-    std::unique_ptr<TSeoAnalysisBoss> boss = std::make_unique<TSeoAnalysisBoss>();
+    std::unique_ptr<TSeoAnalysisBoss> boss;
+    // Whether Make gives a boss whose second page analysis breaks off.
+    bool breaking = false;
     StatusTexts statuses;
+    QStringList failures; // what the boss reported as its failures (boss thread, read once it ended)
 
     QList<TSearchResults> assigned;
     double googleTotalSeen = -1;
@@ -81,18 +87,6 @@ protected:
     void SetUp() override
     {
         resolver.set(QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"));
-        statuses.attach(*boss);
-        boss->OnAssignUrls = [this](QObject* sender, const TSearchResults& results) {
-            assigned.append(results);
-            googleTotalSeen = static_cast<TSeoAnalysisBoss*>(sender)->GoogleTotal();
-            yahooTotalSeen = static_cast<TSeoAnalysisBoss*>(sender)->YahooTotal();
-        };
-        boss->OnAssignUrlDetails = [this](QObject* sender, const TSeoAnalysisInfo& info) {
-            EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
-            EXPECT_EQ(static_cast<TSeoAnalysisBoss*>(sender)->Info().Url, info.Url);
-            ++detailCalls;
-            details.insert(info.Url, info);
-        };
 
         const QString pages = QStringLiteral("pagetasks");
         server.route("/site1/page.html", Reply::html(FixtureFileBytes(pages, QStringLiteral("ranked-page.html"))));
@@ -130,13 +124,31 @@ protected:
                  QStringLiteral("ftp://files.example/list.txt")});
     }
 
+    // A boss for `input` whose reports the window collects.
+    void Make(TSeoAnalysisInput input)
+    {
+        input.OnAssignUrls = [this](QObject* sender, const TSearchResults& results) {
+            assigned.append(results);
+            googleTotalSeen = static_cast<TSeoAnalysisBoss*>(sender)->GoogleTotal();
+            yahooTotalSeen = static_cast<TSeoAnalysisBoss*>(sender)->YahooTotal();
+        };
+        input.OnAssignUrlDetails = [this](QObject* sender, const TSeoAnalysisInfo& info) {
+            EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+            EXPECT_EQ(static_cast<TSeoAnalysisBoss*>(sender)->Info().Url, info.Url);
+            ++detailCalls;
+            details.insert(info.Url, info);
+        };
+        boss = breaking ? std::make_unique<BreakingBoss>(std::move(input))
+                        : std::make_unique<TSeoAnalysisBoss>(std::move(input));
+        statuses.attach(*boss);
+        QObject::connect(boss.get(), &TBoss::taskFailed, [this](const QString& reason) { failures << reason; });
+    }
+
     int HitIndex(const QString& address) const { return static_cast<int>(Hits().indexOf(address)) + 1; }
 
     bool Run(const QString& location = QStringLiteral("United States"), int maxResults = 10)
     {
-        boss->SetGoogleLocation(location);
-        boss->SetKeyword(kPhrase);
-        boss->SetMaxResults(maxResults);
+        Make({location, kPhrase, maxResults});
         boss->Start();
         const bool ended = WaitUntil([this] { return boss->IsFinished(); });
         Drain();
@@ -248,9 +260,8 @@ TEST_F(KeywordDifficulty, AtMostTenAddressesAreAnalysedAtOnce)
         gate.pass();
         return Reply::html("<title>x</title>");
     });
+    Make({QString(), kPhrase, 20});
     EXPECT_EQ(boss->WorkersCount(), 10);
-    boss->SetKeyword(kPhrase);
-    boss->SetMaxResults(20);
     boss->Start();
     // Ten pages are asked for and held; no eleventh request comes meanwhile.
     ASSERT_TRUE(WaitUntil([this] { return server.inFlight() == 10; }));
@@ -272,9 +283,7 @@ TEST_F(KeywordDifficulty, StoppingWhileAddressesWaitEndsAbortedAndHandsNothingOn
         many.append(server.url(QStringLiteral("/many/%1.html").arg(i)));
     SetHits(many);
     server.route("/many/*", Reply::hanging());
-    boss->SetGoogleLocation(QStringLiteral("United States"));
-    boss->SetKeyword(kPhrase);
-    boss->SetMaxResults(20);
+    Make({QStringLiteral("United States"), kPhrase, 20});
     boss->Start();
     ASSERT_TRUE(WaitUntil([this] { return server.inFlight() == 10; }));
     const qint64 ms = StopAndWait(*boss);
@@ -290,7 +299,7 @@ TEST_F(KeywordDifficulty, StoppingAfterTheLastAddressWasTakenEndsCompleted)
     server.route("/site2/page.html", Reply::hanging());
     server.route("/site3/page.html", Reply::hanging());
     SetHits(Hits().mid(0, 3));
-    boss->SetKeyword(kPhrase);
+    Make({QString(), kPhrase});
     boss->Start();
     ASSERT_TRUE(WaitUntil([this] { return server.inFlight() == 3; }));
     boss->Terminate();
@@ -313,12 +322,9 @@ TEST_F(KeywordDifficulty, AFailedGoogleSearchGivesAnEmptyListAndEndsAtOnce)
 
 TEST_F(KeywordDifficulty, APageAnalysisThatThrowsIsReportedAndItsRecordStillArrives)
 {
-    boss = std::make_unique<BreakingBoss>();
-    SetUp();
+    breaking = true;
     InitDataFolders();
     QFile::remove(ProgramLog::LogFilePath());
-    QStringList failures;
-    QObject::connect(boss.get(), &TBoss::taskFailed, [&failures](const QString& reason) { failures << reason; });
     ASSERT_TRUE(Run());
 
     const QString reason = QStringLiteral("the analysis of %1 failed: the page's markup could not be read").arg(hits[1]);
@@ -344,7 +350,7 @@ TEST_F(KeywordDifficulty, APageAnalysisThatThrowsIsReportedAndItsRecordStillArri
 TEST_F(KeywordDifficulty, DestroyingABusyAnalysisStopsItsWorkers)
 {
     server.route("/site1/page.html", Reply::hanging());
-    boss->SetKeyword(kPhrase);
+    Make({QString(), kPhrase});
     boss->Start();
     ASSERT_TRUE(WaitUntil([this] { return server.inFlight() >= 1; }));
     QElapsedTimer t;

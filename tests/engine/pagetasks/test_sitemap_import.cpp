@@ -14,17 +14,22 @@ protected:
     FakeClock clock;
     TestGate gate; // holds the page replies of a test that uses it; opened at the end of every test
     FixtureServer server;
-    std::unique_ptr<TImportSitemapBoss> boss = std::make_unique<TImportSitemapBoss>();
+    std::unique_ptr<TImportSitemapBoss> boss;
     QList<TImportSitemapXmlResult> rows;
 
     void TearDown() override { gate.open(); }
 
-    void SetUp() override
+    // A boss for `sitemap` whose rows the window collects, or `onRow` takes
+    // when given.
+    void Make(const QString& sitemap, bool scanMeta = false,
+              std::function<void(const TImportSitemapXmlResult&)> onRow = {})
     {
-        boss->OnUpdateStatus = [this](QObject* sender) {
-            EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
-            rows.append(static_cast<TImportSitemapBoss*>(sender)->Result());
-        };
+        if (!onRow)
+            onRow = [this](const TImportSitemapXmlResult& row) {
+                EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+                rows.append(row);
+            };
+        boss = std::make_unique<TImportSitemapBoss>(TImportSitemapInput{sitemap, scanMeta, std::move(onRow)});
     }
 
     void ServeSitemap(const char* name)
@@ -46,10 +51,9 @@ protected:
             return reply.withDelay(delayMs);
         });
     }
-    void Run(bool scanMeta)
+    void Run(bool scanMeta, std::function<void(const TImportSitemapXmlResult&)> onRow = {})
     {
-        boss->Sitemap = server.url("/sitemap.xml");
-        boss->ScanMeta = scanMeta;
+        Make(server.url("/sitemap.xml"), scanMeta, std::move(onRow));
         boss->Start();
         ASSERT_TRUE(WaitUntil([this] { return boss->IsFinished(); }));
         Drain();
@@ -82,9 +86,8 @@ TEST_F(SitemapImport, TwelveAddressesGiveTwelveRowsWithAtMostFivePageFetchesAtOn
 {
     ServeSitemap("sitemap-12.xml");
     ServeKeywordPages(0, &gate);
+    Make(server.url("/sitemap.xml"), true);
     EXPECT_EQ(boss->WorkersCount(), 5);
-    boss->Sitemap = server.url("/sitemap.xml");
-    boss->ScanMeta = true;
     boss->Start();
     // Five pages are asked for and held; no sixth comes while they are.
     ASSERT_TRUE(WaitUntil([this] { return server.inFlight() == 5; }));
@@ -108,7 +111,7 @@ TEST_F(SitemapImport, AddressesAreTakenInSitemapOrderAsWritten)
                                      "<url><LOC> http://a.example/2 </LOC></url><url><loc>x&amp;y</loc></url>"
                                      "<url><loc></loc></url></urlset>",
                      "application/xml");
-    boss->Sitemap = server.url("/sitemap.xml");
+    Make(server.url("/sitemap.xml"));
     boss->FetchUrls();
     EXPECT_EQ(boss->Urls(), (QStringList{"http://a.example/1", " http://a.example/2 ", "x&amp;y", ""}));
     EXPECT_EQ(boss->TotalUrls(), 4);
@@ -148,14 +151,12 @@ TEST_F(SitemapImport, SitemapsWithoutAddressesOrThatCannotBeFetchedGiveNoRows)
 {
     for (const char* name : std::initializer_list<const char*>{"sitemap-empty.xml", nullptr}) {
         SCOPED_TRACE(name ? name : "unreachable");
-        boss = std::make_unique<TImportSitemapBoss>();
-        SetUp();
         rows.clear();
         if (name) {
             ServeSitemap(name);
             Run(true);
         } else {
-            boss->Sitemap = FixtureServer::closedPortUrl(QStringLiteral("/sitemap.xml"));
+            Make(FixtureServer::closedPortUrl(QStringLiteral("/sitemap.xml")));
             boss->Start();
             ASSERT_TRUE(WaitUntil([this] { return boss->IsFinished(); }));
         }
@@ -167,13 +168,12 @@ TEST_F(SitemapImport, StopEndsTheImportAndNoRowArrivesAfterIt)
 {
     ServeSitemap("sitemap-12.xml");
     ServeKeywordPages(300);
-    boss->OnUpdateStatus = [this](QObject* sender) {
-        rows.append(static_cast<TImportSitemapBoss*>(sender)->Result());
-        boss->SetStop(true);
-    };
     QElapsedTimer t;
     t.start();
-    Run(true);
+    Run(true, [this](const TImportSitemapXmlResult& row) {
+        rows.append(row);
+        boss->SetStop(true);
+    });
     EXPECT_EQ(rows.size(), 1);
     EXPECT_LT(t.elapsed(), 5000);
     EXPECT_GT(boss->TotalUrls(), 0);
@@ -187,8 +187,7 @@ TEST_F(SitemapImport, DestroyingABusyImportStopsItsWorkersAndDeliversNothing)
 {
     ServeSitemap("sitemap-12.xml");
     server.setFallback([](const RecordedRequest&) { return Reply::hanging(); });
-    boss->Sitemap = server.url("/sitemap.xml");
-    boss->ScanMeta = true;
+    Make(server.url("/sitemap.xml"), true);
     boss->Start();
     ASSERT_TRUE(server.waitForInFlight(5));
     QElapsedTimer t;
@@ -229,7 +228,7 @@ TEST(SitemapKeyword, OnlyTheExactTagIsRead)
     server.serveText("/single.html", "<meta name='keywords' content='first, second'>");
     server.serveText("/order.html", "<meta content=\"first\" name=\"keywords\">");
     server.serveText("/upper.html", "<META NAME=\"KEYWORDS\" CONTENT=\"First, x\">");
-    TImportSitemapBoss boss;
+    TImportSitemapBoss boss(TImportSitemapInput{});
     TImportSitemapWorker worker(boss);
     const struct {
         const char* path;

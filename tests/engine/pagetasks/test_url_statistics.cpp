@@ -35,7 +35,10 @@ protected:
     TestGate gate; // holds replies of a test that uses it; opened at the end of every test
     FixtureServer server;
     ServiceOverrides services{server};
-    std::unique_ptr<TUrlInfoBoss> boss = std::make_unique<TUrlInfoBoss>();
+    // What the window hands over when the boss asks; set before the boss starts.
+    TUrlFeed feed;
+    std::unique_ptr<TUrlInfoBoss> boss =
+        std::make_unique<TUrlInfoBoss>(TUrlInfoInput{[this](TUrlQueueBoss& asking) { feed(asking); }});
 
     QList<TUrlInfoResult> found;
     int statsCalls = 0;
@@ -91,8 +94,8 @@ TEST_F(UrlStatisticsRun, CountsPagesByPageRankIpAndTopLevelDomain)
     // One address at a time, the next only once the last was reported, so
     // that "order of first appearance" is the order of the table.
     int fed = 0;
-    boss->OnGetNewUrls = [&](QObject* sender) {
-        EXPECT_EQ(sender, boss.get());
+    feed = [&](TUrlQueueBoss& asking) {
+        EXPECT_EQ(&asking, boss.get());
         EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
         if (fed < int(std::size(kPages)) && found.size() == fed)
             boss->AddUrl(QString::fromLatin1(kPages[fed++].url));
@@ -130,7 +133,7 @@ TEST_F(UrlStatisticsRun, LooksUpAtMostFourPagesAtOnce)
         return Reply::text("Rank_1:1:1");
     });
     int calls = 0;
-    boss->OnGetNewUrls = [&](QObject*) {
+    feed = [&](TUrlQueueBoss&) {
         if (++calls == 1) {
             for (int i = 0; i < 10; ++i)
                 boss->AddUrl(QStringLiteral("http://h%1.example/").arg(i));
@@ -157,7 +160,7 @@ TEST_F(UrlStatisticsRun, LooksUpAtMostFourPagesAtOnce)
 
 TEST_F(UrlStatisticsRun, NoAddressesAndMasterDoneAtOnceEndsWithEmptyStatistics)
 {
-    boss->OnGetNewUrls = [&](QObject*) { boss->SetMasterDone(true); };
+    feed = [&](TUrlQueueBoss&) { boss->SetMasterDone(true); };
     ASSERT_TRUE(RunToEnd());
     EXPECT_TRUE(found.isEmpty());
     EXPECT_EQ(statsCalls, 1);
@@ -170,7 +173,7 @@ TEST_F(UrlStatisticsRun, NoAddressesAndMasterDoneAtOnceEndsWithEmptyStatistics)
 TEST_F(UrlStatisticsRun, StoppingWhileBusyStillReportsTheStatisticsAndStartsNothingMore)
 {
     server.route(ServicePaths::PageRank + "/search", Reply::hanging());
-    boss->OnGetNewUrls = [&](QObject*) {
+    feed = [&](TUrlQueueBoss&) {
         if (boss->TotalUrls() == 0 && !boss->MasterDone()) {
             for (int i = 0; i < 8; ++i)
                 boss->AddUrl(QStringLiteral("http://h%1.example/").arg(i));
@@ -187,24 +190,6 @@ TEST_F(UrlStatisticsRun, StoppingWhileBusyStillReportsTheStatisticsAndStartsNoth
     EXPECT_EQ(prCounts, QList<TPRStats>(11, 0));
     EXPECT_EQ(server.requestCount(ServicePaths::PageRank + "/search"), 4);
     boss.reset();
-}
-
-TEST_F(UrlStatisticsRun, WithoutAListenerTheResultEventReadsEachRecord)
-{
-    QObject::disconnect(boss.get(), &TUrlInfoBoss::infoFound, nullptr, nullptr);
-    QStringList seen;
-    boss->OnHasResult = [&](QObject* sender) {
-        EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
-        seen.append(static_cast<TUrlInfoBoss*>(sender)->Result().Url);
-    };
-    boss->OnGetNewUrls = [&](QObject*) {
-        if (!boss->MasterDone()) {
-            boss->AddUrl(QString::fromLatin1(kPages[1].url));
-            boss->SetMasterDone(true);
-        }
-    };
-    ASSERT_TRUE(RunToEnd());
-    EXPECT_EQ(seen, QStringList{QString::fromLatin1(kPages[1].url)});
 }
 
 TEST(UrlStatistics, PageRanksOutsideTheScaleCountUnderZeroAndHostsByTheirTopLevelPart)

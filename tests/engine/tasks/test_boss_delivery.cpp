@@ -1,6 +1,6 @@
 // How a boss reaches the main thread: reports are queued copies the window
-// takes when it gets round to them, and the result event runs on the main
-// thread without ever holding up a stop.
+// takes when it gets round to them, and a call for the main thread runs there
+// without ever holding up a stop.
 
 #include "TaskTestSupport.h"
 
@@ -66,29 +66,22 @@ TEST(BossDelivery, ReportsReachTheWindowQueuedAndInOrderAfterTheBossHasMovedOn)
     EXPECT_EQ(window.SeenOn, QCoreApplication::instance()->thread());
 }
 
-TEST(BossDelivery, HasResultRunsTheEventOnTheMainThread)
+TEST(BossDelivery, ACallForTheMainThreadRunsThere)
 {
     QThread* ranOn = nullptr;
-    QObject* sender = nullptr;
-    ScriptBoss boss([](ScriptBoss& b) { b.HasResult(); });
-    boss.OnHasResult = [&](QObject* s) {
-        ranOn = QThread::currentThread();
-        sender = s;
-    };
+    ScriptBoss boss([&](ScriptBoss& b) { b.RunOnMainThread([&] { ranOn = QThread::currentThread(); }); });
     boss.Start();
     ASSERT_TRUE(WaitUntil([&] { return boss.IsFinished(); }));
     EXPECT_EQ(ranOn, QCoreApplication::instance()->thread());
-    EXPECT_EQ(sender, &boss);
 }
 
-TEST(BossDelivery, AResultEventThatThrowsEndsTheTaskAsFailedWithItsReason)
+TEST(BossDelivery, ACallForTheMainThreadThatThrowsEndsTheTaskAsFailedWithItsReason)
 {
     QStringList failures;
     ScriptBoss boss([](ScriptBoss& b) {
-        b.HasResult();
+        b.RunOnMainThread([] { throw std::runtime_error("the list could not take the rows"); });
         b.ReportStatus(QStringLiteral("went on after the failure"), true);
     });
-    boss.OnHasResult = [](QObject*) { throw std::runtime_error("the list could not take the rows"); };
     QObject::connect(&boss, &TBoss::taskFailed, &boss, [&](const QString& reason) { failures << reason; },
                      Qt::DirectConnection);
     boss.Start();
@@ -97,16 +90,15 @@ TEST(BossDelivery, AResultEventThatThrowsEndsTheTaskAsFailedWithItsReason)
     EXPECT_TRUE(failures[0].contains("the list could not take the rows")) << failures[0].toStdString();
 }
 
-TEST(BossDelivery, AStopWhileTheResultEventWaitsForTheMainThreadNeverDeadlocks)
+TEST(BossDelivery, AStopWhileACallWaitsForTheMainThreadNeverDeadlocks)
 {
     std::atomic_bool asked{false};
     bool ran = false;
     {
         ScriptBoss boss([&](ScriptBoss& b) {
             asked = true;
-            b.HasResult();
+            b.RunOnMainThread([&] { ran = true; });
         });
-        boss.OnHasResult = [&](QObject*) { ran = true; };
         boss.Start();
         ASSERT_TRUE(WaitUntil([&] { return asked.load(); }));
         // The main thread frees the boss without handling events first.
