@@ -10,9 +10,9 @@
 //                           memory, the project and its work list included
 //                           (target under 150 MB)
 
+#include "../tests/engine/tasks/EngineHosts.h"
 #include "FixtureServer.h"
 #include "PositionsBench.h"
-#include "../tests/engine/tasks/EngineHosts.h"
 
 #include "model/TSearchEngineProject.h"
 #include "storage/TDBClass.h"
@@ -180,13 +180,14 @@ void BM_PositionsUpdate(benchmark::State& state)
         input.UrlStartsWith = project.UrlStartsWith();
         TSearchEngineBoss boss(projectId, std::move(input));
         std::atomic_int64_t ranks{0}, ranked{0};
-        QObject::connect(&boss, &TSearchEngineBoss::rankFound, &boss,
-                         [&](const TSEWResult& r) {
-                             ++ranks;
-                             if (r.Rank > 0)
-                                 ++ranked;
-                         },
-                         Qt::DirectConnection);
+        QObject::connect(
+            &boss, &TSearchEngineBoss::rankFound, &boss,
+            [&](const TSEWResult& r) {
+                ++ranks;
+                if (r.Rank > 0)
+                    ++ranked;
+            },
+            Qt::DirectConnection);
         // The highest resident heap seen while the run goes on, with what the
         // C library counted as handed out at that moment.
         std::atomic_bool running{true};

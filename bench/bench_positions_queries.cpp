@@ -91,15 +91,20 @@ void Generate(int projectId, int checks)
     std::vector<std::string> indexes;
     {
         sqlite3_stmt* q = nullptr;
-        sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE type='index' AND tbl_name='result_index' "
-                               "AND sql IS NOT NULL", -1, &q, nullptr);
+        sqlite3_prepare_v2(db,
+                           "SELECT name, sql FROM sqlite_master WHERE type='index' AND tbl_name='result_index' "
+                           "AND sql IS NOT NULL",
+                           -1, &q, nullptr);
         while (sqlite3_step(q) == SQLITE_ROW) {
             indexes.push_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 1)));
-            const std::string drop = std::string("DROP INDEX ") + reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+            const std::string drop = std::string("DROP INDEX ")
+                                     + reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
             sqlite3_finalize(q);
             Exec(db, drop.c_str());
-            sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE type='index' "
-                                   "AND tbl_name='result_index' AND sql IS NOT NULL", -1, &q, nullptr);
+            sqlite3_prepare_v2(db,
+                               "SELECT name, sql FROM sqlite_master WHERE type='index' "
+                               "AND tbl_name='result_index' AND sql IS NOT NULL",
+                               -1, &q, nullptr);
         }
         sqlite3_finalize(q);
     }
@@ -206,7 +211,8 @@ void Generate(int projectId, int checks)
     const std::string state =
         "INSERT INTO main_results (se_id,kw_id,url_id,rank,prev_rank,top_rank,date_id) "
         "SELECT se_id, kw_id, min(url_id), min(rank), 0, min(rank), max(date_id) FROM result_index "
-        "WHERE date_id=" + std::to_string(checks)
+        "WHERE date_id="
+        + std::to_string(checks)
         + " AND url_id IN (SELECT id FROM urls WHERE url LIKE 'www.example.com/%') GROUP BY se_id, kw_id";
     Exec(db, state.c_str());
     std::fprintf(stderr, "building the indexes...\n");
@@ -248,7 +254,8 @@ constexpr int kLong = 1; // the history the time targets are about
 int HistoryProjectId(History& h)
 {
     TDBClass catalog(TdbSEProjects::DatabaseName);
-    int id = catalog.GetInteger(QStringLiteral("SELECT id FROM projects WHERE name=:S0"), {QString::fromLatin1(h.Name)});
+    int id = catalog.GetInteger(QStringLiteral("SELECT id FROM projects WHERE name=:S0"),
+                                {QString::fromLatin1(h.Name)});
     if (id == TDBClass::MissingInt) {
         TSearchEngineProject p(-1);
         p.SetName(QString::fromLatin1(h.Name));
@@ -298,29 +305,43 @@ qsizetype TopSites(History& h, const QStringList& keywords, const char* kind)
 const std::vector<Query>& Queries()
 {
     static const std::vector<Query> queries{
-        {"top_keywords", {}, [](History& h) {
+        {"top_keywords",
+         {},
+         [](History& h) {
              QStringList list;
              h.Project->GetTopKeywords(QStringLiteral("Google"), list);
              return list.size();
          }},
-        {"graph_keyword_series", {}, [](History& h) {
-             return h.Project->GetGraphResults({"www.example.com/"}, {"Google"}, {"keyword 17", "keyword 230", "keyword 499"})
+        {"graph_keyword_series",
+         {},
+         [](History& h) {
+             return h.Project
+                 ->GetGraphResults({"www.example.com/"}, {"Google"}, {"keyword 17", "keyword 230", "keyword 499"})
                  .Series.size();
          }},
-        {"graph_engine_series", {}, [](History& h) {
+        {"graph_engine_series",
+         {},
+         [](History& h) {
              return h.Project->GetGraphResults({"www.example.com/"}, kAllEngines, {"keyword 17"}).Series.size();
          }},
-        {"graph_domain_series", {}, [](History& h) {
+        {"graph_domain_series",
+         {},
+         [](History& h) {
              return h.Project->GetGraphResults({"www.example.com/", "rival.com"}, {"Google"}, {"keyword 17"})
                  .Series.size();
          }},
-        {"report_one_keyword", {}, [](History& h) {
-             return ReportPages(
-                 h.Project->GetReportResults({"www.example.com/", "rival.com"}, kAllEngines, {"keyword 17"}));
+        {"report_one_keyword",
+         {},
+         [](History& h) {
+             return ReportPages(h.Project->GetReportResults({"www.example.com/", "rival.com"}, kAllEngines,
+                                                            {"keyword 17"}));
          }},
-        {"position_details", {}, [](History& h) {
+        {"position_details",
+         {},
+         [](History& h) {
              return h.Project
-                 ->GetPositionDetails("keyword 17", "Google", {"example.com", "www.example.com", "rival.com", "www.rival.com"})
+                 ->GetPositionDetails("keyword 17", "Google",
+                                      {"example.com", "www.example.com", "rival.com", "www.rival.com"})
                  .Rows.size();
          }},
         {"top_sites_pages_500kw", {}, [](History& h) { return TopSites(h, AllKeywords(), "page"); }},
@@ -428,8 +449,7 @@ int RunFirstCall(const QStringList& args)
     query->Run(h);
     const TimeSpan s = watch.Elapsed();
     query->Run(h); // the peak of a second call as well, as a repeat would make
-    std::printf("first %.6f %.6f %.6f %.0f peak %.1f\n", s.Wall, s.ThreadCpu, s.ProcessCpu, s.Faults,
-                PeakMemoryMb());
+    std::printf("first %.6f %.6f %.6f %.0f peak %.1f\n", s.Wall, s.ThreadCpu, s.ProcessCpu, s.Faults, PeakMemoryMb());
     h.Project.reset();
     return 0;
 }
@@ -470,8 +490,8 @@ void Summarise()
         // adds to a reading, and queries of a millisecond or two feel it most.
         const double shortCpu = RangeOf(shortRun->second.Spans, &TimeSpan::ThreadCpu).Min;
         const double longCpu = RangeOf(longRun->second.Spans, &TimeSpan::ThreadCpu).Min;
-        const double rowsGrowth =
-            std::max(1.0, double(longRun->second.Rows) / double(std::max<qsizetype>(1, shortRun->second.Rows)));
+        const double rowsGrowth = std::max(1.0, double(longRun->second.Rows)
+                                                    / double(std::max<qsizetype>(1, shortRun->second.Rows)));
         const double growth = longCpu / shortCpu;
         char measured[96], against[96];
         std::snprintf(measured, sizeof measured, "%.2fx (%.2f -> %.2f ms)", growth, shortCpu, longCpu);

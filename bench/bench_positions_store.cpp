@@ -20,8 +20,8 @@
 //
 // items_per_second is hits (rows of result_index) per second.
 
-#include "PositionsBench.h"
 #include "../tests/engine/tasks/ScriptedPositions.h"
+#include "PositionsBench.h"
 
 #include "model/TSearchEngineProject.h"
 #include "storage/TDBClass.h"
@@ -117,13 +117,15 @@ RunTimes RunStore(int hits, int generation)
     ScriptedBoss boss(ProjectId(hits), std::move(input));
     // Both readings are taken on the boss's own thread.
     double startCpu = -1, endCpu = 0;
-    QObject::connect(&boss, &TBoss::statusReported, &boss,
-                     [&](const TBossStatus&) {
-                         if (startCpu < 0)
-                             startCpu = ThreadCpuSeconds();
-                     },
-                     Qt::DirectConnection);
-    QObject::connect(&boss, &TBoss::finished, &boss, [&] { endCpu = ThreadCpuSeconds(); }, Qt::DirectConnection);
+    QObject::connect(
+        &boss, &TBoss::statusReported, &boss,
+        [&](const TBossStatus&) {
+            if (startCpu < 0)
+                startCpu = ThreadCpuSeconds();
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        &boss, &TBoss::finished, &boss, [&] { endCpu = ThreadCpuSeconds(); }, Qt::DirectConnection);
     const Stopwatch watch;
     boss.Start();
     boss.Wait();
@@ -136,7 +138,8 @@ RunTimes RunStore(int hits, int generation)
 class BareConnection
 {
 public:
-    explicit BareConnection(int hits) : m_hits(hits)
+    explicit BareConnection(int hits)
+        : m_hits(hits)
     {
         TdbSEProject file(ProjectId(hits));
         sqlite3_open_v2(file.Connection().FileName().toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
@@ -243,7 +246,13 @@ void BM_StoreAgainstBare(benchmark::State& state)
 
 BENCHMARK(BM_BareInsert)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StoreNewHits)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_StoreAgainstBare)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
+BENCHMARK(BM_StoreAgainstBare)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9)
+    ->UseManualTime();
 
 int main(int argc, char** argv)
 {

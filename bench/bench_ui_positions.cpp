@@ -40,9 +40,9 @@ TKeywordRankings rankings(int n)
     TKeywordRankings rows;
     rows.reserve(n);
     for (int i = 0; i < n; ++i)
-        rows.append({QStringLiteral("keyword number %1").arg(i / 2), i % 2 ? QStringLiteral("Google") : QStringLiteral("MSN Live"),
-                     i % 50, i % 30, 1 + i % 10, QStringLiteral("03/01/24 09:00:00AM"),
-                     QStringLiteral("www.mysite.com/page%1.html").arg(i)});
+        rows.append({QStringLiteral("keyword number %1").arg(i / 2),
+                     i % 2 ? QStringLiteral("Google") : QStringLiteral("MSN Live"), i % 50, i % 30, 1 + i % 10,
+                     QStringLiteral("03/01/24 09:00:00AM"), QStringLiteral("www.mysite.com/page%1.html").arg(i)});
     return rows;
 }
 
@@ -69,7 +69,8 @@ void BM_LiveRowUpdate(benchmark::State& state)
     page.resize(1200, 800);
     page.show();
     page.Model()->Load(rankings(10'000));
-    page.findChild<QTableView*>(QStringLiteral("sgResults"))->sortByColumn(TSEPositionsModel::colCurrent, Qt::AscendingOrder);
+    page.findChild<QTableView*>(QStringLiteral("sgResults"))
+        ->sortByColumn(TSEPositionsModel::colCurrent, Qt::AscendingOrder);
     page.Model()->BeginUpdate();
     int id = 0;
     for (auto _ : state) {
@@ -109,7 +110,8 @@ void BM_LongestStallWhileResultsArrive(benchmark::State& state)
     const int id = projectOfRows(rows);
     QList<TsearchResult> hits;
     for (int r = 1; r <= 10; ++r)
-        hits << Hit(r, r == 3 ? QStringLiteral("http://www.mysite.com/a") : QStringLiteral("http://other%1.com/").arg(r));
+        hits << Hit(r,
+                    r == 3 ? QStringLiteral("http://www.mysite.com/a") : QStringLiteral("http://other%1.com/").arg(r));
     ScriptAll(hits);
 
     double longestMs = 0;
@@ -123,7 +125,8 @@ void BM_LongestStallWhileResultsArrive(benchmark::State& state)
         page.resize(1200, 800);
         page.show();
         page.ProjectOpened(project);
-        page.findChild<QTableView*>(QStringLiteral("sgResults"))->sortByColumn(TSEPositionsModel::colCurrent, Qt::AscendingOrder);
+        page.findChild<QTableView*>(QStringLiteral("sgResults"))
+            ->sortByColumn(TSEPositionsModel::colCurrent, Qt::AscendingOrder);
         TSearchEngineBoss::Input input = owner.Navigator.RunInput(project);
         input.SearchDelay = 0;
         ScriptedBoss boss(id, std::move(input));

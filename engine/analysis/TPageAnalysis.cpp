@@ -188,8 +188,8 @@ void TPageAnalysis::ProcessPageText()
 {
     m_pageText = HtmlToText(m_source);
     m_info.WordCount = WordCountOf(m_pageText);
-    m_info.PhraseOccurrences =
-        RegExCount(QStringLiteral("((") + m_quotedPhrase + QStringLiteral(R"((\s{1,}|))))"), m_pageText);
+    m_info.PhraseOccurrences = RegExCount(QStringLiteral("((") + m_quotedPhrase + QStringLiteral(R"((\s{1,}|))))"),
+                                          m_pageText);
 }
 
 void TPageAnalysis::ReadMetaTags()
@@ -232,7 +232,8 @@ void TPageAnalysis::ReadTitleAndHeadings()
     for (int n = 1; n <= 3; ++n) {
         TReportLists& list = *levels[n - 1];
         const QString level = QString::number(n);
-        TDIRegExCustom re(QStringLiteral("<h") + level + QStringLiteral("[^>]*?>(.*?)</h") + level + QStringLiteral(">"));
+        TDIRegExCustom re(QStringLiteral("<h") + level + QStringLiteral("[^>]*?>(.*?)</h") + level
+                          + QStringLiteral(">"));
         re.SetSubjectString(m_source);
         if (re.Match() < 0)
             continue;

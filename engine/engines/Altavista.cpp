@@ -48,7 +48,8 @@ TSearchResults TAltavista::Search(int start, bool clear)
 
 int TAltavista::ParseResults(const QString& page)
 {
-    return AddPatternResults(page, kResultPattern, 3, 2, &CleanText, &CleanText, TDIRegExCustom::coDefault, MaxResults());
+    return AddPatternResults(page, kResultPattern, 3, 2, &CleanText, &CleanText, TDIRegExCustom::coDefault,
+                             MaxResults());
 }
 
 qint64 TAltavista::ParseTotal(const QString& page)

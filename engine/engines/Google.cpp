@@ -32,16 +32,16 @@ struct AdPattern
 {
     QString pattern;
     int title, headline1, headline2, displayUrl, actualUrl; // capture groups; 0 = none
-    bool removeMatches; // so that the later patterns do not find the same ad again
+    bool removeMatches;                                     // so that the later patterns do not find the same ad again
 };
 
 const AdPattern kAdPatterns[] = {
     {QStringLiteral("<a id=pa[0-9]+.*?adurl=(.*?)\" >(.*?)</a></h3><span class=ac>(.*?)</span>.*?<cite>(.*?)</cite>"),
      2, 3, 0, 4, 1, true},
-    {QStringLiteral("adurl=(.*?)\" id=\"an[0-9]{1,5}\">(.*?)</a></h3>(.*?)<br>(.*?)<br><cite>(.*?)</cite>"),
-     2, 3, 4, 5, 1, true},
-    {QStringLiteral("<a id=an[0-9]{1,5}.*?adurl=(.*?)\" >(.*?)</a></h3>(.*?)<br>(.*?)<br>.*?<cite>(.*?)</cite>"),
-     2, 3, 4, 5, 1, false},
+    {QStringLiteral("adurl=(.*?)\" id=\"an[0-9]{1,5}\">(.*?)</a></h3>(.*?)<br>(.*?)<br><cite>(.*?)</cite>"), 2, 3, 4, 5,
+     1, true},
+    {QStringLiteral("<a id=an[0-9]{1,5}.*?adurl=(.*?)\" >(.*?)</a></h3>(.*?)<br>(.*?)<br>.*?<cite>(.*?)</cite>"), 2, 3,
+     4, 5, 1, false},
 };
 
 // A total as the page writes it ("1,230,000"), read by the user's number format.
@@ -104,8 +104,8 @@ QString WithoutEmphasis(QStringView text)
 }
 
 // The options of the program's pattern object: case-insensitive, dot-all.
-constexpr QRegularExpression::PatternOptions kPatternOptions =
-    QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption;
+constexpr QRegularExpression::PatternOptions kPatternOptions = QRegularExpression::CaseInsensitiveOption
+                                                               | QRegularExpression::DotMatchesEverythingOption;
 
 const QString kTotalPatterns[] = {
     QStringLiteral("&nbsp;Results <b>[0-9]{1,}</b> - <b>[0-9]{1,}</b> of about <b>([0-9,]{1,})</b> for"),
@@ -184,7 +184,8 @@ public:
                 c = host[i].unicode();
                 if (c >= 0x80 || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
                     return false; // an escape with a meaning of its own
-            } else if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u' ')) {
+            } else if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+                         || c == u' ')) {
                 return false;
             }
             m_host.push_back(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
@@ -416,9 +417,9 @@ TGoogle::TPageParse TGoogle::ParsePage(const QString& page, int start, double de
     bool pageChecked = false;
     parsed.added = ParseResults(page, pageChecked);
     // A page the hit pattern has gone through whole needs no second check of its text.
-    Results().TotalResults =
-        ParseTotal(page, defaultTotal,
-                   pageChecked ? QRegularExpression::DontCheckSubjectStringMatchOption : QRegularExpression::NoMatchOption);
+    Results().TotalResults = ParseTotal(page, defaultTotal,
+                                        pageChecked ? QRegularExpression::DontCheckSubjectStringMatchOption
+                                                    : QRegularExpression::NoMatchOption);
     parsed.hasNextPage = page.contains(QStringLiteral("&amp;start=%1&amp;").arg(start + std::max(1, PageSize())));
     FilterOwnResults();
     return parsed;
@@ -473,8 +474,8 @@ int TGoogle::AddHitsOfLink(QStringView link)
         const qsizetype end = IndexOfCaseless(link, QLatin1StringView("</a>"), close + 1);
         if (end < 0)
             break;
-        AddResult(static_cast<int>(Results().Results.size()) + 1, WithoutEmphasis(link.sliced(close + 1, end - close - 1)),
-                  link.sliced(from, amp - from).toString());
+        AddResult(static_cast<int>(Results().Results.size()) + 1,
+                  WithoutEmphasis(link.sliced(close + 1, end - close - 1)), link.sliced(from, amp - from).toString());
         ++added;
         from = end + 4;
     }
@@ -584,8 +585,8 @@ int TGoogle::ParseAds(const QString& page)
         QStringList found;
         if (re.Match() >= 0) {
             do {
-                AddAd(Group(re, ad.title), Group(re, ad.headline1), Group(re, ad.headline2),
-                      Group(re, ad.displayUrl), Group(re, ad.actualUrl));
+                AddAd(Group(re, ad.title), Group(re, ad.headline1), Group(re, ad.headline2), Group(re, ad.displayUrl),
+                      Group(re, ad.actualUrl));
                 if (ad.removeMatches)
                     found.append(re.MatchedString());
             } while (re.MatchNext() >= 0);
@@ -598,8 +599,8 @@ int TGoogle::ParseAds(const QString& page)
     return static_cast<int>(m_ads.size());
 }
 
-void TGoogle::AddAd(const QString& title, const QString& headline1, const QString& headline2,
-                    const QString& displayUrl, const QString& actualUrl)
+void TGoogle::AddAd(const QString& title, const QString& headline1, const QString& headline2, const QString& displayUrl,
+                    const QString& actualUrl)
 {
     const auto spaceIfEmpty = [](const QString& text) { return text.isEmpty() ? QStringLiteral(" ") : text; };
     m_ads.append(TPPCAd{spaceIfEmpty(CleanAdText(title)), spaceIfEmpty(CleanAdText(headline1)),
@@ -611,7 +612,8 @@ QString TGoogle::CleanAdText(const QString& text)
     // Pages arrive decoded, so a no-break space is simply U+00A0 and stays;
     // only markup and the few escapes ads carry are undone. The text is not trimmed.
     QString result = RegExReplace(QStringLiteral("<[^>]+>"), QString(), text);
-    result = StrRpl(result, {QStringLiteral("#39;"), QStringLiteral("%3F"), QStringLiteral("%3D"), QStringLiteral("%26")},
+    result = StrRpl(result,
+                    {QStringLiteral("#39;"), QStringLiteral("%3F"), QStringLiteral("%3D"), QStringLiteral("%26")},
                     {QStringLiteral("'"), QStringLiteral("?"), QStringLiteral("="), QStringLiteral("&")});
     // The markup pass above leaves no tag behind.
     return RemoveText(QStringLiteral("&nbsp;"), result);
@@ -623,8 +625,8 @@ int TGoogle::GetCacheAge(const QString& url)
     const QString home = HostFor("com");
     Http().SetReferer(home + QStringLiteral("/search?q=") + EncodeQueryValue(url));
     Http().SetUserAgent(LookupUserAgent());
-    const TWebReply reply =
-        FetchPage(home + QStringLiteral("/search?q=") + EncodeQueryValue(QStringLiteral("cache:") + url));
+    const TWebReply reply = FetchPage(home + QStringLiteral("/search?q=")
+                                      + EncodeQueryValue(QStringLiteral("cache:") + url));
     if (!AcceptPage(reply)) {
         FinishOperation(0);
         return 0;

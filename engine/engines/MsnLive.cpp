@@ -35,8 +35,8 @@ TSearchResults TMsnLive::Search(int start, bool clear)
         const int added = usable ? ParseNaturalSearchResults(page) : 0;
         Results().TotalResults = usable ? ParseNaturalSearchResultsTotal(page) : 0;
         const int next = static_cast<int>(Results().Results.size()) + 1;
-        const bool more = usable && next < Results().TotalResults && next < MaxResults()
-                          && page.size() > kShortestPage && added > 0;
+        const bool more = usable && next < Results().TotalResults && next < MaxResults() && page.size() > kShortestPage
+                          && added > 0;
         if (!more || !Pause(kPagePauseMs))
             break;
         start = next;

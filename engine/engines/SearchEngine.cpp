@@ -30,7 +30,8 @@ QString ExpandPlaceholders(const QString& tpl, std::initializer_list<std::pair<Q
                 if (i + len > size)
                     continue;
                 const QStringView candidate(data + i, len);
-                if (candidate.endsWith(u"%%") && candidate.mid(2, name.size()).compare(name, Qt::CaseInsensitive) == 0) {
+                if (candidate.endsWith(u"%%")
+                    && candidate.mid(2, name.size()).compare(name, Qt::CaseInsensitive) == 0) {
                     out += value;
                     i += len;
                     replaced = true;
@@ -156,13 +157,14 @@ const QString& TSearchEngine::LookupUserAgent()
 QString TSearchEngine::ExpandSearchUrl(int start) const
 {
     const QString value = EncodeQueryValue(m_keyword);
-    return ExpandPlaceholders(m_url, {
-                                         {QLatin1String("query2"), UrlEncode(m_keyword)},
-                                         {QLatin1String("query"), value},
-                                         {QLatin1String("keyword"), value},
-                                         {QLatin1String("results"), QString::number(std::min(m_pageSize, m_maxResults))},
-                                         {QLatin1String("start"), QString::number(start)},
-                                     });
+    return ExpandPlaceholders(m_url,
+                              {
+                                  {QLatin1String("query2"), UrlEncode(m_keyword)},
+                                  {QLatin1String("query"), value},
+                                  {QLatin1String("keyword"), value},
+                                  {QLatin1String("results"), QString::number(std::min(m_pageSize, m_maxResults))},
+                                  {QLatin1String("start"), QString::number(start)},
+                              });
 }
 
 QString TSearchEngine::ExpandSuggestUrl() const

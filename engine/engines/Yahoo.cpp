@@ -64,8 +64,8 @@ TSearchResults TYahoo::Search(int start, bool clear)
             Results().TotalResults = ParseTotal(usable ? page : QString(), 1);
         if (!usable)
             break;
-        const bool more = start + kPageStep < Results().TotalResults
-                          && Results().Results.size() < MaxResults() && added > 0;
+        const bool more = start + kPageStep < Results().TotalResults && Results().Results.size() < MaxResults()
+                          && added > 0;
         if (!more || !Pause(kPagePauseMs))
             break;
         start += kPageStep;
@@ -160,7 +160,8 @@ TSearchResults TYahoo::ApiSearch(int start, bool clear)
     const TWebReply reply = FetchPageWithRetries(ExpandSearchUrl(start), kFetchAttempts);
     const QString& page = reply.Body();
     // Without a single result the total stays as it was (0 after a clear).
-    if (AcceptPage(reply) && AddPatternResults(page, kApiResultPattern, 1, 2, nullptr, nullptr, TDIRegExCustom::coDotAll) > 0)
+    if (AcceptPage(reply)
+        && AddPatternResults(page, kApiResultPattern, 1, 2, nullptr, nullptr, TDIRegExCustom::coDotAll) > 0)
         Results().TotalResults = ParseTotal(page, 1);
     return FinishSearch();
 }

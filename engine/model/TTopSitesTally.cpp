@@ -136,8 +136,7 @@ SharedTexts TTopSitesTally::ReadTexts(Tallies& sites)
     const auto count = qsizetype(sites.size());
     TDbQuery q(m_db.Database(), m_db.EnableLogging());
     if (double(count) >= kScanDensity * double(last - first + 1)) {
-        q.Open(QStringLiteral("SELECT id, %1 FROM %2 WHERE id BETWEEN :S0 AND :S1 ORDER BY id")
-                   .arg(m_column, m_table),
+        q.Open(QStringLiteral("SELECT id, %1 FROM %2 WHERE id BETWEEN :S0 AND :S1 ORDER BY id").arg(m_column, m_table),
                {first, last});
     } else {
         QByteArray ids;

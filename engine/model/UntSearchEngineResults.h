@@ -71,10 +71,10 @@ inline constexpr int KeywordSourceCount = 4;
 
 // Display names, indexed by ordinal. SearchEngineNames are also the "name"
 // values of the "search_engines" rows.
-inline constexpr std::array<const char*, SearchEngineSourceCount> SearchEngineNames{
-    "Altavista", "Ask.com", "Google", "MSN Live", "Yahoo"};
-inline constexpr std::array<const char*, KeywordSourceCount> KeywordSourceNames{
-    "Yahoo", "Ask.com", "Word Tracker", "Google"};
+inline constexpr std::array<const char*, SearchEngineSourceCount> SearchEngineNames{"Altavista", "Ask.com", "Google",
+                                                                                    "MSN Live", "Yahoo"};
+inline constexpr std::array<const char*, KeywordSourceCount> KeywordSourceNames{"Yahoo", "Ask.com", "Word Tracker",
+                                                                                "Google"};
 
 QString SearchEngineName(TSearchEngineSource engine);
 QString KeywordSourceName(TKeywordSource source);
@@ -145,7 +145,7 @@ inline constexpr int kGraphNoCheck = -1;
 struct TGraphResult
 {
     int Rank = 0;
-    QString DateText; // "mm/dd/yy hh:mm:ssampm"
+    QString DateText;    // "mm/dd/yy hh:mm:ssampm"
     QDateTime CheckTime; // the check's own date and time, as DateText gives it
 };
 

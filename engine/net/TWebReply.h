@@ -22,7 +22,9 @@ public:
 
 private:
     TWebReply(bool ok, QString body, QString failure)
-        : m_ok(ok), m_body(std::move(body)), m_failure(std::move(failure))
+        : m_ok(ok)
+        , m_body(std::move(body))
+        , m_failure(std::move(failure))
     {
     }
 

@@ -2,9 +2,9 @@
 
 #include "net/BodyDecoder.h"
 #include "net/CookieJar.h"
+#include "net/FormEncoding.h"
 #include "net/LogRedaction.h"
 #include "net/ProxyPort.h"
-#include "net/FormEncoding.h"
 #include "net/TransferFailure.h"
 #include "util/Clock.h"
 #include "util/Encoding.h"
@@ -451,8 +451,7 @@ void TWebStuff::SetAllowCookies(bool allow)
     ApplyCookieMode();
 }
 
-void TWebStuff::SetProxy(const QString& user, const QString& password, bool basicAuth, int port,
-                         const QString& address)
+void TWebStuff::SetProxy(const QString& user, const QString& password, bool basicAuth, int port, const QString& address)
 {
     m_proxyUser = user;
     m_proxyPassword = password;

@@ -25,9 +25,9 @@ class CookieJar;
 // Outcome of the last GET.
 struct THttpResponse
 {
-    qint32 Code = -1;          // status code of the last reply; -1 when no reply came
-    QString ExceptionMessage;  // message of the last GET that failed; kept by later successes
-    QString StatusText;        // status line of the last reply, e.g. "HTTP/1.1 200 OK"
+    qint32 Code = -1;         // status code of the last reply; -1 when no reply came
+    QString ExceptionMessage; // message of the last GET that failed; kept by later successes
+    QString StatusText;       // status line of the last reply, e.g. "HTTP/1.1 200 OK"
     // Why the last GET gave no page, in a few words for the user ("HTTP 500",
     // "timed out", "could not connect", "reply too large", "empty page", "the
     // connection closed before the whole page arrived (812 bytes missing)";
@@ -88,8 +88,7 @@ public:
     // a store that lives with the current connection.
     void SetAllowCookies(bool allow);
     // Used from the next request on. An empty address or a port <= 0 means no proxy.
-    void SetProxy(const QString& user, const QString& password, bool basicAuth, int port,
-                  const QString& address);
+    void SetProxy(const QString& user, const QString& password, bool basicAuth, int port, const QString& address);
     // Reads "ProxyUsername", "ProxyAddr", "ProxyPort" and "ProxyBasicAuthentication"
     // from the settings; when the first three exist, applies them with the
     // password from the proxy password provider. Otherwise changes nothing.
@@ -167,7 +166,7 @@ private:
 
     THttpResponse m_response;
     QString m_lastFailure;
-    QString m_lastRequest; // method and address (redacted) of the last request, for the program log
+    QString m_lastRequest;  // method and address (redacted) of the last request, for the program log
     QString m_lastLocation; // resolved Location of the last GET reply
 
     mutable std::mutex m_logLock;

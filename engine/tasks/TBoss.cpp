@@ -21,10 +21,7 @@ struct TBossPool
 {
     // Finished workers leave the pool here and are freed outside the lock;
     // their threads touch them no more once they are marked done.
-    static void FreeFinished(std::vector<std::unique_ptr<TWorker>>& finished)
-    {
-        finished.clear();
-    }
+    static void FreeFinished(std::vector<std::unique_ptr<TWorker>>& finished) { finished.clear(); }
 
     // Under the link's lock: moves every finished worker out of the pool.
     static std::vector<std::unique_ptr<TWorker>> TakeFinished(TBossLink& link)
@@ -208,8 +205,7 @@ void TBoss::StopWorkers(bool wait)
     // Bounded wait for the pool to drain; records that arrive meanwhile are
     // freed unhandled.
     using Clock = std::chrono::steady_clock;
-    const auto deadline =
-        Clock::now() + std::chrono::milliseconds(qint64(m_stopWaitTries) * m_stopWaitSliceMs);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(qint64(m_stopWaitTries) * m_stopWaitSliceMs);
     for (;;) {
         std::vector<std::unique_ptr<TWorker>> finished;
         std::deque<std::unique_ptr<TWorkerPost>> unhandled;
@@ -217,9 +213,8 @@ void TBoss::StopWorkers(bool wait)
         {
             std::unique_lock lock(m_link->Lock);
             if (m_link->Running > 0 && !m_link->Closed) {
-                m_link->Activity.wait_until(lock, deadline, [this] {
-                    return m_link->Running == 0 || !m_link->Inbox.empty();
-                });
+                m_link->Activity.wait_until(lock, deadline,
+                                            [this] { return m_link->Running == 0 || !m_link->Inbox.empty(); });
             }
             unhandled.swap(m_link->Inbox);
             finished = TBossPool::TakeFinished(*m_link);

@@ -39,8 +39,7 @@ class TBoss : public QObject
     Q_OBJECT
 
 public:
-    inline static const QString StickyOutOfKeywords =
-        QStringLiteral("Ran out of keywords to search, ending.");
+    inline static const QString StickyOutOfKeywords = QStringLiteral("Ran out of keywords to search, ending.");
     inline static const QString StickyNoResults = QStringLiteral("No results for that keyword.");
 
     explicit TBoss(QObject* parent = nullptr);
@@ -157,8 +156,8 @@ protected:
     // The end text of a run: `endText`, unless the task failed.
     QString FinalStatus(const QString& endText) const;
     // "<endText>, <n> <noun> failed (<details>)"; `endText` alone when n is 0.
-    static QString WithFailures(const QString& endText, int count, const QString& singular,
-                                const QString& plural, const QStringList& details);
+    static QString WithFailures(const QString& endText, int count, const QString& singular, const QString& plural,
+                                const QStringList& details);
 
 private:
     void ThreadMain();

@@ -45,7 +45,8 @@ const QString kInsertState = QStringLiteral(
 class NewAddresses
 {
 public:
-    NewAddresses(const TDBClass& db, const QString& addSql) : m_add(db.Database(), db.EnableLogging())
+    NewAddresses(const TDBClass& db, const QString& addSql)
+        : m_add(db.Database(), db.EnableLogging())
     {
         m_add.Prepare(addSql);
     }
@@ -171,8 +172,8 @@ QString TSearchEngineBoss::EndText(const QString& endText) const
         if (const int n = FailedSearches(engine))
             engines << SearchEngineName(engine) + QLatin1Char(' ') + QString::number(n);
     }
-    return FinalStatus(WithFailures(endText, FailedSearchCount(), QStringLiteral("search"),
-                                    QStringLiteral("searches"), engines));
+    return FinalStatus(WithFailures(endText, FailedSearchCount(), QStringLiteral("search"), QStringLiteral("searches"),
+                                    engines));
 }
 
 void TSearchEngineBoss::ReportSearchFailure(const TSEWorkerResult& record)
@@ -293,8 +294,8 @@ void TSearchEngineBoss::PumpResults()
             if (opened && !m_db->InTransaction()) {
                 // The error undid the whole batch, not just this search.
                 if (!m_uncommitted.empty())
-                    ReportTaskFailure(QStringLiteral("%1 stored search(es) were undone by the error")
-                                          .arg(m_uncommitted.size()));
+                    ReportTaskFailure(
+                        QStringLiteral("%1 stored search(es) were undone by the error").arg(m_uncommitted.size()));
                 for (size_t i = 0; i < m_uncommitted.size(); ++i)
                     RowDone();
                 m_uncommitted.clear();

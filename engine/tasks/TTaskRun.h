@@ -34,7 +34,8 @@ protected:
         if (!boss)
             return;
         m_retired.push_back(std::move(boss));
-        QMetaObject::invokeMethod(this, [this] { m_retired.clear(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { m_retired.clear(); }, Qt::QueuedConnection);
     }
 
     // Sends one of the run's signals. Every signal of a run goes out here, on

@@ -79,7 +79,8 @@ private slots:
     void initTestCase()
     {
         m_server = std::make_unique<FixtureServer>();
-        m_server->serveText("/files/video_tutorials/settings/settings.html", "<html><body>Settings video</body></html>");
+        m_server->serveText("/files/video_tutorials/settings/settings.html",
+                            "<html><body>Settings video</body></html>");
         m_server->serveText("/files/video_tutorials/keyword-tools/keyword-tools.html", "<p>Keyword video</p>");
         ServiceAddresses::setOverride(MakerSite::kProductSite.key, m_server->baseUrl());
         ServiceAddresses::setOverride(MakerSite::kSupportHost.key, m_server->baseUrl());
@@ -99,14 +100,30 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("subject");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("all empty") << "" << "" << "" << -1 << kRealEmail;
-        QTest::newRow("name blank") << "  " << "me@example.com" << "Hi" << 0 << "Your name is not allowed to be blank";
-        QTest::newRow("message blank") << "Ann" << "me@example.com" << " \n " << 0 << "A message would be helpful";
-        QTest::newRow("no subject") << "Ann" << "me@example.com" << "Hi" << -1 << "Please select a subject";
-        QTest::newRow("name blank and no subject") << "" << "me@example.com" << "Hi" << -1 << "Please select a subject";
-        QTest::newRow("three characters with @") << "Ann" << "a@b" << "Hi" << 0 << kRealEmail;
-        QTest::newRow("no @") << "Ann" << "example.com" << "Hi" << 0 << kRealEmail;
-        QTest::newRow("five characters with @") << "Ann" << " a@b.c " << "Hi" << 2 << "";
+        QTest::newRow("all empty") << ""
+                                   << ""
+                                   << "" << -1 << kRealEmail;
+        QTest::newRow("name blank") << "  "
+                                    << "me@example.com"
+                                    << "Hi" << 0 << "Your name is not allowed to be blank";
+        QTest::newRow("message blank") << "Ann"
+                                       << "me@example.com"
+                                       << " \n " << 0 << "A message would be helpful";
+        QTest::newRow("no subject") << "Ann"
+                                    << "me@example.com"
+                                    << "Hi" << -1 << "Please select a subject";
+        QTest::newRow("name blank and no subject") << ""
+                                                   << "me@example.com"
+                                                   << "Hi" << -1 << "Please select a subject";
+        QTest::newRow("three characters with @") << "Ann"
+                                                 << "a@b"
+                                                 << "Hi" << 0 << kRealEmail;
+        QTest::newRow("no @") << "Ann"
+                              << "example.com"
+                              << "Hi" << 0 << kRealEmail;
+        QTest::newRow("five characters with @") << "Ann"
+                                                << " a@b.c "
+                                                << "Hi" << 2 << "";
     }
     void supportFormChecksInOrderAndKeepsTheLast()
     {
@@ -156,7 +173,8 @@ private slots:
         QCOMPARE(r.formField("Email"), std::string("ann@example.com"));
         QCOMPARE(r.formField("Subject"), std::string("General Question"));
         QCOMPARE(r.formField("Message"), std::string("Where & how?"));
-        const QString extra = QString::fromLatin1(QByteArray::fromBase64(QByteArray::fromStdString(r.formField("ExtraInfo"))));
+        const QString extra = QString::fromLatin1(
+            QByteArray::fromBase64(QByteArray::fromStdString(r.formField("ExtraInfo"))));
         const QStringList lines = extra.split(QChar(13));
         QCOMPARE(lines.value(0), QStringLiteral("Version: 3.3.12 Build: 2262"));
         QVERIFY(lines.value(1).startsWith(QLatin1String("OS: ")));
@@ -165,7 +183,8 @@ private slots:
         QVERIFY(lines.value(4).startsWith(QLatin1String("IE: ")));
         QCOMPARE(lines.value(5), QStringLiteral("App Folder: ") + qEnvironmentVariable("XDG_DATA_HOME"));
         QVERIFY(!extra.contains(QChar(10)));
-        QCOMPARE(dialogs.texts(), QStringList{"Message sent OK. We will get back to you shortly regarding your query."});
+        QCOMPARE(dialogs.texts(),
+                 QStringList{"Message sent OK. We will get back to you shortly regarding your query."});
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
 
@@ -183,7 +202,8 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, reason);
         if (status == 0)
-            ServiceAddresses::setOverride(MakerSite::kSupportHost.key, FixtureServer::closedPortUrl(QStringLiteral("/")).chopped(1));
+            ServiceAddresses::setOverride(MakerSite::kSupportHost.key,
+                                          FixtureServer::closedPortUrl(QStringLiteral("/")).chopped(1));
         else
             m_server->route("/program_report/support.php", Reply::html("<p>Internal trouble</p>", status));
         TdContactSupport dialog;
@@ -297,7 +317,8 @@ private slots:
             dialogs.answer(QMessageBox::No);
             TdFirstUse tips(m_settings);
             tips.ShowTopic(QStringLiteral("settings"));
-            QCOMPARE(dialogs.texts(), QStringList{"This video will open in your default browser, click yes to continue"});
+            QCOMPARE(dialogs.texts(),
+                     QStringList{"This video will open in your default browser, click yes to continue"});
             QCOMPARE(tutorial(tips)->Address(), video);
             QVERIFY(dialogs.opened.isEmpty());
         }
@@ -340,7 +361,8 @@ private slots:
     void offlineTipAndTopicShowTheHelpText()
     {
         setSetting(QStringLiteral("FirstRun"), QVariant());
-        ServiceAddresses::setOverride(MakerSite::kProductSite.key, FixtureServer::closedPortUrl(QStringLiteral("/")).chopped(1));
+        ServiceAddresses::setOverride(MakerSite::kProductSite.key,
+                                      FixtureServer::closedPortUrl(QStringLiteral("/")).chopped(1));
         const QString settingsText = QStringLiteral("Set the delay between searches");
         {
             TdFirstUse tips(m_settings);

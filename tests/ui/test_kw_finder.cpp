@@ -11,11 +11,11 @@
 #include "FindNamed.h"
 #include "FixtureServer.h"
 
+#include "base/KeywordListFile.h"
+#include "base/TCircularProgress.h"
 #include "engines/EngineAddresses.h"
 #include "engines/keywords/KeywordDataService.h"
 #include "engines/keywords/KeywordSourceAddresses.h"
-#include "base/TCircularProgress.h"
-#include "base/KeywordListFile.h"
 #include "keywords/TfKeywordFinder.h"
 #include "keywords/TfKeywordSorter.h"
 #include "main/TfMain.h"
@@ -179,8 +179,10 @@ class TestKeywordFinder : public QObject
             server->route(source, Reply::html("<html><body></body></html>"));
         server->route("/wt/", [](const RecordedRequest& r) {
             const std::string k = r.param("seed");
-            return Reply::html("<table><tr><td>1</td><td><a href=\"/?seed=x\">" + k + " w1</a></td></tr>\n"
-                               "<tr><td>2</td><td><a href=\"/?seed=x\">" + k + " W2!</a></td></tr></table>");
+            return Reply::html("<table><tr><td>1</td><td><a href=\"/?seed=x\">" + k
+                               + " w1</a></td></tr>\n"
+                                 "<tr><td>2</td><td><a href=\"/?seed=x\">"
+                               + k + " W2!</a></td></tr></table>");
         });
     }
 
@@ -383,8 +385,8 @@ private slots:
         QCOMPARE(rowOf(results(), "good 7"), (QStringList{"good 7", "32", "6", "4", "46"}));
         for (const char* k : {"Fail Me", "fail too"}) {
             QCOMPARE(rowOf(results(), k), (QStringList{k, "failed", "failed", "failed", "failed"}));
-            const QModelIndexList hit =
-                results()->model()->match(results()->model()->index(0, 0), Qt::DisplayRole, QString::fromLatin1(k));
+            const QModelIndexList hit = results()->model()->match(results()->model()->index(0, 0), Qt::DisplayRole,
+                                                                  QString::fromLatin1(k));
             QCOMPARE(hit.size(), 1);
             QCOMPARE(hit.first().siblingAtColumn(TfKeywordFinder::colCombined).data(Qt::ToolTipRole).toString(),
                      QStringLiteral("No search counts: ") + reason);
@@ -552,7 +554,8 @@ private slots:
 
         // A fetch lists by Google, the largest first: the arrow points down.
         suggestions = {{"seo tools", "5"}};
-        figures = {{QStringLiteral("seo"), QStringLiteral("10")}, {QStringLiteral("seo tools"), QStringLiteral("1000")}};
+        figures = {{QStringLiteral("seo"), QStringLiteral("10")},
+                   {QStringLiteral("seo tools"), QStringLiteral("1000")}};
         named<QSlider>(*page, "tbResults")->setValue(1);
         named<QPushButton>(*page, "pSearchButton")->click();
         QTest::keyClicks(named<QLineEdit>(*page, "edKeyword"), QStringLiteral("seo"));
@@ -599,7 +602,8 @@ private slots:
         sorter->AppendKeywords({{QStringLiteral("old"), QStringLiteral("1")}});
         named<QPushButton>(*page, "btnSendSorter")->click();
         QCOMPARE(rec.shown.last().caption, QStringLiteral("Overwrite keywords already in sorter?"));
-        QCOMPARE(column(named<QTableView>(*sorter, "lvKeywords"), 0), (QStringList{"SEO Tips", "seo tools", "=cmd|calc"}));
+        QCOMPARE(column(named<QTableView>(*sorter, "lvKeywords"), 0),
+                 (QStringList{"SEO Tips", "seo tools", "=cmd|calc"}));
         QCOMPARE(column(named<QTableView>(*sorter, "lvKeywords"), 1), (QStringList{"46", "-", "-"}));
         QCOMPARE(named<QGroupBox>(*sorter, "Keywords")->title(), QStringLiteral("Main Keyword List (3)"));
         QCOMPARE(sorterShown, 1);

@@ -125,15 +125,24 @@ private slots:
 
     void phraseAndBroadMatchRules()
     {
-        const struct {
+        const struct
+        {
             const char* search;
             const char* keyword;
             int phrase;
-        } cases[] = {{"car", "car insurance", 1}, {"car", "red car", 5},     {"car", "cars", 0},
-                     {"car", "scar", 0},          {"car", "carx", 0},        {"car", "scar car", 0},
-                     {"car", "car-2", 1},         {"car", "9car", 2},        {"CAR", "Red Car", 5},
-                     {"new york", "cheap new york hotels", 7}, {"new york", "new yorker", 0},
-                     {"", "anything", 0},         {"car", "caf\xC3\xA9 car\xC3\xA9", 6}};
+        } cases[] = {{"car", "car insurance", 1},
+                     {"car", "red car", 5},
+                     {"car", "cars", 0},
+                     {"car", "scar", 0},
+                     {"car", "carx", 0},
+                     {"car", "scar car", 0},
+                     {"car", "car-2", 1},
+                     {"car", "9car", 2},
+                     {"CAR", "Red Car", 5},
+                     {"new york", "cheap new york hotels", 7},
+                     {"new york", "new yorker", 0},
+                     {"", "anything", 0},
+                     {"car", "caf\xC3\xA9 car\xC3\xA9", 6}};
         for (const auto& c : cases)
             QCOMPARE(KeywordMatch::MatchesPhrase(QString::fromUtf8(c.search), QString::fromUtf8(c.keyword)), c.phrase);
         QVERIFY(KeywordMatch::MatchesAllWords(QStringLiteral("hotels york"), QStringLiteral("cheap new york hotels")));
@@ -145,7 +154,8 @@ private slots:
 
     void importDetectsTheDelimiterAndDropsBlankLines()
     {
-        const struct {
+        const struct
+        {
             QByteArray file;
             QStringList keywords;
             QStringList counts;
@@ -181,7 +191,8 @@ private slots:
         named<QToolButton>(*page, "btnLoadKeywords")->click();
         QVERIFY(ended.count() > 0 || ended.wait(10000));
         QCOMPARE(rec.shown.size(), 2);
-        QVERIFY(rec.shown.last().text.startsWith(QStringLiteral("We ran into an error with that file. Please try again")));
+        QVERIFY(
+            rec.shown.last().text.startsWith(QStringLiteral("We ran into an error with that file. Please try again")));
         QCOMPARE(column(main(), 0), QStringList{"kept"});
         QCOMPARE(column(main(), 1), QStringList{"1"});
 
@@ -221,19 +232,19 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QStringList>("kept");
         QTest::addColumn<QString>("message");
-        QTest::newRow("less words") << "Remove phrases with less than x words" << "3 words"
-                                    << QStringList{"a b c", "a b c d e f", "x y z"}
+        QTest::newRow("less words") << "Remove phrases with less than x words"
+                                    << "3 words" << QStringList{"a b c", "a b c d e f", "x y z"}
                                     << "Removed 3 items with less than 3 words";
-        QTest::newRow("more words") << "Remove phrases with more than x words" << "3"
-                                    << QStringList{"a", "a b", "a b c", "x y z", "-"}
+        QTest::newRow("more words") << "Remove phrases with more than x words"
+                                    << "3" << QStringList{"a", "a b", "a b c", "x y z", "-"}
                                     << "Removed 1 items with long length";
-        QTest::newRow("more chars") << "Remove phrases with more than x characters" << "3"
-                                    << QStringList{"a", "a b", "-"} << "Removed 3 items with long length";
-        QTest::newRow("less count") << "Remove phrases with less than x search count" << "1000"
-                                    << QStringList{"a b c", "a b c d e f"}
+        QTest::newRow("more chars") << "Remove phrases with more than x characters"
+                                    << "3" << QStringList{"a", "a b", "-"} << "Removed 3 items with long length";
+        QTest::newRow("less count") << "Remove phrases with less than x search count"
+                                    << "1000" << QStringList{"a b c", "a b c d e f"}
                                     << "Removed 4 items with less than 1000 search count";
-        QTest::newRow("more count") << "Remove phrases with more than x search count" << "0"
-                                    << QStringList{"a", "x y z", "-"}
+        QTest::newRow("more count") << "Remove phrases with more than x search count"
+                                    << "0" << QStringList{"a", "x y z", "-"}
                                     << "Removed 3 items with more than 0 search count";
     }
     void removalRules()
@@ -285,8 +296,8 @@ private slots:
         doIt(QStringLiteral("Sort alphabetically"));
         QCOMPARE(column(main(), 0), (QStringList{"B", "a", "b", QString::fromUtf8("\xC3\xA4")}));
         auto* action = named<QComboBox>(*page, "advAction");
-        for (const QString& nothing : {QString(48, QLatin1Char('-')), QString(49, QLatin1Char('-')),
-                                       QStringLiteral("Reset keyword list")}) {
+        for (const QString& nothing :
+             {QString(48, QLatin1Char('-')), QString(49, QLatin1Char('-')), QStringLiteral("Reset keyword list")}) {
             action->setCurrentIndex(action->findText(nothing));
             named<QPushButton>(*page, "btnDoAction")->click();
             QVERIFY(!page->IsBusy());
@@ -354,7 +365,8 @@ private slots:
         QFile f(csv);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(f.readAll()),
-                 QStringLiteral("'=cmd|calc,10\r\n\"a, b\",-\r\n'+x;y,\r\n'@sum,3\r\n'-5 off,7\r\n\"plain \"\"q\"\"\",1\r\n"));
+                 QStringLiteral(
+                     "'=cmd|calc,10\r\n\"a, b\",-\r\n'+x;y,\r\n'@sum,3\r\n'-5 off,7\r\n\"plain \"\"q\"\"\",1\r\n"));
         const QString txt = dir.filePath(QStringLiteral("out.txt"));
         rec.chooseFile(txt);
         doIt(QStringLiteral("Save keywords to text\\csv file"));
@@ -449,7 +461,8 @@ private slots:
         }
         QCOMPARE(column(named<QTableView>(*page, "lvMatching"), 0), matching);
         QCOMPARE(column(named<QTableView>(*page, "lvUnmatching"), 0), nonMatching);
-        QCOMPARE(named<QGroupBox>(*page, "gbMatching")->title(), QStringLiteral("Matching keywords (%1)").arg(matching.size()));
+        QCOMPARE(named<QGroupBox>(*page, "gbMatching")->title(),
+                 QStringLiteral("Matching keywords (%1)").arg(matching.size()));
         QCOMPARE(named<QGroupBox>(*page, "gbNonMatching")->title(),
                  QStringLiteral("Non-matching keywords (%1)").arg(nonMatching.size()));
         QCOMPARE(main()->model()->rowCount(), 300000);

@@ -3,8 +3,8 @@
 #include "UiTestMain.h"
 
 #include "DialogRecorder.h"
-#include "FakeScheduledCheck.h"
 #include "FakeClock.h"
+#include "FakeScheduledCheck.h"
 #include "FixtureServer.h"
 #include "TestSigningKey.h"
 #include "base/MakerSite.h"
@@ -13,10 +13,10 @@
 #include "main/TResourcePages.h"
 #include "main/TSingleInstance.h"
 #include "main/TfHome.h"
-#include "settings/TAppSettings.h"
 #include "main/TfMain.h"
 #include "main/WindowPlacement.h"
 #include "schedule/ScheduleStorage.h"
+#include "settings/TAppSettings.h"
 #include "softwareupdate/TdSoftwareUpdate.h"
 #include "softwareupdate/UpdateSignature.h"
 #include "util/ServiceAddresses.h"
@@ -28,10 +28,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSpinBox>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -462,7 +462,8 @@ private slots:
                             "<a href='https://partner.test/a?b=1'>partner site</a>"
                             "<A HREF=\"file:///etc/passwd\">local file</A>"
                             "</body></html>");
-        m_server->serveText("/bonuses", "<html><body><img src=\"/img/x.png\">Bonus list for professionals</body></html>");
+        m_server->serveText("/bonuses",
+                            "<html><body><img src=\"/img/x.png\">Bonus list for professionals</body></html>");
         DialogRecorder dialogs;
         auto main = makeMain();
         // The pages are fetched while the window opens.
@@ -472,13 +473,13 @@ private slots:
         QCOMPARE(items.size(), 5);
         QCOMPARE(items[2]->text(), QStringLiteral("Rank  Checker Tools"));
         QCOMPARE(items[3]->text(), QStringLiteral("Partner Site"));
-        QCOMPARE(main->Resources().Urls(),
-                 (QStringList{m_server->url(QStringLiteral("/tools/rank")), "https://partner.test/a?b=1",
-                              "file:///etc/passwd"}));
+        QCOMPARE(main->Resources().Urls(), (QStringList{m_server->url(QStringLiteral("/tools/rank")),
+                                                        "https://partner.test/a?b=1", "file:///etc/passwd"}));
         items[3]->trigger();
         items[4]->trigger(); // not a web address: refused
         items[2]->trigger();
-        QCOMPARE(dialogs.opened, (QStringList{"https://partner.test/a?b=1", m_server->url(QStringLiteral("/tools/rank"))}));
+        QCOMPARE(dialogs.opened,
+                 (QStringList{"https://partner.test/a?b=1", m_server->url(QStringLiteral("/tools/rank"))}));
         QVERIFY(in<TBrowserView>(main.get(), "wbBonuses")->toPlainText().contains(QLatin1String("Bonus list")));
         main->Resources().Visit(7); // outside the list: nothing
         QCOMPARE(dialogs.opened.size(), 2);
@@ -486,14 +487,21 @@ private slots:
 
     void unreachableResourcePagesShowTheOfflineText()
     {
-        ServiceAddresses::setOverride(MakerSite::kProductSite.key, FixtureServer::closedPortUrl(QStringLiteral("/")).chopped(1));
+        ServiceAddresses::setOverride(MakerSite::kProductSite.key,
+                                      FixtureServer::closedPortUrl(QStringLiteral("/")).chopped(1));
         auto main = makeMain();
-        const bool shown = QTest::qWaitFor([&] {
-            return in<TBrowserView>(main.get(), "wbLinks")->toPlainText().contains(QLatin1String("You need to be connected"));
-        }, 10000);
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                return in<TBrowserView>(main.get(), "wbLinks")
+                    ->toPlainText()
+                    .contains(QLatin1String("You need to be connected"));
+            },
+            10000);
         ServiceAddresses::setOverride(MakerSite::kProductSite.key, m_server->baseUrl());
         QVERIFY(shown);
-        QVERIFY(in<TBrowserView>(main.get(), "wbLinks")->toPlainText().contains(QLatin1String("You need to be connected to the internet")));
+        QVERIFY(in<TBrowserView>(main.get(), "wbLinks")
+                    ->toPlainText()
+                    .contains(QLatin1String("You need to be connected to the internet")));
         QCOMPARE(main->Resources().Menu()->actions().size(), 2);
     }
 

@@ -156,10 +156,7 @@ class TestPageAnalysisPage : public QObject
 private slots:
     void initTestCase() { settings.Load(); }
 
-    void init()
-    {
-        QDir(DataFolder() + QStringLiteral("pageanalysis")).removeRecursively();
-    }
+    void init() { QDir(DataFolder() + QStringLiteral("pageanalysis")).removeRecursively(); }
 
     void twelvePagesAreGradedNeverMoreThanFiveAtOnce()
     {
@@ -315,7 +312,8 @@ private slots:
         QVERIFY(QFile::exists(file));
         QCOMPARE(page.ProjectName(), QStringLiteral("alpha"));
         QCOMPARE(projects->currentText(), QStringLiteral("alpha"));
-        QVERIFY(QFile::exists(page.PageAnalysisFolder() + SHA1Hash(QStringLiteral("alpha")) + QStringLiteral("/x.html")));
+        QVERIFY(QFile::exists(page.PageAnalysisFolder() + SHA1Hash(QStringLiteral("alpha"))
+                              + QStringLiteral("/x.html")));
         QVERIFY(QDir(page.PageAnalysisFolder() + QStringLiteral("none")).isEmpty());
         const QByteArray saved = readAll(file);
 
@@ -394,9 +392,14 @@ private slots:
     void theScoreColumnSortsGradesInOrder()
     {
         PageProjectFile::TGrid grid;
-        const QStringList scores{QStringLiteral("B"),  QStringLiteral("Page error 404"), QStringLiteral("A+"),
-                                 QString(),            QStringLiteral("F"),              QStringLiteral("C+"),
-                                 QStringLiteral("No phrase entered"), QStringLiteral("E")};
+        const QStringList scores{QStringLiteral("B"),
+                                 QStringLiteral("Page error 404"),
+                                 QStringLiteral("A+"),
+                                 QString(),
+                                 QStringLiteral("F"),
+                                 QStringLiteral("C+"),
+                                 QStringLiteral("No phrase entered"),
+                                 QStringLiteral("E")};
         for (int i = 0; i < scores.size(); ++i)
             grid.Rows.append({QStringLiteral("http://s.test/%1").arg(i), {}, scores.at(i)});
         const auto opened = openSavedGrid(settings, QStringLiteral("sorted"), grid);
@@ -404,8 +407,8 @@ private slots:
         TfPageAnalysis& loaded = *opened;
         clickHeader(loaded, 2);
         const QStringList sorted = column(loaded, 2);
-        QCOMPARE(sorted.mid(0, 6), (QStringList{QString(), QStringLiteral("F"), QStringLiteral("E"), QStringLiteral("C+"),
-                                                QStringLiteral("B"), QStringLiteral("A+")}));
+        QCOMPARE(sorted.mid(0, 6), (QStringList{QString(), QStringLiteral("F"), QStringLiteral("E"),
+                                                QStringLiteral("C+"), QStringLiteral("B"), QStringLiteral("A+")}));
         QCOMPARE(QSet<QString>(sorted.begin() + 6, sorted.end()),
                  (QSet<QString>{QStringLiteral("Page error 404"), QStringLiteral("No phrase entered")}));
     }

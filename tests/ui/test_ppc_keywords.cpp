@@ -8,11 +8,11 @@
 #include "LayoutCheck.h"
 #include "test_ppc_support.h"
 
-#include "main/TfMain.h"
-#include "project/IProjectView.h"
-#include "main/ToolPages.h"
 #include "base/MakerSite.h"
+#include "main/TfMain.h"
+#include "main/ToolPages.h"
 #include "model/ProjectDateText.h"
+#include "project/IProjectView.h"
 #include "project/TdScheduleEditor.h"
 
 #include <QDir>
@@ -202,7 +202,8 @@ private slots:
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("reason");
         QTest::newRow("refused") << 403 << QString() << "refused";
-        QTest::newRow("refusal page") << 200 << "<html><head><title>403 Forbidden</title></head></html>" << "refused";
+        QTest::newRow("refusal page") << 200 << "<html><head><title>403 Forbidden</title></head></html>"
+                                      << "refused";
         QTest::newRow("server error") << 500 << QString() << "500";
     }
     void failedAdPageKeepsItsFigures()
@@ -392,7 +393,8 @@ private slots:
     void csvExportQuotesFields()
     {
         TPPCMainResults rows;
-        rows.append({0, QStringLiteral("shoes, cheap"), QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("d1")});
+        rows.append({0, QStringLiteral("shoes, cheap"), QStringLiteral("3"), QStringLiteral("1"),
+                     QStringLiteral("d1")});
         rows.append({0, QStringLiteral("boots"), QStringLiteral("0"), QStringLiteral("0"), QString()});
         host->keywords->Model()->Load(rows);
         const QString file = QDir::temp().filePath(QStringLiteral("qv_ppc_keywords.csv"));
@@ -440,8 +442,10 @@ private slots:
         LayoutCheck::Relayout();
         QVERIFY2(LayoutCheck::Faults(&main).isEmpty(), qPrintable(LayoutCheck::Faults(&main).join('\n')));
         auto* grid = named<QTableView>(*page, "sgResults");
-        const int failed = grid->model()->match(grid->model()->index(0, 0), Qt::DisplayRole, keywords.at(4), 1,
-                                                Qt::MatchExactly).value(0).row();
+        const int failed = grid->model()
+                               ->match(grid->model()->index(0, 0), Qt::DisplayRole, keywords.at(4), 1, Qt::MatchExactly)
+                               .value(0)
+                               .row();
         grid->scrollTo(grid->model()->index(failed, 0), QAbstractItemView::PositionAtCenter);
         main.grab().save(QDir::temp().filePath(QStringLiteral("qv_ppc_keywords.png")));
         const QHeaderView* header = named<QTableView>(*page, "sgResults")->horizontalHeader();

@@ -7,13 +7,13 @@
 #include "LayoutCheck.h"
 #include "test_ppc_support.h"
 
+#include "base/MakerSite.h"
+#include "base/TdClipboardPaste.h"
 #include "main/TfMain.h"
 #include "main/ToolPages.h"
 #include "ppc/TdModifyPPCProj.h"
-#include "base/TdClipboardPaste.h"
 #include "project/TdScheduleEditor.h"
 #include "storage/TDBClass.h"
-#include "base/MakerSite.h"
 #include "util/UntGlobal.h"
 
 #include <QDir>
@@ -56,7 +56,8 @@ QStringList keywordsAfterClicking(TdModifyPPCProj& d, const char* button)
 
 bool catalogued(int id)
 {
-    return TDBClass(TdbPPCProjects::DatabaseName).GetInteger(QStringLiteral("SELECT id FROM projects WHERE id=:S0"), {id})
+    return TDBClass(TdbPPCProjects::DatabaseName)
+               .GetInteger(QStringLiteral("SELECT id FROM projects WHERE id=:S0"), {id})
            != TDBClass::MissingInt;
 }
 
@@ -172,7 +173,8 @@ private slots:
         TdModifyPPCProj d;
         named<QLineEdit>(d, "eProjectName")->setText(QString(70, QLatin1Char('x')));
         QCOMPARE(named<QLineEdit>(d, "eProjectName")->text().size(), 65);
-        QCOMPARE(TdModifyPPCProj::SaveError(QString(66, QLatin1Char('x')), 1), QStringLiteral("Your project name is to long"));
+        QCOMPARE(TdModifyPPCProj::SaveError(QString(66, QLatin1Char('x')), 1),
+                 QStringLiteral("Your project name is to long"));
     }
 
     void countryListAndUnknownCountry()
@@ -235,8 +237,8 @@ private slots:
             << QStringLiteral(QV_FIXTURES_DIR "/keywords/import-lone-cr.txt") << QStringList{"c3", "d4"} << "";
         QTest::newRow("bulleted and symbol-only lines")
             << QStringLiteral(QV_FIXTURES_DIR "/keywords/import-bullets.txt") << QStringList{"running shoes"} << "";
-        QTest::newRow("larger than 16 MB") << QString() << QStringList{}
-                                           << "The file is larger than 16 MB, more than a keyword list can be.";
+        QTest::newRow("larger than 16 MB")
+            << QString() << QStringList{} << "The file is larger than 16 MB, more than a keyword list can be.";
     }
     void importReadsAsTheFinderDoes()
     {
@@ -267,7 +269,8 @@ private slots:
 
     void deleteSelectedKeywords()
     {
-        const int id = MakePPCProject(QStringLiteral("Del"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        const int id = MakePPCProject(QStringLiteral("Del"),
+                                      {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         TPPCProject project(id);
         TdModifyPPCProj d;
         d.SetProject(&project);
@@ -290,8 +293,8 @@ private slots:
     {
         DialogRecorder rec;
         rec.answerWith([](QDialog& dialog) {
-            return saveWith(dialog, QStringLiteral("Shoes"), {QStringLiteral("red shoes"), QStringLiteral("blue shoes")},
-                            QStringLiteral("Germany"));
+            return saveWith(dialog, QStringLiteral("Shoes"),
+                            {QStringLiteral("red shoes"), QStringLiteral("blue shoes")}, QStringLiteral("Germany"));
         });
         QSignalSpy changed(host->nav, &TePPCProjectNav::projectChanged);
         host->OnNav<QPushButton>("btnAddProject")->click();
@@ -485,7 +488,8 @@ private slots:
         LayoutCheck::Relayout();
         d.grab().save(QDir::temp().filePath(QStringLiteral("qv_ppc_dialog_keywords.png")));
         QVERIFY(LayoutCheck::Settle(&host->window));
-        QVERIFY2(LayoutCheck::Faults(&host->window).isEmpty(), qPrintable(LayoutCheck::Faults(&host->window).join('\n')));
+        QVERIFY2(LayoutCheck::Faults(&host->window).isEmpty(),
+                 qPrintable(LayoutCheck::Faults(&host->window).join('\n')));
         host->nav->grab().save(QDir::temp().filePath(QStringLiteral("qv_ppc_navigator.png")));
     }
 
@@ -532,7 +536,8 @@ private slots:
             main.ShowPage(TMainPage::PPC, 0);
             QVERIFY(!named<QPushButton>(*nav, "btnEditProject")->isHidden());
         }
-        QCOMPARE(main.ScheduledChecks().TaskName(QStringLiteral("PPC_project%1").arg(id)), QStringLiteral("(PPC) Night \"<b>\""));
+        QCOMPARE(main.ScheduledChecks().TaskName(QStringLiteral("PPC_project%1").arg(id)),
+                 QStringLiteral("(PPC) Night \"<b>\""));
 
         // A fetch started on the page: the refusal, shown on the keywords page.
         auto* update = named<QPushButton>(*page, "btnAdd");

@@ -12,12 +12,12 @@
 #include "model/UntSearchEngineResults.h"
 #include "model/ppc/TAdwordsAd.h"
 #include "model/ppc/TPPCProject.h"
-#include "project/IProjectView.h"
-#include "ppc/TePPCProjectNav.h"
 #include "ppc/TdDatePicker.h"
+#include "ppc/TePPCProjectNav.h"
 #include "ppc/TfPPCPopularKeywords.h"
 #include "ppc/TfPPCTopSites.h"
 #include "ppc/TfPPCWebsiteKeywords.h"
+#include "project/IProjectView.h"
 #include "schedule/TScheduledEvents.h"
 #include "settings/TAppSettings.h"
 #include "storage/TdbPPCProjects.h"
@@ -104,7 +104,8 @@ struct PPCHistory
     }
 
     int Ad(const QString& title, const QString& headline1 = QStringLiteral("Line one"),
-           const QString& headline2 = QStringLiteral("Line two"), const QString& display = QStringLiteral("shop.example"),
+           const QString& headline2 = QStringLiteral("Line two"),
+           const QString& display = QStringLiteral("shop.example"),
            const QString& actual = QStringLiteral("https://shop.example/landing"))
     {
         TAdwordsAd ad(TPPCAd{title, headline1, headline2, display, actual}, Id());
@@ -123,9 +124,10 @@ struct PPCHistory
         const int domainId = Db().GetOrInsertId(QStringLiteral("url_domains"), QStringLiteral("url_domain"), domain);
         if (adId == 0)
             adId = Ad(domain + QStringLiteral(" ad"));
-        Db().Execute(QStringLiteral("INSERT into result_index (kw_id,ad_id,url_domain_id,url_id,rank,rankweight,date_id) "
-                                    "VALUES (:S0,:S1,:S2,0,:S3,:S4,:S5)"),
-                     {KeywordId(keyword), adId, domainId, position, RankWeight(position), check});
+        Db().Execute(
+            QStringLiteral("INSERT into result_index (kw_id,ad_id,url_domain_id,url_id,rank,rankweight,date_id) "
+                           "VALUES (:S0,:S1,:S2,0,:S3,:S4,:S5)"),
+            {KeywordId(keyword), adId, domainId, position, RankWeight(position), check});
     }
 
     // The keyword's page at that check showed these domains, in this order.

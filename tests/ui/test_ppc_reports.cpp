@@ -7,10 +7,10 @@
 #include "LayoutCheck.h"
 #include "test_ppc_report_support.h"
 
-#include "ppc/PPCReportText.h"
 #include "base/CsvWriter.h"
 #include "base/PrintSupport.h"
 #include "base/TdPrintPreview.h"
+#include "ppc/PPCReportText.h"
 
 #include <QDirIterator>
 #include <QGroupBox>
@@ -104,7 +104,8 @@ struct WebsiteShop
 
 TSearchDates ThreeChecks()
 {
-    return {{QStringLiteral("03/05/2024 10:00:00"), 3}, {QStringLiteral("02/05/2024 10:00:00"), 2},
+    return {{QStringLiteral("03/05/2024 10:00:00"), 3},
+            {QStringLiteral("02/05/2024 10:00:00"), 2},
             {QStringLiteral("01/05/2024 10:00:00"), 1}};
 }
 
@@ -185,12 +186,18 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("named") << "Tom &amp; Jerry &quot;new&quot; &lt;b&gt;" << "Tom & Jerry \"new\" <b>";
-        QTest::newRow("numbers") << "It&#39;s &#x27;on&#X27;" << "It's 'on'";
-        QTest::newRow("one pass") << "&amp;lt;" << "&lt;";
-        QTest::newRow("bare ampersand") << "AT&T & co &" << "AT&T & co &";
-        QTest::newRow("unknown or empty") << "&bogus; &; &#; &#0; &#xD800;" << "&bogus; &; &#; &#0; &#xD800;";
-        QTest::newRow("far semicolon") << "&ampersands are fine;" << "&ampersands are fine;";
+        QTest::newRow("named") << "Tom &amp; Jerry &quot;new&quot; &lt;b&gt;"
+                               << "Tom & Jerry \"new\" <b>";
+        QTest::newRow("numbers") << "It&#39;s &#x27;on&#X27;"
+                                 << "It's 'on'";
+        QTest::newRow("one pass") << "&amp;lt;"
+                                  << "&lt;";
+        QTest::newRow("bare ampersand") << "AT&T & co &"
+                                        << "AT&T & co &";
+        QTest::newRow("unknown or empty") << "&bogus; &; &#; &#0; &#xD800;"
+                                          << "&bogus; &; &#; &#0; &#xD800;";
+        QTest::newRow("far semicolon") << "&ampersands are fine;"
+                                       << "&ampersands are fine;";
     }
     void adTextsAreShownAsWritten()
     {
@@ -227,15 +234,15 @@ private slots:
         QVERIFY(shop.Fetch(rec, 0, 3));
         // Least competition per ad first: hats (none), shoes (3 sites / 7 ads), boots (2 / 2).
         QCOMPARE(Cells(shop.grid()), (QList<QStringList>{{"hats", "0", "0", "0", "0", "0"},
-                                                          {"shoes", "4", "1.75", "3", "1", "3"},
-                                                          {"boots", "2", "1", "1", "1", "2"}}));
+                                                         {"shoes", "4", "1.75", "3", "1", "3"},
+                                                         {"boots", "2", "1", "1", "1", "2"}}));
         QVERIFY(!shop.button("btnPrint")->isHidden());
         QVERIFY(!shop.button("btnExportasCSV")->isHidden());
 
         QVERIFY(shop.Fetch(rec, 1, 2));
         QCOMPARE(Cells(shop.grid()), (QList<QStringList>{{"hats", "0", "0", "0", "0", "0"},
-                                                          {"shoes", "2", "2", "3", "1", "3"},
-                                                          {"boots", "1", "1", "1", "1", "1"}}));
+                                                         {"shoes", "2", "2", "3", "1", "3"},
+                                                         {"boots", "1", "1", "1", "1", "1"}}));
     }
 
     void aKeywordListsItsWebsitesWithTheirShareOfItsChecks()
@@ -309,8 +316,8 @@ private slots:
         QVERIFY(shop.Click("sgDomains", TfPPCWebsiteKeywords::colDomain, "a.example"));
         // boots showed ads at 5 checks, a.example's at 2 of them: 40%; two ads
         // of a on shoes at one check make a share above 100%.
-        QCOMPARE(Cells(shop.grid("sgResults")),
-                 (QList<QStringList>{{"shoes", "2", "3", "150%", shop.When(2)}, {"boots", "5", "2", "40%", shop.When(3)}}));
+        QCOMPARE(Cells(shop.grid("sgResults")), (QList<QStringList>{{"shoes", "2", "3", "150%", shop.When(2)},
+                                                                    {"boots", "5", "2", "40%", shop.When(3)}}));
         QVERIFY(!shop.button("btnExportasCSV")->isHidden());
 
         QVERIFY(shop.Click("sgResults", TfPPCWebsiteKeywords::colKeyword, "boots"));

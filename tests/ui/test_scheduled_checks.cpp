@@ -42,8 +42,9 @@ private slots:
         dialogs.answer(QDialog::Accepted);
         QCOMPARE(checks.OfferToStop([&] { ++stopped; }), TScheduledChecks::TCloseAnswer::Later);
         QCOMPARE(dialogs.captions(), QStringList{kScheduledCheckCaption});
-        QCOMPARE(dialogs.texts(), QStringList{"A scheduled check of project \"Shop &lt;1&gt;\" is running.<br><br>Do you "
-                                              "want to stop it and quit Quorvane?"});
+        QCOMPARE(dialogs.texts(),
+                 QStringList{"A scheduled check of project \"Shop &lt;1&gt;\" is running.<br><br>Do you "
+                             "want to stop it and quit Quorvane?"});
         QCOMPARE(se.stopRequests, 1);
         QCOMPARE(ppc.stopRequests, 1);
         QTest::qWait(20);

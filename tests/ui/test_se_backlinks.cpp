@@ -15,9 +15,9 @@
 #include "backlinks/TBacklinksModel.h"
 #include "backlinks/TfSEBacklinks.h"
 #include "base/MakerSite.h"
+#include "base/TLinkLabel.h"
 #include "engines/EngineAddresses.h"
 #include "engines/lookups/THostResolver.h"
-#include "base/TLinkLabel.h"
 #include "main/TfMain.h"
 #include "main/ToolPages.h"
 
@@ -155,7 +155,8 @@ private slots:
         services = std::make_unique<PaServices>(*server);
         resolver = std::make_unique<OneAddressResolver>();
         ServiceAddresses::setOverride(EngineAddresses::GoogleHost.key, server->url(QStringLiteral("/g/%%suffix%%")));
-        ServiceAddresses::setOverride(EngineAddresses::YahooSiteExplorerHost.key, server->url(QStringLiteral("/explorer")));
+        ServiceAddresses::setOverride(EngineAddresses::YahooSiteExplorerHost.key,
+                                      server->url(QStringLiteral("/explorer")));
         host = std::make_unique<SEPagesHost>();
         page = new TfSEBacklinks(*host->nav, &host->window);
         host->window.layout()->addWidget(page);
@@ -330,8 +331,7 @@ private slots:
         server->serveText("/links/c.html", linkingPage("blue", false));
         server->route("/links/d.html", Reply::statusOnly(500));
         server->route(kGooglePath, Reply::html(googlePage({a.toStdString(), b.toStdString(), c.toStdString()})));
-        server->route(kExplorerPath,
-                      Reply::html(explorerPage({c.toStdString(), d.toStdString()})).withDelay(200));
+        server->route(kExplorerPath, Reply::html(explorerPage({c.toStdString(), d.toStdString()})).withDelay(200));
         const int id = openProject({QStringLiteral("rival.com")});
         QVERIFY(!host->nav->Project()->FilterBackLinks());
 

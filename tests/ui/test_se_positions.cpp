@@ -15,8 +15,8 @@
 #include "seproject/TSEPositionsSortProxy.h"
 #include "util/ServiceAddresses.h"
 
-#include <QDir>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -84,7 +84,8 @@ public:
     {
         std::vector<std::string> urls;
         for (int i = 1; i <= std::max(rank, 3); ++i)
-            urls.push_back(i == rank ? "http://www.mysite.com/" + keyword : "http://other" + std::to_string(i) + ".com/");
+            urls.push_back(i == rank ? "http://www.mysite.com/" + keyword
+                                     : "http://other" + std::to_string(i) + ".com/");
         QMutexLocker lock(&m_lock);
         m_pages[keyword] = urls;
     }
@@ -177,7 +178,8 @@ private slots:
         m.BeginUpdate();
         QCOMPARE(m.Text(0, 2), TSEPositionsModel::kPending);
         QCOMPARE(m.data(m.index(0, 3)).toString(), QString()); // merged under "Pending update"
-        QVERIFY(m.ApplyResult({0, now, now ? QStringLiteral("http://www.mysite.com/") : QString()}, QStringLiteral("now")));
+        QVERIFY(m.ApplyResult({0, now, now ? QStringLiteral("http://www.mysite.com/") : QString()},
+                              QStringLiteral("now")));
         QCOMPARE(m.Text(0, 2), QString::number(now));
         QCOMPARE(m.Text(0, 3), QString::number(before));
         QCOMPARE(m.Text(0, 4), newTop);
@@ -406,7 +408,8 @@ private slots:
         const QStringList keywords = pages.rankAll("bg", 6, 3);
         const int open = MakeSEProject(QStringLiteral("Open"), QStringLiteral("www.mysite.com"), {seGoogle},
                                        {QStringLiteral("fg")});
-        const int other = MakeSEProject(QStringLiteral("Other"), QStringLiteral("www.mysite.com"), {seGoogle}, keywords);
+        const int other = MakeSEProject(QStringLiteral("Other"), QStringLiteral("www.mysite.com"), {seGoogle},
+                                        keywords);
         host->Open(open);
         TScheduledEvent event(QStringLiteral("SE_project%1").arg(other));
         QSignalSpy runEnded(host->nav, &TeSEProjectNav::ScheduledRunEnded);
@@ -531,7 +534,8 @@ private slots:
             rec.answer(QDialog::Rejected); // No
             QVERIFY(!main.close());
             QCOMPARE(rec.captions(), QStringList{kScheduledCheckCaption});
-            QVERIFY2(rec.texts().value(0).contains(QStringLiteral("&quot;&lt;b&gt;&quot;")), qPrintable(rec.texts().value(0)));
+            QVERIFY2(rec.texts().value(0).contains(QStringLiteral("&quot;&lt;b&gt;&quot;")),
+                     qPrintable(rec.texts().value(0)));
             QVERIFY(main.isVisible());
             QVERIFY(!main.CloseRequested);
         }

@@ -19,8 +19,7 @@ enum class Printed { Grid, Graph, Report };
 // The page set-up of the first page: width and height of its MediaBox.
 QSizeF firstMediaBox(const QByteArray& pdf)
 {
-    static const QRegularExpression box(
-        QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)\\s*\\]"));
+    static const QRegularExpression box(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)\\s*\\]"));
     const QRegularExpressionMatch m = box.match(QString::fromLatin1(pdf));
     return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
 }
@@ -106,9 +105,9 @@ QList<PdfPage> pdfWords(const QString& file)
     if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
         return {};
     const QString html = QString::fromUtf8(tool.readAllStandardOutput());
-    static const QRegularExpression tag(QStringLiteral(
-        "<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">|<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" "
-        "xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    static const QRegularExpression tag(
+        QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">|<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" "
+                       "xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
     QList<PdfPage> pages;
     for (auto it = tag.globalMatch(html); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
@@ -184,7 +183,8 @@ private slots:
     {
         QStringList keywords;
         for (int i = 0; i < 60; ++i)
-            keywords << QStringLiteral("s%1 a long search phrase that takes more than one line in its narrow column e%1")
+            keywords << QStringLiteral(
+                            "s%1 a long search phrase that takes more than one line in its narrow column e%1")
                             .arg(i, 2, 10, QLatin1Char('0'));
         SEPagesHost host;
         const int id = MakeSEProject(QStringLiteral("Printshop"), QStringLiteral("www.mysite.com"),
@@ -223,7 +223,8 @@ private slots:
             QStringList text;
             for (const PdfWord& w : page.Words)
                 text << w.Text;
-            QVERIFY2(text.join(QLatin1Char(' ')).contains(date), qPrintable(where + QStringLiteral(" lacks the date ") + date));
+            QVERIFY2(text.join(QLatin1Char(' ')).contains(date),
+                     qPrintable(where + QStringLiteral(" lacks the date ") + date));
             // The last column ends near the right edge: the table uses the page.
             const PdfWord* last = page.Find(QStringLiteral("Checked"));
             QVERIFY2(last->Box.right() > page.Size.width() * 0.75, qPrintable(where));

@@ -5,10 +5,10 @@
 #include "FindNamed.h"
 #include "test_se_support.h"
 
-#include "seproject/TSEPositionsModel.h"
 #include "base/TdClipboardPaste.h"
-#include "seproject/TdModifySEProj.h"
 #include "project/TdScheduleEditor.h"
+#include "seproject/TSEPositionsModel.h"
+#include "seproject/TdModifySEProj.h"
 #include "storage/TDBClass.h"
 
 #include <QCheckBox>
@@ -65,11 +65,15 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("keyword");
-        QTest::newRow("brackets and blanks") << "  Best (Cheap) [Shoes]!  " << "best cheap shoes";
-        QTest::newRow("kept punctuation") << "Mixed-Case.Term 2" << "mixed-case.term 2";
-        QTest::newRow("ascii between Z and a survives") << "a_b^c`d\\e" << "a_b^c`d\\e";
+        QTest::newRow("brackets and blanks") << "  Best (Cheap) [Shoes]!  "
+                                             << "best cheap shoes";
+        QTest::newRow("kept punctuation") << "Mixed-Case.Term 2"
+                                          << "mixed-case.term 2";
+        QTest::newRow("ascii between Z and a survives") << "a_b^c`d\\e"
+                                                        << "a_b^c`d\\e";
         QTest::newRow("non-ascii dropped") << QString::fromUtf8("Café Über") << "caf ber";
-        QTest::newRow("only symbols") << "!!! ***" << "";
+        QTest::newRow("only symbols") << "!!! ***"
+                                      << "";
         QTest::newRow("bullet before a blank") << QString::fromUtf8("\u2022 running shoes") << "running shoes";
         QTest::newRow("removed characters around blanks") << QString::fromUtf8("\"red car\" !") << "red car";
     }
@@ -92,7 +96,8 @@ private slots:
         QCOMPARE(named<QListWidget>(d, "lbKeywords")->count(), 2);
         QCOMPARE(project.Changes().getAdded().size(), 2);
         QCOMPARE(rec.captions(), QStringList{QStringLiteral("Keyword to long")});
-        QCOMPARE(rec.texts().value(0), QStringLiteral("The keyword \"") + k76 + QStringLiteral("\" is to long and has been skipped"));
+        QCOMPARE(rec.texts().value(0),
+                 QStringLiteral("The keyword \"") + k76 + QStringLiteral("\" is to long and has been skipped"));
     }
 
     void pasteDialogAddsItsLines()
@@ -140,26 +145,40 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("savedDomain");
         const QString invalid = QStringLiteral("Project domain is invalid looking");
-        QTest::newRow("no name") << "  " << "www.a.com" << false << true << true << "No project name given" << "";
-        QTest::newRow("no domain") << "n" << " " << false << true << true << "No project domain given" << "";
-        QTest::newRow("domain without dot") << "n" << "localhost" << false << true << true << invalid << "";
-        QTest::newRow("page of four chars") << "n" << "a.bc" << true << true << true << invalid << "";
-        QTest::newRow("domain of three chars") << "n" << "a.b" << false << true << true << invalid << "";
-        QTest::newRow("query in domain") << "n" << "www.a.com?x=1" << false << true << true
+        QTest::newRow("no name") << "  "
+                                 << "www.a.com" << false << true << true << "No project name given"
+                                 << "";
+        QTest::newRow("no domain") << "n"
+                                   << " " << false << true << true << "No project domain given"
+                                   << "";
+        QTest::newRow("domain without dot") << "n"
+                                            << "localhost" << false << true << true << invalid << "";
+        QTest::newRow("page of four chars") << "n"
+                                            << "a.bc" << true << true << true << invalid << "";
+        QTest::newRow("domain of three chars") << "n"
+                                               << "a.b" << false << true << true << invalid << "";
+        QTest::newRow("query in domain") << "n"
+                                         << "www.a.com?x=1" << false << true << true
                                          << "Please enter only the domain for your project url, eg www.example.com<br>"
                                             "Please remove any trailing ? or # sign"
                                          << "";
-        QTest::newRow("no keyword") << "n" << "www.a.com" << false << false << true
-                                    << "You need to enter at least one keyword" << "";
-        QTest::newRow("no engine") << "n" << "www.a.com" << false << true << false
-                                   << "You must select at lest one search engine" << "";
+        QTest::newRow("no keyword") << "n"
+                                    << "www.a.com" << false << false << true << "You need to enter at least one keyword"
+                                    << "";
+        QTest::newRow("no engine") << "n"
+                                   << "www.a.com" << false << true << false
+                                   << "You must select at lest one search engine"
+                                   << "";
         QTest::newRow("name of 66") << QString(66, QLatin1Char('n')) << "www.a.com" << false << true << true
-                                    << "Your project name is to long" << "";
+                                    << "Your project name is to long"
+                                    << "";
         QTest::newRow("name of 65") << QString(65, QLatin1Char('n')) << "www.a.com" << false << true << true << ""
                                     << "www.a.com";
-        QTest::newRow("scheme and slash dropped") << "n" << "http://www.a.com/" << false << true << true << ""
+        QTest::newRow("scheme and slash dropped") << "n"
+                                                  << "http://www.a.com/" << false << true << true << ""
                                                   << "www.a.com";
-        QTest::newRow("page kept whole") << "n" << "https://www.a.com/shop/" << true << true << true << ""
+        QTest::newRow("page kept whole") << "n"
+                                         << "https://www.a.com/shop/" << true << true << true << ""
                                          << "www.a.com/shop/";
     }
     void saveChecksInOrder()
@@ -223,7 +242,8 @@ private slots:
 
     void unknownCountryOpensAsUnitedStates()
     {
-        const int id = MakeSEProject(QStringLiteral("p"), QStringLiteral("www.p.com"), {seGoogle}, {QStringLiteral("k")});
+        const int id = MakeSEProject(QStringLiteral("p"), QStringLiteral("www.p.com"), {seGoogle},
+                                     {QStringLiteral("k")});
         auto project = stored(id);
         project->SetGoogleLocation(QStringLiteral("Atlantis"));
         TdModifySEProj d;
@@ -296,7 +316,8 @@ private slots:
 
     void countryAndModeAloneAreSaved()
     {
-        const int id = MakeSEProject(QStringLiteral("loc"), QStringLiteral("www.loc.com"), {seGoogle}, {QStringLiteral("k")});
+        const int id = MakeSEProject(QStringLiteral("loc"), QStringLiteral("www.loc.com"), {seGoogle},
+                                     {QStringLiteral("k")});
         host->nav->LoadProjectList();
         host->nav->LoadProject(id, false);
         DialogRecorder rec;
@@ -317,8 +338,10 @@ private slots:
 
     void loadingAsksBeforeClosingTheOpenProject()
     {
-        const int a = MakeSEProject(QStringLiteral("Same"), QStringLiteral("www.a.com"), {seGoogle}, {QStringLiteral("k")});
-        const int b = MakeSEProject(QStringLiteral("Same"), QStringLiteral("www.b.com"), {seGoogle}, {QStringLiteral("k")});
+        const int a = MakeSEProject(QStringLiteral("Same"), QStringLiteral("www.a.com"), {seGoogle},
+                                    {QStringLiteral("k")});
+        const int b = MakeSEProject(QStringLiteral("Same"), QStringLiteral("www.b.com"), {seGoogle},
+                                    {QStringLiteral("k")});
         host->nav->LoadProjectList();
         DialogRecorder rec;
         host->nav->LoadProject(a, false);
@@ -348,8 +371,10 @@ private slots:
 
     void deleteRemovesScheduleAndEntry()
     {
-        const int a = MakeSEProject(QStringLiteral("A first"), QStringLiteral("www.a.com"), {seGoogle}, {QStringLiteral("k")});
-        const int b = MakeSEProject(QStringLiteral("B second"), QStringLiteral("www.b.com"), {seGoogle}, {QStringLiteral("k")});
+        const int a = MakeSEProject(QStringLiteral("A first"), QStringLiteral("www.a.com"), {seGoogle},
+                                    {QStringLiteral("k")});
+        const int b = MakeSEProject(QStringLiteral("B second"), QStringLiteral("www.b.com"), {seGoogle},
+                                    {QStringLiteral("k")});
         host->nav->LoadProjectList();
         host->nav->LoadProject(b, true);
         host->events.Add(QStringLiteral("SE_project%1").arg(b));
@@ -363,13 +388,15 @@ private slots:
         QCOMPARE(host->OnNav<QComboBox>("cbProjects")->currentData().toInt(), a);
         QCOMPARE(host->events.Count(), 1);
         QCOMPARE(host->events.Event(0).Name, QStringLiteral("SE_project%1").arg(a));
-        QCOMPARE(TDBClass(TdbSEProjects::DatabaseName).GetInteger(QStringLiteral("SELECT id FROM projects WHERE id=:S0"), {b}),
+        QCOMPARE(TDBClass(TdbSEProjects::DatabaseName)
+                     .GetInteger(QStringLiteral("SELECT id FROM projects WHERE id=:S0"), {b}),
                  TDBClass::MissingInt);
     }
 
     void schedulerCancelKeepsOrDrops()
     {
-        const int id = MakeSEProject(QStringLiteral("S"), QStringLiteral("www.s.com"), {seGoogle}, {QStringLiteral("k")});
+        const int id = MakeSEProject(QStringLiteral("S"), QStringLiteral("www.s.com"), {seGoogle},
+                                     {QStringLiteral("k")});
         host->nav->LoadProject(id, true);
         DialogRecorder rec;
         host->OnNav<QPushButton>("btnScheduler")->click(); // cancelled

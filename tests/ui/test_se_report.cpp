@@ -7,26 +7,26 @@
 #include "FixtureServer.h"
 #include "test_se_report_support.h"
 
-#include "engines/EngineAddresses.h"
 #include "base/DialogFolders.h"
-#include "base/TBrowserView.h"
-#include "model/ProjectDateText.h"
 #include "base/PrintSupport.h"
+#include "base/TBrowserView.h"
+#include "engines/EngineAddresses.h"
+#include "model/ProjectDateText.h"
 #include "seproject/SEGraph.h"
 #include "seproject/SEReportBuilder.h"
 #include "util/ServiceAddresses.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
-#include <QCategoryAxis>
 #include <QDir>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMenu>
-#include <QStandardPaths>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QValueAxis>
@@ -67,7 +67,8 @@ struct Shop
         server.setFallback([this](const RecordedRequest& r) {
             if (run == 1 && failSecondCheck)
                 return Reply::statusOnly(500);
-            std::vector<std::string> urls{"http://rival.com/", "http://other.com/", "http://more.com/", "http://x.com/"};
+            std::vector<std::string> urls{"http://rival.com/", "http://other.com/", "http://more.com/",
+                                          "http://x.com/"};
             const int rank = r.param("q") == "shoes" ? 4 - run : (run == 2 ? 0 : 2);
             if (rank > 0)
                 urls.insert(urls.begin() + (rank - 1), "http://www.mysite.com/<b>" + r.param("q"));
@@ -127,10 +128,10 @@ private slots:
         QTest::newRow("graph: top 20, 1 domain, 1 engine") << true << 1 << 1 << 1 << true << "";
         QTest::newRow("graph: top 20, 2 engines") << true << 1 << 1 << 2 << true << oneDimension;
         QTest::newRow("report: 2 kw, 2 domains, 2 engines") << false << 2 << 2 << 2 << false << "";
-        QTest::newRow("report: 21 keywords") << false << 21 << 1 << 1 << false
-                                             << "You can only select maximum of 20 keywords.";
-        QTest::newRow("report: no engine") << false << 1 << 1 << 0 << false
-                                           << "You need to select at least one Website, Keyword and Search Engine";
+        QTest::newRow("report: 21 keywords")
+            << false << 21 << 1 << 1 << false << "You can only select maximum of 20 keywords.";
+        QTest::newRow("report: no engine")
+            << false << 1 << 1 << 0 << false << "You need to select at least one Website, Keyword and Search Engine";
     }
     void settingsDialogRules()
     {
@@ -155,7 +156,8 @@ private slots:
         QCOMPARE(keywordList->selectedItems().size(), 1);
         d.GraphMode = graph;
         SelectTexts(keywordList, words.mid(0, keywords));
-        SelectTexts(sitesList, QStringList{QStringLiteral("www.mysite.com"), QStringLiteral("rival.com")}.mid(0, sites));
+        SelectTexts(sitesList,
+                    QStringList{QStringLiteral("www.mysite.com"), QStringLiteral("rival.com")}.mid(0, sites));
         SelectTexts(Child<QListWidget>(&d, "lbSearchEngines"),
                     QStringList{QStringLiteral("Google"), QStringLiteral("MSN Live")}.mid(0, engines));
         if (top20)
@@ -186,17 +188,21 @@ private slots:
         TKeywordRanking k{QStringLiteral("a<b"), {}};
         TSearchEngineRanking google{QStringLiteral("Google"), {}};
         google.Domains.append({QStringLiteral("www.mysite.com"),
-                               {{1, 2, QStringLiteral("www.mysite.com/?x=%%rank%%&y=\"1\"")}, {4, 0, QStringLiteral("www.mysite.com/b")}}});
+                               {{1, 2, QStringLiteral("www.mysite.com/?x=%%rank%%&y=\"1\"")},
+                                {4, 0, QStringLiteral("www.mysite.com/b")}}});
         google.Domains.append({QStringLiteral("rival.com"), {}});
         k.SearchEngines.append(google);
         k.SearchEngines.append({QStringLiteral("MSN Live"), {}});
         report.append(k);
         report.append({QStringLiteral("second"), {}});
         const QString html = SEReportBuilder::Build(report, dir.path());
-        QCOMPARE(html, QStringLiteral("<M><p> &nbsp; </p>[K:a&lt;b{(E:Google{<D:www.mysite.com{P:www.mysite.com/?x=%%rank%%&amp;y=&quot;1&quot;|1|2;"
-                                      "P:www.mysite.com/b|4|0;}><D:rival.com{")
-                           + SEReportBuilder::NoResultsRow
-                           + QStringLiteral("}>})(E:MSN Live{})}]<p> &nbsp; </p>[K:second{}]<p> &nbsp; </p></body></html>"));
+        QCOMPARE(
+            html,
+            QStringLiteral(
+                "<M><p> &nbsp; </p>[K:a&lt;b{(E:Google{<D:www.mysite.com{P:www.mysite.com/?x=%%rank%%&amp;y=&quot;1&quot;|1|2;"
+                "P:www.mysite.com/b|4|0;}><D:rival.com{")
+                + SEReportBuilder::NoResultsRow
+                + QStringLiteral("}>})(E:MSN Live{})}]<p> &nbsp; </p>[K:second{}]<p> &nbsp; </p></body></html>"));
         QFile::remove(dir.filePath("se_page.html"));
         QString missing;
         QVERIFY(SEReportBuilder::Build(report, dir.path(), &missing).isEmpty());
@@ -227,16 +233,16 @@ private slots:
         QTest::addColumn<QList<int>>("emptyChecks");
         QTest::addColumn<QList<int>>("axisChecks");
         QTest::addColumn<Segments>("segments");
-        QTest::newRow("not found is a gap") << QList<int>{3, 0, 2, 1} << QList<int>{} << QList<int>{0, 1, 2, 3}
-                                            << Segments{{{0, 1}, {1, 2}}, {{3, 3}}};
-        QTest::newRow("no row is no point") << QList<int>{3, -1, 2, 1} << QList<int>{} << QList<int>{0, 1, 3}
-                                            << Segments{{{0, 1}, {1, 2}, {2, 3}}};
+        QTest::newRow("not found is a gap")
+            << QList<int>{3, 0, 2, 1} << QList<int>{} << QList<int>{0, 1, 2, 3} << Segments{{{0, 1}, {1, 2}}, {{3, 3}}};
+        QTest::newRow("no row is no point")
+            << QList<int>{3, -1, 2, 1} << QList<int>{} << QList<int>{0, 1, 3} << Segments{{{0, 1}, {1, 2}, {2, 3}}};
         QTest::newRow("a check that stored nothing is no point")
             << QList<int>{3, 0, 2, 1} << QList<int>{2} << QList<int>{0, 1, 3} << Segments{{{0, 1}, {1, 2}, {2, 3}}};
-        QTest::newRow("an empty check beside a gap") << QList<int>{3, 0, 0, 1} << QList<int>{2} << QList<int>{0, 1, 3}
-                                                     << Segments{{{0, 1}}, {{2, 3}}};
-        QTest::newRow("never ranked keeps its legend") << QList<int>{0, 0} << QList<int>{} << QList<int>{0, 1}
-                                                       << Segments{{}};
+        QTest::newRow("an empty check beside a gap")
+            << QList<int>{3, 0, 0, 1} << QList<int>{2} << QList<int>{0, 1, 3} << Segments{{{0, 1}}, {{2, 3}}};
+        QTest::newRow("never ranked keeps its legend")
+            << QList<int>{0, 0} << QList<int>{} << QList<int>{0, 1} << Segments{{}};
     }
     void graphPoints()
     {
@@ -334,9 +340,7 @@ private slots:
         auto* graph = Child<QPushButton>(host.report, "bGraph");
         auto* report = Child<QPushButton>(host.report, "bReport");
         auto* options = Child<QToolButton>(host.report, "btnOptions");
-        auto offered = [&] {
-            return graph->isEnabled() && report->isEnabled() && options->isVisibleTo(&host.window);
-        };
+        auto offered = [&] { return graph->isEnabled() && report->isEnabled() && options->isVisibleTo(&host.window); };
         QVERIFY(!graph->isEnabled() && !report->isEnabled() && !options->isVisibleTo(&host.window));
 
         ClickLoad(host, id);
@@ -420,7 +424,9 @@ private slots:
         QCOMPARE(lines.value(QStringLiteral("shoes")), (QList<QPointF>{{0, 4}, {1, 3}, {2, 2}}));
         // "boots" was found at 2 twice and not at all at the third check.
         QCOMPARE(lines.value(QStringLiteral("boots")), (QList<QPointF>{{0, 2}, {1, 2}}));
-        Child<QChartView>(shop.host.report, "chartView")->grab().save(QDir::temp().filePath(QStringLiteral("qv_graph_two_minutes.png")));
+        Child<QChartView>(shop.host.report, "chartView")
+            ->grab()
+            .save(QDir::temp().filePath(QStringLiteral("qv_graph_two_minutes.png")));
     }
 
     void savedGraphHasTheChosenFormat_data()

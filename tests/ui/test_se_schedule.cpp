@@ -67,8 +67,9 @@ private slots:
         ending.EndType = sekDate;
         ending.EndDate = QDateTime(QDate(2025, 6, 30), QTime(23, 59, 59));
         m_cases = {daily, weekly, monthlyDay, monthlyIndex, yearlyDate, yearlyIndex, every, ending};
-        const char* names[] = {"daily every 3", "weekly mon fri / 2", "monthly day 15", "monthly last friday",
-                               "yearly 29 feb", "yearly 3rd weekend day nov", "every 90 minutes", "weekly with end date"};
+        const char* names[] = {"daily every 3",       "weekly mon fri / 2",  "monthly day 15",
+                               "monthly last friday", "yearly 29 feb",       "yearly 3rd weekend day nov",
+                               "every 90 minutes",    "weekly with end date"};
         for (int i = 0; i < m_cases.size(); ++i)
             QTest::newRow(names[i]) << i;
     }
@@ -214,7 +215,8 @@ private slots:
             auto* text = field->findChild<QLineEdit*>();
             const QFontMetrics metrics(text->font());
             const int x = clickMinutes ? metrics.horizontalAdvance(QStringLiteral("00:0")) : 1;
-            QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(text->contentsRect().left() + x + 2, text->height() / 2));
+            QTest::mouseClick(text, Qt::LeftButton, {},
+                              QPoint(text->contentsRect().left() + x + 2, text->height() / 2));
             // The keys go where the keyboard is, as a user's do.
             QWidget* focus = QApplication::focusWidget();
             if (focus != field)
@@ -242,7 +244,8 @@ private slots:
     void taskListNamesProjects()
     {
         SEPagesHost host;
-        const int a = MakeSEProject(QStringLiteral("Alpha site"), QStringLiteral("www.a.com"), {seGoogle}, {QStringLiteral("k")});
+        const int a = MakeSEProject(QStringLiteral("Alpha site"), QStringLiteral("www.a.com"), {seGoogle},
+                                    {QStringLiteral("k")});
         host.nav->LoadProjectList();
         TScheduledEvent& known = host.events.Add(QStringLiteral("SE_project%1").arg(a));
         known.Schedule.RecurringType = srkDaily;
@@ -252,9 +255,11 @@ private slots:
         host.events.Start(unknown);
         host.events.Add(QStringLiteral("PPC_project3")); // no navigator, never due
         TdScheduleEditor editor;
-        editor.ListScheduledTasks(host.events, [&](const QString& event) { return host.nav->ScheduledTaskName(event); });
+        editor.ListScheduledTasks(host.events,
+                                  [&](const QString& event) { return host.nav->ScheduledTaskName(event); });
         QCOMPARE(named<QTreeWidget>(editor, "lvScheduledTasks")->topLevelItemCount(), 1);
-        QCOMPARE(named<QTreeWidget>(editor, "lvScheduledTasks")->topLevelItem(0)->text(0), QStringLiteral("(SE) Alpha site"));
+        QCOMPARE(named<QTreeWidget>(editor, "lvScheduledTasks")->topLevelItem(0)->text(0),
+                 QStringLiteral("(SE) Alpha site"));
         QVERIFY(!named<QTreeWidget>(editor, "lvScheduledTasks")->topLevelItem(0)->text(1).isEmpty());
     }
 

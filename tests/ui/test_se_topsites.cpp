@@ -12,14 +12,14 @@
 #include "test_se_support.h"
 
 #include "base/MakerSite.h"
-#include "engines/EngineAddresses.h"
 #include "base/PageInterfaces.h"
 #include "base/TLinkLabel.h"
+#include "engines/EngineAddresses.h"
 #include "main/TdFindInGrid.h"
 #include "main/TfMain.h"
+#include "main/ToolPages.h"
 #include "model/ProjectDateText.h"
 #include "seproject/TeSEProjectNav.h"
-#include "main/ToolPages.h"
 #include "storage/TDBClass.h"
 #include "storage/TdbProject.h"
 #include "topsites/TSiteColouring.h"
@@ -93,15 +93,14 @@ public:
 class History
 {
 public:
-    explicit History(int projectId) : m_project(projectId) {}
-
-    int Check(int day)
+    explicit History(int projectId)
+        : m_project(projectId)
     {
-        return m_project.AddCheckDate(QDateTime(QDate(2026, 2, day), QTime(9, 30)));
     }
 
-    void Hit(int check, const QString& engine, const QString& keyword, const QString& address, int rank,
-             double weight)
+    int Check(int day) { return m_project.AddCheckDate(QDateTime(QDate(2026, 2, day), QTime(9, 30))); }
+
+    void Hit(int check, const QString& engine, const QString& keyword, const QString& address, int rank, double weight)
     {
         TDBClass& db = *m_project.ProjectDatabase();
         if (!m_ids.contains(address)) {
@@ -385,19 +384,28 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<int>("kind");
         const int own = TSiteColouring::Own, rival = TSiteColouring::Competitor, plain = TSiteColouring::Plain;
-        QTest::newRow("www. in the domain, not in the address") << "www.example.com" << false << QStringList{} << "example.com" << own;
-        QTest::newRow("www. in the address, not in the domain") << "example.com" << false << QStringList{} << "www.example.com" << own;
-        QTest::newRow("deeper page, prefix off") << "www.example.com" << false << QStringList{} << "example.com/shop" << plain;
-        QTest::newRow("deeper page, prefix on") << "www.example.com" << true << QStringList{} << "example.com/shop" << own;
-        QTest::newRow("domain with trailing slash") << "example.com/" << true << QStringList{} << "www.example.com/shop" << own;
+        QTest::newRow("www. in the domain, not in the address")
+            << "www.example.com" << false << QStringList{} << "example.com" << own;
+        QTest::newRow("www. in the address, not in the domain")
+            << "example.com" << false << QStringList{} << "www.example.com" << own;
+        QTest::newRow("deeper page, prefix off")
+            << "www.example.com" << false << QStringList{} << "example.com/shop" << plain;
+        QTest::newRow("deeper page, prefix on")
+            << "www.example.com" << true << QStringList{} << "example.com/shop" << own;
+        QTest::newRow("domain with trailing slash")
+            << "example.com/" << true << QStringList{} << "www.example.com/shop" << own;
         QTest::newRow("mixed-case domain") << "Example.COM" << false << QStringList{} << "www.example.com" << own;
         QTest::newRow("mixed-case www.") << "WWW.example.com" << true << QStringList{} << "example.com/a" << own;
-        QTest::newRow("longer host sharing the start") << "example.com" << true << QStringList{} << "example.com.evil.net/x" << plain;
+        QTest::newRow("longer host sharing the start")
+            << "example.com" << true << QStringList{} << "example.com.evil.net/x" << plain;
         QTest::newRow("dot taken literally") << "my.site.com" << true << QStringList{} << "myxsite.com/a" << plain;
         QTest::newRow("another site") << "example.com" << true << QStringList{} << "other.com/" << plain;
-        QTest::newRow("competitor page") << "example.com" << true << QStringList{"www.rival.com"} << "rival.com/page" << rival;
-        QTest::newRow("competitor itself") << "example.com" << false << QStringList{"rival.com"} << "www.rival.com" << rival;
-        QTest::newRow("own site also a competitor") << "example.com" << true << QStringList{"example.com"} << "example.com/a" << rival;
+        QTest::newRow("competitor page") << "example.com" << true << QStringList{"www.rival.com"} << "rival.com/page"
+                                         << rival;
+        QTest::newRow("competitor itself")
+            << "example.com" << false << QStringList{"rival.com"} << "www.rival.com" << rival;
+        QTest::newRow("own site also a competitor")
+            << "example.com" << true << QStringList{"example.com"} << "example.com/a" << rival;
     }
 
     void colours()
@@ -420,8 +428,7 @@ private slots:
         host.Fetch(dialogs, {});
         QCOMPARE(host.Results()->model()->rowCount(), 2);
         QCOMPARE(host.Cell(host.Results(), 0, TTopSitesModel::colAddress), address);
-        const QVariant colour =
-            host.Results()->model()->index(0, TTopSitesModel::colAddress).data(Qt::ForegroundRole);
+        const QVariant colour = host.Results()->model()->index(0, TTopSitesModel::colAddress).data(Qt::ForegroundRole);
         const QVariant expected = kind == TSiteColouring::Own          ? QVariant(TTopSitesModel::kOwnSite)
                                   : kind == TSiteColouring::Competitor ? QVariant(TTopSitesModel::kCompetitor)
                                                                        : QVariant();
@@ -444,7 +451,8 @@ private slots:
         QTest::newRow("no engine") << true << QStringList{"none"} << QStringList{} << true << choose;
         QTest::newRow("no engine, no results") << false << QStringList{"none"} << QStringList{} << true << choose;
         QTest::newRow("no keyword") << true << QStringList{} << QStringList{"none"} << false << choose;
-        QTest::newRow("all keywords, none selected") << true << QStringList{} << QStringList{"none"} << true << QString();
+        QTest::newRow("all keywords, none selected")
+            << true << QStringList{} << QStringList{"none"} << true << QString();
         QTest::newRow("the first keyword") << true << QStringList{} << QStringList{} << false << QString();
     }
 
@@ -731,7 +739,8 @@ private slots:
         server.setFallback([](const RecordedRequest& r) {
             if (r.param("q") != "shoes")
                 return Reply::html(SEResultPage({"http://other.com/"}));
-            return Reply::html(SEResultPage({"http://rival.com/a", "http://www.mysite.com/shoes", "http://other.com/"}));
+            return Reply::html(SEResultPage({"http://rival.com/a", "http://www.mysite.com/shoes",
+                                             "http://other.com/"}));
         });
         const int id = MakeSEProject(QStringLiteral("Run"), QStringLiteral("mysite.com"), {seGoogle},
                                      {QStringLiteral("shoes"), QStringLiteral("boots")}, {QStringLiteral("rival.com")});
@@ -756,9 +765,8 @@ private slots:
 
         host.Fetch(dialogs, {});
         // other.com: 0.81 for "shoes" at 3 and 1 for "boots" at 1.
-        QCOMPARE(host.Ranking(), (QMap<QString, QString>{{"other.com/", "1/2"},
-                                                         {"rival.com/a", "2/1"},
-                                                         {"www.mysite.com/shoes", "3/1"}}));
+        QCOMPARE(host.Ranking(), (QMap<QString, QString>{
+                                     {"other.com/", "1/2"}, {"rival.com/a", "2/1"}, {"www.mysite.com/shoes", "3/1"}}));
         const int own = host.RowOf(QStringLiteral("www.mysite.com/shoes"));
         QCOMPARE(host.Results()->model()->index(own, TTopSitesModel::colAddress).data(Qt::ForegroundRole),
                  QVariant(TTopSitesModel::kOwnSite));

@@ -4,6 +4,7 @@
 #include "DialogRecorder.h"
 #include "FindNamed.h"
 #include "FixtureServer.h"
+#include "UnwritableFile.h"
 #include "base/MakerSite.h"
 #include "net/TWebStuff.h"
 #include "settings/ProxyPassword.h"
@@ -14,10 +15,9 @@
 #include "settings/TdInternetConnection.h"
 #include "settings/TfGeneralSettings.h"
 #include "settings/TfInternetSettings.h"
-#include "util/ServiceAddresses.h"
 #include "util/ProgramLog.h"
+#include "util/ServiceAddresses.h"
 #include "util/SettingsStore.h"
-#include "UnwritableFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -98,7 +98,10 @@ QByteArray settingsFileBytes()
 class FakeKeychain : public TSecretStore
 {
 public:
-    explicit FakeKeychain(QMap<QString, QString>* secrets) : m_secrets(secrets) {}
+    explicit FakeKeychain(QMap<QString, QString>* secrets)
+        : m_secrets(secrets)
+    {
+    }
     bool Write(const QString& key, const QString& secret) override
     {
         ++writes;
@@ -130,10 +133,7 @@ class TestSettings : public QObject
 {
     Q_OBJECT
 private slots:
-    void cleanup()
-    {
-        ServiceAddresses::clearOverrides();
-    }
+    void cleanup() { ServiceAddresses::clearOverrides(); }
 
     void firstStartWithNoSettings()
     {
@@ -157,14 +157,18 @@ private slots:
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("storedLocation");
         QTest::addColumn<bool>("browserPages");
-        QTest::newRow("delay 0 shows 1") << QVariantMap{{"SEDelay", 0}} << 1 << "United States" << "" << false;
-        QTest::newRow("delay 90 shows 60") << QVariantMap{{"SEDelay", 90}} << 60 << "United States" << "" << false;
+        QTest::newRow("delay 0 shows 1") << QVariantMap{{"SEDelay", 0}} << 1 << "United States"
+                                         << "" << false;
+        QTest::newRow("delay 90 shows 60") << QVariantMap{{"SEDelay", 90}} << 60 << "United States"
+                                           << "" << false;
         QTest::newRow("delay 5 with browser pages")
-            << QVariantMap{{"SEDelay", 5}, {"DefaultBrowserPages", 1}} << 5 << "United States" << "" << true;
+            << QVariantMap{{"SEDelay", 5}, {"DefaultBrowserPages", 1}} << 5 << "United States"
+            << "" << true;
         QTest::newRow("location in other letter case")
-            << QVariantMap{{"GoogleLoc", "united kingdom"}} << 1 << "United Kingdom" << "united kingdom" << false;
-        QTest::newRow("unknown location is replaced")
-            << QVariantMap{{"GoogleLoc", "Narnia"}} << 1 << "United States" << "United States" << false;
+            << QVariantMap{{"GoogleLoc", "united kingdom"}} << 1 << "United Kingdom"
+            << "united kingdom" << false;
+        QTest::newRow("unknown location is replaced") << QVariantMap{{"GoogleLoc", "Narnia"}} << 1 << "United States"
+                                                      << "United States" << false;
     }
     void loadsStoredValues()
     {
@@ -232,8 +236,9 @@ private slots:
         MakeUnwritable(file, false);
 
         QCOMPARE(captions, (QStringList{"Unable to save settings", "Unable to save settings"}));
-        QCOMPARE(texts.value(0), QStringLiteral("Your settings could not be saved: ") + file
-                                     + QStringLiteral(" cannot be written.<br>The change is used until Quorvane closes."));
+        QCOMPARE(texts.value(0),
+                 QStringLiteral("Your settings could not be saved: ") + file
+                     + QStringLiteral(" cannot be written.<br>The change is used until Quorvane closes."));
         QCOMPARE(pages.settings.SearchDelay(), 6);
         QVERIFY(settingsFileBytes().contains("SEDelay=5"));
         QVERIFY(pages.button("bSave")->isEnabled()); // to try again
@@ -253,9 +258,16 @@ private slots:
         resetSettings({{"SEDelay", 5}});
         Pages pages;
         pages.spin("spSEDelay")->setValue(7);
-        const QStringList names{"CheckUpdates", "GoogleLoc", "ProxyUsername", "ProxyPassword", "ProxyAddr",
-                                "ProxyPort", "DefaultBrowserPages", "DefaultBrowserVideos",
-                                "ProxyBasicAuthentication", "SEDelay"};
+        const QStringList names{"CheckUpdates",
+                                "GoogleLoc",
+                                "ProxyUsername",
+                                "ProxyPassword",
+                                "ProxyAddr",
+                                "ProxyPort",
+                                "DefaultBrowserPages",
+                                "DefaultBrowserVideos",
+                                "ProxyBasicAuthentication",
+                                "SEDelay"};
         auto s = SettingsStore::open();
         for (const QString& n : names)
             QVERIFY2(s->contains(n), qPrintable(n));
@@ -288,7 +300,8 @@ private slots:
         QVERIFY(!file.contains(secret.toUtf8()));
         QVERIFY(!file.contains(secret.toUtf8().toBase64()));
         QVERIFY(stored("ProxyPassword").toString().startsWith(QLatin1String("aes256gcm:")));
-        struct stat st {};
+        struct stat st
+        {};
         QCOMPARE(::stat(QFile::encodeName(SecretCipher::KeyFilePath()).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, 0600u);
 
@@ -428,8 +441,9 @@ private slots:
         QVERIFY(secondStep);
         QCOMPARE(dialogs.captions(), (QStringList{"Internet Connection Failed", "Internet Connection Failed",
                                                   "Internet connection log saved"}));
-        QCOMPARE(dialogs.shown[2].text, QStringLiteral("The log file has now been saved. Please open your email program "
-                                                       "and email support@quorvane.com and attach the saved text file."));
+        QCOMPARE(dialogs.shown[2].text,
+                 QStringLiteral("The log file has now been saved. Please open your email program "
+                                "and email support@quorvane.com and attach the saved text file."));
         const auto requests = server.requestsTo("/program_interface/internet_check.php");
         QVERIFY(requests.size() >= 2);
         QVERIFY(requests[0].isAbsoluteForm());
@@ -460,7 +474,8 @@ private slots:
         pages.button("bTestConnection")->click();
         QTRY_VERIFY(pages.button("bTestConnection")->isEnabled());
         QCOMPARE(dialogs.captions(), QStringList{"Internet Connection Failed"});
-        QCOMPARE(pages.find<QLabel>("lbStatus")->text(), QStringLiteral("Connection Failed: HTTP 403 (through the proxy)"));
+        QCOMPARE(pages.find<QLabel>("lbStatus")->text(),
+                 QStringLiteral("Connection Failed: HTTP 403 (through the proxy)"));
         const auto requests = server.requestsTo("/program_interface/internet_check.php");
         QVERIFY(!requests.empty());
         QVERIFY(requests[0].isAbsoluteForm());

@@ -4,6 +4,7 @@
 
 #include "DialogRecorder.h"
 #include "FixtureServer.h"
+#include "TestSigningKey.h"
 #include "base/MakerSite.h"
 #include "main/TdSplash.h"
 #include "settings/TAppSettings.h"
@@ -11,7 +12,6 @@
 #include "settings/TfInternetSettings.h"
 #include "softwareupdate/TdSoftwareUpdate.h"
 #include "softwareupdate/UpdateSignature.h"
-#include "TestSigningKey.h"
 #include "util/ServiceAddresses.h"
 
 #include <QCheckBox>
@@ -19,16 +19,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSpinBox>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include <memory>
 
 namespace {
 
-const std::string kProgram = std::string("\x7f" "ELF", 4) + std::string(150'000, 'q');
-const QString kUpdateError = QStringLiteral("<b>An error occured while trying to get the update.</b> <br><br>Please check "
-                                            "your connection on the settings page");
+const std::string kProgram = std::string("\x7f"
+                                         "ELF",
+                                         4)
+                             + std::string(150'000, 'q');
+const QString kUpdateError = QStringLiteral(
+    "<b>An error occured while trying to get the update.</b> <br><br>Please check "
+    "your connection on the settings page");
 
 } // namespace
 
@@ -44,14 +48,8 @@ class TestUpdateDialog : public QObject
 
     QCheckBox* autoCheck() { return named<QCheckBox>(*m_general, "cbCheckUpdates"); }
 
-    void answerWith(const std::string& body)
-    {
-        m_server->route("/program_interface/updatesv3.php", Reply::text(body));
-    }
-    void waitIdle()
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(!m_dialog->UpdateCheck() && !m_dialog->Download(), 10000);
-    }
+    void answerWith(const std::string& body) { m_server->route("/program_interface/updatesv3.php", Reply::text(body)); }
+    void waitIdle() { QTRY_VERIFY_WITH_TIMEOUT(!m_dialog->UpdateCheck() && !m_dialog->Download(), 10000); }
 
 private slots:
     void initTestCase()
@@ -121,7 +119,8 @@ private slots:
         waitIdle();
         m_dialog->SetSplash(nullptr);
         QVERIFY(dialogs.shown.isEmpty());
-        QCOMPARE(named<QLabel>(splash, "lbStatus")->text(), QStringLiteral("  Checking for new software updates... no new updates found"));
+        QCOMPARE(named<QLabel>(splash, "lbStatus")->text(),
+                 QStringLiteral("  Checking for new software updates... no new updates found"));
     }
 
     void startupCheckSwitchedOffAsksNothing()
@@ -167,7 +166,8 @@ private slots:
     // user asks for says what happened.
     void offlineStartUpCheckIsQuietAManualOneReports()
     {
-        ServiceAddresses::setOverride(MakerSite::kProductSite.key, FixtureServer::closedPortUrl(QStringLiteral("/")).chopped(1));
+        ServiceAddresses::setOverride(MakerSite::kProductSite.key,
+                                      FixtureServer::closedPortUrl(QStringLiteral("/")).chopped(1));
         if (!autoCheck()->isChecked())
             autoCheck()->click();
         TdSplash splash;
@@ -275,7 +275,8 @@ private slots:
         answerWith("3.4.0.0\nNew");
         m_server->route("/files/Quorvane", Reply::bytes(kProgram, "application/octet-stream"));
         if (kind == 0)
-            m_server->route("/files/Quorvane.sig", Reply::bytes(m_key->Sign(kProgram + "x"), "application/octet-stream"));
+            m_server->route("/files/Quorvane.sig",
+                            Reply::bytes(m_key->Sign(kProgram + "x"), "application/octet-stream"));
         else if (kind == 1)
             m_server->route("/files/Quorvane.sig", Reply::bytes(other.Sign(kProgram), "application/octet-stream"));
         else if (kind == 2)
@@ -302,7 +303,8 @@ private slots:
         DialogRecorder dialogs;
         dialogs.answer(QDialog::Accepted);
         m_dialog->CheckForUpdates(false);
-        QTRY_VERIFY_WITH_TIMEOUT(m_dialog->Download() && named<QLabel>(*m_dialog, "lbPercentDone")->text() != QLatin1String("0%"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_dialog->Download() && named<QLabel>(*m_dialog, "lbPercentDone")->text() != QLatin1String("0%"), 10000);
         QVERIFY(m_dialog->isVisible());
         named<QPushButton>(*m_dialog, "bCancel")->click();
         QVERIFY(!m_dialog->isVisible());

@@ -11,9 +11,11 @@
 
 #include "DialogRecorder.h"
 #include "LayoutCheck.h"
+#include "base/MakerSite.h"
+#include "base/TColumnFit.h"
+#include "base/TdClipboardPaste.h"
 #include "base/TdMsgGeneral.h"
 #include "base/TdMsgQuestion.h"
-#include "base/MakerSite.h"
 #include "base/UiLook.h"
 #include "help/TdContactSupport.h"
 #include "help/TdFirstUse.h"
@@ -22,19 +24,17 @@
 #include "main/TdSplash.h"
 #include "main/TfMain.h"
 #include "model/TSearchEngineProject.h"
-#include "base/TColumnFit.h"
 #include "pageanalysis/TfPageAnalysis.h"
 #include "ppc/TdModifyPPCProj.h"
+#include "project/TdScheduleEditor.h"
 #include "seoanalysis/TSeoAnalysisModel.h"
 #include "seoanalysis/TfSeoAnalysis.h"
-#include "base/TdClipboardPaste.h"
 #include "seproject/TdModifySEProj.h"
-#include "project/TdScheduleEditor.h"
 #include "seproject/TdSearchEngineReportSettings.h"
 #include "settings/TAppSettings.h"
 #include "settings/TdInternetConnection.h"
-#include "storage/TdbSEProjects.h"
 #include "softwareupdate/TdSoftwareUpdate.h"
+#include "storage/TdbSEProjects.h"
 #include "util/SettingsStore.h"
 
 #include <QAbstractButton>
@@ -145,11 +145,8 @@ QStringList cutCells(QTableView* grid, int rows)
                 continue;
             const QString text = model->index(r, c).data().toString();
             if (grid->fontMetrics().horizontalAdvance(text) > grid->columnWidth(c))
-                faults << QStringLiteral("%1 row %2 column %3 '%4' cut")
-                              .arg(grid->objectName())
-                              .arg(r)
-                              .arg(c)
-                              .arg(text);
+                faults
+                    << QStringLiteral("%1 row %2 column %3 '%4' cut").arg(grid->objectName()).arg(r).arg(c).arg(text);
         }
     return faults;
 }
@@ -204,8 +201,8 @@ private slots:
         auto s = SettingsStore::open();
         s->setValue(QStringLiteral("CheckUpdates"), 0);
         // No first-use tip over the pages.
-        for (const char* topic : {"settings", "keywordtools", "seotools", "ppcanalysistools", "pageanalysis",
-                                  "SEOAnalysis"})
+        for (const char* topic :
+             {"settings", "keywordtools", "seotools", "ppcanalysistools", "pageanalysis", "SEOAnalysis"})
             s->setValue(QStringLiteral("FirstRun/") + QLatin1String(topic), 1);
         s->sync();
     }
@@ -510,8 +507,7 @@ private slots:
         QTest::newRow("no fill column keeps the widths")
             << QList<int>{50, 300, 40} << QList<int>{40, 60, 30} << 500 << -1 << QList<int>{50, 300, 40};
         QTest::newRow("the long address gives way alone")
-            << QList<int>{50, 600, 40, 90} << QList<int>{40, 60, 30, 40} << 400 << 1
-            << QList<int>{50, 220, 40, 90};
+            << QList<int>{50, 600, 40, 90} << QList<int>{40, 60, 30, 40} << 400 << 1 << QList<int>{50, 220, 40, 90};
         QTest::newRow("two long columns share the cut")
             << QList<int>{500, 400, 40} << QList<int>{60, 60, 30} << 540 << 0 << QList<int>{250, 250, 40};
         QTest::newRow("headers alone too wide: headers kept, the grid scrolls")

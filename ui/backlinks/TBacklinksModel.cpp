@@ -62,9 +62,9 @@ int TBacklinksModel::columnCount(const QModelIndex& parent) const
 QString TBacklinksModel::HeaderText(int column)
 {
     static const QString headers[ColumnCount] = {
-        QStringLiteral(" SE"),           QStringLiteral(" Address"),  QStringLiteral(" Anchor Text"),
-        QStringLiteral(" IP Address"),   QStringLiteral(" Page Rank"), QStringLiteral(" Traffic Rank"),
-        QStringLiteral(" Link In"),      QStringLiteral(" Link Out"), QStringLiteral(" Follow")};
+        QStringLiteral(" SE"),         QStringLiteral(" Address"),   QStringLiteral(" Anchor Text"),
+        QStringLiteral(" IP Address"), QStringLiteral(" Page Rank"), QStringLiteral(" Traffic Rank"),
+        QStringLiteral(" Link In"),    QStringLiteral(" Link Out"),  QStringLiteral(" Follow")};
     return column >= 0 && column < ColumnCount ? headers[column] : QString();
 }
 

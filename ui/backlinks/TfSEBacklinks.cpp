@@ -1,17 +1,17 @@
 #include "backlinks/TfSEBacklinks.h"
 
-#include "base/TStatusLabel.h"
 #include "backlinks/TBacklinkCountsModel.h"
 #include "backlinks/TdSearchEngineBackLinks.h"
+#include "base/CsvWriter.h"
 #include "base/DesktopOpen.h"
 #include "base/DialogSeam.h"
 #include "base/MessageDialogs.h"
 #include "base/ReadableColumn.h"
 #include "base/TCircularProgress.h"
+#include "base/TStatusLabel.h"
+#include "base/UiActions.h"
 #include "base/UiLook.h"
 #include "model/TSearchEngineProject.h"
-#include "base/CsvWriter.h"
-#include "base/UiActions.h"
 #include "tasks/backlinks/TBacklinksRun.h"
 
 #include <QAction>
@@ -167,7 +167,8 @@ void TfSEBacklinks::FitColumns()
     int widths[TBacklinksModel::ColumnCount] = {70, 0, 180, 110, 80, 90, 65, 70, 60};
     // The follow column also names a page that could not be fetched.
     widths[TBacklinksModel::colFollow] = std::max(
-        widths[TBacklinksModel::colFollow], sgResults->fontMetrics().horizontalAdvance(TBacklinksModel::kNotFetched) + 16);
+        widths[TBacklinksModel::colFollow],
+        sgResults->fontMetrics().horizontalAdvance(TBacklinksModel::kNotFetched) + 16);
     QHeaderView* header = sgResults->horizontalHeader();
     for (int c = 0; c < TBacklinksModel::ColumnCount; ++c)
         if (c != TBacklinksModel::colAddress)

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "analysis/TItemsList.h"
+#include "backlinks/TBacklinksModel.h"
 #include "base/PageInterfaces.h"
 #include "model/UntThreadMessages.h"
 #include "project/TeProjectNav.h"
-#include "backlinks/TBacklinksModel.h"
 #include "tasks/pages/UrlStatistics.h"
 
 #include <QPointer>

@@ -1,10 +1,10 @@
 #include "help/TdFirstUse.h"
 
+#include "base/OpenInBrowser.h"
+#include "base/TBrowserView.h"
 #include "base/TfBase.h"
 #include "help/HelpVideos.h"
-#include "base/OpenInBrowser.h"
 #include "settings/BrowserChoice.h"
-#include "base/TBrowserView.h"
 #include "util/SettingsStore.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "help/TfHelp.h"
 
-#include "help/HelpVideos.h"
 #include "base/OpenInBrowser.h"
-#include "settings/BrowserChoice.h"
 #include "base/TBrowserView.h"
+#include "help/HelpVideos.h"
+#include "settings/BrowserChoice.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,8 +29,8 @@ TfHelp::TfHelp(const TAppSettings& settings, QWidget* parent)
     tvHelpTopics->setRootIsDecorated(false);
     tvHelpTopics->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tvHelpTopics->setStyleSheet(QStringLiteral("QTreeWidget { border: none; } QTreeWidget::item { padding: 6px; }"));
-    for (const char* title : {"Keyword Tools", "Search Engine Tools", "PPC Analysis Tools", "Page Analysis",
-                              "SEO Analysis", "Settings"})
+    for (const char* title :
+         {"Keyword Tools", "Search Engine Tools", "PPC Analysis Tools", "Page Analysis", "SEO Analysis", "Settings"})
         tvHelpTopics->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromLatin1(title)}));
     topicsLayout->addWidget(tvHelpTopics);
     topics->setFixedWidth(250);
@@ -53,9 +53,10 @@ TfHelp::TfHelp(const TAppSettings& settings, QWidget* parent)
 
     wbHelpVideo->Navigate(QStringLiteral("about:blank"));
     ExpandAllTopics();
-    LoadHtmlIntoBrowser(wbHelpVideo, QStringLiteral("<html><head><style> body { background: #ffffff; border-style:none; "
-                                                    "} </style><body TOPMARGIN=\"0\" LEFTMARGIN=\"0\" SCROLL=\"no\">"
-                                                    "&nbsp;</body></html>"));
+    LoadHtmlIntoBrowser(wbHelpVideo,
+                        QStringLiteral("<html><head><style> body { background: #ffffff; border-style:none; "
+                                       "} </style><body TOPMARGIN=\"0\" LEFTMARGIN=\"0\" SCROLL=\"no\">"
+                                       "&nbsp;</body></html>"));
 }
 
 void TfHelp::ExpandAllTopics()

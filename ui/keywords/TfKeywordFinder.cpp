@@ -1,26 +1,26 @@
 #include "keywords/TfKeywordFinder.h"
 
-#include "base/TStatusLabel.h"
+#include "base/CsvWriter.h"
 #include "base/DialogSeam.h"
+#include "base/KeywordListFile.h"
 #include "base/MessageDialogs.h"
 #include "base/TCircularProgress.h"
+#include "base/TStatusLabel.h"
 #include "keywords/KeywordColumnWidth.h"
 #include "keywords/KeywordDialogs.h"
-#include "base/KeywordListFile.h"
 #include "keywords/KeywordViews.h"
 #include "keywords/TKeywordJob.h"
 #include "keywords/TdBusyMessage.h"
 #include "keywords/TfKeywordSorter.h"
-#include "base/CsvWriter.h"
 #include "tasks/keywords/TKeywordFinderRun.h"
 #include "util/ProgramLog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -212,16 +212,37 @@ void TfKeywordFinder::BuildForm()
     lists->addWidget(AdvGroupBox1, 2);
     root->addLayout(lists, 1);
 
-    const std::initializer_list<std::pair<QObject*, const char*>> names{
-        {agbHeader, "agbHeader"}, {advProgress, "advProgress"}, {pSearchButton, "pSearchButton"},
-        {pImportButton, "pImportButton"}, {pSearchPanel, "pSearchPanel"}, {lbSearchTerm, "lbSearchTerm"},
-        {edKeyword, "edKeyword"}, {lbKeywordFetchTitle, "lbKeywordFetchTitle"}, {lbFetchCount, "lbFetchCount"},
-        {tbResults, "tbResults"}, {btnFetch, "btnFetch"}, {pImportPanel, "pImportPanel"}, {label2, "Label2"},
-        {label1, "Label1"}, {edFile, "edFile"}, {btnBrowse, "btnBrowse"}, {btnImportKeywords, "btnImportKeywords"},
-        {resultsGroup, "AdvGroupBox2"}, {lbStatusCaption, "lbStatusCaption"}, {lbStatus, "lbStatus"},
-        {lbThreads, "lbThreads"}, {label3, "Label3"}, {lbKeywordCount, "lbKeywordCount"}, {lbDaily, "lbDaily"},
-        {lvResults, "lvResults"}, {btnMove, "btnMove"}, {btnSaveList, "btnSaveList"}, {AdvGroupBox1, "AdvGroupBox1"},
-        {lvSaved, "lvSaved"}, {btnSendSorter, "btnSendSorter"}, {btnClearList, "btnClearList"}};
+    const std::initializer_list<std::pair<QObject*, const char*>> names{{agbHeader, "agbHeader"},
+                                                                        {advProgress, "advProgress"},
+                                                                        {pSearchButton, "pSearchButton"},
+                                                                        {pImportButton, "pImportButton"},
+                                                                        {pSearchPanel, "pSearchPanel"},
+                                                                        {lbSearchTerm, "lbSearchTerm"},
+                                                                        {edKeyword, "edKeyword"},
+                                                                        {lbKeywordFetchTitle, "lbKeywordFetchTitle"},
+                                                                        {lbFetchCount, "lbFetchCount"},
+                                                                        {tbResults, "tbResults"},
+                                                                        {btnFetch, "btnFetch"},
+                                                                        {pImportPanel, "pImportPanel"},
+                                                                        {label2, "Label2"},
+                                                                        {label1, "Label1"},
+                                                                        {edFile, "edFile"},
+                                                                        {btnBrowse, "btnBrowse"},
+                                                                        {btnImportKeywords, "btnImportKeywords"},
+                                                                        {resultsGroup, "AdvGroupBox2"},
+                                                                        {lbStatusCaption, "lbStatusCaption"},
+                                                                        {lbStatus, "lbStatus"},
+                                                                        {lbThreads, "lbThreads"},
+                                                                        {label3, "Label3"},
+                                                                        {lbKeywordCount, "lbKeywordCount"},
+                                                                        {lbDaily, "lbDaily"},
+                                                                        {lvResults, "lvResults"},
+                                                                        {btnMove, "btnMove"},
+                                                                        {btnSaveList, "btnSaveList"},
+                                                                        {AdvGroupBox1, "AdvGroupBox1"},
+                                                                        {lvSaved, "lvSaved"},
+                                                                        {btnSendSorter, "btnSendSorter"},
+                                                                        {btnClearList, "btnClearList"}};
     for (const auto& [object, name] : names)
         object->setObjectName(QLatin1String(name));
 
@@ -230,8 +251,7 @@ void TfKeywordFinder::BuildForm()
         b->setMinimumWidth(b->sizeHint().width());
     connect(pSearchButton, &QPushButton::clicked, this, [this] { ShowPanel(0); });
     connect(pImportButton, &QPushButton::clicked, this, [this] { ShowPanel(1); });
-    connect(tbResults, &QSlider::valueChanged, this,
-            [this] { lbFetchCount->setText(QString::number(TargetCount())); });
+    connect(tbResults, &QSlider::valueChanged, this, [this] { lbFetchCount->setText(QString::number(TargetCount())); });
     // Every letter typed goes in lower case.
     connect(edKeyword, &QLineEdit::textEdited, this, [this](const QString& text) {
         const int at = edKeyword->cursorPosition();
@@ -244,7 +264,8 @@ void TfKeywordFinder::BuildForm()
         if (btnFetch->isEnabled())
             btnFetch->click();
     });
-    connect(btnFetch, &QPushButton::clicked, this, [this] { (IsFetching() ? aAbortFetch : aFetchKeywords)->trigger(); });
+    connect(btnFetch, &QPushButton::clicked, this,
+            [this] { (IsFetching() ? aAbortFetch : aFetchKeywords)->trigger(); });
     connect(btnImportKeywords, &QPushButton::clicked, this,
             [this] { (IsFetching() ? aAbortFetch : aImportKeywords)->trigger(); });
     connect(btnBrowse, &QPushButton::clicked, aImportBrowse, &QAction::trigger);

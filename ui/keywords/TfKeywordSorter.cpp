@@ -1,14 +1,14 @@
 #include "keywords/TfKeywordSorter.h"
 
 #include "base/DialogSeam.h"
+#include "base/KeywordListFile.h"
 #include "base/MessageDialogs.h"
 #include "base/TCircularProgress.h"
+#include "base/TdClipboardPaste.h"
 #include "keywords/KeywordDialogs.h"
-#include "base/KeywordListFile.h"
 #include "keywords/KeywordViews.h"
 #include "keywords/TKeywordJob.h"
 #include "keywords/TdBusyMessage.h"
-#include "base/TdClipboardPaste.h"
 #include "util/ProgramLog.h"
 #include "util/UntGlobal.h"
 
@@ -115,8 +115,8 @@ void TfKeywordSorter::CreateActions()
          &TfKeywordSorter::aDeletekeywordExecute);
     make(aSaveSets, "aSaveSets", QStringLiteral("Save Sets"), QStringLiteral("Save sets to text file"),
          &TfKeywordSorter::aSaveSetsExecute);
-    make(aCopyClipboard, "aCopyClipboard", QStringLiteral("Copy to Clipboard"), QStringLiteral("Copy sets to clipboard"),
-         &TfKeywordSorter::aCopyClipboardExecute);
+    make(aCopyClipboard, "aCopyClipboard", QStringLiteral("Copy to Clipboard"),
+         QStringLiteral("Copy sets to clipboard"), &TfKeywordSorter::aCopyClipboardExecute);
     make(aClearSets, "aClearSets", QStringLiteral("Clear Sets"), QStringLiteral("Clear saved sets"), nullptr);
     // Ctrl+V and the main list's menu add the clipboard's keywords as a paste into the dialog does.
     make(aPaste, "aPaste", QStringLiteral("Paste"), QStringLiteral("Add the clipboard's keywords to the list"),
@@ -270,16 +270,31 @@ void TfKeywordSorter::BuildForm()
     right->addWidget(sets, 2);
     root->addLayout(right, 5);
 
-    const std::initializer_list<std::pair<QObject*, const char*>> names{
-        {Keywords, "Keywords"}, {lvKeywords, "lvKeywords"}, {btnSaveKeywords, "btnSaveKeywords"},
-        {btnLoadKeywords, "btnLoadKeywords"}, {modifiers, "AdvGroupBox2"}, {advAction, "advAction"},
-        {btnDoAction, "btnDoAction"}, {advProgress, "advProgress"}, {search, "AdvGroupBox3"},
-        {eKeywordSearch, "eKeywordSearch"}, {btnSearch, "btnSearch"}, {cbFilterType, "cbFilterType"},
-        {gbMatching, "gbMatching"}, {lvMatching, "lvMatching"}, {btnReplaceMatching, "btnReplaceMatching"},
-        {btnSaveMatching, "btnSaveMatching"}, {gbNonMatching, "gbNonMatching"}, {lvUnmatching, "lvUnmatching"},
-        {btnReplaceUnMatching, "btnReplaceUnMatching"}, {btnSaveUnMatching, "btnSaveUnMatching"},
-        {sets, "AdvGroupBox6"}, {mSets, "mSets"}, {bSaveSets, "bSaveSets"}, {btnCopyClipboard, "btnCopyClipboard"},
-        {btnClearSets, "btnClearSets"}};
+    const std::initializer_list<std::pair<QObject*, const char*>> names{{Keywords, "Keywords"},
+                                                                        {lvKeywords, "lvKeywords"},
+                                                                        {btnSaveKeywords, "btnSaveKeywords"},
+                                                                        {btnLoadKeywords, "btnLoadKeywords"},
+                                                                        {modifiers, "AdvGroupBox2"},
+                                                                        {advAction, "advAction"},
+                                                                        {btnDoAction, "btnDoAction"},
+                                                                        {advProgress, "advProgress"},
+                                                                        {search, "AdvGroupBox3"},
+                                                                        {eKeywordSearch, "eKeywordSearch"},
+                                                                        {btnSearch, "btnSearch"},
+                                                                        {cbFilterType, "cbFilterType"},
+                                                                        {gbMatching, "gbMatching"},
+                                                                        {lvMatching, "lvMatching"},
+                                                                        {btnReplaceMatching, "btnReplaceMatching"},
+                                                                        {btnSaveMatching, "btnSaveMatching"},
+                                                                        {gbNonMatching, "gbNonMatching"},
+                                                                        {lvUnmatching, "lvUnmatching"},
+                                                                        {btnReplaceUnMatching, "btnReplaceUnMatching"},
+                                                                        {btnSaveUnMatching, "btnSaveUnMatching"},
+                                                                        {sets, "AdvGroupBox6"},
+                                                                        {mSets, "mSets"},
+                                                                        {bSaveSets, "bSaveSets"},
+                                                                        {btnCopyClipboard, "btnCopyClipboard"},
+                                                                        {btnClearSets, "btnClearSets"}};
     for (const auto& [object, name] : names)
         object->setObjectName(QLatin1String(name));
 
@@ -364,11 +379,21 @@ void TfKeywordSorter::btnDoActionClick()
 {
     const QString item = advAction->currentText();
     const QStringList items = ActionItems();
-    const QList<QAction*> operations{aImportFromFile,          aImportFromClipboard,       aSaveToFile,
-                                     nullptr,                  aSortAlphabetical,          nullptr,
-                                     aRemoveLessThanXWords,    aRemoveMoreThenxWords,      aRemoveLessThanSearchCount,
-                                     aRemoveMoreThanSearchCount, aRemoveMoreThenxChars,    aRemoveDuplicates,
-                                     nullptr,                  nullptr,                    aClearAll};
+    const QList<QAction*> operations{aImportFromFile,
+                                     aImportFromClipboard,
+                                     aSaveToFile,
+                                     nullptr,
+                                     aSortAlphabetical,
+                                     nullptr,
+                                     aRemoveLessThanXWords,
+                                     aRemoveMoreThenxWords,
+                                     aRemoveLessThanSearchCount,
+                                     aRemoveMoreThanSearchCount,
+                                     aRemoveMoreThenxChars,
+                                     aRemoveDuplicates,
+                                     nullptr,
+                                     nullptr,
+                                     aClearAll};
     const qsizetype at = items.indexOf(item);
     if (at >= 0 && operations.at(at))
         operations.at(at)->trigger();
@@ -466,9 +491,9 @@ void TfKeywordSorter::ImportPastedText(QString text)
 
 void TfKeywordSorter::aSaveToFileExecute()
 {
-    const QString fileName = DialogSeam::GetSaveFileName(
-        this, QStringLiteral("Save keywords"), QString(), QStringLiteral("Text File (*.txt);;CSV File (*.csv)"),
-        QStringLiteral("txt"));
+    const QString fileName = DialogSeam::GetSaveFileName(this, QStringLiteral("Save keywords"), QString(),
+                                                         QStringLiteral("Text File (*.txt);;CSV File (*.csv)"),
+                                                         QStringLiteral("txt"));
     if (fileName.isEmpty())
         return;
     const bool csv = fileName.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
@@ -578,12 +603,11 @@ void TfKeywordSorter::aSearchExecute()
             m_nonMatching->SetRows(std::move(split->NonMatching));
         },
         Qt::SingleShotConnection);
-    RunListJob(
-        QStringLiteral("Searching keywords"),
-        [=](const std::atomic_bool& cancel, const KeywordListRules::Progress& progress) {
-            return KeywordListRules::SplitBySearch(rows, search, broad, *split, cancel, progress);
-        },
-        {});
+    RunListJob(QStringLiteral("Searching keywords"),
+               [=](const std::atomic_bool& cancel, const KeywordListRules::Progress& progress) {
+                   return KeywordListRules::SplitBySearch(rows, search, broad, *split, cancel, progress);
+               },
+               {});
 }
 
 void TfKeywordSorter::aAbortExecute()

@@ -19,7 +19,7 @@
 namespace {
 // The splash stays up this long (seven pauses of 150 ms) after the windows exist.
 constexpr int kSplashMs = 7 * 150;
-}
+} // namespace
 
 int RunProgram(QApplication& app)
 {

@@ -114,8 +114,8 @@ void TResourcePages::BonusesFetched()
 {
     if (!m_bonusesFetch)
         return;
-    const QString page = withSiteLinks(m_bonusesFetch->Body(), {QStringLiteral("/ccss/layout."), QStringLiteral("/img/"),
-                                                                 QStringLiteral("/files/")});
+    const QString page = withSiteLinks(m_bonusesFetch->Body(), {QStringLiteral("/ccss/layout."),
+                                                                QStringLiteral("/img/"), QStringLiteral("/files/")});
     m_bonusesFetch.release()->deleteLater();
     if (page.size() < kShortestPage)
         m_bonuses->LoadHtml(kOfflineText);

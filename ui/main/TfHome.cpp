@@ -1,8 +1,8 @@
 #include "main/TfHome.h"
 
 #include "base/AppVersion.h"
-#include "base/UiLook.h"
 #include "base/TLinkLabel.h"
+#include "base/UiLook.h"
 #include "main/ToolPages.h"
 
 #include <QAction>
@@ -27,11 +27,18 @@ struct LinkTarget
 };
 
 // Where each home link leads.
-constexpr LinkTarget kTargets[] = {
-    {1, TMainPage::Keywords, 0}, {2, TMainPage::Keywords, 1}, {3, TMainPage::SE, 0},
-    {4, TMainPage::SE, 1},       {5, TMainPage::SE, 2},       {6, TMainPage::SE, 3},
-    {7, TMainPage::PPC, 0},      {8, TMainPage::PPC, 1},      {9, TMainPage::PPC, 2},
-    {10, TMainPage::PPC, 3},     {11, TMainPage::PageAnalysis, -1}, {16, TMainPage::SeoAnalysis, -1}};
+constexpr LinkTarget kTargets[] = {{1, TMainPage::Keywords, 0},
+                                   {2, TMainPage::Keywords, 1},
+                                   {3, TMainPage::SE, 0},
+                                   {4, TMainPage::SE, 1},
+                                   {5, TMainPage::SE, 2},
+                                   {6, TMainPage::SE, 3},
+                                   {7, TMainPage::PPC, 0},
+                                   {8, TMainPage::PPC, 1},
+                                   {9, TMainPage::PPC, 2},
+                                   {10, TMainPage::PPC, 3},
+                                   {11, TMainPage::PageAnalysis, -1},
+                                   {16, TMainPage::SeoAnalysis, -1}};
 
 QString sectionTitle(TMainPage page)
 {
@@ -143,7 +150,8 @@ TfHome::TfHome(QWidget* parent)
         centre->addStretch(1);
     }
 
-    connect(btnProBonuses, &QPushButton::clicked, this, [this] { emit ActionRequested(QStringLiteral("aViewBonuses")); });
+    connect(btnProBonuses, &QPushButton::clicked, this,
+            [this] { emit ActionRequested(QStringLiteral("aViewBonuses")); });
     connect(btnContactSupport, &QPushButton::clicked, this,
             [this] { emit ActionRequested(QStringLiteral("aContactSupport")); });
 }

@@ -3,28 +3,28 @@
 #include "base/AppVersion.h"
 #include "base/DialogSeam.h"
 #include "base/MessageDialogs.h"
+#include "base/OpenInBrowser.h"
 #include "base/Pictures.h"
 #include "base/ProgramRunner.h"
-#include "base/TfBase.h"
-#include "base/UiLook.h"
-#include "base/OpenInBrowser.h"
 #include "base/TBrowserView.h"
+#include "base/TfBase.h"
+#include "base/UiActions.h"
+#include "base/UiLook.h"
 #include "help/TdContactSupport.h"
 #include "help/TdFirstUse.h"
 #include "help/TfHelp.h"
+#include "main/TResourcePages.h"
 #include "main/TdAbout.h"
 #include "main/TdFindInGrid.h"
-#include "main/TResourcePages.h"
 #include "main/TfHome.h"
 #include "main/WindowPlacement.h"
-#include "base/UiActions.h"
 #include "settings/TAppSettings.h"
 #include "settings/TfGeneralSettings.h"
 #include "settings/TfInternetSettings.h"
+#include "softwareupdate/TdSoftwareUpdate.h"
 #include "storage/TdbHelp.h"
 #include "storage/TdbPPCProjects.h"
 #include "storage/TdbSEProjects.h"
-#include "softwareupdate/TdSoftwareUpdate.h"
 #include "util/SettingsStore.h"
 #include "util/UntGlobal.h"
 
@@ -216,8 +216,9 @@ QWidget* TfMain::SectionPage(TMainPage page, const QString& heading, QLabel** pr
     headingRow->addWidget(title);
     if (projectLabel) {
         *projectLabel = new QLabel(QStringLiteral("(A project is loaded) "), host);
-        (*projectLabel)->setObjectName(page == TMainPage::SE ? QStringLiteral("lbSEProjectLoaded")
-                                                              : QStringLiteral("lbPPCProjectLoaded"));
+        (*projectLabel)
+            ->setObjectName(page == TMainPage::SE ? QStringLiteral("lbSEProjectLoaded")
+                                                  : QStringLiteral("lbPPCProjectLoaded"));
         (*projectLabel)->setStyleSheet(QStringLiteral("color: %1;").arg(AccentColor.name()));
         (*projectLabel)->hide();
         headingRow->addWidget(*projectLabel, 0, Qt::AlignBottom);
@@ -306,7 +307,8 @@ void TfMain::CreatePages()
             auto* general = new TfGeneralSettings(*m_settings, pSettings);
             connect(general, &TfGeneralSettings::CheckUpdatesRequested, aCheckUpdates, &QAction::trigger);
             pSettings->addTab(general, padded(QStringLiteral("General")));
-            pSettings->addTab(new TfInternetSettings(*m_settings, pSettings), padded(QStringLiteral("Internet Connection")));
+            pSettings->addTab(new TfInternetSettings(*m_settings, pSettings),
+                              padded(QStringLiteral("Internet Connection")));
             host->layout()->addWidget(pSettings);
             m_subPagers.insert(section.page, pSettings);
             AddPage(section.page, host, caption, false);
@@ -325,7 +327,7 @@ void TfMain::CreatePages()
             QWidget* host = SectionPage(section.page, caption);
             auto* browser = new TBrowserView(host);
             browser->setObjectName(section.page == TMainPage::UsefulResources ? QStringLiteral("wbLinks")
-                                                                                : QStringLiteral("wbBonuses"));
+                                                                              : QStringLiteral("wbBonuses"));
             browser->setStyleSheet(QStringLiteral("TBrowserView { background: #FFFFFF; border: 1px solid #D5DEDE; }"));
             host->layout()->addWidget(browser);
             (section.page == TMainPage::UsefulResources ? wbLinks : wbBonuses) = browser;
@@ -372,9 +374,8 @@ void TfMain::CreatePages()
     for (auto it = m_subPagers.constBegin(); it != m_subPagers.constEnd(); ++it) {
         const TMainPage page = it.key();
         it.value()->setCurrentIndex(0);
-        connect(it.value(), &QTabWidget::currentChanged, this, [this, page](int index) {
-            emit SubPageChanged(page, index);
-        });
+        connect(it.value(), &QTabWidget::currentChanged, this,
+                [this, page](int index) { emit SubPageChanged(page, index); });
     }
     // A click shows its section even when the list still marks it as the
     // current row (after F1 or a settings menu item showed a page it lacks).
@@ -525,7 +526,9 @@ void TfMain::closeEvent(QCloseEvent* event)
 
 void TfMain::ShowLoadedProject(TMainPage section, const QString& name)
 {
-    QLabel* label = section == TMainPage::SE ? lbSEProjectLoaded : section == TMainPage::PPC ? lbPPCProjectLoaded : nullptr;
+    QLabel* label = section == TMainPage::SE    ? lbSEProjectLoaded
+                    : section == TMainPage::PPC ? lbPPCProjectLoaded
+                                                : nullptr;
     if (!label)
         return;
     label->setText(QStringLiteral("(") + name + QStringLiteral(") "));

@@ -161,7 +161,7 @@ private:
     std::unique_ptr<TdbHelp> m_help;
     TScheduledChecks m_checks;
     std::unique_ptr<TResourcePages> m_resources;
-    QMap<TMainPage, int> m_pageIndex;     // page -> stack index
+    QMap<TMainPage, int> m_pageIndex; // page -> stack index
     QMap<TMainPage, QTabWidget*> m_subPagers;
     QList<BuiltPage> m_built;
     QMenu* m_resourcesMenu = nullptr;

@@ -1,16 +1,15 @@
 #include "pageanalysis/TfPageAnalysis.h"
 
-#include "base/TStatusLabel.h"
-#include "base/UiLook.h"
 #include "analysis/TPageAnalysisThread.h"
 #include "base/DesktopOpen.h"
 #include "base/DialogSeam.h"
 #include "base/FormParts.h"
 #include "base/MessageDialogs.h"
-#include "base/TCircularProgress.h"
 #include "base/OpenInBrowser.h"
-#include "settings/BrowserChoice.h"
 #include "base/TBrowserView.h"
+#include "base/TCircularProgress.h"
+#include "base/TStatusLabel.h"
+#include "base/UiLook.h"
 #include "pageanalysis/AnalysisOptions.h"
 #include "pageanalysis/PageAnalysisReport.h"
 #include "pageanalysis/PageDialogs.h"
@@ -18,6 +17,7 @@
 #include "pageanalysis/TPageAnalysisModel.h"
 #include "pageanalysis/TdAnalysisSettings.h"
 #include "pageanalysis/TdXmlSitemapImport.h"
+#include "settings/BrowserChoice.h"
 #include "tasks/pages/TImportSitemapBoss.h"
 #include "util/Encoding.h"
 #include "util/UntGlobal.h"
@@ -88,14 +88,16 @@ void TfPageAnalysis::BuildForm()
     };
     aAnalyzePage = action(QStringLiteral("Analyze Page(s)"), &TfPageAnalysis::AnalyzePages);
     aStop = action(QStringLiteral("Stop"), &TfPageAnalysis::Stop);
-    aLoadProject = action(QStringLiteral("Load Project"), &TfPageAnalysis::LoadProject, QKeySequence(Qt::CTRL | Qt::Key_O));
+    aLoadProject = action(QStringLiteral("Load Project"), &TfPageAnalysis::LoadProject,
+                          QKeySequence(Qt::CTRL | Qt::Key_O));
     aSaveProject = new QAction(QStringLiteral("Save Project"), this);
     aSaveProject->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     aSaveProject->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(aSaveProject, &QAction::triggered, this, [this] { SaveProject(); });
     addAction(aSaveProject);
     aDeleteProject = action(QStringLiteral("Delete Project"), &TfPageAnalysis::DeleteProject);
-    aNewProject = action(QStringLiteral("New project"), &TfPageAnalysis::NewProject, QKeySequence(Qt::CTRL | Qt::Key_N));
+    aNewProject = action(QStringLiteral("New project"), &TfPageAnalysis::NewProject,
+                         QKeySequence(Qt::CTRL | Qt::Key_N));
     aImportSitemap = action(QStringLiteral("Import from Sitemap"), &TfPageAnalysis::ImportSitemap);
     aSettings = action(QStringLiteral("Settings"), &TfPageAnalysis::ShowSettings);
     aSave = action(QStringLiteral("Save Report"), &TfPageAnalysis::SaveReport);
@@ -156,9 +158,10 @@ void TfPageAnalysis::BuildForm()
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &TfPageAnalysis::UpdateActions);
     grid->addWidget(sgPagesKeywords, 1);
     auto* below = new QHBoxLayout;
-    lbDeleteInstructions =
-        new QLabel(QStringLiteral("Use Delete key to remove rows. Use Arrow Down key to insert rows."), pPagesKeywords);
-    btnImportFromSitemap = FormParts::ActionButton(aImportSitemap, QStringLiteral("btnImportFromSitemap"), pPagesKeywords);
+    lbDeleteInstructions = new QLabel(
+        QStringLiteral("Use Delete key to remove rows. Use Arrow Down key to insert rows."), pPagesKeywords);
+    btnImportFromSitemap = FormParts::ActionButton(aImportSitemap, QStringLiteral("btnImportFromSitemap"),
+                                                   pPagesKeywords);
     below->addWidget(lbDeleteInstructions, 1);
     below->addWidget(btnImportFromSitemap);
     grid->addLayout(below);
@@ -290,7 +293,8 @@ void TfPageAnalysis::StartAnalyses()
         auto thread = std::make_unique<TPageAnalysisThread>(row.Page, row.Keyword);
         thread->SetIgnoreWords(m_ignoreWords);
         TPageAnalysisThread* raw = thread.get();
-        connect(raw, &TPageAnalysisThread::finished, this, [this, raw] { AnalysisEnded(raw); }, Qt::QueuedConnection);
+        connect(
+            raw, &TPageAnalysisThread::finished, this, [this, raw] { AnalysisEnded(raw); }, Qt::QueuedConnection);
         m_threads.push_back(std::move(thread));
         raw->Start();
     }
@@ -309,7 +313,8 @@ void TfPageAnalysis::CheckAllDone()
 
 void TfPageAnalysis::AnalysisEnded(TPageAnalysisThread* thread)
 {
-    const auto it = std::find_if(m_threads.begin(), m_threads.end(), [thread](const auto& t) { return t.get() == thread; });
+    const auto it = std::find_if(m_threads.begin(), m_threads.end(),
+                                 [thread](const auto& t) { return t.get() == thread; });
     if (it == m_threads.end())
         return;
     std::unique_ptr<TPageAnalysisThread> owned = std::move(*it);
@@ -324,8 +329,8 @@ void TfPageAnalysis::AnalysisEnded(TPageAnalysisThread* thread)
         if (info.WordCount == 1 && info.Title.Highlighted.isEmpty() && !info.Response.ExceptionMessage.isEmpty()) {
             score = QStringLiteral("Page error ") + QString::number(info.Response.Code);
             // The plain reason; the library's own text is in the program log.
-            const QString reason =
-                info.Response.Reason.isEmpty() ? info.Response.ExceptionMessage : info.Response.Reason;
+            const QString reason = info.Response.Reason.isEmpty() ? info.Response.ExceptionMessage
+                                                                  : info.Response.Reason;
             ShowStatus(info.Url + QStringLiteral(": ") + reason, true);
         } else {
             TPageScore checks;
@@ -451,8 +456,9 @@ bool TfPageAnalysis::SaveProject()
                                QStringLiteral("Do you want to override the current project with this one?")))
         return false;
     if (std::any_of(name.begin(), name.end(), [](QChar c) { return kInvalidNameChars.contains(c); })) {
-        ShowStopMessageCaption(QStringLiteral("Invalid name"),
-                               QStringLiteral("The name you typed is invalid, please exclude<br> \\ / . : * ? \" < > |"));
+        ShowStopMessageCaption(
+            QStringLiteral("Invalid name"),
+            QStringLiteral("The name you typed is invalid, please exclude<br> \\ / . : * ? \" < > |"));
         return false;
     }
     if (!SaveGrid(name))
@@ -500,9 +506,9 @@ void TfPageAnalysis::ImportSitemap()
     lbStatus->clear();
     if (dialog.DeleteExisting())
         m_model->Reset();
-    m_sitemapBoss = std::make_unique<TImportSitemapBoss>(
-        TImportSitemapInput{dialog.Sitemap(), dialog.ScanMetaKeywords(),
-                            [this](const TImportSitemapXmlResult& address) { SitemapAddress(address); }});
+    m_sitemapBoss = std::make_unique<TImportSitemapBoss>(TImportSitemapInput{
+        dialog.Sitemap(), dialog.ScanMetaKeywords(),
+        [this](const TImportSitemapXmlResult& address) { SitemapAddress(address); }});
     m_importedRows = 0;
     m_importFailed = false;
     connect(m_sitemapBoss.get(), &TBoss::taskFailed, this, [this](const QString& reason) {
@@ -557,7 +563,8 @@ void TfPageAnalysis::SaveReport()
         return;
     if ((QFile::exists(target) && !QFile::remove(target)) || !QFile::copy(source, target)) {
         ShowStatus(QStringLiteral("The report could not be saved to ") + target, true);
-        ShowStopMessageCaption(QStringLiteral("Uh oh.."), QStringLiteral("Unable to save the file here, try another location"));
+        ShowStopMessageCaption(QStringLiteral("Uh oh.."),
+                               QStringLiteral("Unable to save the file here, try another location"));
     }
 }
 
@@ -616,7 +623,8 @@ void TfPageAnalysis::SortByColumn(int column)
 {
     if (m_model->ReadOnly())
         return;
-    m_sortOrder = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    m_sortOrder = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                              : Qt::AscendingOrder;
     m_sortColumn = column;
     m_model->sort(column, m_sortOrder);
 }

@@ -1,10 +1,10 @@
 #include "ppc/PPCReportFiles.h"
 
+#include "base/CsvWriter.h"
 #include "base/DialogSeam.h"
 #include "base/MessageDialogs.h"
 #include "ppc/TPPCReportGrid.h"
 #include "ppc/TPPCReportModel.h"
-#include "base/CsvWriter.h"
 
 namespace PPCReportFiles {
 

@@ -1,11 +1,11 @@
 #include "ppc/TPPCReportPage.h"
 
+#include "base/DialogSeam.h"
 #include "base/MessageDialogs.h"
 #include "base/TCircularProgress.h"
 #include "model/ppc/TPPCProject.h"
 #include "ppc/TdDatePicker.h"
 #include "ppc/TePPCProjectNav.h"
-#include "base/DialogSeam.h"
 
 #include <QCoreApplication>
 
@@ -65,7 +65,9 @@ bool TPPCReportPage::Start(std::function<void(TPPCProject&)> work, std::function
     if (!project || m_query.IsRunning())
         return false;
     m_query.Start([project, work = std::move(work)] { work(*project); },
-                  [this, done = std::move(done)](const TOffThreadResult<void>& result) { Finished(result.Failure, done); });
+                  [this, done = std::move(done)](const TOffThreadResult<void>& result) {
+                      Finished(result.Failure, done);
+                  });
     ShowCircularProgress(advProgress, true);
     ActionsUpdate();
     return true;

@@ -2,10 +2,10 @@
 
 #include "base/FormParts.h"
 #include "base/MessageDialogs.h"
-#include "engines/GoogleLocations.h"
-#include "model/ppc/TPPCProject.h"
 #include "base/ProjectKeywordList.h"
 #include "base/UiActions.h"
+#include "engines/GoogleLocations.h"
+#include "model/ppc/TPPCProject.h"
 
 #include <QAction>
 #include <QComboBox>

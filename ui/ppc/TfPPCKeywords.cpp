@@ -1,19 +1,19 @@
 #include "ppc/TfPPCKeywords.h"
 
-#include "base/TColumnFit.h"
-#include "base/TStatusLabel.h"
+#include "base/CsvWriter.h"
 #include "base/DialogSeam.h"
 #include "base/MessageDialogs.h"
 #include "base/TCircularProgress.h"
-#include "base/UiLook.h"
+#include "base/TColumnFit.h"
 #include "base/TLinkLabel.h"
+#include "base/TStatusLabel.h"
+#include "base/UiActions.h"
+#include "base/UiLook.h"
 #include "model/ProjectDateText.h"
 #include "model/TBaseProject.h"
 #include "model/ppc/TPPCProject.h"
 #include "ppc/TPPCKeywordsModel.h"
 #include "ppc/TePPCProjectNav.h"
-#include "base/CsvWriter.h"
-#include "base/UiActions.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -1,9 +1,12 @@
 #include "ppc/TfPPCPopularKeywords.h"
 
-#include "base/FormParts.h"
-#include "base/TCircularProgress.h"
+#include "base/CsvWriter.h"
 #include "base/DialogSeam.h"
+#include "base/FormParts.h"
+#include "base/GridPrint.h"
 #include "base/MessageDialogs.h"
+#include "base/PrintSupport.h"
+#include "base/TCircularProgress.h"
 #include "model/ppc/TPPCProject.h"
 #include "ppc/PPCReportFiles.h"
 #include "ppc/PPCReportText.h"
@@ -11,9 +14,6 @@
 #include "ppc/TPPCReportGrid.h"
 #include "ppc/TPPCReportModel.h"
 #include "ppc/TdDatePicker.h"
-#include "base/CsvWriter.h"
-#include "base/GridPrint.h"
-#include "base/PrintSupport.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -124,10 +124,11 @@ void TfPPCPopularKeywords::aFetchKeywordsExecute()
                                 {}});
             }
             // Least competition per ad first; keywords of equal rank keep the project's order.
-            std::stable_sort(rows.begin(), rows.end(), [](const TPPCReportModel::Row& a, const TPPCReportModel::Row& b) {
-                return TPPCReportModel::DefaultKey(a.Cells[colRank]).toDouble()
-                       < TPPCReportModel::DefaultKey(b.Cells[colRank]).toDouble();
-            });
+            std::stable_sort(rows.begin(), rows.end(),
+                             [](const TPPCReportModel::Row& a, const TPPCReportModel::Row& b) {
+                                 return TPPCReportModel::DefaultKey(a.Cells[colRank]).toDouble()
+                                        < TPPCReportModel::DefaultKey(b.Cells[colRank]).toDouble();
+                             });
             return rows;
         },
         [this](Rows& rows) {
@@ -166,9 +167,10 @@ void TfPPCPopularKeywords::clbWebsitesDblClick(int row)
 
 void TfPPCPopularKeywords::aSaveSitesExecute()
 {
-    const QString fileName = DialogSeam::GetSaveFileName(
-        this, QStringLiteral("Save Sites"), QStringLiteral("Sites.txt"),
-        QStringLiteral("Text Files (*.txt);;All Files (*)"), QStringLiteral("txt"));
+    const QString fileName = DialogSeam::GetSaveFileName(this, QStringLiteral("Save Sites"),
+                                                         QStringLiteral("Sites.txt"),
+                                                         QStringLiteral("Text Files (*.txt);;All Files (*)"),
+                                                         QStringLiteral("txt"));
     if (fileName.isEmpty())
         return;
     QStringList lines;
@@ -198,9 +200,10 @@ void TfPPCPopularKeywords::aPrintKeywordsExecute()
 {
     if (Querying() || m_model->rowCount() == 0)
         return;
-    const auto outcome = PrintSupport::PrintWithPreview(
-        this, kPrintCaption, QStringLiteral("PopularKeywords.pdf"),
-        [this](QPagedPaintDevice& device) { return PrintKeywords(device); });
+    const auto outcome = PrintSupport::PrintWithPreview(this, kPrintCaption, QStringLiteral("PopularKeywords.pdf"),
+                                                        [this](QPagedPaintDevice& device) {
+                                                            return PrintKeywords(device);
+                                                        });
     if (outcome == PrintSupport::Outcome::Failed) {
         qWarning("The popular keywords could not be printed");
         ShowStopMessageCaption(QStringLiteral("Error with your printer"),
@@ -213,6 +216,7 @@ void TfPPCPopularKeywords::aExportasCSVExecute()
 {
     if (Querying() || m_model->rowCount() == 0)
         return;
-    PPCReportFiles::ExportGrid(this, *sgResults, {colKeyword, colChecks, colAverage, colMax, colMin, colUnique, colRank},
+    PPCReportFiles::ExportGrid(this, *sgResults,
+                               {colKeyword, colChecks, colAverage, colMax, colMin, colUnique, colRank},
                                QStringLiteral("PopularKeywords.csv"));
 }

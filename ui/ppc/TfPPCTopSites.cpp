@@ -1,8 +1,8 @@
 #include "ppc/TfPPCTopSites.h"
 
-#include "base/FormParts.h"
-#include "base/TCircularProgress.h"
+#include "base/CsvWriter.h"
 #include "base/DialogSeam.h"
+#include "base/FormParts.h"
 #include "base/MessageDialogs.h"
 #include "base/TCircularProgress.h"
 #include "model/ppc/TAdwordsAd.h"
@@ -12,7 +12,6 @@
 #include "ppc/TPPCReportGrid.h"
 #include "ppc/TPPCReportModel.h"
 #include "ppc/TdDatePicker.h"
-#include "base/CsvWriter.h"
 #include "storage/TdbProject.h"
 
 #include <QGroupBox>
@@ -172,9 +171,10 @@ void TfPPCTopSites::lbkeywordsClick()
 
 void TfPPCTopSites::aSaveKeywordsExecute()
 {
-    const QString fileName = DialogSeam::GetSaveFileName(
-        this, QStringLiteral("Save Keywords"), QStringLiteral("Keywords.txt"),
-        QStringLiteral("Text Files (*.txt);;All Files (*)"), QStringLiteral("txt"));
+    const QString fileName = DialogSeam::GetSaveFileName(this, QStringLiteral("Save Keywords"),
+                                                         QStringLiteral("Keywords.txt"),
+                                                         QStringLiteral("Text Files (*.txt);;All Files (*)"),
+                                                         QStringLiteral("txt"));
     if (fileName.isEmpty())
         return;
     QStringList lines = m_keywordTexts;
@@ -199,18 +199,18 @@ void TfPPCTopSites::aExportasCSVExecute()
     for (int row : sgResults->RowsInViewOrder())
         domains.append({m_model->Text(row, colDomain), m_model->Text(row, colFound), m_model->Text(row, colRank),
                         m_model->Text(row, colDid)});
-    const QStringList titles = {QStringLiteral(" Domain "), QStringLiteral(" Found"),     QStringLiteral(" Rank"),
-                                QStringLiteral("Keyword Rank"), QStringLiteral("Keyword"),  QStringLiteral("Ad Title"),
-                                QStringLiteral("Headline1"),  QStringLiteral("Headline2"), QStringLiteral("Display Url"),
-                                QStringLiteral("Actual Url")};
+    const QStringList titles = {QStringLiteral(" Domain "),    QStringLiteral(" Found"),
+                                QStringLiteral(" Rank"),       QStringLiteral("Keyword Rank"),
+                                QStringLiteral("Keyword"),     QStringLiteral("Ad Title"),
+                                QStringLiteral("Headline1"),   QStringLiteral("Headline2"),
+                                QStringLiteral("Display Url"), QStringLiteral("Actual Url")};
     RunQuery<QStringList>(
         [domains, titles](TPPCProject& project) {
             QStringList lines{CsvWriter::Line(titles)};
             for (const QStringList& d : domains) {
                 for (const DomainAd& a : ReadDomainAds(project, d[colDid].toInt())) {
-                    lines.append(CsvWriter::Line({d[colDomain], d[colFound], d[colRank], a.Rank, a.Keyword,
-                                                  a.Ad.Title, a.Ad.Headline1, a.Ad.Headline2, a.Ad.DisplayUrl,
-                                                  a.Ad.ActualUrl}));
+                    lines.append(CsvWriter::Line({d[colDomain], d[colFound], d[colRank], a.Rank, a.Keyword, a.Ad.Title,
+                                                  a.Ad.Headline1, a.Ad.Headline2, a.Ad.DisplayUrl, a.Ad.ActualUrl}));
                 }
             }
             return lines;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/RunReports.h"
 #include "base/MessageDialogs.h"
+#include "base/RunReports.h"
 #include "base/TCircularProgress.h"
 #include "model/TBaseProject.h"
 #include "tasks/TBoss.h"
@@ -108,18 +108,24 @@ public:
         m_taskFailure.clear();
         m_reports.Clear();
         m_runFailures.clear();
-        connect(&run, &TBoss::statusReported, this, [this](const TBossStatus& s) { m_reports.AddStatus(s); },
-                Qt::QueuedConnection);
-        connect(&run, m_page.ResultFound, this, [this](const Result& r) { m_reports.AddResult(r); },
-                Qt::QueuedConnection);
-        connect(&run, m_page.Failed, this, [this](const RunFailure& f) {
-            const Failure mark = m_page.ToFailure(f);
-            m_reports.AddFailure(mark);
-            m_runFailures.append(mark);
-        }, Qt::QueuedConnection);
-        connect(&run, &TBoss::taskFailed, this, [this](const QString& reason) { TaskFailed(reason); },
-                Qt::QueuedConnection);
-        connect(&run, &TBoss::finished, this, [this] { Finished(); }, Qt::QueuedConnection);
+        connect(
+            &run, &TBoss::statusReported, this, [this](const TBossStatus& s) { m_reports.AddStatus(s); },
+            Qt::QueuedConnection);
+        connect(
+            &run, m_page.ResultFound, this, [this](const Result& r) { m_reports.AddResult(r); }, Qt::QueuedConnection);
+        connect(
+            &run, m_page.Failed, this,
+            [this](const RunFailure& f) {
+                const Failure mark = m_page.ToFailure(f);
+                m_reports.AddFailure(mark);
+                m_runFailures.append(mark);
+            },
+            Qt::QueuedConnection);
+        connect(
+            &run, &TBoss::taskFailed, this, [this](const QString& reason) { TaskFailed(reason); },
+            Qt::QueuedConnection);
+        connect(
+            &run, &TBoss::finished, this, [this] { Finished(); }, Qt::QueuedConnection);
         ShowCircularProgress(m_page.Progress, true);
         return true;
     }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/DialogSeam.h"
 #include "project/IProjectView.h"
 #include "project/TeBaseProjNav.h"
-#include "base/DialogSeam.h"
 #include "tasks/TSearchEngineBoss.h"
 #include "tasks/ppc/TPPCFetchBoss.h"
 

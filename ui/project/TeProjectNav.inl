@@ -21,7 +21,8 @@ inline const QString kProblemCaption = QStringLiteral("Little problem here...");
 
 inline QString busyText(const QString& what)
 {
-    return QStringLiteral("The current project is currently updating, you need to wait for this to complete before you ")
+    return QStringLiteral(
+               "The current project is currently updating, you need to wait for this to complete before you ")
            + what;
 }
 

@@ -1,13 +1,14 @@
 #include "seoanalysis/TfSeoAnalysis.h"
 
+#include "base/CsvWriter.h"
 #include "base/DesktopOpen.h"
 #include "base/DialogSeam.h"
+#include "base/FormParts.h"
 #include "base/MessageDialogs.h"
 #include "base/TCircularProgress.h"
 #include "base/TColumnFit.h"
 #include "base/TStatusLabel.h"
 #include "base/UiLook.h"
-#include "base/FormParts.h"
 #include "engines/GoogleLocations.h"
 #include "model/UntSearchEngineResults.h"
 #include "seoanalysis/DifficultyRating.h"
@@ -16,7 +17,6 @@
 #include "seoanalysis/SeoPictures.h"
 #include "seoanalysis/TSeoAnalysisModel.h"
 #include "seoanalysis/TdSeToolSaveCompetitions.h"
-#include "base/CsvWriter.h"
 #include "tasks/pages/TSeoAnalysisBoss.h"
 #include "util/ProgramLog.h"
 
@@ -63,18 +63,17 @@ public:
         const QStyle* style = cell.widget ? cell.widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
         if (!picture.isNull())
-            painter->drawPixmap(
-                QStyle::alignedRect(cell.direction, Qt::AlignCenter, picture.deviceIndependentSize().toSize(), cell.rect),
-                picture);
+            painter->drawPixmap(QStyle::alignedRect(cell.direction, Qt::AlignCenter,
+                                                    picture.deviceIndependentSize().toSize(), cell.rect),
+                                picture);
     }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        option->displayAlignment = index.column() == TSeoAnalysisModel::WebsiteColumn
-                                       ? Qt::AlignLeft | Qt::AlignVCenter
-                                       : Qt::AlignCenter;
+        option->displayAlignment = index.column() == TSeoAnalysisModel::WebsiteColumn ? Qt::AlignLeft | Qt::AlignVCenter
+                                                                                      : Qt::AlignCenter;
     }
 };
 
@@ -89,9 +88,12 @@ QString TotalText(double total)
 QString SearchFailureText(TSearchOutcome outcome)
 {
     switch (outcome) {
-    case soBlocked: return QStringLiteral("Google refused the search for the phrase; no pages to analyse.");
-    case soFailed: return QStringLiteral("Google's results for the phrase could not be fetched; no pages to analyse.");
-    default: return {};
+    case soBlocked:
+        return QStringLiteral("Google refused the search for the phrase; no pages to analyse.");
+    case soFailed:
+        return QStringLiteral("Google's results for the phrase could not be fetched; no pages to analyse.");
+    default:
+        return {};
     }
 }
 
@@ -126,7 +128,8 @@ void TfSeoAnalysis::BuildForm()
     aAnalyze = action(QStringLiteral("Analyze"), &TfSeoAnalysis::aAnalyzeExecute);
     aAbort = action(QStringLiteral("Abort"), &TfSeoAnalysis::aAbortExecute);
     aSave = action(QStringLiteral("Save report"), &TfSeoAnalysis::aSaveExecute);
-    aSaveCompetition = action(QStringLiteral("Save to SE Project Competition"), &TfSeoAnalysis::aSaveCompetitionExecute);
+    aSaveCompetition = action(QStringLiteral("Save to SE Project Competition"),
+                              &TfSeoAnalysis::aSaveCompetitionExecute);
     aCopyWebsite = action(QStringLiteral("Copy Website"), &TfSeoAnalysis::aCopyWebsiteExecute);
 
     auto* layout = new QVBoxLayout(this);
@@ -453,9 +456,9 @@ void TfSeoAnalysis::aSaveExecute()
 {
     if (IsRunning())
         return;
-    const QString fileName =
-        DialogSeam::GetSaveFileName(this, QStringLiteral("Save report"), SeoAnalysisReport::SuggestedFileName(cbPhrase->currentText()),
-                                    QStringLiteral("HTML Files (*.html)"), QStringLiteral("html"));
+    const QString fileName = DialogSeam::GetSaveFileName(this, QStringLiteral("Save report"),
+                                                         SeoAnalysisReport::SuggestedFileName(cbPhrase->currentText()),
+                                                         QStringLiteral("HTML Files (*.html)"), QStringLiteral("html"));
     if (fileName.isEmpty())
         return;
     const QString rating = m_rated ? lbRating->text() : kUnratedText;

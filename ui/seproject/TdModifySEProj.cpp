@@ -2,11 +2,11 @@
 
 #include "base/FormParts.h"
 #include "base/MessageDialogs.h"
+#include "base/ProjectKeywordList.h"
+#include "base/UiActions.h"
 #include "engines/GoogleLocations.h"
 #include "model/TSearchEngineProject.h"
 #include "regex/UntRegExp.h"
-#include "base/ProjectKeywordList.h"
-#include "base/UiActions.h"
 #include "util/TextHelpers.h"
 #include "util/UrlHelpers.h"
 
@@ -28,7 +28,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
 
 TdModifySEProj::TdModifySEProj(QWidget* parent)
     : TfBase(parent)
@@ -243,7 +242,8 @@ void TdModifySEProj::SetProject(TSearchEngineProject* project)
     lbKeywords->addItems(project->Keywords());
     lbKeywords->setUpdatesEnabled(true);
     for (QCheckBox* box : {cbGoogle, cbMsnLive, cbYahoo, cbAltavista, cbASk})
-        box->setChecked(project->SearchEngines().contains(static_cast<TSearchEngineSource>(box->property("tag").toInt())));
+        box->setChecked(
+            project->SearchEngines().contains(static_cast<TSearchEngineSource>(box->property("tag").toInt())));
     int location = -1;
     for (int i = 0; i < cbGoogleLocation->count(); ++i)
         if (cbGoogleLocation->itemText(i).compare(project->GoogleLocation(), Qt::CaseInsensitive) == 0)
@@ -414,8 +414,7 @@ void TdModifySEProj::aSaveExecute()
     QString domain = eProjectDomain->text();
     if (anyPage && CountChar(domain, QLatin1Char('/')) == 1)
         domain = RemoveTrailingChar(QLatin1Char('/'), domain);
-    const QString error =
-        SaveError(eProjectName->text(), domain, anyPage, lbKeywords->count(), CountSearchEngines());
+    const QString error = SaveError(eProjectName->text(), domain, anyPage, lbKeywords->count(), CountSearchEngines());
     if (!error.isEmpty()) {
         ShowStopMessageCaption(QStringLiteral("Unable to save project"), error);
         return;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/TfBase.h"
 #include "base/ProjectKeywordList.h"
+#include "base/TfBase.h"
 
 class QAction;
 class QButtonGroup;

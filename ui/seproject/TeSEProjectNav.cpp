@@ -10,7 +10,8 @@
 template class TeProjectNav<TSearchEngineProject, TSearchEngineBoss>;
 
 TeSEProjectNav::TeSEProjectNav(const TAppSettings& settings, TScheduledEvents& scheduler, QWidget* parent)
-    : TeProjectNav(Kind{kEventPrefix, TdbSEProjects::DatabaseName, QStringLiteral("(SE) "), "search-engine"}, scheduler, parent)
+    : TeProjectNav(Kind{kEventPrefix, TdbSEProjects::DatabaseName, QStringLiteral("(SE) "), "search-engine"}, scheduler,
+                   parent)
     , m_settings(settings)
 {
     setObjectName(QStringLiteral("TeSEProjectNav"));

@@ -1,22 +1,22 @@
 #include "seproject/TfSEPositions.h"
 
+#include "base/CsvWriter.h"
+#include "base/DesktopOpen.h"
+#include "base/DialogSeam.h"
+#include "base/GridHelpers.h"
+#include "base/GridPrint.h"
+#include "base/MessageDialogs.h"
+#include "base/PrintSupport.h"
+#include "base/TCircularProgress.h"
 #include "base/TColumnFit.h"
 #include "base/TStatusLabel.h"
-#include "base/DialogSeam.h"
-#include "base/DesktopOpen.h"
-#include "base/GridHelpers.h"
-#include "base/MessageDialogs.h"
-#include "base/TCircularProgress.h"
+#include "base/UiActions.h"
 #include "base/UiLook.h"
-#include "model/TSearchEngineProject.h"
-#include "base/CsvWriter.h"
 #include "model/ProjectDateText.h"
-#include "base/GridPrint.h"
-#include "base/PrintSupport.h"
+#include "model/TSearchEngineProject.h"
 #include "seproject/TSEPositionsModel.h"
 #include "seproject/TSEPositionsSortProxy.h"
 #include "seproject/TeSEProjectNav.h"
-#include "base/UiActions.h"
 #include "storage/TDbError.h"
 #include "tasks/TSearchEngineBoss.h"
 #include "util/UrlHelpers.h"
@@ -287,7 +287,8 @@ void TfSEPositions::sgResultsClickCell(const QModelIndex& index)
             for (int c = 0; c < 5; ++c)
                 sgSubResults->setItem(
                     r, c,
-                    new QTableWidgetItem(FieldByNameDef(answer.Rows[r], QString::fromLatin1(columns[c]), QString()).toString()));
+                    new QTableWidgetItem(
+                        FieldByNameDef(answer.Rows[r], QString::fromLatin1(columns[c]), QString()).toString()));
         sgSubResults->setUpdatesEnabled(true);
     }
     QApplication::restoreOverrideCursor();
@@ -328,9 +329,10 @@ void TfSEPositions::aPrintPositionsExecute()
 {
     // The preview first (page turned as the user wants), then the printer,
     // or a PDF when the system has none.
-    const auto outcome = PrintSupport::PrintWithPreview(
-        this, kPrintCaption, QStringLiteral("Positions.pdf"),
-        [this](QPagedPaintDevice& device) { return PrintPositions(device); });
+    const auto outcome = PrintSupport::PrintWithPreview(this, kPrintCaption, QStringLiteral("Positions.pdf"),
+                                                        [this](QPagedPaintDevice& device) {
+                                                            return PrintPositions(device);
+                                                        });
     if (outcome == PrintSupport::Outcome::Failed)
         ShowStopMessageCaption(QStringLiteral("Error with printing"),
                                QStringLiteral("There was an error when we tried to print this.<br><br>Check that you "

@@ -3,14 +3,14 @@
 #include "base/DialogSeam.h"
 #include "base/MessageDialogs.h"
 #include "base/OpenInBrowser.h"
-#include "settings/BrowserChoice.h"
 #include "base/TBrowserView.h"
+#include "base/UiActions.h"
 #include "model/TSearchEngineProject.h"
 #include "seproject/SEGraph.h"
 #include "seproject/SEReportBuilder.h"
 #include "seproject/TdSearchEngineReportSettings.h"
 #include "seproject/TeSEProjectNav.h"
-#include "base/UiActions.h"
+#include "settings/BrowserChoice.h"
 #include "util/UntGlobal.h"
 
 #include <QAction>

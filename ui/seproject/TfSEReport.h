@@ -1,7 +1,7 @@
 #pragma once
 
-#include "project/IProjectView.h"
 #include "base/PrintSupport.h"
+#include "project/IProjectView.h"
 
 #include <QPointer>
 
@@ -29,7 +29,8 @@ class TfSEReport : public QWidget, public ISEProjectView
     Q_OBJECT
 public:
     enum Page { pgGraph = 0, pgReport = 1, pgHint = 2 };
-    static inline const QString kHint = QStringLiteral("Generate a Graph or Report by clicking on one of the buttons above.");
+    static inline const QString kHint = QStringLiteral(
+        "Generate a Graph or Report by clicking on one of the buttons above.");
 
     TfSEReport(TeSEProjectNav& navigator, const TAppSettings& settings, QWidget* parent = nullptr);
     ~TfSEReport() override;

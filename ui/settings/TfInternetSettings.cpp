@@ -176,7 +176,8 @@ void TfInternetSettings::aSaveSettingsExecute()
         aSaveSettings->setEnabled(true);
 }
 
-void TfInternetSettings::TestConnection(const std::shared_ptr<TWebStuff>& http, const std::function<void(bool ok)>& done)
+void TfInternetSettings::TestConnection(const std::shared_ptr<TWebStuff>& http,
+                                        const std::function<void(bool ok)>& done)
 {
     const TProxySettings proxy = TypedProxy();
     http->SetProxy(proxy.Username, proxy.Password, proxy.BasicAuthentication, proxy.Port, proxy.Host);
@@ -190,8 +191,7 @@ void TfInternetSettings::TestConnection(const std::shared_ptr<TWebStuff>& http, 
                      const TWebReply reply = result.Ok() ? result.Value : TWebReply::Failed(result.Failure);
                      const bool ok = reply.Ok() && reply.Body() == QLatin1String("OK");
                      lbStatus->setText(ok ? QStringLiteral("Connection OK")
-                                          : QStringLiteral("Connection Failed: ")
-                                                + FailureReason(reply, throughProxy));
+                                          : QStringLiteral("Connection Failed: ") + FailureReason(reply, throughProxy));
                      lbStatus->setStyleSheet(ok ? QStringLiteral("color: #008000; font-weight: bold;")
                                                 : QStringLiteral("color: #FF0000; font-weight: bold;"));
                      done(ok);
@@ -240,7 +240,8 @@ void TfInternetSettings::OfferLog(const TWebStuff& http)
     dialog.ShowSecondStep(true);
     if (DialogSeam::Exec(dialog) != TdInternetConnection::rSaveLog)
         return;
-    const QString file = DialogSeam::GetSaveFileName(this, QStringLiteral("Save log"), QStringLiteral("InternetLog.txt"),
+    const QString file = DialogSeam::GetSaveFileName(this, QStringLiteral("Save log"),
+                                                     QStringLiteral("InternetLog.txt"),
                                                      QStringLiteral("Text Files (*.txt);;All Files (*.*)"),
                                                      QStringLiteral("txt"));
     if (!file.isEmpty() && writeLog(file, http.Log()))

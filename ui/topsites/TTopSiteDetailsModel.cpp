@@ -42,7 +42,7 @@ QString TTopSiteDetailsModel::Text(int row, int column) const
     const QVariant value = FieldByNameDef(m_details.Rows[row], fields[column], QVariant());
     if (column == colDate)
         return value.canConvert<QDateTime>() && value.toDateTime().isValid() ? LocalDateTimeText(value.toDateTime())
-                                                                              : value.toString();
+                                                                             : value.toString();
     return value.toString();
 }
 

@@ -30,10 +30,10 @@ bool IsValidTimeText(const QString& timeText)
 
 QString DataAddress(const QString& timeText, const QString& modulePart)
 {
-    return ServiceAddresses::get(KeywordDataAddresses::BaseAddress)
-           + QLatin1String(KeywordDataAddresses::RequestPath) + QStringLiteral("?auth_token=")
-           + TWebStuff::UrlEncode(ServiceAddresses::get(KeywordDataAddresses::AccessToken))
-           + QStringLiteral("&time=") + TWebStuff::UrlEncode(timeText) + modulePart;
+    return ServiceAddresses::get(KeywordDataAddresses::BaseAddress) + QLatin1String(KeywordDataAddresses::RequestPath)
+           + QStringLiteral("?auth_token=")
+           + TWebStuff::UrlEncode(ServiceAddresses::get(KeywordDataAddresses::AccessToken)) + QStringLiteral("&time=")
+           + TWebStuff::UrlEncode(timeText) + modulePart;
 }
 
 TWebReply Call(TWebStuff& http, const QString& modulePart)
@@ -41,8 +41,8 @@ TWebReply Call(TWebStuff& http, const QString& modulePart)
     const auto fail = [](const TWebReply& reply, const QString& otherwise) {
         return TWebReply::Failed(reply.Failure().isEmpty() ? otherwise : reply.Failure());
     };
-    const TWebReply time =
-        http.Get(ServiceAddresses::get(KeywordDataAddresses::BaseAddress) + QLatin1String(KeywordDataAddresses::TimePath));
+    const TWebReply time = http.Get(ServiceAddresses::get(KeywordDataAddresses::BaseAddress)
+                                    + QLatin1String(KeywordDataAddresses::TimePath));
     if (!IsValidTimeText(time.Body()))
         return fail(time, QStringLiteral("the service sent no valid time"));
     const TWebReply answer = http.Get(DataAddress(time.Body(), modulePart));

@@ -23,8 +23,9 @@ bool TDmoz::IsListed(const QString& address, const QString& page)
     } else {
         m_client.SetReferer(TGoogle::HostFor("com"));
         m_client.SetUserAgent(DirectoryUserAgent);
-        m_page = m_client.Get(ServiceAddresses::get(LookupAddresses::DirectoryHost) + QStringLiteral("/search?q=")
-                              + TSearchEngine::EncodeQueryValue(host))
+        m_page = m_client
+                     .Get(ServiceAddresses::get(LookupAddresses::DirectoryHost) + QStringLiteral("/search?q=")
+                          + TSearchEngine::EncodeQueryValue(host))
                      .Body();
     }
     if (!m_page.contains(QLatin1String("Open Directory Sites")))

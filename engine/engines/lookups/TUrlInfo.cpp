@@ -160,8 +160,8 @@ int TUrlInfo::ReadPageRank(const QString& answer)
 int TUrlInfo::GetPageRank()
 {
     const QString address = ServiceAddresses::get(LookupAddresses::PageRankHost)
-                            + QStringLiteral("/search?client=navclient-auto&features=Rank&ch=")
-                            + PageRankChecksum(Url) + QStringLiteral("&q=info:") + PercentEncode(Url);
+                            + QStringLiteral("/search?client=navclient-auto&features=Rank&ch=") + PageRankChecksum(Url)
+                            + QStringLiteral("&q=info:") + PercentEncode(Url);
     QString answer;
     if (!FetchToolbarPage(address, answer))
         return 0;

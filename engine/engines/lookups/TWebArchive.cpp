@@ -26,9 +26,10 @@ int TWebArchive::GetArchiveAge(const QString& address)
     m_client.SetTimeOut(kTimeoutMs);
     m_client.SetReferer(ServiceAddresses::get(LookupAddresses::ArchiveSite));
     const QString host = GetUrlPart(address, upHost);
-    m_page = m_client.GetWithRetries(ServiceAddresses::get(LookupAddresses::ArchiveListing)
-                                         + QStringLiteral("/web/*/") + host,
-                                     kAttempts)
+    m_page = m_client
+                 .GetWithRetries(ServiceAddresses::get(LookupAddresses::ArchiveListing) + QStringLiteral("/web/*/")
+                                     + host,
+                                 kAttempts)
                  .Body();
     return AgeFromListing(m_page);
 }
@@ -61,8 +62,7 @@ int TWebArchive::AgeFromListing(const QString& page)
         if (m_pattern.Match() < 0)
             return 0;
         // The archive writes English month names whatever the user's language.
-        const QDate captured(year.toInt(), MonthFromName(m_pattern.GetSubString(1)),
-                             m_pattern.GetSubString(2).toInt());
+        const QDate captured(year.toInt(), MonthFromName(m_pattern.GetSubString(1)), m_pattern.GetSubString(2).toInt());
         qint64 days = 0;
         if (captured.isValid())
             days = std::llabs(captured.daysTo(Clock::instance().currentDateTime().date()));

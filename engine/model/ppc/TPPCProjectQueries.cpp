@@ -155,7 +155,8 @@ TPPCDomainKeywords TPPCProject::GetDomainKeywords(int domainId)
     TPPCDomainKeywords keywords;
     keywords.reserve(rows.Rows.size());
     for (const TDbResult& r : rows.Rows)
-        keywords.append({IntOf(r, "cnt"), IntOf(r, "kw_id"), TextOf(r, "keyword"), ValueOf(r, "datetime").toDateTime()});
+        keywords.append({IntOf(r, "cnt"), IntOf(r, "kw_id"), TextOf(r, "keyword"),
+                         ValueOf(r, "datetime").toDateTime()});
     return keywords;
 }
 
@@ -213,8 +214,8 @@ TPPCPopularKeywords TPPCProject::GetPopularKeywords(int firstDateId, int lastDat
 TPPCDomainCounts TPPCProject::GetKeywordDomains(int kwId)
 {
     // Before any GetPopularKeywords the range holds every check.
-    const TDateRange range = m_popularRange.value_or(
-        TDateRange{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()});
+    const TDateRange range = m_popularRange.value_or(TDateRange{std::numeric_limits<int>::min(),
+                                                                std::numeric_limits<int>::max()});
     static const QString sql = DomainCounts(QStringLiteral("kw_id=:S0 AND date_id>=:S1 AND date_id<=:S2"));
     return DomainCountsOf(Db().GetRows(sql, {kwId, range.First, range.Last}));
 }

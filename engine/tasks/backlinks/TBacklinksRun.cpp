@@ -50,8 +50,8 @@ bool TBacklinksRun::Start(const TBacklinksInput& input, TSearchEngineProject* pr
             project->SetFilterBackLinks(filter);
         } catch (const std::exception& e) {
             // The run goes on with the choice made; only keeping it failed.
-            const QString reason =
-                QStringLiteral("the filter setting could not be saved: ") + QString::fromUtf8(e.what());
+            const QString reason = QStringLiteral("the filter setting could not be saved: ")
+                                   + QString::fromUtf8(e.what());
             qWarning("Backlinks: %s", qUtf8Printable(reason));
             m_failures << reason;
         }
@@ -63,8 +63,8 @@ bool TBacklinksRun::Start(const TBacklinksInput& input, TSearchEngineProject* pr
     Send(&TBacklinksRun::statusChanged, QStringLiteral("Starting up"));
 
     m_urlInfoQueue.emplace();
-    m_urlInfo = std::make_unique<TUrlInfoBoss>(
-        TUrlInfoInput{[this](TUrlQueueBoss& boss) { GetNewUrls(boss, *m_urlInfoQueue); }});
+    m_urlInfo = std::make_unique<TUrlInfoBoss>(TUrlInfoInput{
+        [this](TUrlQueueBoss& boss) { GetNewUrls(boss, *m_urlInfoQueue); }});
     TUrlInfoBoss* urlInfo = m_urlInfo.get();
     connect(urlInfo, &TUrlInfoBoss::infoFound, this, [this](const TUrlInfoResult& info) {
         m_batch.Infos.append(info);
@@ -75,8 +75,8 @@ bool TBacklinksRun::Start(const TBacklinksInput& input, TSearchEngineProject* pr
     connect(urlInfo, &TBoss::finished, this, [this] { TaskEnded(Task::UrlInfo); });
 
     m_linkBackQueue.emplace();
-    m_linkBack = std::make_unique<TLinkBackUrlBoss>(
-        TLinkBackInput{input.Site, [this](TUrlQueueBoss& boss) { GetNewUrls(boss, *m_linkBackQueue); }});
+    m_linkBack = std::make_unique<TLinkBackUrlBoss>(TLinkBackInput{
+        input.Site, [this](TUrlQueueBoss& boss) { GetNewUrls(boss, *m_linkBackQueue); }});
     TLinkBackUrlBoss* linkBack = m_linkBack.get();
     connect(linkBack, &TLinkBackUrlBoss::linkBackFound, this, [this](const TLinkBackResult& result) {
         m_batch.LinkBacks.append(result);
@@ -157,8 +157,7 @@ void TBacklinksRun::AnchorStats(const TAItems& anchorTexts)
     Send(&TBacklinksRun::anchorStats, anchorTexts);
 }
 
-void TBacklinksRun::UrlStats(const QList<TPRStats>& pageRanks, const QList<TIpStats>& ips,
-                             const QList<TTldStats>& tlds)
+void TBacklinksRun::UrlStats(const QList<TPRStats>& pageRanks, const QList<TIpStats>& ips, const QList<TTldStats>& tlds)
 {
     m_urlStatsSent = true;
     Send(&TBacklinksRun::urlStats, pageRanks, ips, tlds);

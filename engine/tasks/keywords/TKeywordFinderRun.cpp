@@ -121,8 +121,10 @@ void TKeywordFinderRun::StartFinder()
 {
     // The finder counts the seed among what it has found, and the seed is
     // already listed: one more, so the list reaches the target exactly.
-    TKeywordFinderInput input{m_keyword, m_target - m_listed.size() + 1, {}, m_expandQueue,
-                              [this](const QString& candidate) { return m_listed.contains(candidate); }};
+    TKeywordFinderInput input{
+        m_keyword, m_target - m_listed.size() + 1, {}, m_expandQueue, [this](const QString& candidate) {
+            return m_listed.contains(candidate);
+        }};
     for (quint8 source = kwsYahoo; source <= kwsGoogle; ++source)
         input.Sources.append(source);
     m_finder = std::make_unique<TKeywordFinderBoss>(std::move(input));

@@ -88,10 +88,9 @@ void TKeywordPopularity::HandleResult(TWorkerPost& record)
 {
     if (auto* failed = dynamic_cast<TWorkerPostOf<TKeywordCountsFailure>*>(&record)) {
         const TKeywordCountsFailure& f = failed->Value;
-        ProgramLog::LogFailure(QString::fromLatin1(metaObject()->className()),
-                               QStringLiteral("search counts of %1 keyword(s) failed: %2")
-                                   .arg(f.Keywords.size())
-                                   .arg(f.Reason));
+        ProgramLog::LogFailure(
+            QString::fromLatin1(metaObject()->className()),
+            QStringLiteral("search counts of %1 keyword(s) failed: %2").arg(f.Keywords.size()).arg(f.Reason));
         Send(&TKeywordPopularity::countsFailed, f);
         return;
     }

@@ -39,9 +39,9 @@ void TKeywordSuggestionBoss::Execute()
         return;
     if (!suggest.Failure.isEmpty()) {
         const TKeywordSourceFailure failure{SourceName, m_input.Keyword, suggest.Failure};
-        ProgramLog::LogFailure(QString::fromLatin1(metaObject()->className()),
-                               QStringLiteral("keyword suggestions for \"%1\" failed: %2")
-                                   .arg(m_input.Keyword, failure.Reason));
+        ProgramLog::LogFailure(
+            QString::fromLatin1(metaObject()->className()),
+            QStringLiteral("keyword suggestions for \"%1\" failed: %2").arg(m_input.Keyword, failure.Reason));
         Send(&TKeywordSuggestionBoss::sourceFailed, failure);
     }
     MergeSuggestions(suggest.Result);

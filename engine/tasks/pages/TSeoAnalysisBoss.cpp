@@ -66,8 +66,7 @@ void TSeoAnalysisBoss::Execute()
     PumpMessages();
 
     const bool aborted = Terminated() && !m_urls.isEmpty();
-    ReportStatus(FinalStatus(aborted ? QStringLiteral("Update aborted") : QStringLiteral("Update completed")),
-                 true);
+    ReportStatus(FinalStatus(aborted ? QStringLiteral("Update aborted") : QStringLiteral("Update completed")), true);
 }
 
 void TSeoAnalysisBoss::StartWorkers()

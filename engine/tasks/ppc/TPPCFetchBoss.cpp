@@ -21,8 +21,8 @@ const QString kKeywordId = QStringLiteral("SELECT id FROM keywords WHERE keyword
 const QString kInsertAd = QStringLiteral(
     "INSERT into result_index (kw_id,ad_id,url_domain_id,url_id,rank,rankweight,date_id) "
     "VALUES (:S0,:S1,:S2,:S3,:S4,:S5,:S6)");
-const QString kPreviousAdvertisers =
-    QStringLiteral("SELECT url_domain_id FROM result_index WHERE kw_id=:S0 AND date_id=:S1");
+const QString kPreviousAdvertisers = QStringLiteral(
+    "SELECT url_domain_id FROM result_index WHERE kw_id=:S0 AND date_id=:S1");
 const QString kFiguresRow = QStringLiteral("SELECT ID, date_id FROM main_results WHERE kw_id=:S0");
 const QString kInsertFigures = QStringLiteral(
     "INSERT into main_results (kw_id, competition, difference, date_id) VALUES (:S0, :S1, :S2, :S3)");
@@ -81,8 +81,7 @@ void TPPCFetchBoss::ReportAdCheckFailure(const TPPCWorkerReport& report)
     }
     const QString reason = report.FailureReason.isEmpty() ? QStringLiteral("no page could be read")
                                                           : report.FailureReason;
-    Send(&TPPCFetchBoss::adCheckFailed,
-         TPPCFailure{report.Result.Keyword, reason, report.Outcome == soBlocked});
+    Send(&TPPCFetchBoss::adCheckFailed, TPPCFailure{report.Result.Keyword, reason, report.Outcome == soBlocked});
 }
 
 void TPPCFetchBoss::Execute()
@@ -187,7 +186,8 @@ void TPPCFetchBoss::StoreResult(const TPPCWorkerReport& report)
         // The ad's save has just found or added the (cut) target address.
         const int urlId = Required(stored.TargetUrlId());
         advertisers.append(QString::number(domainId));
-        Required(db.Execute(kInsertAd, {kwId, stored.ID(), domainId, urlId, position, RankWeight(position), m_input.CheckID}));
+        Required(db.Execute(kInsertAd,
+                            {kwId, stored.ID(), domainId, urlId, position, RankWeight(position), m_input.CheckID}));
     }
 
     const int competition = static_cast<int>(result.Ads.size());

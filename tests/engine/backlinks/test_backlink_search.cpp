@@ -14,13 +14,13 @@ namespace {
 class BacklinkSearch : public BacklinkFixture
 {
 protected:
-    std::unique_ptr<TSearchEngineBankLinksBoss> MakeBoss(const QString& website,
-                                                         std::initializer_list<TSearchEngineSource> engines,
-                                                         bool filter = false)
+    std::unique_ptr<TSearchEngineBankLinksBoss>
+    MakeBoss(const QString& website, std::initializer_list<TSearchEngineSource> engines, bool filter = false)
     {
         auto boss = std::make_unique<TSearchEngineBankLinksBoss>(TBacklinkSearchInput{website, engines, filter});
-        QObject::connect(boss.get(), &TSearchEngineBankLinksBoss::resultFound, boss.get(),
-                         [this](const TSEWorkerResult& r) { results.add(r); }, Qt::DirectConnection);
+        QObject::connect(
+            boss.get(), &TSearchEngineBankLinksBoss::resultFound, boss.get(),
+            [this](const TSEWorkerResult& r) { results.add(r); }, Qt::DirectConnection);
         status.attach(*boss);
         return boss;
     }
@@ -74,7 +74,8 @@ TEST_F(BacklinkSearch, EveryEngineWithABacklinkQueryRunsAtOnceAndReportsItsHits)
         reply.hang = true;
         return reply;
     };
-    server.route(kGoogleSearchPath, held(Reply::html(GoogleBacklinkPage({"http://g1.example/a", "http://g2.example/b"}))));
+    server.route(kGoogleSearchPath,
+                 held(Reply::html(GoogleBacklinkPage({"http://g1.example/a", "http://g2.example/b"}))));
     server.route(kExplorerPath, held(Reply::html(ExplorerBacklinkPage({"http://y1.example/", "y2.example/page"}))));
     server.route(kAltavistaPath, held(Reply::html(AltavistaBacklinkPage({"www.a1.example", "www.a2.example"}))));
     auto boss = MakeBoss(QStringLiteral("example.com/"), {seYahoo, seAsk, seGoogle, seMsnLive, seAltavista, seGoogle});
@@ -115,11 +116,11 @@ TEST_F(BacklinkSearch, EveryEngineWithABacklinkQueryRunsAtOnceAndReportsItsHits)
 TEST_F(BacklinkSearch, TheFilterDropsHitsThatContainTheSiteTextAsWritten)
 {
     server.route(kGoogleSearchPath, Reply::html(GoogleBacklinkPage({
-                                        "http://www.example.com/a",        // the site itself
-                                        "http://blog.other.net/x",         // kept
-                                        "http://example.com/b",            // the site without its first label: kept
+                                        "http://www.example.com/a", // the site itself
+                                        "http://blog.other.net/x",  // kept
+                                        "http://example.com/b",     // the site without its first label: kept
                                         "http://other.org/?ref=www.example.com", // contains the text: dropped
-                                        "http://WWW.EXAMPLE.COM/c",        // other case: kept
+                                        "http://WWW.EXAMPLE.COM/c",              // other case: kept
                                     })));
     auto boss = MakeBoss(QStringLiteral("www.example.com/"), {seGoogle}, true);
     Run(*boss);
@@ -141,8 +142,8 @@ TEST_F(BacklinkSearch, WithEveryHitOnTheSiteAnEmptyListIsStillSent)
 
 TEST_F(BacklinkSearch, WithoutAnEngineOrWithOnlyEnginesThatHaveNoBacklinkQueryOnlyTheStatusesCome)
 {
-    for (auto engines : {std::initializer_list<TSearchEngineSource>{},
-                         std::initializer_list<TSearchEngineSource>{seAsk, seMsnLive}}) {
+    for (auto engines :
+         {std::initializer_list<TSearchEngineSource>{}, std::initializer_list<TSearchEngineSource>{seAsk, seMsnLive}}) {
         const qsizetype before = status.texts().size();
         auto boss = MakeBoss(QStringLiteral("example.com"), engines);
         Run(*boss);
@@ -180,7 +181,8 @@ TEST_F(BacklinkSearch, PageEnginesWaitARandomPartOfTheDelayAndYahooDoesNot)
 TEST_F(BacklinkSearch, FailingEnginesSendTheirEmptyListsAndNothingHangs)
 {
     server.route(kGoogleSearchPath, Reply::statusOnly(500));
-    server.route(kAltavistaPath, Reply::bytes(std::string("<li><div class=\"res\"><h3><a href=\"\xFF\xFE"), "text/html"));
+    server.route(kAltavistaPath,
+                 Reply::bytes(std::string("<li><div class=\"res\"><h3><a href=\"\xFF\xFE"), "text/html"));
     ServiceAddresses::setOverride(EngineAddresses::YahooSiteExplorerHost.key,
                                   FixtureServer::closedPortUrl(QStringLiteral("/explorer")));
     auto boss = MakeBoss(QStringLiteral("example.com"), {seGoogle, seAltavista, seYahoo});

@@ -28,8 +28,9 @@ protected:
         server.route("/tb/search", Reply::text("Rank_1:1:3"));
         server.route(kDataPath, Reply::text("{\"TrafficRank\":100}", "application/json"));
         for (const char* page : {"/p1.html", "/p2.html"})
-            server.serveText(page, "<html><body><a href=\"http://www.example.com/\">Example anchor</a>"
-                                   "<a href=\"/inside\">in</a></body></html>",
+            server.serveText(page,
+                             "<html><body><a href=\"http://www.example.com/\">Example anchor</a>"
+                             "<a href=\"/inside\">in</a></body></html>",
                              "text/html");
         pages = {server.url(QStringLiteral("/p1.html")), server.url(QStringLiteral("/p2.html"))};
         server.route(kGoogleSearchPath,

@@ -37,23 +37,27 @@ protected:
 
     // A boss the window feeds: `batches` of addresses, one batch per call,
     // then MasterDone.
-    std::unique_ptr<TLinkBackUrlBoss> MakeBoss(std::vector<QStringList> batches, const QString& site = "www.example.com")
+    std::unique_ptr<TLinkBackUrlBoss> MakeBoss(std::vector<QStringList> batches,
+                                               const QString& site = "www.example.com")
     {
-        auto boss = std::make_unique<TLinkBackUrlBoss>(TLinkBackInput{site, [this, batches](TUrlQueueBoss& b) {
-            EXPECT_EQ(&b, made);
-            const size_t call = static_cast<size_t>(calls++);
-            if (call < batches.size()) {
-                for (const QString& url : batches[call])
-                    b.AddUrl(url);
-            }
-            b.SetMasterDone(call + 1 >= batches.size());
-        }});
+        auto boss = std::make_unique<TLinkBackUrlBoss>(TLinkBackInput{
+            site, [this, batches](TUrlQueueBoss& b) {
+                EXPECT_EQ(&b, made);
+                const size_t call = static_cast<size_t>(calls++);
+                if (call < batches.size()) {
+                    for (const QString& url : batches[call])
+                        b.AddUrl(url);
+                }
+                b.SetMasterDone(call + 1 >= batches.size());
+            }});
         TLinkBackUrlBoss* b = boss.get();
         made = b;
-        QObject::connect(b, &TLinkBackUrlBoss::linkBackFound, b,
-                         [this](const TLinkBackResult& r) { found.add(r); }, Qt::DirectConnection);
-        QObject::connect(b, &TLinkBackUrlBoss::assignStats, b, [this](const TAItems& items) { stats.add(items); },
-                         Qt::DirectConnection);
+        QObject::connect(
+            b, &TLinkBackUrlBoss::linkBackFound, b, [this](const TLinkBackResult& r) { found.add(r); },
+            Qt::DirectConnection);
+        QObject::connect(
+            b, &TLinkBackUrlBoss::assignStats, b, [this](const TAItems& items) { stats.add(items); },
+            Qt::DirectConnection);
         return boss;
     }
 
@@ -109,27 +113,28 @@ TEST_F(LinkBackCheck, WorkedPages)
 
 TEST_F(LinkBackCheck, TheFirstNonEmptyAnchorCountsAndAnyNofollowMarksTheLink)
 {
-    const QString page = QStringLiteral(
-        "<a href=\"http://example.com/1\"></a>"
-        "<a href=\"http://www.example.com/2\">First</a>"
-        "<a href=\"http://example.com/3\" rel=\"nofollow\">Second</a>"
-        "<a href=\"http://example.com/4\">Third</a>");
+    const QString page = QStringLiteral("<a href=\"http://example.com/1\"></a>"
+                                        "<a href=\"http://www.example.com/2\">First</a>"
+                                        "<a href=\"http://example.com/3\" rel=\"nofollow\">Second</a>"
+                                        "<a href=\"http://example.com/4\">Third</a>");
     const TLinkBackResult r = TLinkBackUrlWorker::CheckPage(QStringLiteral("http://host.example/"),
-                                                           QStringLiteral("example.com"), TWebReply::Page(page));
+                                                            QStringLiteral("example.com"), TWebReply::Page(page));
     EXPECT_EQ(r.Anchor, QStringLiteral("first"));
     EXPECT_EQ(r.Status, 1);
 
     // A page address with capitals in its host never matches the lower-cased page.
     const TLinkBackResult caps = TLinkBackUrlWorker::CheckPage(
         QStringLiteral("http://Host.Example/"), QStringLiteral("example.com"),
-        TWebReply::Page(QStringLiteral("<a href=\"http://host.example/a\">x</a><a href=\"http://host.example/b\">y</a>")));
+        TWebReply::Page(
+            QStringLiteral("<a href=\"http://host.example/a\">x</a><a href=\"http://host.example/b\">y</a>")));
     EXPECT_EQ(caps.InternalLinks, 0);
     EXPECT_EQ(caps.ExternalLinks, 2);
 }
 
 TEST_F(LinkBackCheck, NofollowAndAnchorRules)
 {
-    const struct {
+    const struct
+    {
         const char* element;
         bool nofollow;
     } elements[] = {
@@ -144,7 +149,8 @@ TEST_F(LinkBackCheck, NofollowAndAnchorRules)
     for (const auto& e : elements)
         EXPECT_EQ(TLinkBackUrlWorker::IsNofollow(QString::fromLatin1(e.element)), e.nofollow) << e.element;
 
-    const struct {
+    const struct
+    {
         const char* html;
         const char* text;
     } anchors[] = {
@@ -164,30 +170,31 @@ TEST_F(LinkBackCheck, NofollowAndAnchorRules)
 TEST_F(LinkBackCheck, PagesItCannotReadGiveNeutralResults)
 {
     const TLinkBackResult error = TLinkBackUrlWorker::CheckPage(QStringLiteral("http://x.example/"),
-                                                               QStringLiteral("example.com"), TWebReply::Failed());
+                                                                QStringLiteral("example.com"), TWebReply::Failed());
     EXPECT_EQ(error.Status, 2);
     EXPECT_EQ(error.Anchor, QString());
     EXPECT_EQ(error.InternalLinks + error.ExternalLinks, 0);
 
     // A page whose text is the word "ERROR" is still a page that was read.
-    for (const QString& page : {QString(), QStringLiteral("ERROR"), QStringLiteral("<a href="), QStringLiteral("<a href=\"http://example.com/"),
-                                QString::fromStdString(Fixture("broken.html")),
-                                QString::fromUtf8("<a href=\"http://example.com/\">\xFF\xFE caf\xC3\xA9</a>")}) {
-        const TLinkBackResult r =
-            TLinkBackUrlWorker::CheckPage(QStringLiteral("http://x.example/"), QStringLiteral("example.com"),
-                                          TWebReply::Page(page));
+    for (const QString& page :
+         {QString(), QStringLiteral("ERROR"), QStringLiteral("<a href="),
+          QStringLiteral("<a href=\"http://example.com/"), QString::fromStdString(Fixture("broken.html")),
+          QString::fromUtf8("<a href=\"http://example.com/\">\xFF\xFE caf\xC3\xA9</a>")}) {
+        const TLinkBackResult r = TLinkBackUrlWorker::CheckPage(QStringLiteral("http://x.example/"),
+                                                                QStringLiteral("example.com"), TWebReply::Page(page));
         EXPECT_NE(r.Status, 2);
     }
     // An empty site text matches nothing, not the links without a host.
-    const TLinkBackResult noSite = TLinkBackUrlWorker::CheckPage(QStringLiteral("http://x.example/"), QString(),
-                                                                TWebReply::Page(QStringLiteral("<a href=\"/a\">a</a>")));
+    const TLinkBackResult noSite = TLinkBackUrlWorker::CheckPage(
+        QStringLiteral("http://x.example/"), QString(), TWebReply::Page(QStringLiteral("<a href=\"/a\">a</a>")));
     EXPECT_EQ(noSite.Anchor, QString());
     EXPECT_EQ(noSite.Status, 0);
 }
 
 TEST_F(LinkBackCheck, TheSearchedSiteIsKeptAsABareHostWithoutWww)
 {
-    const struct {
+    const struct
+    {
         const char* given;
         const char* kept;
     } cases[] = {{"http://www.Example.com/page", "Example.com"},

@@ -35,12 +35,13 @@ protected:
 TEST(GoogleLocationsTable, NamesPickRowsAndUnknownNamesPickTheUnitedStates)
 {
     ASSERT_EQ(GoogleLocations.size(), 38u);
-    const struct {
+    const struct
+    {
         const char* name;
         int row;
-    } cases[] = {{"United States", 36}, {"Google Default", 36}, {"", 36}, {"Atlantis", 36},
+    } cases[] = {{"United States", 36},  {"Google Default", 36}, {"", 36},         {"Atlantis", 36},
                  {"united kingdom", 36}, {"United Kingdom", 35}, {"Argentina", 0}, {"Venezuela", 37},
-                 {"Denmark", 8}, {"Slovenija", 30}};
+                 {"Denmark", 8},         {"Slovenija", 30}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(TGoogle::LocationIndex(QString::fromLatin1(c.name), 36), c.row);
@@ -74,11 +75,12 @@ TEST_F(GoogleAdapter, ParsesHitsTitlesAndVideoResultsOfASavedPage)
 
 TEST_F(GoogleAdapter, ReadsTheTotalInBothFormsAndFallsBackTo10000)
 {
-    const struct {
+    const struct
+    {
         const char* page;
         double total;
-    } cases[] = {{"search-p1.html", 1230000}, {"oldtotal.html", 2500}, {"nototal.html", 10000},
-                 {"forbidden.html", 10000}};
+    } cases[] = {
+        {"search-p1.html", 1230000}, {"oldtotal.html", 2500}, {"nototal.html", 10000}, {"forbidden.html", 10000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
         EXPECT_EQ(TGoogle::ParseTotal(FixtureText("google", QString::fromLatin1(c.page)), 10000), c.total);
@@ -89,8 +91,9 @@ TEST_F(GoogleAdapter, ReadsTheTotalInBothFormsAndFallsBackTo10000)
 
 TEST_F(GoogleAdapter, ThirtyResultsReadThreePagesWithTheHomePageAsReferer)
 {
-    ServeSearch("/g/com/search", {{"0", "search-p1.html"}, {"10", "search-p2.html"}, {"20", "search-p3.html"},
-                                  {"30", "search-p4.html"}});
+    ServeSearch(
+        "/g/com/search",
+        {{"0", "search-p1.html"}, {"10", "search-p2.html"}, {"20", "search-p3.html"}, {"30", "search-p4.html"}});
     TGoogle google;
     google.SetKeyword(QStringLiteral("seo tools"));
     google.SetMaxResults(30);
@@ -229,7 +232,8 @@ TEST_F(GoogleAdapter, FailuresAndRefusalsAreToldApartFromEmptyPages)
         EXPECT_EQ(google.FailureReason(), QStringLiteral("HTTP 404"));
     }
     {
-        server.route("/g/com/search", Reply::html("<html><body>Your search did not match any documents.</body></html>"));
+        server.route("/g/com/search",
+                     Reply::html("<html><body>Your search did not match any documents.</body></html>"));
         TGoogle google;
         const TSearchResults r = google.Search(0, true);
         EXPECT_EQ(r.Outcome, soNoHits);
@@ -283,7 +287,8 @@ TEST_F(GoogleAdapter, BacklinksAskForLinkSearchesInPagesOfHundred)
 
 TEST_F(GoogleAdapter, SuggestionsComeFromTheComHostInPageOrder)
 {
-    server.route("/g/com/complete/search", Reply::text(FixtureBytes("google", "suggest.js"), "text/javascript; charset=utf-8"));
+    server.route("/g/com/complete/search",
+                 Reply::text(FixtureBytes("google", "suggest.js"), "text/javascript; charset=utf-8"));
     TGoogle google(QStringLiteral("France"));
     google.SetKeyword(QStringLiteral("seo"));
     EXPECT_EQ(KeywordsOf(google.GetSuggestions()), Lines("suggest.expected"));
@@ -370,7 +375,8 @@ TEST_F(GoogleAdapter, AdsAfterFailedFetchesAreReportedAsFailure)
 
 TEST(GoogleCleanAdText, RemovesMarkupAndUndoesTheEscapesAdsCarry)
 {
-    const struct {
+    const struct
+    {
         const char* in;
         const char* out;
     } cases[] = {
@@ -398,18 +404,20 @@ TEST_F(GoogleAdapter, AdsWithEmptyLinesKeepASpace)
     TGoogle google;
     google.AddAd(QStringLiteral("<b></b>"), QString(), QStringLiteral(""), QString(), QString());
     ASSERT_EQ(google.PPCAds().size(), 1);
-    EXPECT_EQ(google.PPCAds()[0], (TPPCAd{QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "), QString(), QString()}));
+    EXPECT_EQ(google.PPCAds()[0],
+              (TPPCAd{QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "), QString(), QString()}));
 }
 
 TEST_F(GoogleAdapter, CacheAgeCountsWholeDaysSinceTheSnapshot)
 {
     server.route("/g/com/search", Reply::html(FixtureBytes("google", "cache.html")));
     const QDateTime snapshot(QDate(2026, 1, 12), QTime(0, 0), QTimeZone::utc());
-    const struct {
+    const struct
+    {
         qint64 secondsAfter;
         int days;
-    } cases[] = {{0, 0}, {1, 1}, {4 * 3600, 1}, {86400, 1}, {3 * 86400 + 12 * 3600, 3}, {10 * 86400, 10},
-                 {-2 * 86400, 2}};
+    } cases[] = {{0, 0},           {1, 1},         {4 * 3600, 1}, {86400, 1}, {3 * 86400 + 12 * 3600, 3},
+                 {10 * 86400, 10}, {-2 * 86400, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.secondsAfter);
         clock.setNow(snapshot.addSecs(c.secondsAfter).toLocalTime());
@@ -427,7 +435,8 @@ TEST_F(GoogleAdapter, CacheAgeCountsWholeDaysSinceTheSnapshot)
 TEST_F(GoogleAdapter, CacheAgeIsZeroWhenTheDateCannotBeRead)
 {
     clock.setNow(QDateTime(QDate(2026, 1, 15), QTime(12, 0), QTimeZone::utc()));
-    const struct {
+    const struct
+    {
         const char* body;
         TSearchOutcome outcome;
     } cases[] = {
@@ -537,15 +546,35 @@ TEST(GoogleHitPages, ReadAsTheHitPatternReadsThem)
         ExpectParsedAsByPattern(QString::fromUtf8(file.readAll()));
     }
     const QString pieces[] = {
-        QStringLiteral("<h3 class=r>"), QStringLiteral("<h3 class=\"r\">"), QStringLiteral("<H3 CLASS=R>"),
-        QStringLiteral("<h3 class=\"R\""), QStringLiteral("<h3 cla\u017F\u017F=r>"), QStringLiteral("<h3 class="),
-        QStringLiteral("<a href=\"/url?q="), QStringLiteral("<A HREF=\"/URL?Q="), QStringLiteral("<a href=\"/url?q"),
-        QStringLiteral("</h3>"), QStringLiteral("</H3>"), QStringLiteral("Uploaded by"), QStringLiteral("UPLOADED BY"),
-        QStringLiteral("i.ytimg.com"), QStringLiteral("I.YTIMG.COM"), QStringLiteral("iXytimg\ncom"),
-        QStringLiteral("i\U0001F600ytimg.com"), QStringLiteral("i.ytimg.co"), QStringLiteral("http://a.example/p"),
-        QStringLiteral("&amp;"), QStringLiteral("&AMP;"), QStringLiteral(">"), QStringLiteral("</a>"),
-        QStringLiteral("<em>x</em>"), QStringLiteral(" "), QStringLiteral("\n"), QStringLiteral("<"),
-        QStringLiteral("\u017F"), QStringLiteral("\U0001F600"),
+        QStringLiteral("<h3 class=r>"),
+        QStringLiteral("<h3 class=\"r\">"),
+        QStringLiteral("<H3 CLASS=R>"),
+        QStringLiteral("<h3 class=\"R\""),
+        QStringLiteral("<h3 cla\u017F\u017F=r>"),
+        QStringLiteral("<h3 class="),
+        QStringLiteral("<a href=\"/url?q="),
+        QStringLiteral("<A HREF=\"/URL?Q="),
+        QStringLiteral("<a href=\"/url?q"),
+        QStringLiteral("</h3>"),
+        QStringLiteral("</H3>"),
+        QStringLiteral("Uploaded by"),
+        QStringLiteral("UPLOADED BY"),
+        QStringLiteral("i.ytimg.com"),
+        QStringLiteral("I.YTIMG.COM"),
+        QStringLiteral("iXytimg\ncom"),
+        QStringLiteral("i\U0001F600ytimg.com"),
+        QStringLiteral("i.ytimg.co"),
+        QStringLiteral("http://a.example/p"),
+        QStringLiteral("&amp;"),
+        QStringLiteral("&AMP;"),
+        QStringLiteral(">"),
+        QStringLiteral("</a>"),
+        QStringLiteral("<em>x</em>"),
+        QStringLiteral(" "),
+        QStringLiteral("\n"),
+        QStringLiteral("<"),
+        QStringLiteral("\u017F"),
+        QStringLiteral("\U0001F600"),
     };
     std::mt19937 random(19);
     for (int round = 0; round < 3000; ++round) {

@@ -18,11 +18,12 @@ TEST(ResultTypes, EngineIdsAreTheStoredOrdinals)
 
 TEST(ResultTypes, NamesTurnIntoEnginesAndBack)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         int id;
     } cases[] = {{"Altavista", 0}, {"Ask.com", 1}, {"Google", 2}, {"MSN Live", 3}, {"Yahoo", 4},
-                 {"google", 255}, {"Bing", 255}, {"", 255}, {"Yahoo ", 255}};
+                 {"google", 255},  {"Bing", 255},  {"", 255},     {"Yahoo ", 255}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(int(SearchEngineFromName(QString::fromLatin1(c.name))), c.id);
@@ -49,12 +50,19 @@ TEST(ResultTypes, EngineSetHoldsEachEngineOnce)
 
 TEST(ResultTypes, RankWeightLosesTenPercentPerRank)
 {
-    const struct {
+    const struct
+    {
         int rank;
         double weight;
         double tolerance;
-    } cases[] = {{-3, 1.0, 0}, {0, 1.0, 0}, {1, 1.0, 0}, {2, 0.9, 1e-15}, {3, 0.81, 1e-15},
-                 {10, 0.387420489, 1e-12}, {20, 0.135085172, 1e-8}, {100, 0.0000295127, 1e-9}};
+    } cases[] = {{-3, 1.0, 0},
+                 {0, 1.0, 0},
+                 {1, 1.0, 0},
+                 {2, 0.9, 1e-15},
+                 {3, 0.81, 1e-15},
+                 {10, 0.387420489, 1e-12},
+                 {20, 0.135085172, 1e-8},
+                 {100, 0.0000295127, 1e-9}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rank);
         if (c.tolerance == 0)

@@ -53,13 +53,14 @@ TEST_F(KeywordServiceFixture, TheTokenIsASettingWithItsBuiltInDefault)
     ServiceAddresses::clearOverrides();
     EXPECT_EQ(ServiceAddresses::get(KeywordDataAddresses::AccessToken), QStringLiteral("kelpymorndukz58367295"));
     EXPECT_TRUE(ServiceAddresses::get(KeywordDataAddresses::BaseAddress).startsWith(QStringLiteral("https://")));
-    EXPECT_TRUE(DataAddress(QStringLiteral("12"), QString()).contains(QStringLiteral("auth_token=kelpymorndukz58367295&time=12")));
+    EXPECT_TRUE(DataAddress(QStringLiteral("12"), QString())
+                    .contains(QStringLiteral("auth_token=kelpymorndukz58367295&time=12")));
 }
 
 TEST_F(KeywordServiceFixture, ATimeAnswerThatIsNotDigitsFailsTheCallWithoutTheDataRequest)
 {
-    const std::vector<Reply> times{Reply::statusOnly(500), Reply::text("not a time"), Reply::text("17000.5"),
-                                   Reply::text("-1"), Reply::text(std::string(40, '9')), Reply::text("")};
+    const std::vector<Reply> times{Reply::statusOnly(500), Reply::text("not a time"),         Reply::text("17000.5"),
+                                   Reply::text("-1"),      Reply::text(std::string(40, '9')), Reply::text("")};
     Answer(ServiceAnswer({{"seo", "10"}}));
     for (const Reply& reply : times) {
         server.clearRecord();
@@ -93,7 +94,8 @@ TEST_F(KeywordServiceFixture, TheTokenNeverReachesTheActivityLog)
 
 TEST_F(KeywordServiceFixture, AnUnreachableServiceFailsTheCall)
 {
-    ServiceAddresses::setOverride(KeywordDataAddresses::BaseAddress.key, FixtureServer::closedPortUrl(QStringLiteral("/kd")));
+    ServiceAddresses::setOverride(KeywordDataAddresses::BaseAddress.key,
+                                  FixtureServer::closedPortUrl(QStringLiteral("/kd")));
     TWebStuff http;
     const TWebReply answer = Call(http, SuggestionModule(QStringLiteral("seo"), 5));
     EXPECT_FALSE(answer.Ok());
@@ -127,7 +129,8 @@ TEST(KeywordDataAnswers, PairsAreReadInOrderWithFiguresOrFalse)
 
 TEST(KeywordDataAnswers, FigureValues)
 {
-    const struct {
+    const struct
+    {
         const char* figure;
         qint64 value;
     } cases[] = {

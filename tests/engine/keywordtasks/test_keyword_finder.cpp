@@ -29,11 +29,12 @@ protected:
                 asked.append(candidate);
                 return listed.contains(candidate);
             };
-        auto boss = std::make_unique<TKeywordFinderBoss>(
-            TKeywordFinderInput{seed, total, sources, handedOver, std::move(isListed)});
+        auto boss = std::make_unique<TKeywordFinderBoss>(TKeywordFinderInput{seed, total, sources, handedOver,
+                                                                             std::move(isListed)});
         TKeywordFinderBoss* b = boss.get();
-        QObject::connect(b, &TKeywordFinderBoss::resultFound, b,
-                         [this](const TKeywordFinderResult& r) { results.add(r); }, Qt::DirectConnection);
+        QObject::connect(
+            b, &TKeywordFinderBoss::resultFound, b, [this](const TKeywordFinderResult& r) { results.add(r); },
+            Qt::DirectConnection);
         status.attach(*b);
         return boss;
     }
@@ -52,8 +53,8 @@ protected:
         return all;
     }
 
-    QSet<QString> listed;     // what the window already lists
-    QStringList asked;        // candidates the window was asked about (main thread only)
+    QSet<QString> listed; // what the window already lists
+    QStringList asked;    // candidates the window was asked about (main thread only)
     Collected<TKeywordFinderResult> results;
     StatusLog status;
 };
@@ -72,8 +73,9 @@ TEST_F(KeywordFinder, SuggestionBossAsksForFiveMoreAndTakesAtMostOneLessThanTheT
 
     TKeywordSuggestionBoss boss(TKeywordSuggestionInput{QStringLiteral("seo"), 200});
     Collected<TKeywordFinderResult> ready;
-    QObject::connect(&boss, &TKeywordSuggestionBoss::resultReady, &boss,
-                     [&](const TKeywordFinderResult& r) { ready.add(r); }, Qt::DirectConnection);
+    QObject::connect(
+        &boss, &TKeywordSuggestionBoss::resultReady, &boss, [&](const TKeywordFinderResult& r) { ready.add(r); },
+        Qt::DirectConnection);
     status.attach(boss);
     Run(boss);
 
@@ -101,10 +103,12 @@ TEST_F(KeywordFinder, SuggestionBossStillReportsAnEmptyResultWhenTheServiceFails
         TKeywordSuggestionBoss boss(TKeywordSuggestionInput{QStringLiteral("seo"), 20});
         Collected<TKeywordFinderResult> ready;
         Collected<TKeywordSourceFailure> failed;
-        QObject::connect(&boss, &TKeywordSuggestionBoss::resultReady, &boss,
-                         [&](const TKeywordFinderResult& r) { ready.add(r); }, Qt::DirectConnection);
-        QObject::connect(&boss, &TKeywordSuggestionBoss::sourceFailed, &boss,
-                         [&](const TKeywordSourceFailure& f) { failed.add(f); }, Qt::DirectConnection);
+        QObject::connect(
+            &boss, &TKeywordSuggestionBoss::resultReady, &boss, [&](const TKeywordFinderResult& r) { ready.add(r); },
+            Qt::DirectConnection);
+        QObject::connect(
+            &boss, &TKeywordSuggestionBoss::sourceFailed, &boss, [&](const TKeywordSourceFailure& f) { failed.add(f); },
+            Qt::DirectConnection);
         Run(boss);
         ASSERT_EQ(ready.size(), 1u) << reply.body;
         EXPECT_TRUE(ready.items()[0].Suggestions.isEmpty());
@@ -124,8 +128,9 @@ TEST_F(KeywordFinder, SuggestionBossStoppedDuringTheCallReportsNothing)
     server.route(kDataPath, Reply::hanging());
     TKeywordSuggestionBoss boss(TKeywordSuggestionInput{QStringLiteral("seo"), 20});
     Collected<TKeywordFinderResult> ready;
-    QObject::connect(&boss, &TKeywordSuggestionBoss::resultReady, &boss,
-                     [&](const TKeywordFinderResult& r) { ready.add(r); }, Qt::DirectConnection);
+    QObject::connect(
+        &boss, &TKeywordSuggestionBoss::resultReady, &boss, [&](const TKeywordFinderResult& r) { ready.add(r); },
+        Qt::DirectConnection);
     // The boss waits far longer for its workers than the bound below: it
     // ends within the bound only when the hanging call is cut short.
     boss.SetStopWait(240, 250);
@@ -177,8 +182,10 @@ TEST_F(KeywordFinder, FourSourcesExpandTheSeedAndTheHandedOverKeywordsTwoKeyword
     QSet<QString> seen;
     for (const TKeywordFinderResult& r : sent) {
         const QString letter = QStringLiteral("%1").arg(r.Source.at(0).toLower());
-        const QString prefix = r.Keyword.toLower() + u' ' + (r.Source == QLatin1String("WordTracker") ? QStringLiteral("w") : letter);
-        EXPECT_TRUE((QStringList{"Yahoo", "Ask", "WordTracker", "Google"}).contains(r.Source)) << r.Source.toStdString();
+        const QString prefix = r.Keyword.toLower() + u' '
+                               + (r.Source == QLatin1String("WordTracker") ? QStringLiteral("w") : letter);
+        EXPECT_TRUE((QStringList{"Yahoo", "Ask", "WordTracker", "Google"}).contains(r.Source))
+            << r.Source.toStdString();
         for (const TSuggestionResult& s : r.Suggestions) {
             EXPECT_TRUE(s.Keyword.startsWith(prefix)) << s.Keyword.toStdString() << " from " << r.Source.toStdString();
             EXPECT_FALSE(seen.contains(s.Keyword));
@@ -209,11 +216,12 @@ TEST_F(KeywordFinder, SuggestionsAreCleanedAndEachIsSentOnce)
     EXPECT_EQ(SuggestionTexts(r.Suggestions), (QStringList{"seo tools ", "caf -bar_2", "a  b"}));
     EXPECT_EQ(asked, (QStringList{"seo tools ", "caf -bar_2", "a  b"}));
 
-    const struct {
+    const struct
+    {
         const char* in;
         const char* out;
     } cases[] = {{"SEO  Tools!", "seo tools "}, {"x\ty\nz", "x y z"}, {"", ""},
-                 {"\xE2\x82\xAC 100", " 100"}, {"a-b_c", "a-b_c"}, {"A    B", "a  b"}};
+                 {"\xE2\x82\xAC 100", " 100"},  {"a-b_c", "a-b_c"},   {"A    B", "a  b"}};
     for (const auto& c : cases)
         EXPECT_EQ(TKeywordFinderWorkers::CleanSuggestion(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
@@ -226,8 +234,7 @@ TEST_F(KeywordFinder, TheSameSuggestionFromTwoSourcesIsSentOnce)
     Run(*boss);
     const QStringList delivered = Delivered();
     EXPECT_EQ(delivered.size(), 3);
-    EXPECT_EQ(QSet<QString>(delivered.begin(), delivered.end()),
-              (QSet<QString>{"seo audit", "local seo", "seo news"}));
+    EXPECT_EQ(QSet<QString>(delivered.begin(), delivered.end()), (QSet<QString>{"seo audit", "local seo", "seo news"}));
 }
 
 TEST_F(KeywordFinder, ATotalOfOneOrLessExpandsNothing)
@@ -288,8 +295,9 @@ TEST_F(KeywordFinder, ASourceThatCannotBeAskedIsReportedPerKeywordWithItsReason)
     server.route("/ask/web", Reply::statusOnly(500));
     auto boss = MakeFinder(QStringLiteral("seo"), 100, {kwsWordTracker, kwsAsk}, {QStringLiteral("alpha")});
     Collected<TKeywordSourceFailure> failed;
-    QObject::connect(boss.get(), &TKeywordFinderBoss::sourceFailed, boss.get(),
-                     [&](const TKeywordSourceFailure& f) { failed.add(f); }, Qt::DirectConnection);
+    QObject::connect(
+        boss.get(), &TKeywordFinderBoss::sourceFailed, boss.get(),
+        [&](const TKeywordSourceFailure& f) { failed.add(f); }, Qt::DirectConnection);
     Run(*boss);
     QStringList seen;
     for (const TKeywordSourceFailure& f : failed.items())

@@ -40,8 +40,7 @@ protected:
                 return *suggestionsReply;
             return Reply::text(ServiceAnswer({{"seo", "1"}, {"seo tools", "5"}, {"seo tips", "5"}}));
         });
-        QObject::connect(&run, &TKeywordFinderRun::keywordsListed, &run,
-                         [this](const QStringList& k) { listed << k; });
+        QObject::connect(&run, &TKeywordFinderRun::keywordsListed, &run, [this](const QStringList& k) { listed << k; });
         QObject::connect(&run, &TKeywordFinderRun::countsFound, &run, [this](const TKeywordPopularityMsg& m) {
             for (const TKeywordPopularityResult& r : m.Results)
                 counted.insert(r.Keyword, r.Combined);
@@ -105,7 +104,8 @@ TEST_F(KeywordFinderRun, ASearchListsTheSeedItsSuggestionsAndTheFinderKeywordsUp
 
 TEST_F(KeywordFinderRun, AnImportedListIsOnlyCounted)
 {
-    const struct {
+    const struct
+    {
         QStringList keywords;
         QString end;
     } cases[] = {{{"alpha", "beta", "gamma"}, TKeywordFinderRun::IdleText},

@@ -61,8 +61,9 @@ protected:
         auto boss = std::make_unique<TKeywordPopularity>(TKeywordPopularityInput{feed});
         TKeywordPopularity* b = boss.get();
         made = b;
-        QObject::connect(b, &TKeywordPopularity::countsFound, b,
-                         [this](const TKeywordPopularityMsg& m) { batches.add(m); }, Qt::DirectConnection);
+        QObject::connect(
+            b, &TKeywordPopularity::countsFound, b, [this](const TKeywordPopularityMsg& m) { batches.add(m); },
+            Qt::DirectConnection);
         status.attach(*b);
         return boss;
     }
@@ -103,7 +104,8 @@ QStringList Numbered(int n)
 
 TEST(PopularityFigures, RawCountsGiveDailyEstimatesInWholeNumbers)
 {
-    const struct {
+    const struct
+    {
         qint64 raw;
         const char *combined, *google, *msn, *yahoo;
     } cases[] = {
@@ -194,8 +196,12 @@ TEST_F(Popularity, HundredKeywordsGoInBatchesOf49And49And2NeverMoreThanTwoAtATim
 
 TEST_F(Popularity, FiguresOfAnAnswerAreReadPairByPair)
 {
-    Answer(ServiceAnswer({{"Exact", "213"}, {"thousand", "1000"}, {"few", "21"}, {"none", "false"},
-                          {"zero", "0"}, {"huge", "99999999999999999999999999"}}));
+    Answer(ServiceAnswer({{"Exact", "213"},
+                          {"thousand", "1000"},
+                          {"few", "21"},
+                          {"none", "false"},
+                          {"zero", "0"},
+                          {"huge", "99999999999999999999999999"}}));
     auto boss = MakeBoss({QStringLiteral("Exact"), QStringLiteral("left out"), QStringLiteral("thousand")});
     Run(*boss);
     const auto rows = Rows();
@@ -204,8 +210,8 @@ TEST_F(Popularity, FiguresOfAnAnswerAreReadPairByPair)
         read << QStringList{r.Keyword, r.Combined, r.Google, r.Msn, r.Yahoo}.join(u' ');
     // "none" has no figure ("false"): no row, as for "left out", rather than
     // four zeros that read as measured.
-    EXPECT_EQ(read, (QStringList{"exact 10 7 1 1", "thousand 46 32 4 6", "few 0 0 0 0", "zero 0 0 0 0",
-                                 "huge 0 0 0 0"}));
+    EXPECT_EQ(read,
+              (QStringList{"exact 10 7 1 1", "thousand 46 32 4 6", "few 0 0 0 0", "zero 0 0 0 0", "huge 0 0 0 0"}));
 }
 
 TEST_F(Popularity, WithMasterDoneAndNothingWaitingItEndsAfterItsFirstCycle)
@@ -227,8 +233,9 @@ TEST_F(Popularity, KeywordsKeepComingUntilTheWindowSaysItIsDone)
         b.SetMasterDone(calls >= 5);
     }});
     TKeywordPopularity* b = boss.get();
-    QObject::connect(b, &TKeywordPopularity::countsFound, b,
-                     [this](const TKeywordPopularityMsg& m) { batches.add(m); }, Qt::DirectConnection);
+    QObject::connect(
+        b, &TKeywordPopularity::countsFound, b, [this](const TKeywordPopularityMsg& m) { batches.add(m); },
+        Qt::DirectConnection);
     Run(*boss);
     EXPECT_GE(calls, 5);
     EXPECT_EQ(server.requestCount(kDataPath), 3);
@@ -258,8 +265,7 @@ TEST_F(Popularity, BadAnswersGiveNoFiguresButTheBatchFailureWithItsReason)
         {"refused", answer(Reply::html("<html><body>Access denied</body></html>", 403)), "HTTP 403", true},
         {"refusal page", answer(Reply::html("<html><body>Your key is not allowed</body></html>")),
          "the service's answer could not be read", true},
-        {"broken bytes",
-         answer(Reply::bytes(std::string("\xFF\xFE\\\"x\\\":y"), "text/plain; charset=utf-8")),
+        {"broken bytes", answer(Reply::bytes(std::string("\xFF\xFE\\\"x\\\":y"), "text/plain; charset=utf-8")),
          "the service's answer could not be read", true},
         // A non-numeric time answer fails the call before the data request.
         {"bad time", [this] { server.route(kTimePath, Reply::text("soon")); }, "the service sent no valid time", false},
@@ -279,8 +285,9 @@ TEST_F(Popularity, BadAnswersGiveNoFiguresButTheBatchFailureWithItsReason)
         calls = 0;
         Collected<TKeywordCountsFailure> failures;
         auto boss = MakeBoss({QStringLiteral("seo"), QStringLiteral("SEO Tools")});
-        QObject::connect(boss.get(), &TKeywordPopularity::countsFailed, boss.get(),
-                         [&failures](const TKeywordCountsFailure& f) { failures.add(f); }, Qt::DirectConnection);
+        QObject::connect(
+            boss.get(), &TKeywordPopularity::countsFailed, boss.get(),
+            [&failures](const TKeywordCountsFailure& f) { failures.add(f); }, Qt::DirectConnection);
         Run(*boss);
         EXPECT_EQ(Rows().size(), 0u);
         EXPECT_EQ(server.requestCount(kDataPath) > 0, c.dataRequestSent);
@@ -308,8 +315,9 @@ TEST_F(Popularity, AnsweredBatchesReportNoFailureEvenWithoutFigures)
         calls = 0;
         Collected<TKeywordCountsFailure> failures;
         auto boss = MakeBoss(Numbered(60));
-        QObject::connect(boss.get(), &TKeywordPopularity::countsFailed, boss.get(),
-                         [&failures](const TKeywordCountsFailure& f) { failures.add(f); }, Qt::DirectConnection);
+        QObject::connect(
+            boss.get(), &TKeywordPopularity::countsFailed, boss.get(),
+            [&failures](const TKeywordCountsFailure& f) { failures.add(f); }, Qt::DirectConnection);
         Run(*boss);
         EXPECT_EQ(Rows().size(), withFigures ? 60u : 0u);
         EXPECT_EQ(batches.size(), 2u);

@@ -20,7 +20,8 @@ protected:
     {
         const QString listing = server.url(QString::fromStdString(listingPath));
         ServiceAddresses::setOverride(LookupAddresses::ArchiveListing.key, listing);
-        std::string page = FixtureFile(QStringLiteral("lookups"), name).replace(QStringLiteral("%%listing%%"), listing).toStdString();
+        std::string page =
+            FixtureFile(QStringLiteral("lookups"), name).replace(QStringLiteral("%%listing%%"), listing).toStdString();
         server.route(listingPath + "/web/*", Reply::html(page));
     }
     void SetToday(const QDate& date) { clock.setNow(QDateTime(date, QTime(9, 30))); }
@@ -31,11 +32,12 @@ protected:
 TEST_F(ArchiveAge, FirstYearWithPagesGivesWholeYearsByTheThresholds)
 {
     ServeListing(QStringLiteral("archive-listing.html"));
-    const struct {
+    const struct
+    {
         int daysAgo;
         int years;
-    } cases[] = {{0, 0}, {1, 0}, {200, 0}, {255, 0}, {256, 1}, {300, 1}, {364, 1},
-                 {365, 1}, {729, 1}, {730, 2}, {800, 2}, {-300, 1}};
+    } cases[] = {{0, 0},   {1, 0},   {200, 0}, {255, 0}, {256, 1}, {300, 1},
+                 {364, 1}, {365, 1}, {729, 1}, {730, 2}, {800, 2}, {-300, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.daysAgo);
         SetToday(kFirstCapture.addDays(c.daysAgo));
@@ -110,7 +112,8 @@ protected:
 
 TEST_F(Directory, ListedOnlyWithSitesAndABracketedRange)
 {
-    const struct {
+    const struct
+    {
         const char* page;
         bool listed;
     } cases[] = {{"directory-listed.html", true}, {"directory-norange.html", false}, {"directory-nosites.html", false}};

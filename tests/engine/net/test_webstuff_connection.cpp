@@ -278,7 +278,7 @@ TEST_F(WebStuffConnection, AProxyPortOutsideTheRangeIsRefused)
     {
         QVariant stored;
         int used;
-    } cases[] = {{70000, 3128}, {0, 3128}, {-1, 3128}, {65536, 3128}, {QStringLiteral("80a"), 3128},
+    } cases[] = {{70000, 3128}, {0, 3128},      {-1, 3128},  {65536, 3128}, {QStringLiteral("80a"), 3128},
                  {1, 1},        {65535, 65535}, {8080, 8080}};
     for (const auto& c : cases) {
         writeProxySettings(QStringLiteral("suser"), QStringLiteral("127.0.0.1"), c.stored, false);
@@ -307,7 +307,8 @@ TEST_F(WebStuffConnection, SelfSignedCertificateIsRefused)
     TWebStuff web;
     EXPECT_FALSE(web.Get(tls.url(QStringLiteral("/secure"))).Ok());
     EXPECT_EQ(web.Response().Code, -1);
-    EXPECT_TRUE(web.Response().ExceptionMessage.contains(QStringLiteral("certificate"))) << web.Response().ExceptionMessage;
+    EXPECT_TRUE(web.Response().ExceptionMessage.contains(QStringLiteral("certificate")))
+        << web.Response().ExceptionMessage;
     web.AddFormField(QStringLiteral("a"), QStringLiteral("1"));
     EXPECT_FALSE(web.Post(tls.url(QStringLiteral("/secure"))).Ok());
     EXPECT_FALSE(web.DownloadToFile(tls.url(QStringLiteral("/secure")),
@@ -332,8 +333,8 @@ TEST_F(WebStuffConnection, TheLogNamesEveryRequestAndWhyItFailedWithoutSecrets)
         const char* name;
         QString url;
         int timeoutMs;
-        QString reason;   // Response().Reason
-        QString request;  // the address as the log shows it
+        QString reason;      // Response().Reason
+        QString request;     // the address as the log shows it
         QString detail = {}; // what the library said, kept in the log beside the reason
     };
     const Case cases[] = {
@@ -367,7 +368,8 @@ TEST_F(WebStuffConnection, TheLogNamesEveryRequestAndWhyItFailedWithoutSecrets)
             EXPECT_TRUE(failed.isEmpty()) << failed.join('\n').toStdString();
         } else {
             ASSERT_FALSE(failed.isEmpty());
-            EXPECT_TRUE(failed.first().startsWith(QStringLiteral("Failed:: ") + c.reason)) << failed.first().toStdString();
+            EXPECT_TRUE(failed.first().startsWith(QStringLiteral("Failed:: ") + c.reason))
+                << failed.first().toStdString();
             if (!c.detail.isEmpty()) {
                 EXPECT_TRUE(failed.first().contains(c.detail)) << failed.first().toStdString();
             }
@@ -383,7 +385,8 @@ TEST_F(WebStuffConnection, TheLogNamesEveryRequestAndWhyItFailedWithoutSecrets)
     EXPECT_FALSE(web.Post(server.url(QStringLiteral("/err"))).Ok());
     EXPECT_EQ(web.LastFailure(), QStringLiteral("HTTP 500"));
     EXPECT_FALSE(web.DownloadToFile(server.url(QStringLiteral("/cut")), QDir::temp().filePath("qv-log-test.bin")));
-    EXPECT_EQ(web.LastFailure(), QStringLiteral("the connection closed before the whole page arrived (812 bytes missing)"));
+    EXPECT_EQ(web.LastFailure(),
+              QStringLiteral("the connection closed before the whole page arrived (812 bytes missing)"));
     EXPECT_FALSE(web.DownloadToFile(server.url(QStringLiteral("/err")), QDir::temp().filePath("qv-log-test.bin")));
     EXPECT_EQ(web.LastFailure(), QStringLiteral("HTTP 500"));
     EXPECT_EQ(web.Post(server.url(QStringLiteral("/page"))).Body(), QStringLiteral("ok"));

@@ -52,8 +52,7 @@ TEST_F(WebStuffGet, FiveRedirectsAreFollowedByHand)
     server.serveText("/final", "FINAL");
     server.redirectChain("/r", 5, "/final");
     EXPECT_EQ(web.Get(server.url(QStringLiteral("/r"))).Body(), QStringLiteral("FINAL"));
-    EXPECT_EQ(pathsOf(server.requests()),
-              (std::vector<std::string>{"/r", "/r/1", "/r/2", "/r/3", "/r/4", "/final"}));
+    EXPECT_EQ(pathsOf(server.requests()), (std::vector<std::string>{"/r", "/r/1", "/r/2", "/r/3", "/r/4", "/final"}));
 }
 
 TEST_F(WebStuffGet, SixthRedirectFallsBackToRetryGetWithAutomaticRedirects)
@@ -169,8 +168,11 @@ TEST_F(WebStuffGet, BodiesAreDecodedByTheirCharset)
     server.serveFile("/latin1", QStringLiteral(QV_FIXTURES_DIR "/net/latin1.html"));
     server.serveFile("/utf8", QStringLiteral(QV_FIXTURES_DIR "/net/utf8-undeclared.html"));
     server.route("/header", Reply::text(std::string("na\xEFve \x80", 7), "text/html; charset=windows-1252"));
-    EXPECT_TRUE(web.Get(server.url(QStringLiteral("/latin1"))).Body().contains(QStringLiteral("<title>Caf\u00e9 \u20ac</title>")));
-    EXPECT_TRUE(web.Get(server.url(QStringLiteral("/utf8"))).Body().contains(QStringLiteral("Stra\u00dfe \u65e5\u672c")));
+    EXPECT_TRUE(web.Get(server.url(QStringLiteral("/latin1")))
+                    .Body()
+                    .contains(QStringLiteral("<title>Caf\u00e9 \u20ac</title>")));
+    EXPECT_TRUE(
+        web.Get(server.url(QStringLiteral("/utf8"))).Body().contains(QStringLiteral("Stra\u00dfe \u65e5\u672c")));
     EXPECT_EQ(web.Get(server.url(QStringLiteral("/header"))).Body(), QStringLiteral("na\u00efve \u20ac"));
 }
 
@@ -261,9 +263,9 @@ TEST_F(WebStuffGet, GetWithRetriesPausesAndChangesAgentBetweenAttempts)
     EXPECT_EQ(server.requestCount(), 3 * 4);
     // Per attempt: a random agent, then the two random agents of its retry;
     // before attempts 2 and 3 a pause of 0..149 and 0..299 ms.
-    EXPECT_EQ(clock.draws(), (std::vector<std::pair<int, int>>{{0, 8}, {0, 8}, {0, 8},
-                                                                 {0, 149}, {0, 8}, {0, 8}, {0, 8},
-                                                                 {0, 299}, {0, 8}, {0, 8}, {0, 8}}));
+    EXPECT_EQ(clock.draws(),
+              (std::vector<std::pair<int, int>>{
+                  {0, 8}, {0, 8}, {0, 8}, {0, 149}, {0, 8}, {0, 8}, {0, 8}, {0, 299}, {0, 8}, {0, 8}, {0, 8}}));
     EXPECT_EQ(clock.sleeps().size(), 2);
 
     server.clearRecord();

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -128,7 +128,8 @@ TEST_F(WebStuffDownload, OwnProgressHandlersWriteTheLogLines)
     web.SetLogActivity(true);
     ASSERT_TRUE(web.DownloadToFile(server.url(QStringLiteral("/file.bin")), target()));
     const QStringList log = web.Log();
-    EXPECT_EQ(linesStartingWith(log, QStringLiteral("Total Work:: ")), QStringList{QStringLiteral("Total Work:: 4000 bytes")});
+    EXPECT_EQ(linesStartingWith(log, QStringLiteral("Total Work:: ")),
+              QStringList{QStringLiteral("Total Work:: 4000 bytes")});
     const QStringList done = linesStartingWith(log, QStringLiteral("Work Done:: "));
     ASSERT_FALSE(done.isEmpty());
     EXPECT_EQ(done.last(), QStringLiteral("Work Done:: 4000 bytes (100%)"));

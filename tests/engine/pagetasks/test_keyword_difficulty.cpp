@@ -196,7 +196,8 @@ TEST_F(KeywordDifficulty, EveryResultAddressIsAnalysedIntoOneRecord)
     EXPECT_EQ(good.Score.Score, 6);
     EXPECT_NEAR(good.Score.Percentage, 600.0 / 9.0, 1e-9);
 
-    const struct {
+    const struct
+    {
         int index;
         int code;
         int score;
@@ -239,11 +240,12 @@ TEST_F(KeywordDifficulty, TheCountryOfTheLocationFiltersTheCountryBacklinks)
 
 TEST(KeywordDifficultyCountry, IsTheLastRunOfLettersOfTheGoogleDomain)
 {
-    const struct {
+    const struct
+    {
         const char* location;
         const char* domain;
     } cases[] = {{"United Kingdom", "uk"}, {"United States", "com"}, {"Atlantis", "com"}, {"", "com"},
-                 {"Germany", "de"},        {"Australia", "au"},     {"India", "in"}};
+                 {"Germany", "de"},        {"Australia", "au"},      {"India", "in"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.location);
         EXPECT_EQ(TSeoAnalysisWorker::CountryDomain(QString::fromLatin1(c.location)), QString::fromLatin1(c.domain));
@@ -327,7 +329,8 @@ TEST_F(KeywordDifficulty, APageAnalysisThatThrowsIsReportedAndItsRecordStillArri
     QFile::remove(ProgramLog::LogFilePath());
     ASSERT_TRUE(Run());
 
-    const QString reason = QStringLiteral("the analysis of %1 failed: the page's markup could not be read").arg(hits[1]);
+    const QString reason =
+        QStringLiteral("the analysis of %1 failed: the page's markup could not be read").arg(hits[1]);
     EXPECT_EQ(failures, QStringList{reason});
     EXPECT_EQ(statuses.texts(), (QStringList{"Fetching 20 urls", "Update failed: " + reason}));
 

@@ -47,7 +47,8 @@ protected:
             if (held)
                 held->pass();
             const QString name = QString::fromStdString(r.path).mid(1).section(u'.', 0, 0);
-            Reply reply = Reply::html(Fill(page, {{"keywords", QStringLiteral("kw%1, second, third").arg(name.mid(1))}}));
+            Reply reply = Reply::html(Fill(page,
+                                           {{"keywords", QStringLiteral("kw%1, second, third").arg(name.mid(1))}}));
             return reply.withDelay(delayMs);
         });
     }
@@ -107,9 +108,10 @@ TEST_F(SitemapImport, TwelveAddressesGiveTwelveRowsWithAtMostFivePageFetchesAtOn
 
 TEST_F(SitemapImport, AddressesAreTakenInSitemapOrderAsWritten)
 {
-    server.serveText("/sitemap.xml", "<urlset><url><loc>http://a.example/1</loc></url>"
-                                     "<url><LOC> http://a.example/2 </LOC></url><url><loc>x&amp;y</loc></url>"
-                                     "<url><loc></loc></url></urlset>",
+    server.serveText("/sitemap.xml",
+                     "<urlset><url><loc>http://a.example/1</loc></url>"
+                     "<url><LOC> http://a.example/2 </LOC></url><url><loc>x&amp;y</loc></url>"
+                     "<url><loc></loc></url></urlset>",
                      "application/xml");
     Make(server.url("/sitemap.xml"));
     boss->FetchUrls();
@@ -131,8 +133,8 @@ TEST_F(SitemapImport, AddressesDirectlyInsideUrlElementsAreReadByTheSecondPatter
     ServeSitemap("sitemap-urls.xml");
     ServeKeywordPages();
     Run(true);
-    EXPECT_EQ(Sorted(Lines(rows)),
-              Sorted(QStringList{server.url("/a.html") + QStringLiteral("|kw"), server.url("/b.html") + QStringLiteral("|kw")}));
+    EXPECT_EQ(Sorted(Lines(rows)), Sorted(QStringList{server.url("/a.html") + QStringLiteral("|kw"),
+                                                      server.url("/b.html") + QStringLiteral("|kw")}));
 }
 
 TEST_F(SitemapImport, OnlyWebAddressesAreFetchedButEveryAddressIsDelivered)
@@ -200,7 +202,8 @@ TEST_F(SitemapImport, DestroyingABusyImportStopsItsWorkersAndDeliversNothing)
 
 TEST(SitemapKeyword, TheFirstKeywordOfTheTagIsTaken)
 {
-    const struct {
+    const struct
+    {
         const char* content;
         const char* keyword;
     } cases[] = {
@@ -230,10 +233,14 @@ TEST(SitemapKeyword, OnlyTheExactTagIsRead)
     server.serveText("/upper.html", "<META NAME=\"KEYWORDS\" CONTENT=\"First, x\">");
     TImportSitemapBoss boss(TImportSitemapInput{});
     TImportSitemapWorker worker(boss);
-    const struct {
+    const struct
+    {
         const char* path;
         const char* keyword;
-    } cases[] = {{"/closed.html", "first"}, {"/single.html", ""}, {"/order.html", ""}, {"/upper.html", "First"},
+    } cases[] = {{"/closed.html", "first"},
+                 {"/single.html", ""},
+                 {"/order.html", ""},
+                 {"/upper.html", "First"},
                  {"/missing.html", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

@@ -19,12 +19,9 @@ struct Page
 
 // The worked run: hosts, answers and what each counts under.
 const Page kPages[] = {
-    {"http://www.alpha.co.uk/a", "10.0.0.1", "Rank_1:1:3", 100},
-    {"http://beta.com/b", "10.0.0.2", "Rank_1:1:5", 200},
-    {"http://shop.gamma.info/c", "10.0.0.1", "Rank_1:1:3", 300},
-    {"http://delta.de/d", "", "Rank_1:1:11", 400},
-    {"http://www.epsilon.com/e", "10.0.0.2", "no rank", 0},
-    {"http://x.y.z.fr/f", "10.0.0.3", "Rank_1:1:10", 600},
+    {"http://www.alpha.co.uk/a", "10.0.0.1", "Rank_1:1:3", 100}, {"http://beta.com/b", "10.0.0.2", "Rank_1:1:5", 200},
+    {"http://shop.gamma.info/c", "10.0.0.1", "Rank_1:1:3", 300}, {"http://delta.de/d", "", "Rank_1:1:11", 400},
+    {"http://www.epsilon.com/e", "10.0.0.2", "no rank", 0},      {"http://x.y.z.fr/f", "10.0.0.3", "Rank_1:1:10", 600},
 };
 
 class UrlStatisticsRun : public ::testing::Test
@@ -37,8 +34,8 @@ protected:
     ServiceOverrides services{server};
     // What the window hands over when the boss asks; set before the boss starts.
     TUrlFeed feed;
-    std::unique_ptr<TUrlInfoBoss> boss =
-        std::make_unique<TUrlInfoBoss>(TUrlInfoInput{[this](TUrlQueueBoss& asking) { feed(asking); }});
+    std::unique_ptr<TUrlInfoBoss> boss = std::make_unique<TUrlInfoBoss>(TUrlInfoInput{
+        [this](TUrlQueueBoss& asking) { feed(asking); }});
 
     QList<TUrlInfoResult> found;
     int statsCalls = 0;
@@ -121,8 +118,8 @@ TEST_F(UrlStatisticsRun, CountsPagesByPageRankIpAndTopLevelDomain)
     EXPECT_EQ(statsCalls, 1);
     EXPECT_EQ(prCounts, (QList<TPRStats>{2, 0, 0, 2, 0, 1, 0, 0, 0, 0, 1}));
     // A host that did not resolve is counted under a label no address can be taken for.
-    EXPECT_EQ(ipCounts, (QList<TIpStats>{{"10.0.0.1", 2}, {"10.0.0.2", 2}, {TUrlStatistics::UnresolvedIp, 1},
-                                         {"10.0.0.3", 1}}));
+    EXPECT_EQ(ipCounts,
+              (QList<TIpStats>{{"10.0.0.1", 2}, {"10.0.0.2", 2}, {TUrlStatistics::UnresolvedIp, 1}, {"10.0.0.3", 1}}));
     EXPECT_EQ(tldCounts, (QList<TTldStats>{{"co.uk", 1}, {"com", 2}, {"info", 1}, {"de", 1}, {"z.fr", 1}}));
 }
 

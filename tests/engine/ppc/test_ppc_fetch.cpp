@@ -76,18 +76,20 @@ struct FetchLog
     void attach(TPPCFetchBoss& boss)
     {
         Status.attach(boss);
-        QObject::connect(&boss, &TPPCFetchBoss::resultFound, &boss,
-                         [this](const TPPCResult& r) {
-                             std::lock_guard g(Lock);
-                             Results.append(r);
-                         },
-                         Qt::DirectConnection);
-        QObject::connect(&boss, &TPPCFetchBoss::adCheckFailed, &boss,
-                         [this](const TPPCFailure& f) {
-                             std::lock_guard g(Lock);
-                             Failures.append(f);
-                         },
-                         Qt::DirectConnection);
+        QObject::connect(
+            &boss, &TPPCFetchBoss::resultFound, &boss,
+            [this](const TPPCResult& r) {
+                std::lock_guard g(Lock);
+                Results.append(r);
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            &boss, &TPPCFetchBoss::adCheckFailed, &boss,
+            [this](const TPPCFailure& f) {
+                std::lock_guard g(Lock);
+                Failures.append(f);
+            },
+            Qt::DirectConnection);
     }
     QList<TPPCFailure> failures()
     {
@@ -278,8 +280,7 @@ TEST_F(PPCFetchTest, TenKeywordsRunFourAtATimeAndReportEverySecondStatus)
 TEST_F(PPCFetchTest, EveryAdIsStoredWithItsPositionAndRankWeight)
 {
     auto p = NewProject({"shoes"});
-    Show("shoes", QList<ShownAd>{AdOf("www.a.example", "one"), AdOf("www.a.example", "two"),
-                                 AdOf("b.example")});
+    Show("shoes", QList<ShownAd>{AdOf("www.a.example", "one"), AdOf("www.a.example", "two"), AdOf("b.example")});
     FetchLog log;
     const int check = Run(*p, log);
 
@@ -417,8 +418,8 @@ TEST_F(PPCFetchTest, APageNeverSeenLeavesTheKeywordsFiguresAlone)
     };
     const std::vector<Failure> failures = {
         {"refused", Reply::statusOnly(403), "refused by the engine", true},
-        {"refusal page", Reply::html("<html><head><title>403 Forbidden</title></head></html>"),
-         "refused by the engine", true},
+        {"refusal page", Reply::html("<html><head><title>403 Forbidden</title></head></html>"), "refused by the engine",
+         true},
         {"server error", Reply::statusOnly(500), "HTTP 500", false},
     };
     for (const Failure& failure : failures) {
@@ -455,7 +456,8 @@ TEST_F(PPCFetchTest, FailedKeywordsAreCountedAndAFailedStoreEndsTheCheckAsFailed
     boss->Start();
     ASSERT_TRUE(boss->Wait(60000));
     EXPECT_EQ(boss->FailedKeywords().size(), 7);
-    EXPECT_TRUE(log.lastStatus().startsWith("Update completed, 7 ad checks failed (")) << log.lastStatus().toStdString();
+    EXPECT_TRUE(log.lastStatus().startsWith("Update completed, 7 ad checks failed ("))
+        << log.lastStatus().toStdString();
     EXPECT_TRUE(log.lastStatus().endsWith(", 2 more)")) << log.lastStatus().toStdString();
     EXPECT_EQ(log.results().size(), 1);
 
@@ -466,8 +468,9 @@ TEST_F(PPCFetchTest, FailedKeywordsAreCountedAndAFailedStoreEndsTheCheckAsFailed
     auto again = MakeBoss(*p, QStringList{"shoes"});
     second.attach(*again);
     QStringList taskFailures;
-    QObject::connect(again.get(), &TBoss::taskFailed, again.get(),
-                     [&taskFailures](const QString& reason) { taskFailures << reason; }, Qt::DirectConnection);
+    QObject::connect(
+        again.get(), &TBoss::taskFailed, again.get(),
+        [&taskFailures](const QString& reason) { taskFailures << reason; }, Qt::DirectConnection);
     again->Start();
     ASSERT_TRUE(again->Wait(60000));
     ASSERT_EQ(taskFailures.size(), 1);
@@ -492,12 +495,13 @@ TEST_F(PPCFetchTest, StoppingWithResultsQueuedStoresNoneOfThem)
     // three workers post theirs.
     TestGate gate;
     std::atomic_bool holding{false};
-    QObject::connect(boss.get(), &TPPCFetchBoss::resultFound, boss.get(),
-                     [&](const TPPCResult&) {
-                         holding = true;
-                         gate.pass();
-                     },
-                     Qt::DirectConnection);
+    QObject::connect(
+        boss.get(), &TPPCFetchBoss::resultFound, boss.get(),
+        [&](const TPPCResult&) {
+            holding = true;
+            gate.pass();
+        },
+        Qt::DirectConnection);
     boss->Start();
     ASSERT_TRUE(WaitUntil([&] { return holding.load(); }));
     ASSERT_TRUE(WaitUntil([&] { return boss->ActiveWorkers() == 0; })) << "the other workers should have posted";

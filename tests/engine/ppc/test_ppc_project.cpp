@@ -149,8 +149,7 @@ TEST_F(PPCTest, TopSitesOrderAdvertisersBySummedRankWeight)
     StorePage(*p, boots, first, {"b.example", "b.example", "b.example"});
 
     TPPCProject fresh(p->Id());
-    EXPECT_TRUE(fresh.GetDomainAds(DomainId(*p, "b.example")).isEmpty())
-        << "no check has been chosen yet";
+    EXPECT_TRUE(fresh.GetDomainAds(DomainId(*p, "b.example")).isEmpty()) << "no check has been chosen yet";
 
     for (int call = 0; call < 2; ++call) {
         SCOPED_TRACE(call);

@@ -5,11 +5,11 @@
 // Bing, and a run helper that starts an update the way the positions page
 // does and collects everything the boss reports.
 
+#include "../model/ProjectTestSupport.h"
+#include "EngineHosts.h"
 #include "FakeClock.h"
 #include "FixtureServer.h"
-#include "EngineHosts.h"
 #include "TaskTestSupport.h"
-#include "../model/ProjectTestSupport.h"
 
 #include "engines/EngineAddresses.h"
 #include "model/TSearchEngineProject.h"
@@ -35,8 +35,8 @@
 // addresses in each engine's markup.
 inline std::string ResultPage(const std::vector<std::string>& urls)
 {
-    std::string page = "<html><body>About 1,000 results<span id=\"count\">1-" + std::to_string(urls.size())
-                       + " of " + std::to_string(urls.size()) + " results</span>\n";
+    std::string page = "<html><body>About 1,000 results<span id=\"count\">1-" + std::to_string(urls.size()) + " of "
+                       + std::to_string(urls.size()) + " results</span>\n";
     for (const std::string& u : urls) {
         page += "<h3 class=\"r\"><a href=\"/url?q=" + u + "&amp;sa=U\">Title</a></h3>\n";
         page += "<div class=\"sb_tlst\"><h3><a href=\"" + u + "\">Title</a></h3></div>\n";
@@ -61,24 +61,27 @@ struct RunLog
     void attach(TSearchEngineBoss& boss)
     {
         Status.attach(boss);
-        QObject::connect(&boss, &TSearchEngineBoss::rankFound, &boss,
-                         [this](const TSEWResult& r) {
-                             std::lock_guard g(Lock);
-                             Ranks.push_back(r);
-                         },
-                         Qt::DirectConnection);
-        QObject::connect(&boss, &TSearchEngineBoss::searchFailed, &boss,
-                         [this](const TSEWFailure& f) {
-                             std::lock_guard g(Lock);
-                             Failures.push_back(f);
-                         },
-                         Qt::DirectConnection);
-        QObject::connect(&boss, &TBoss::taskFailed, &boss,
-                         [this](const QString& reason) {
-                             std::lock_guard g(Lock);
-                             TaskFailures << reason;
-                         },
-                         Qt::DirectConnection);
+        QObject::connect(
+            &boss, &TSearchEngineBoss::rankFound, &boss,
+            [this](const TSEWResult& r) {
+                std::lock_guard g(Lock);
+                Ranks.push_back(r);
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            &boss, &TSearchEngineBoss::searchFailed, &boss,
+            [this](const TSEWFailure& f) {
+                std::lock_guard g(Lock);
+                Failures.push_back(f);
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            &boss, &TBoss::taskFailed, &boss,
+            [this](const QString& reason) {
+                std::lock_guard g(Lock);
+                TaskFailures << reason;
+            },
+            Qt::DirectConnection);
     }
     size_t rankCount()
     {

@@ -25,7 +25,10 @@ class ScriptedWorker final : public TWorker
 {
 public:
     ScriptedWorker(TBoss& boss, int row, const TKeywordRank& unit, TSearchScript script)
-        : TWorker(boss), m_index(row), m_row(unit), m_script(std::move(script))
+        : TWorker(boss)
+        , m_index(row)
+        , m_row(unit)
+        , m_script(std::move(script))
     {
     }
 

@@ -82,8 +82,8 @@ TEST(BossDelivery, ACallForTheMainThreadThatThrowsEndsTheTaskAsFailedWithItsReas
         b.RunOnMainThread([] { throw std::runtime_error("the list could not take the rows"); });
         b.ReportStatus(QStringLiteral("went on after the failure"), true);
     });
-    QObject::connect(&boss, &TBoss::taskFailed, &boss, [&](const QString& reason) { failures << reason; },
-                     Qt::DirectConnection);
+    QObject::connect(
+        &boss, &TBoss::taskFailed, &boss, [&](const QString& reason) { failures << reason; }, Qt::DirectConnection);
     boss.Start();
     ASSERT_TRUE(WaitUntil([&] { return boss.IsFinished(); }));
     ASSERT_EQ(failures.size(), 1);

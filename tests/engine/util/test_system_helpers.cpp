@@ -32,7 +32,8 @@ TEST(ResourceToFile, WritesTheBuiltInBytesReplacingAnyFile)
     EXPECT_EQ(readAll(target), QByteArray("<html><body>%%keyword%% \xc3\xa9</body></html>\n"));
     EXPECT_TRUE(ResourceToFile(target, QStringLiteral(":/sample_template.html")));
 
-    EXPECT_THROW(ResourceToFile(dir.filePath(QStringLiteral("x")), QStringLiteral("NO_SUCH_RESOURCE")), std::runtime_error);
+    EXPECT_THROW(ResourceToFile(dir.filePath(QStringLiteral("x")), QStringLiteral("NO_SUCH_RESOURCE")),
+                 std::runtime_error);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x"))));
     EXPECT_THROW(ResourceToFile(dir.filePath(QStringLiteral("missing/dir/x")), QStringLiteral("sample_template.html")),
                  std::runtime_error);
