@@ -168,16 +168,7 @@ void BM_PositionsUpdate(benchmark::State& state)
         TSearchEngineProject project(projectId);
         loaded = HeapNow();
         loadedRss = StatusMb("VmRSS");
-        TSearchEngineBoss::Input input;
-        input.CheckDate = QDateTime::currentDateTime();
-        input.CheckID = project.AddCheckDate(input.CheckDate);
-        input.Domain = project.Domain();
-        input.GoogleLocation = project.GoogleLocation();
-        input.Keywords = project.KeywordRankings();
-        input.MaxResults = project.MaxResults();
-        input.SearchDelay = 0;
-        input.Sources = project.SearchEngines();
-        input.UrlStartsWith = project.UrlStartsWith();
+        TSearchEngineBoss::Input input = TSearchEngineBoss::InputFor(project, QDateTime::currentDateTime(), 0);
         TSearchEngineBoss boss(projectId, std::move(input));
         std::atomic_int64_t ranks{0}, ranked{0};
         QObject::connect(

@@ -1,5 +1,6 @@
 #include "tasks/TSearchEngineBoss.h"
 
+#include "model/TSearchEngineProject.h"
 #include "storage/TDBClass.h"
 #include "storage/TDbError.h"
 #include "storage/TDbTransaction.h"
@@ -127,6 +128,22 @@ constexpr int kStoresPerMemoryReturn = 500;
 constexpr size_t kSearchesPerBatch = 16;
 
 } // namespace
+
+TSearchEngineBoss::Input TSearchEngineBoss::InputFor(TSearchEngineProject& project, const QDateTime& checkDate,
+                                                     int searchDelay)
+{
+    Input input;
+    input.CheckDate = checkDate;
+    input.CheckID = project.AddCheckDate(checkDate);
+    input.Domain = project.Domain();
+    input.GoogleLocation = project.GoogleLocation();
+    input.Keywords = project.KeywordRankings();
+    input.MaxResults = project.MaxResults();
+    input.SearchDelay = searchDelay;
+    input.Sources = project.SearchEngines();
+    input.UrlStartsWith = project.UrlStartsWith();
+    return input;
+}
 
 TSearchEngineBoss::TSearchEngineBoss(int projectId, Input input, QObject* parent)
     : TBoss(parent)

@@ -16,6 +16,8 @@
 #include <optional>
 #include <vector>
 
+class TSearchEngineProject;
+
 class TdbSEProject;
 class TDbTable;
 
@@ -52,6 +54,10 @@ public:
         // Handed to each worker, in whole seconds.
         int SearchDelay = 1;
     };
+
+    // The input for a check of `project` now: adds the check's date to the
+    // project and takes the rest from it.
+    static Input InputFor(TSearchEngineProject& project, const QDateTime& checkDate, int searchDelay);
 
     // Opens the boss's own connection to the project file; raises TDbError
     // when it cannot be opened. The input is fixed for the whole run.

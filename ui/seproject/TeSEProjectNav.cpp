@@ -21,17 +21,7 @@ TeSEProjectNav::~TeSEProjectNav() = default;
 
 TSearchEngineBoss::Input TeSEProjectNav::RunInput(TSearchEngineProject& project) const
 {
-    TSearchEngineBoss::Input input;
-    input.CheckDate = Clock::instance().currentDateTime();
-    input.CheckID = project.AddCheckDate(input.CheckDate);
-    input.Domain = project.Domain();
-    input.GoogleLocation = project.GoogleLocation();
-    input.Keywords = project.KeywordRankings();
-    input.MaxResults = project.MaxResults();
-    input.SearchDelay = m_settings.SearchDelay();
-    input.Sources = project.SearchEngines();
-    input.UrlStartsWith = project.UrlStartsWith();
-    return input;
+    return TSearchEngineBoss::InputFor(project, Clock::instance().currentDateTime(), m_settings.SearchDelay());
 }
 
 bool TeSEProjectNav::OwnsEvent(const QString& eventName) const

@@ -122,16 +122,7 @@ protected:
     template <class Boss = TSearchEngineBoss>
     std::unique_ptr<Boss> MakeBoss(TSearchEngineProject& project)
     {
-        TSearchEngineBoss::Input input;
-        input.CheckDate = clock.currentDateTime();
-        input.CheckID = project.AddCheckDate(input.CheckDate);
-        input.Domain = project.Domain();
-        input.GoogleLocation = project.GoogleLocation();
-        input.Keywords = project.KeywordRankings();
-        input.MaxResults = project.MaxResults();
-        input.SearchDelay = 0;
-        input.Sources = project.SearchEngines();
-        input.UrlStartsWith = project.UrlStartsWith();
+        TSearchEngineBoss::Input input = TSearchEngineBoss::InputFor(project, clock.currentDateTime(), 0);
         auto boss = std::make_unique<Boss>(project.Id(), std::move(input));
         clock.setNow(clock.currentDateTime().addSecs(3600));
         return boss;
