@@ -43,7 +43,7 @@ int saveWith(QDialog& dialog, const QString& name, const QStringList& keywords, 
 // Clicks a button of the dialog's keywords page and gives the list's entries after it.
 QStringList keywordsAfterClicking(TdModifyPPCProj& d, const char* button)
 {
-    named<QTabWidget>(d, "pProjectPages")->setCurrentIndex(1);
+    named<QTabWidget>(d, "pcPages")->setCurrentIndex(1);
     named<QPushButton>(d, button)->click();
     // An import reads its file in the background with the dialog disabled.
     QTest::qWaitFor([&d] { return d.isEnabled(); });
@@ -185,7 +185,7 @@ private slots:
         d.SetProject(&project);
         QCOMPARE(named<QComboBox>(d, "cbGoogleLocation")->count(), 38);
         QCOMPARE(named<QComboBox>(d, "cbGoogleLocation")->currentText(), QStringLiteral("United States"));
-        QCOMPARE(named<QTabWidget>(d, "pProjectPages")->currentIndex(), 0);
+        QCOMPARE(named<QTabWidget>(d, "pcPages")->currentIndex(), 0);
         QCOMPARE(d.windowTitle(), QStringLiteral("Add PPC Project"));
     }
 
@@ -481,10 +481,10 @@ private slots:
         d.SetProject(&project);
         QVERIFY(LayoutCheck::Settle(&d));
         QVERIFY2(LayoutCheck::FaultsOnEveryTab(&d).isEmpty(), qPrintable(LayoutCheck::FaultsOnEveryTab(&d).join('\n')));
-        named<QTabWidget>(d, "pProjectPages")->setCurrentIndex(0);
+        named<QTabWidget>(d, "pcPages")->setCurrentIndex(0);
         LayoutCheck::Relayout();
         d.grab().save(QDir::temp().filePath(QStringLiteral("qv_ppc_dialog_general.png")));
-        named<QTabWidget>(d, "pProjectPages")->setCurrentIndex(1);
+        named<QTabWidget>(d, "pcPages")->setCurrentIndex(1);
         LayoutCheck::Relayout();
         d.grab().save(QDir::temp().filePath(QStringLiteral("qv_ppc_dialog_keywords.png")));
         QVERIFY(LayoutCheck::Settle(&host->window));

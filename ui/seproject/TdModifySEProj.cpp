@@ -30,41 +30,28 @@
 #include <QVBoxLayout>
 
 TdModifySEProj::TdModifySEProj(QWidget* parent)
-    : TfBase(parent)
+    : TdProjectDialog(QStringLiteral("TdModifySEProj"), parent)
 {
     FormCreate();
 }
 
+TSearchEngineProject* TdModifySEProj::Project() const
+{
+    return static_cast<TSearchEngineProject*>(EditedProject());
+}
+
 void TdModifySEProj::FormCreate()
 {
-    TfBase::FormCreate();
-    setObjectName(QStringLiteral("TdModifySEProj"));
     setWindowTitle(QStringLiteral("Modify Search Engine Project"));
 
     auto action = [this](const QString& text, const char* name) { return UiActions::Make(this, text, name); };
-    aAddKeywords = action(QStringLiteral("Add Keywords"), "aAddKeywords");
-    aDeleteKeywords = action(QStringLiteral("Delete Selected"), "aDeleteKeywords");
-    aImportKeywords = action(QStringLiteral("Import Keywords"), "aImportKeywords");
-    aExportKeywords = action(QStringLiteral("Export Keywords"), "aExportKeywords");
     aAddCompetition = action(QStringLiteral("Add Competition"), "aAddCompetition");
     aDeleteCompetition = action(QStringLiteral("Delete Selected"), "aDeleteCompetition");
-    aSave = action(QStringLiteral("Save"), "aSave");
-    aClose = action(QStringLiteral("Cancel"), "aClose");
-
-    auto* outer = new QVBoxLayout(this);
-    pcPages = new QTabWidget(this);
-    // Whole captions: the window grows to them rather than cutting them.
-    pcPages->tabBar()->setUsesScrollButtons(false);
-    pcPages->tabBar()->setElideMode(Qt::ElideNone);
-    outer->addWidget(pcPages, 1);
 
     // General
     auto* general = new QWidget(pcPages);
     {
         auto* v = new QVBoxLayout(general);
-        lbName = new QLabel(QStringLiteral("Name of Project:"), general);
-        eProjectName = new QLineEdit(general);
-        eProjectName->setObjectName(QStringLiteral("eProjectName"));
         auto* group = new QGroupBox(QStringLiteral(" Project URL Setting "), general);
         rdgrpProjectUrlSetting = group;
         auto* g = new QVBoxLayout(group);
@@ -120,8 +107,6 @@ void TdModifySEProj::FormCreate()
         sResults = new QSpinBox(engines);
         sResults->setRange(10, 1000);
         sResults->setValue(50);
-        lbGoogleCountry = new QLabel(QStringLiteral("Google country location"), engines);
-        cbGoogleLocation = new QComboBox(engines);
         g->addWidget(lbMaxResults, 0, 1);
         g->addWidget(sResults, 1, 1);
         g->addWidget(lbGoogleCountry, 2, 1);
@@ -131,29 +116,7 @@ void TdModifySEProj::FormCreate()
     }
     pcPages->addTab(engines, QStringLiteral("  Search Engines  "));
 
-    // Keywords
-    auto* keywords = new QWidget(pcPages);
-    {
-        auto* h = new QHBoxLayout(keywords);
-        lbKeywords = new QListWidget(keywords);
-        lbKeywords->setObjectName(QStringLiteral("lbKeywords"));
-        lbKeywords->setSortingEnabled(true);
-        lbKeywords->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        auto* buttons = new QVBoxLayout;
-        btnAddKeywords = UiActions::Button(aAddKeywords, keywords);
-        btnDeleteKeywords = UiActions::Button(aDeleteKeywords, keywords);
-        btnImportKeywords = UiActions::Button(aImportKeywords, keywords);
-        btnExportKeywords = UiActions::Button(aExportKeywords, keywords);
-        for (QPushButton* b : {btnAddKeywords, btnDeleteKeywords, btnImportKeywords, btnExportKeywords})
-            buttons->addWidget(b);
-        buttons->addStretch(1);
-        h->addWidget(lbKeywords, 1);
-        h->addLayout(buttons);
-        aDeleteKeywords->setShortcut(QKeySequence(Qt::Key_Delete));
-        aDeleteKeywords->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        lbKeywords->addAction(aDeleteKeywords);
-    }
-    pcPages->addTab(keywords, QStringLiteral("  Keywords  "));
+    pcPages->addTab(pKeywords, kKeywordsCaption);
 
     // Competition
     auto* competition = new QWidget(pcPages);
@@ -180,32 +143,14 @@ void TdModifySEProj::FormCreate()
     }
     pcPages->addTab(competition, QStringLiteral("  Competition  "));
 
-    auto* bottom = new QHBoxLayout;
-    btnSave = UiActions::Button(aSave, this);
-    btnCancel = UiActions::Button(aClose, this);
-    bottom->addStretch(1);
-    bottom->addWidget(btnSave);
-    bottom->addWidget(btnCancel);
-    outer->addLayout(bottom);
-
-    connect(aAddKeywords, &QAction::triggered, this, &TdModifySEProj::aAddKeywordsExecute);
-    connect(aDeleteKeywords, &QAction::triggered, this, &TdModifySEProj::aDeleteKeywordsExecute);
-    connect(aImportKeywords, &QAction::triggered, this, &TdModifySEProj::aImportKeywordsExecute);
-    connect(aExportKeywords, &QAction::triggered, this, &TdModifySEProj::aExportKeywordsExecute);
     connect(aAddCompetition, &QAction::triggered, this, &TdModifySEProj::aAddCompetitionExecute);
     connect(aDeleteCompetition, &QAction::triggered, this, &TdModifySEProj::aDeleteCompetitionExecute);
-    connect(aSave, &QAction::triggered, this, &TdModifySEProj::aSaveExecute);
-    connect(aClose, &QAction::triggered, this, &QDialog::reject);
-    connect(lbKeywords, &QListWidget::itemSelectionChanged, this, &TdModifySEProj::ActionsUpdate);
     connect(lbCompetition, &QListWidget::itemSelectionChanged, this, &TdModifySEProj::ActionsUpdate);
     connect(eCompetition, &QLineEdit::textChanged, this, &TdModifySEProj::ActionsUpdate);
     QV_NAME_WIDGETS(pcPages, rbAnyPage, rbSpecificPage, cbGoogle, cbMsnLive, cbYahoo, cbAltavista, cbASk, sResults,
                     cbGoogleLocation);
 
     pcPages->setCurrentIndex(0);
-    cbGoogleLocation->clear();
-    for (const TGoogleLocation& l : GoogleLocations)
-        cbGoogleLocation->addItem(QString::fromLatin1(l.Name));
     ActionsUpdate();
     // The layout keeps the window at least as large as its content needs.
     resize(520, 420);
@@ -213,42 +158,22 @@ void TdModifySEProj::FormCreate()
 
 void TdModifySEProj::ActionsUpdate()
 {
-    aDeleteKeywords->setEnabled(!lbKeywords->selectedItems().isEmpty());
+    TdProjectDialog::ActionsUpdate();
     aDeleteCompetition->setEnabled(!lbCompetition->selectedItems().isEmpty());
     aAddCompetition->setEnabled(!eCompetition->text().isEmpty());
 }
 
-bool TdModifySEProj::IsNewProject() const
-{
-    return !ProjectRef || ProjectRef->Id() == -1;
-}
-
 void TdModifySEProj::SetProject(TSearchEngineProject* project)
 {
-    ProjectRef = project;
+    ShowProject(project, QStringLiteral("Search Engine"));
     if (!project)
         return;
-    setWindowTitle(project->Id() == -1 ? QStringLiteral("Add Search Engine Project")
-                                       : QStringLiteral("Modify Search Engine Project"));
-    // The user starts typing the name at once.
-    pcPages->setCurrentIndex(0);
-    eProjectName->setFocus();
-    eProjectName->setText(project->Name());
     eProjectDomain->setText(project->Domain());
     lbCompetition->clear();
     lbCompetition->addItems(project->Competition());
-    lbKeywords->setUpdatesEnabled(false);
-    lbKeywords->clear();
-    lbKeywords->addItems(project->Keywords());
-    lbKeywords->setUpdatesEnabled(true);
     for (QCheckBox* box : {cbGoogle, cbMsnLive, cbYahoo, cbAltavista, cbASk})
         box->setChecked(
             project->SearchEngines().contains(static_cast<TSearchEngineSource>(box->property("tag").toInt())));
-    int location = -1;
-    for (int i = 0; i < cbGoogleLocation->count(); ++i)
-        if (cbGoogleLocation->itemText(i).compare(project->GoogleLocation(), Qt::CaseInsensitive) == 0)
-            location = i;
-    cbGoogleLocation->setCurrentIndex(location >= 0 ? location : GoogleDefaultLocation);
     sResults->setValue(project->MaxResults());
     (project->UrlStartsWith() || project->Id() == -1 ? rbAnyPage : rbSpecificPage)->setChecked(true);
     rdgrpProjectUrlSettingClick();
@@ -284,13 +209,14 @@ bool TdModifySEProj::eventFilter(QObject* watched, QEvent* event)
 
 void TdModifySEProj::cbGoogleClick(QCheckBox* box)
 {
-    if (!ProjectRef)
+    TSearchEngineProject* project = Project();
+    if (!project)
         return;
     const auto engine = static_cast<TSearchEngineSource>(box->property("tag").toInt());
     if (box->isChecked())
-        ProjectRef->IncludeSearchEngine(engine);
+        project->IncludeSearchEngine(engine);
     else
-        ProjectRef->ExcludeSearchEngine(engine);
+        project->ExcludeSearchEngine(engine);
 }
 
 int TdModifySEProj::CountSearchEngines() const
@@ -312,38 +238,6 @@ QStringList TdModifySEProj::Competitors() const
 QString TdModifySEProj::CleanKeyword(const QString& line)
 {
     return ProjectKeywordList::CleanKeyword(line);
-}
-
-void TdModifySEProj::AddKeywords(const QStringList& lines)
-{
-    if (ProjectRef)
-        ProjectKeywordList::AddKeywords(*lbKeywords, *ProjectRef, lines);
-}
-
-void TdModifySEProj::aAddKeywordsExecute()
-{
-    const QStringList lines = ProjectKeywordList::PastedLines(this);
-    if (!lines.isEmpty())
-        AddKeywords(lines);
-    if (lbKeywords->count() > 0)
-        lbKeywords->setCurrentRow(0);
-}
-
-void TdModifySEProj::aImportKeywordsExecute()
-{
-    ProjectKeywordList::ImportLines(this, [this](const QStringList& lines) { AddKeywords(lines); });
-}
-
-void TdModifySEProj::aExportKeywordsExecute()
-{
-    ProjectKeywordList::ExportKeywords(this, *lbKeywords);
-}
-
-void TdModifySEProj::aDeleteKeywordsExecute()
-{
-    if (ProjectRef)
-        ProjectKeywordList::DeleteSelected(*lbKeywords, *ProjectRef);
-    ActionsUpdate();
 }
 
 void TdModifySEProj::aAddCompetitionExecute()
@@ -384,7 +278,7 @@ QString TdModifySEProj::SaveError(const QString& name, const QString& domain, bo
                                   int engineCount)
 {
     if (name.isEmpty())
-        return QStringLiteral("No project name given");
+        return NameError(name);
     if (domain.isEmpty())
         return QStringLiteral("No project domain given");
     if (anyPage && !IsDomain(domain))
@@ -395,42 +289,34 @@ QString TdModifySEProj::SaveError(const QString& name, const QString& domain, bo
         return QStringLiteral("Please enter only the domain for your project url, eg ") + kExampleHost
                + QStringLiteral("<br>Please remove any trailing ? or # sign");
     if (keywordCount == 0)
-        return QStringLiteral("You need to enter at least one keyword");
+        return KeywordsError(keywordCount);
     if (engineCount == 0)
         return QStringLiteral("You must select at lest one search engine");
     if (domain.size() > MaxDomainLength)
         return QStringLiteral("Your project domain is to long. Must be domain only");
-    if (name.size() > MaxNameLength)
-        return QStringLiteral("Your project name is to long");
-    return {};
+    return NameLengthError(name);
 }
 
-void TdModifySEProj::aSaveExecute()
+QString TdModifySEProj::DomainToSave() const
 {
-    eProjectDomain->setText(RemoveHttp(eProjectDomain->text()));
-    eProjectName->setText(eProjectName->text().trimmed());
-    eProjectDomain->setText(eProjectDomain->text().trimmed());
-    const bool anyPage = rbAnyPage->isChecked();
-    QString domain = eProjectDomain->text();
-    if (anyPage && CountChar(domain, QLatin1Char('/')) == 1)
+    QString domain = RemoveHttp(eProjectDomain->text()).trimmed();
+    if (rbAnyPage->isChecked() && CountChar(domain, QLatin1Char('/')) == 1)
         domain = RemoveTrailingChar(QLatin1Char('/'), domain);
-    const QString error = SaveError(eProjectName->text(), domain, anyPage, lbKeywords->count(), CountSearchEngines());
-    if (!error.isEmpty()) {
-        ShowStopMessageCaption(QStringLiteral("Unable to save project"), error);
-        return;
-    }
-    if (ProjectRef) {
-        ProjectRef->SetName(eProjectName->text());
-        ProjectRef->SetDomain(domain);
-        ProjectRef->SetMaxResults(sResults->value());
-        ProjectRef->SetGoogleLocation(cbGoogleLocation->currentText());
-        ProjectRef->SetUrlStartsWith(anyPage);
-    }
-    accept();
+    return domain;
 }
 
-void TdModifySEProj::done(int result)
+QString TdModifySEProj::InputError()
 {
-    ProjectRef = nullptr;
-    TfBase::done(result);
+    // The field shows what is saved, the kept "/" of a page included.
+    eProjectDomain->setText(RemoveHttp(eProjectDomain->text()).trimmed());
+    return SaveError(eProjectName->text(), DomainToSave(), rbAnyPage->isChecked(), lbKeywords->count(),
+                     CountSearchEngines());
+}
+
+void TdModifySEProj::ApplyInput(TBaseProject& project)
+{
+    auto& se = static_cast<TSearchEngineProject&>(project);
+    se.SetDomain(DomainToSave());
+    se.SetMaxResults(sResults->value());
+    se.SetUrlStartsWith(rbAnyPage->isChecked());
 }
