@@ -5,6 +5,7 @@
 #include "base/CsvWriter.h"
 #include "base/DesktopOpen.h"
 #include "base/DialogSeam.h"
+#include "base/GridHelpers.h"
 #include "base/MessageDialogs.h"
 #include "base/ReadableColumn.h"
 #include "base/TCircularProgress.h"
@@ -28,26 +29,10 @@ namespace {
 
 const QString kThreadsCaption = QStringLiteral("Threads running: ");
 
-QTableView* makeGrid(QWidget* parent, const char* name, QAbstractItemModel* model)
-{
-    auto* grid = new QTableView(parent);
-    grid->setObjectName(QString::fromLatin1(name));
-    grid->setModel(model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
-    grid->verticalHeader()->setDefaultSectionSize(22);
-    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->setWordWrap(false);
-    UiLook::ShowSelectionInPanelColor(grid);
-    return grid;
-}
-
 // A statistics grid: the value column takes the room the count leaves.
 QTableView* makeCountsGrid(QWidget* parent, const char* name, TBacklinkCountsModel* model)
 {
-    QTableView* grid = makeGrid(parent, name, model);
+    QTableView* grid = MakeResultsView(parent, name, model);
     grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     return grid;
@@ -128,7 +113,7 @@ TfSEBacklinks::TfSEBacklinks(SEProjectNav& navigator, QWidget* parent)
     m_tlds = new TBacklinkCountsModel(QStringLiteral(" Domain TLD"), this);
 
     splitter = new QSplitter(Qt::Vertical, this);
-    sgResults = makeGrid(splitter, "sgResults", m_model);
+    sgResults = MakeResultsView(splitter, "sgResults", m_model);
     sgResults->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     connect(sgResults, &QTableView::doubleClicked, this, &TfSEBacklinks::sgResultsDblClickCell);
     auto* statistics = new QWidget(splitter);

@@ -1,5 +1,6 @@
 #include "base/CsvWriter.h"
 
+#include "base/DialogSeam.h"
 #include "base/MessageDialogs.h"
 #include "util/ProgramLog.h"
 
@@ -45,6 +46,14 @@ bool SaveOrComplain(const QString& fileName, const QStringList& lines, const QSt
         return true;
     ComplainNotSaved(fileName, source);
     return false;
+}
+
+bool ExportAs(QWidget* parent, const QString& defaultName, const std::function<QStringList()>& makeLines,
+              const QString& source)
+{
+    const QString fileName = DialogSeam::GetSaveFileName(parent, kExportCaption, defaultName,
+                                                         QStringLiteral("CSV Files (*.csv)"), QStringLiteral("csv"));
+    return !fileName.isEmpty() && SaveOrComplain(fileName, makeLines(), source);
 }
 
 void ComplainNotSaved(const QString& fileName, const QString& source, const QString& reason)

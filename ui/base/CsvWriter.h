@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QWidget;
+
 // CSV text as spreadsheets read it: UTF-8, fields holding a comma, a quote,
 // CR or LF quoted with quotes doubled, every line ended by CR LF.
 namespace CsvWriter {
@@ -42,5 +46,13 @@ bool SaveOrComplain(const QString& fileName, const QStringList& lines, const QSt
 // Tells the user a file could not be saved, after logging it under `source`
 // with `reason`.
 void ComplainNotSaved(const QString& fileName, const QString& source, const QString& reason = QString());
+
+// "Export as CSV" of a page: asks where to save (`defaultName` offered),
+// then writes the lines `makeLines` gives, complaining as SaveOrComplain
+// does. False when nothing was written (cancelled or failed).
+bool ExportAs(QWidget* parent, const QString& defaultName, const std::function<QStringList()>& makeLines,
+              const QString& source);
+
+inline const QString kExportCaption = QStringLiteral("Export as CSV");
 
 } // namespace CsvWriter

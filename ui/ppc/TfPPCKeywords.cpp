@@ -1,25 +1,21 @@
 #include "ppc/TfPPCKeywords.h"
 
 #include "base/CsvWriter.h"
-#include "base/DialogSeam.h"
+#include "base/GridHelpers.h"
 #include "base/MessageDialogs.h"
-#include "base/TCircularProgress.h"
 #include "base/TColumnFit.h"
 #include "base/TLinkLabel.h"
-#include "base/TStatusLabel.h"
 #include "base/UiActions.h"
-#include "base/UiLook.h"
 #include "model/ProjectDateText.h"
 #include "model/TBaseProject.h"
 #include "model/ppc/TPPCProject.h"
 #include "ppc/TPPCKeywordsModel.h"
 #include "ppc/TePPCProjectNav.h"
+#include "project/TRunBar.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -27,7 +23,6 @@
 namespace {
 
 const QString kIdleStatus = QStringLiteral("Status:  Idle");
-const QString kNoThreads = QStringLiteral("In progress: 0");
 
 } // namespace
 
@@ -40,51 +35,24 @@ TfPPCKeywords::TfPPCKeywords(TePPCProjectNav& navigator, QWidget* parent)
     auto action = [this](const QString& text, const char* name) { return UiActions::Make(this, text, name); };
     aStartUpdate = action(QStringLiteral("Start Update"), "aStartUpdate");
     aAbortUpdate = action(QStringLiteral("Abort Update"), "aAbortUpdate");
-    aExportasCSV = action(kExportCaption, "aExportasCSV");
+    aExportasCSV = action(CsvWriter::kExportCaption, "aExportasCSV");
     connect(aStartUpdate, &QAction::triggered, this, &TfPPCKeywords::aStartUpdateExecute);
     connect(aAbortUpdate, &QAction::triggered, this, &TfPPCKeywords::aAbortUpdateExecute);
     connect(aExportasCSV, &QAction::triggered, this, &TfPPCKeywords::aExportasCSVExecute);
 
     auto* layout = new QVBoxLayout(this);
-    pTop = new QWidget(this);
-    pTop->setObjectName(QStringLiteral("pTop"));
-    auto* bar = new QHBoxLayout(pTop);
-    bar->setContentsMargins(0, 0, 0, 0);
-    btnAdd = new QPushButton(aStartUpdate->text(), pTop);
-    btnAdd->setObjectName(QStringLiteral("btnAdd"));
-    btnAdd->setMinimumWidth(120);
-    // One button: "Start Update" while idle, "Abort Update" while running.
-    connect(btnAdd, &QPushButton::clicked, this, [this] { (IsUpdating() ? aAbortUpdate : aStartUpdate)->trigger(); });
-    advProgress = new TCircularProgress(pTop);
-    advProgress->setObjectName(QStringLiteral("advProgress"));
-    ShowCircularProgress(advProgress, false);
+    pTop = new TRunBar(aStartUpdate, aAbortUpdate, aExportasCSV, this);
+    pTop->lbStatus->setText(kIdleStatus);
     lbGoogleLocation = new QLabel(pTop);
     lbGoogleLocation->setObjectName(QStringLiteral("lbGoogleLocation"));
     auto* settingsLink = new TLinkLabel(QStringLiteral("Click here to change this setting. "), 0, pTop);
     settingsLink->setObjectName(QStringLiteral("lbGoogleSettings"));
     connect(settingsLink, &TLinkLabel::clicked, this, &TfPPCKeywords::generalSettingsRequested);
     lbGoogleSettings = settingsLink;
-    btnExportasCSV = new QPushButton(aExportasCSV->text(), pTop);
-    btnExportasCSV->setObjectName(QStringLiteral("btnExportasCSV"));
-    connect(btnExportasCSV, &QPushButton::clicked, aExportasCSV, &QAction::trigger);
-    lbStatus = new TStatusLabel(kIdleStatus, pTop);
-    lbStatus->setObjectName(QStringLiteral("lbStatus"));
-    lbStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lbThreads = new QLabel(kNoThreads, pTop);
-    lbThreads->setObjectName(QStringLiteral("lbThreads"));
-    lbThreads->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* location = new QVBoxLayout;
     location->addWidget(lbGoogleLocation);
     location->addWidget(lbGoogleSettings);
-    bar->addWidget(btnAdd);
-    bar->addWidget(btnExportasCSV);
-    bar->addLayout(location);
-    // The status takes the width the buttons leave.
-    auto* labels = new QVBoxLayout;
-    labels->addWidget(lbStatus);
-    labels->addWidget(lbThreads);
-    bar->addLayout(labels, 1);
-    bar->addWidget(advProgress);
+    pTop->AfterExport()->addLayout(location);
     layout->addWidget(pTop);
     ShowLocation(QString(), false);
 
@@ -96,27 +64,14 @@ TfPPCKeywords::TfPPCKeywords(TePPCProjectNav& navigator, QWidget* parent)
     m_proxy->setSortRole(TPPCKeywordsModel::SortRole);
     m_proxy->setSortCaseSensitivity(Qt::CaseInsensitive);
 
-    sgResults = new QTableView(this);
-    sgResults->setObjectName(QStringLiteral("sgResults"));
-    sgResults->setModel(m_proxy);
-    sgResults->setSelectionBehavior(QAbstractItemView::SelectRows);
-    sgResults->setSelectionMode(QAbstractItemView::SingleSelection);
-    sgResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sgResults->setSortingEnabled(true);
-    sgResults->horizontalHeader()->setSortIndicatorShown(true);
-    sgResults->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    sgResults->verticalHeader()->hide();
-    sgResults->verticalHeader()->setDefaultSectionSize(22);
-    sgResults->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    sgResults->setWordWrap(false);
-    UiLook::ShowSelectionInPanelColor(sgResults);
+    sgResults = MakeResultsView(this, "sgResults", m_proxy, true);
     TColumnFit::Attach(sgResults, TPPCKeywordsModel::colKeyword);
     layout->addWidget(sgResults, 1);
 
     Run::Page run;
-    run.Status = lbStatus;
-    run.Threads = lbThreads;
-    run.Progress = advProgress;
+    run.Status = pTop->lbStatus;
+    run.Threads = pTop->lbThreads;
+    run.Progress = pTop->advProgress;
     run.ResultFound = &TPPCFetchBoss::resultFound;
     run.Failed = &TPPCFetchBoss::adCheckFailed;
     run.ToFailure = [](const TPPCFailure& failure) {
@@ -167,11 +122,7 @@ QAbstractItemView* TfPPCKeywords::ResultsGrid()
 void TfPPCKeywords::alMainUpdate()
 {
     const bool hasRows = m_model->rowCount() > 0 && !m_model->Text(0, 0).trimmed().isEmpty();
-    const bool running = IsUpdating();
-    aStartUpdate->setEnabled(!running && hasRows);
-    btnExportasCSV->setVisible(!running && hasRows);
-    btnAdd->setEnabled(running || hasRows);
-    btnAdd->setText(running ? aAbortUpdate->text() : aStartUpdate->text());
+    pTop->Update(IsUpdating(), hasRows);
 }
 
 void TfPPCKeywords::ShowLocation(const QString& country, bool on)
@@ -242,9 +193,6 @@ void TfPPCKeywords::aExportasCSVExecute()
 {
     if (IsUpdating())
         return;
-    const QString fileName = DialogSeam::GetSaveFileName(this, kExportCaption, QStringLiteral("PPCKeywords.csv"),
-                                                         QStringLiteral("CSV Files (*.csv)"), QStringLiteral("csv"));
-    if (fileName.isEmpty())
-        return;
-    CsvWriter::SaveOrComplain(fileName, CsvLines(), QStringLiteral("PPC keywords"));
+    CsvWriter::ExportAs(
+        this, QStringLiteral("PPCKeywords.csv"), [this] { return CsvLines(); }, QStringLiteral("PPC keywords"));
 }

@@ -14,10 +14,10 @@
 
 class QAction;
 class QLabel;
-class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
 class TPPCKeywordsModel;
+class TRunBar;
 class TePPCProjectNav;
 
 // " Keywords / Details ": one row per keyword of the open PPC project with its
@@ -57,8 +57,6 @@ public:
     // Lines of the CSV export: header, then the rows in the grid's order.
     QStringList CsvLines() const;
 
-    static inline const QString kExportCaption = QStringLiteral("Export as CSV");
-
 signals:
     // Rows changed from results or failures (tests wait for it).
     void ResultShown(const QString& keyword);
@@ -83,14 +81,9 @@ private:
     QAction* aStartUpdate = nullptr;
     QAction* aAbortUpdate = nullptr;
     QAction* aExportasCSV = nullptr;
-    QWidget* pTop = nullptr;
-    QPushButton* btnAdd = nullptr;
-    QWidget* advProgress = nullptr;
+    TRunBar* pTop = nullptr;
     QLabel* lbGoogleLocation = nullptr;
     QLabel* lbGoogleSettings = nullptr;
-    QPushButton* btnExportasCSV = nullptr;
-    QLabel* lbStatus = nullptr;
-    QLabel* lbThreads = nullptr;
     QTableView* sgResults = nullptr;
 
     TPPCKeywordsModel* m_model = nullptr;

@@ -2,18 +2,16 @@
 
 #include "base/CsvWriter.h"
 #include "base/DesktopOpen.h"
-#include "base/DialogSeam.h"
 #include "base/GridHelpers.h"
 #include "base/GridPrint.h"
 #include "base/MessageDialogs.h"
 #include "base/PrintSupport.h"
-#include "base/TCircularProgress.h"
 #include "base/TColumnFit.h"
-#include "base/TStatusLabel.h"
 #include "base/UiActions.h"
 #include "base/UiLook.h"
 #include "model/ProjectDateText.h"
 #include "model/TSearchEngineProject.h"
+#include "project/TRunBar.h"
 #include "seproject/TSEPositionsModel.h"
 #include "seproject/TSEPositionsSortProxy.h"
 #include "seproject/TeSEProjectNav.h"
@@ -23,7 +21,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -52,66 +49,28 @@ TfSEPositions::TfSEPositions(TeSEProjectNav& navigator, QWidget* parent)
     aStartUpdate = action(QStringLiteral("Start Update"), "aStartUpdate");
     aAbortUpdate = action(QStringLiteral("Abort Update"), "aAbortUpdate");
     aPrintPositions = action(QStringLiteral("Print Positions"), "aPrintPositions");
-    aExportasCSV = action(kExportCaption, "aExportasCSV");
+    aExportasCSV = action(CsvWriter::kExportCaption, "aExportasCSV");
     connect(aStartUpdate, &QAction::triggered, this, &TfSEPositions::aStartUpdateExecute);
     connect(aAbortUpdate, &QAction::triggered, this, &TfSEPositions::aAbortUpdateExecute);
     connect(aPrintPositions, &QAction::triggered, this, &TfSEPositions::aPrintPositionsExecute);
     connect(aExportasCSV, &QAction::triggered, this, &TfSEPositions::aExportasCSVExecute);
 
     auto* layout = new QVBoxLayout(this);
-    auto* bar = new QHBoxLayout;
-    btnAdd = new QPushButton(aStartUpdate->text(), this);
-    btnAdd->setObjectName(QStringLiteral("btnAdd"));
-    btnAdd->setMinimumWidth(120);
-    // One button: "Start Update" while idle, "Abort Update" while running.
-    connect(btnAdd, &QPushButton::clicked, this, [this] { (IsUpdating() ? aAbortUpdate : aStartUpdate)->trigger(); });
-    btnPrint = new QPushButton(aPrintPositions->text(), this);
+    pTop = new TRunBar(aStartUpdate, aAbortUpdate, aExportasCSV, this);
+    btnPrint = new QPushButton(aPrintPositions->text(), pTop);
     btnPrint->setObjectName(QStringLiteral("btnPrint"));
     connect(btnPrint, &QPushButton::clicked, aPrintPositions, &QAction::trigger);
-    btnExportasCSV = new QPushButton(aExportasCSV->text(), this);
-    btnExportasCSV->setObjectName(QStringLiteral("btnExportasCSV"));
-    connect(btnExportasCSV, &QPushButton::clicked, aExportasCSV, &QAction::trigger);
-    advProgress = new TCircularProgress(this);
-    advProgress->setObjectName(QStringLiteral("advProgress"));
-    ShowCircularProgress(advProgress, false);
-    lbStatus = new TStatusLabel(QStringLiteral("Status: Idle"), this);
-    lbStatus->setObjectName(QStringLiteral("lbStatus"));
-    lbStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lbThreads = new QLabel(QStringLiteral("In progress: 0"), this);
-    lbThreads->setObjectName(QStringLiteral("lbThreads"));
-    lbThreads->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    bar->addWidget(btnAdd);
-    bar->addWidget(btnPrint);
-    bar->addWidget(btnExportasCSV);
-    // The status takes the width the buttons leave.
-    auto* labels = new QVBoxLayout;
-    labels->addWidget(lbStatus);
-    labels->addWidget(lbThreads);
-    bar->addLayout(labels, 1);
-    bar->addWidget(advProgress);
-    layout->addLayout(bar);
+    pTop->BeforeExport()->addWidget(btnPrint);
+    layout->addWidget(pTop);
 
     m_model = new TSEPositionsModel(this);
     m_proxy = new TSEPositionsSortProxy(this);
     m_proxy->setSourceModel(m_model);
 
     AdvSplitter1 = new QSplitter(Qt::Vertical, this);
-    sgResults = new QTableView(AdvSplitter1);
-    sgResults->setObjectName(QStringLiteral("sgResults"));
-    sgResults->setModel(m_proxy);
-    sgResults->setSelectionBehavior(QAbstractItemView::SelectRows);
-    sgResults->setSelectionMode(QAbstractItemView::SingleSelection);
-    sgResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sgResults->setSortingEnabled(true);
-    sgResults->horizontalHeader()->setSortIndicatorShown(true);
-    sgResults->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    sgResults->verticalHeader()->hide();
-    sgResults->verticalHeader()->setDefaultSectionSize(22);
-    sgResults->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    sgResults->setWordWrap(false);
+    sgResults = MakeResultsView(AdvSplitter1, "sgResults", m_proxy, true);
     sgResults->setColumnHidden(TSEPositionsModel::colID, true);
     TColumnFit::Attach(sgResults, TSEPositionsModel::colBestPage);
-    UiLook::ShowSelectionInPanelColor(sgResults);
     connect(sgResults, &QTableView::clicked, this, &TfSEPositions::sgResultsClickCell);
 
     sgSubResults = new QTableWidget(1, 5, AdvSplitter1);
@@ -129,9 +88,9 @@ TfSEPositions::TfSEPositions(TeSEProjectNav& navigator, QWidget* parent)
     layout->addWidget(AdvSplitter1, 1);
 
     Run::Page run;
-    run.Status = lbStatus;
-    run.Threads = lbThreads;
-    run.Progress = advProgress;
+    run.Status = pTop->lbStatus;
+    run.Threads = pTop->lbThreads;
+    run.Progress = pTop->advProgress;
     run.ResultFound = &TSearchEngineBoss::rankFound;
     run.Failed = &TSearchEngineBoss::searchFailed;
     run.ToFailure = [](const TSEWFailure& f) { return TSEPositionsModel::Failure{f.ID, f.Reason}; };
@@ -191,10 +150,8 @@ void TfSEPositions::ActionList1Update()
 {
     const bool hasRows = m_model->rowCount() > 0 && !m_model->Text(0, 0).trimmed().isEmpty();
     const bool running = IsUpdating();
+    pTop->Update(running, hasRows);
     btnPrint->setVisible(!running && hasRows);
-    btnExportasCSV->setVisible(!running && hasRows);
-    btnAdd->setEnabled(hasRows || running);
-    btnAdd->setText(running ? aAbortUpdate->text() : aStartUpdate->text());
 }
 
 void TfSEPositions::FillResults(TSearchEngineProject& project)
@@ -348,9 +305,6 @@ void TfSEPositions::aExportasCSVExecute()
 {
     if (IsUpdating())
         return;
-    const QString fileName = DialogSeam::GetSaveFileName(this, kExportCaption, QStringLiteral("Postitions.csv"),
-                                                         QStringLiteral("CSV Files (*.csv)"), QStringLiteral("csv"));
-    if (fileName.isEmpty())
-        return;
-    CsvWriter::SaveOrComplain(fileName, CsvLines(), QStringLiteral("Positions"));
+    CsvWriter::ExportAs(
+        this, QStringLiteral("Postitions.csv"), [this] { return CsvLines(); }, QStringLiteral("Positions"));
 }

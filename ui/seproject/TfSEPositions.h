@@ -14,12 +14,12 @@
 #include <memory>
 
 class QAction;
-class QLabel;
 class QPagedPaintDevice;
 class QPushButton;
 class QSplitter;
 class QTableView;
 class QTableWidget;
+class TRunBar;
 class TSEPositionsSortProxy;
 class TSearchEngineProject;
 class TeSEProjectNav;
@@ -66,8 +66,6 @@ public:
     // Lines of the CSV export: header, then the rows in the grid's order.
     QStringList CsvLines() const;
 
-    static inline const QString kExportCaption = QStringLiteral("Export as CSV");
-
 signals:
     // A row of the grid changed from a result or a failure (tests wait for it).
     void ResultShown(int id);
@@ -98,12 +96,8 @@ private:
     QAction* aAbortUpdate = nullptr;
     QAction* aPrintPositions = nullptr;
     QAction* aExportasCSV = nullptr;
-    QPushButton* btnAdd = nullptr;
+    TRunBar* pTop = nullptr;
     QPushButton* btnPrint = nullptr;
-    QPushButton* btnExportasCSV = nullptr;
-    QWidget* advProgress = nullptr;
-    QLabel* lbStatus = nullptr;
-    QLabel* lbThreads = nullptr;
     QTableView* sgResults = nullptr;
     QSplitter* AdvSplitter1 = nullptr;
     QTableWidget* sgSubResults = nullptr;

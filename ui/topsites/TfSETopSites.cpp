@@ -3,6 +3,7 @@
 #include "base/CsvWriter.h"
 #include "base/DesktopOpen.h"
 #include "base/DialogSeam.h"
+#include "base/GridHelpers.h"
 #include "base/LocalDateText.h"
 #include "base/MessageDialogs.h"
 #include "base/PageInterfaces.h"
@@ -29,24 +30,14 @@
 
 namespace {
 
-const QString kExportCaption = QStringLiteral("Export as CSV");
+using CsvWriter::kExportCaption;
 
 QTableView* resultsView(QAbstractItemModel* model, const char* name, int stretchColumn, QWidget* parent)
 {
-    auto* view = new QTableView(parent);
-    view->setObjectName(QString::fromLatin1(name));
-    view->setModel(model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QTableView* view = MakeResultsView(parent, name, model);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
-    view->setWordWrap(false);
-    view->verticalHeader()->hide();
-    view->verticalHeader()->setDefaultSectionSize(22);
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     view->horizontalHeader()->setSectionResizeMode(stretchColumn, QHeaderView::Stretch);
-    UiLook::ShowSelectionInPanelColor(view);
     return view;
 }
 
@@ -370,9 +361,6 @@ void TfSETopSites::aExportasCSVExecute()
 {
     if (m_busy)
         return;
-    const QString fileName = DialogSeam::GetSaveFileName(this, kExportCaption, QStringLiteral("TopSites.csv"),
-                                                         QStringLiteral("CSV Files (*.csv)"), QStringLiteral("csv"));
-    if (fileName.isEmpty())
-        return;
-    CsvWriter::SaveOrComplain(fileName, CsvLines(), QStringLiteral("Top sites"));
+    CsvWriter::ExportAs(
+        this, QStringLiteral("TopSites.csv"), [this] { return CsvLines(); }, QStringLiteral("Top sites"));
 }
