@@ -2,10 +2,7 @@
 
 #include "model/ProjectDateText.h"
 
-#include <QApplication>
-#include <QIcon>
 #include <QLocale>
-#include <QStyle>
 
 #include <algorithm>
 
@@ -21,8 +18,8 @@ QDateTime checkMoment(const QString& text, QHash<QString, QDateTime>& cache)
     if (it != cache.constEnd())
         return *it;
     const QLocale locale;
-    const QDateTime when = locale.toDateTime(
-        text, locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + locale.timeFormat(QLocale::LongFormat));
+    const QDateTime when = locale.toDateTime(text, locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ')
+                                                       + locale.timeFormat(QLocale::LongFormat));
     cache.insert(text, when);
     return when;
 }
@@ -30,14 +27,8 @@ QDateTime checkMoment(const QString& text, QHash<QString, QDateTime>& cache)
 } // namespace
 
 TPPCKeywordsModel::TPPCKeywordsModel(QObject* parent)
-    : QAbstractTableModel(parent)
+    : TCheckRowsModel(ColumnCount, &TPPCKeywordsModel::HeaderText, parent)
 {
-}
-
-QVariant TPPCKeywordsModel::FailedIcon()
-{
-    static const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    return icon;
 }
 
 int TPPCKeywordsModel::rowCount(const QModelIndex& parent) const
@@ -45,15 +36,11 @@ int TPPCKeywordsModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }
 
-int TPPCKeywordsModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
 QString TPPCKeywordsModel::HeaderText(int column)
 {
     static const QString headers[ColumnCount] = {QStringLiteral(" Keyword"), QStringLiteral(" Ads Found"),
-                                                 QStringLiteral(" Changed Advertisers"), QStringLiteral(" Date Checked")};
+                                                 QStringLiteral(" Changed Advertisers"),
+                                                 QStringLiteral(" Date Checked")};
     return column >= 0 && column < ColumnCount ? headers[column] : QString();
 }
 
@@ -80,6 +67,12 @@ QVariant TPPCKeywordsModel::data(const QModelIndex& index, int role) const
         return {};
     const Row& r = RowAt(index.row());
     const int column = index.column();
+    if (!r.Failure.isEmpty()) {
+        const FailedRow failed{r.Failure, r.Cells[colDateChecked], colAdsFound,
+                               QStringLiteral("Ad check failed: %1\nThe figures shown are from the check of %2")};
+        if (const auto look = FailedLook(role, column, failed))
+            return *look;
+    }
     switch (role) {
     case Qt::DisplayRole:
         return Text(index.row(), column);
@@ -90,17 +83,6 @@ QVariant TPPCKeywordsModel::data(const QModelIndex& index, int role) const
             return r.Pending ? QVariant(QDateTime()) : QVariant(r.Checked);
         // Waiting rows after every figure.
         return r.Pending ? -1 : r.Cells[column].toInt();
-    case Qt::BackgroundRole:
-        return r.Failure.isEmpty() ? QVariant() : QVariant(kFailed);
-    case Qt::ToolTipRole:
-        if (!r.Failure.isEmpty())
-            return QStringLiteral("Ad check failed: %1\nThe figures shown are from the check of %2")
-                .arg(r.Failure, r.Cells[colDateChecked].isEmpty() ? QStringLiteral("(none)") : r.Cells[colDateChecked]);
-        return {};
-    case Qt::DecorationRole:
-        if (!r.Failure.isEmpty() && column == colAdsFound)
-            return FailedIcon();
-        return {};
     case Qt::TextAlignmentRole:
         if ((column == colAdsFound || column == colChangedAdvertisers) && !r.Pending)
             return int(Qt::AlignCenter);
@@ -108,13 +90,6 @@ QVariant TPPCKeywordsModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
-}
-
-QVariant TPPCKeywordsModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return HeaderText(section);
-    return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 void TPPCKeywordsModel::Load(const TPPCMainResults& results)

@@ -3,7 +3,8 @@
 #include "model/UntThreadMessages.h"
 #include "model/ppc/TPPCProject.h"
 
-#include <QAbstractTableModel>
+#include "project/TCheckRowsModel.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QHash>
@@ -17,7 +18,7 @@
 // failed or was refused keeps its stored figures and is marked failed with
 // the reason. The view sorts through a proxy (SortRole), so results always
 // find their row.
-class TPPCKeywordsModel : public QAbstractTableModel
+class TPPCKeywordsModel : public TCheckRowsModel
 {
     Q_OBJECT
 public:
@@ -27,8 +28,6 @@ public:
     static constexpr int SortRole = Qt::UserRole + 1;
 
     static inline const QString kPending = QStringLiteral("Pending update");
-    // A row whose ad page failed this fetch; the reason is its tool tip.
-    static inline const QColor kFailed = QColor(0xF8, 0xD2, 0xCF);
 
     struct Row
     {
@@ -43,9 +42,7 @@ public:
     explicit TPPCKeywordsModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     static QString HeaderText(int column);
 
@@ -71,7 +68,6 @@ private:
     // Changes without signals; the row, or -1.
     int SetResult(const TPPCResult& result, const QDateTime& checkDate, const QString& dateText);
     int SetFailure(const TPPCFailure& failure);
-    static QVariant FailedIcon();
 
     std::vector<Row> m_rows;
     // The first row of each keyword.

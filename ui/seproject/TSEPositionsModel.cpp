@@ -1,18 +1,8 @@
 #include "seproject/TSEPositionsModel.h"
 
-#include <QApplication>
-#include <QIcon>
-#include <QStyle>
-
 TSEPositionsModel::TSEPositionsModel(QObject* parent)
-    : QAbstractTableModel(parent)
+    : TCheckRowsModel(ColumnCount, &TSEPositionsModel::HeaderText, parent)
 {
-}
-
-QVariant TSEPositionsModel::FailedIcon()
-{
-    static const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    return icon;
 }
 
 int TSEPositionsModel::rowCount(const QModelIndex& parent) const
@@ -20,17 +10,12 @@ int TSEPositionsModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }
 
-int TSEPositionsModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
 QString TSEPositionsModel::HeaderText(int column)
 {
-    static const QString headers[ColumnCount] = {
-        QStringLiteral(" Keyword"), QStringLiteral(" Search Engine"), QStringLiteral(" Current"),
-        QStringLiteral(" Previous"), QStringLiteral(" Top"), QStringLiteral(" Best page"),
-        QStringLiteral(" Date Checked"), QStringLiteral(" ID")};
+    static const QString headers[ColumnCount] = {QStringLiteral(" Keyword"),      QStringLiteral(" Search Engine"),
+                                                 QStringLiteral(" Current"),      QStringLiteral(" Previous"),
+                                                 QStringLiteral(" Top"),          QStringLiteral(" Best page"),
+                                                 QStringLiteral(" Date Checked"), QStringLiteral(" ID")};
     return column >= 0 && column < ColumnCount ? headers[column] : QString();
 }
 
@@ -48,6 +33,12 @@ QVariant TSEPositionsModel::data(const QModelIndex& index, int role) const
         return {};
     const Row& r = RowAt(index.row());
     const int column = index.column();
+    if (!r.Failure.isEmpty()) {
+        const FailedRow failed{r.Failure, r.Cells[colDateChecked], colCurrent,
+                               QStringLiteral("Search failed: %1\nThe rank shown is from the check of %2")};
+        if (const auto look = FailedLook(role, column, failed))
+            return *look;
+    }
     switch (role) {
     case Qt::DisplayRole:
         // A merged row shows only "Pending update" across columns 2 to 6.
@@ -57,18 +48,7 @@ QVariant TSEPositionsModel::data(const QModelIndex& index, int role) const
     case RawTextRole:
         return Text(index.row(), column);
     case Qt::BackgroundRole:
-        if (!r.Failure.isEmpty())
-            return kFailed;
         return r.Colour.isValid() ? QVariant(r.Colour) : QVariant();
-    case Qt::ToolTipRole:
-        if (!r.Failure.isEmpty())
-            return QStringLiteral("Search failed: %1\nThe rank shown is from the check of %2")
-                .arg(r.Failure, r.Cells[colDateChecked].isEmpty() ? QStringLiteral("(none)") : r.Cells[colDateChecked]);
-        return {};
-    case Qt::DecorationRole:
-        if (!r.Failure.isEmpty() && column == colCurrent)
-            return FailedIcon();
-        return {};
     case Qt::TextAlignmentRole:
         if (column >= colCurrent && column <= colTop && !(r.Merged && column == colCurrent))
             return int(Qt::AlignCenter);
@@ -76,13 +56,6 @@ QVariant TSEPositionsModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
-}
-
-QVariant TSEPositionsModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return HeaderText(section);
-    return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 void TSEPositionsModel::Load(const TKeywordRankings& rankings)

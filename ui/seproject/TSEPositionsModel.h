@@ -3,7 +3,8 @@
 #include "model/UntSearchEngineResults.h"
 #include "model/UntThreadMessages.h"
 
-#include <QAbstractTableModel>
+#include "project/TCheckRowsModel.h"
+
 #include <QColor>
 
 #include <vector>
@@ -15,7 +16,7 @@
 // rank (its search failed, or the run was aborted before it) shows again
 // what was stored, so the grid never shows a rank that was not checked.
 // The view sorts through a proxy, so results always find their row.
-class TSEPositionsModel : public QAbstractTableModel
+class TSEPositionsModel : public TCheckRowsModel
 {
     Q_OBJECT
 public:
@@ -28,8 +29,6 @@ public:
     static inline const QColor kBetter = QColor(0xFF, 0xFF, 0xA6);
     static inline const QColor kWorse = QColor(0xE9, 0xF1, 0xFA);
     static inline const QColor kAlternate = QColor(0xF9, 0xF9, 0xF9);
-    // A row whose search failed this run; the reason is its tool tip.
-    static inline const QColor kFailed = QColor(0xF8, 0xD2, 0xCF);
 
     // Columns 2 to 6: what a row shows until its check gives it something new.
     static constexpr int KeptFirst = colCurrent;
@@ -57,9 +56,7 @@ public:
     explicit TSEPositionsModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     static QString HeaderText(int column);
 
@@ -100,7 +97,6 @@ private:
     int SetResult(const TSEWResult& result, const QString& checkDateText);
     int SetFailure(int id, const QString& reason);
     static void RestoreKept(Row& r);
-    static QVariant FailedIcon();
 
     std::vector<Row> m_rows;
 };
