@@ -11,6 +11,7 @@
 #include "settings/SecretCipher.h"
 #include "settings/SettingsIO.h"
 #include "settings/TAppSettings.h"
+#include "settings/TKeychainSecretStore.h"
 #include "settings/TSecretStore.h"
 #include "settings/TdInternetConnection.h"
 #include "settings/TfGeneralSettings.h"
@@ -374,6 +375,23 @@ private slots:
         QTest::newRow("other text") << "OK!" << 200 << otherAnswer;
         QTest::newRow("refused") << "Forbidden" << 403 << "Connection Failed: HTTP 403";
     }
+    // The desktop keychain is asked on a thread of its own: while the window
+    // thread waits for the answer none of its events run (a queued call
+    // stays queued), and a key it does not hold (or a keychain that is not
+    // there, as on a machine without a desktop session) reads as nothing.
+    void theKeychainIsAskedWithoutRunningTheWindowsEvents()
+    {
+        TKeychainSecretStore keychain(2000);
+        bool ranMeanwhile = false;
+        QMetaObject::invokeMethod(
+            qApp, [&ranMeanwhile] { ranMeanwhile = true; }, Qt::QueuedConnection);
+        const std::optional<QString> read = keychain.Read(
+            QStringLiteral("no such key %1").arg(QCoreApplication::applicationPid()));
+        QVERIFY(!ranMeanwhile);
+        QVERIFY(!read.has_value());
+        QTRY_VERIFY(ranMeanwhile);
+    }
+
     void internetCheckAnswer()
     {
         QFETCH(QString, body);

@@ -2,41 +2,54 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QTimer>
+#include <QThread>
+
+#include <memory>
 
 namespace {
 
 const QString kService = QStringLiteral("Quorvanev3");
 
-// Runs a keychain job to its end or the time-out and disposes of it: a
-// finished job now, one still running when it ends. True when it finished
-// without error; `read` is called on the finished job before it goes.
-bool runJob(QKeychain::Job* job, int timeoutMs, const std::function<void(QKeychain::Job&)>& read = {})
+struct Answer
 {
-    job->setAutoDelete(false);
-    job->setInsecureFallback(false);
-    bool finished = false;
-    {
+    bool Finished = false;
+    bool Ok = false;
+    QString Text;
+};
+
+// Runs the job `makeJob` gives on a thread of its own, whose event loop
+// carries the keychain's replies, and waits for its answer at most
+// `timeoutMs`. The caller's thread runs no events meanwhile: nothing of the
+// window can run in the middle of the caller. A keychain that does not
+// answer in time counts as absent; its thread ends when the job does.
+Answer runJob(const std::function<QKeychain::Job*()>& makeJob, int timeoutMs)
+{
+    auto answer = std::make_shared<Answer>();
+    QThread* worker = QThread::create([makeJob, answer] {
         QEventLoop loop;
-        QObject::connect(job, &QKeychain::Job::finished, &loop, [&] {
-            finished = true;
+        std::unique_ptr<QKeychain::Job> job(makeJob());
+        job->setAutoDelete(false);
+        job->setInsecureFallback(false);
+        Answer got;
+        QObject::connect(job.get(), &QKeychain::Job::finished, &loop, [&](QKeychain::Job* finished) {
+            got.Finished = true;
+            got.Ok = finished->error() == QKeychain::NoError;
+            if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(finished))
+                got.Text = read->textData();
             loop.quit();
         });
-        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
         job->start();
-        if (!finished)
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    if (!finished) {
-        job->setAutoDelete(true);
-        return false;
-    }
-    const bool ok = job->error() == QKeychain::NoError;
-    if (ok && read)
-        read(*job);
-    job->deleteLater();
-    return ok;
+        if (!got.Finished)
+            loop.exec();
+        *answer = got;
+    });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+    if (!worker->wait(QDeadlineTimer(timeoutMs)))
+        return {};
+    return *answer;
 }
 
 } // namespace
@@ -48,24 +61,38 @@ TKeychainSecretStore::TKeychainSecretStore(int timeoutMs)
 
 bool TKeychainSecretStore::Write(const QString& key, const QString& secret)
 {
-    auto* job = new QKeychain::WritePasswordJob(kService);
-    job->setKey(key);
-    job->setTextData(secret);
-    return runJob(job, m_timeoutMs);
+    return runJob(
+               [key, secret] {
+                   auto* job = new QKeychain::WritePasswordJob(kService);
+                   job->setKey(key);
+                   job->setTextData(secret);
+                   return job;
+               },
+               m_timeoutMs)
+        .Ok;
 }
 
 std::optional<QString> TKeychainSecretStore::Read(const QString& key)
 {
-    auto* job = new QKeychain::ReadPasswordJob(kService);
-    job->setKey(key);
-    std::optional<QString> result;
-    runJob(job, m_timeoutMs, [&](QKeychain::Job& j) { result = static_cast<QKeychain::ReadPasswordJob&>(j).textData(); });
-    return result;
+    const Answer answer = runJob(
+        [key] {
+            auto* job = new QKeychain::ReadPasswordJob(kService);
+            job->setKey(key);
+            return job;
+        },
+        m_timeoutMs);
+    if (!answer.Ok)
+        return std::nullopt;
+    return answer.Text;
 }
 
 void TKeychainSecretStore::Remove(const QString& key)
 {
-    auto* job = new QKeychain::DeletePasswordJob(kService);
-    job->setKey(key);
-    runJob(job, m_timeoutMs);
+    runJob(
+        [key] {
+            auto* job = new QKeychain::DeletePasswordJob(kService);
+            job->setKey(key);
+            return job;
+        },
+        m_timeoutMs);
 }

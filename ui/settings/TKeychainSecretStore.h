@@ -3,8 +3,9 @@
 #include "settings/TSecretStore.h"
 
 // The desktop keychain (Secret Service or KWallet) through QtKeychain. Each
-// call waits for the keychain's answer with a local event loop, at most
-// `timeoutMs`; a keychain that does not answer in time counts as absent.
+// call runs its job on a thread of its own and waits for the answer at most
+// `timeoutMs`, running no events of the caller's thread meanwhile; a
+// keychain that does not answer in time counts as absent.
 class TKeychainSecretStore : public TSecretStore
 {
 public:
