@@ -28,7 +28,7 @@ QList<TUrlInfoResult> infos(const QList<TBacklinksModel::Hits>& from)
     for (const TBacklinksModel::Hits& h : from)
         for (const QString& a : h.Addresses) {
             const int n = int(out.size());
-            out.append({0, a, QStringLiteral("10.0.%1.%2").arg(n % 200).arg(n % 250), n % 11, n * 3});
+            out.append({0, a, QStringLiteral("10.0.%1.%2").arg(n % 200).arg(n % 250), n % 11, n * 3, QString()});
         }
     return out;
 }

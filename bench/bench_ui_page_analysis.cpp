@@ -1,6 +1,7 @@
 // The page-analysis page with 10,000 rows: loading a saved project of that
 // size into the grid, one live score update, and the preparation of the rows
 // before a run (targets: load <= 1 s, one update <= 1 ms).
+#include "UiBenchMain.h"
 #include "pageanalysis/PageProjectFile.h"
 #include "pageanalysis/TPageAnalysisModel.h"
 #include "pageanalysis/TfPageAnalysis.h"
@@ -100,14 +101,5 @@ BENCHMARK(BM_PrepareTenThousandRows)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    QApplication app(argc, argv);
-    InitDataFolders();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunUiBenchmarksWithData<>(argc, argv);
 }

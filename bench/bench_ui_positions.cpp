@@ -3,6 +3,7 @@
 // results pour in (targets: fill <= 1 s, one update <= 1 ms, longest stall
 // <= 50 ms at 10,000 rows as at 100).
 #include "../tests/engine/tasks/ScriptedPositions.h"
+#include "UiBenchMain.h"
 
 #include "model/TSearchEngineProject.h"
 #include "schedule/TScheduledEvents.h"
@@ -170,16 +171,5 @@ BENCHMARK(BM_LongestStallWhileResultsArrive)->Arg(100)->Arg(10'000)->Iterations(
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The stall benchmark stores real runs: in a data folder of its own.
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    QApplication app(argc, argv);
-    InitDataFolders();
-    TdbSEProjects catalog;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunUiBenchmarksWithData<TdbSEProjects>(argc, argv);
 }

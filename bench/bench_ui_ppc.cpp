@@ -2,6 +2,7 @@
 // the project's figures, opening the stored project through the navigator,
 // and one live row update while the grid is sorted (targets: fill and open
 // <= 1 s, one update <= 1 ms).
+#include "UiBenchMain.h"
 #include "model/ProjectDateText.h"
 #include "model/ppc/TPPCProject.h"
 #include "ppc/TPPCKeywordsModel.h"
@@ -105,7 +106,8 @@ void BM_LiveRowUpdate(benchmark::State& state)
     page.resize(1200, 800);
     page.show();
     page.Model()->Load(figures(kRows));
-    page.findChild<QTableView*>(QStringLiteral("sgResults"))->sortByColumn(TPPCKeywordsModel::colAdsFound, Qt::AscendingOrder);
+    page.findChild<QTableView*>(QStringLiteral("sgResults"))
+        ->sortByColumn(TPPCKeywordsModel::colAdsFound, Qt::AscendingOrder);
     page.Model()->BeginUpdate();
     const QDateTime when(QDate(2024, 3, 1), QTime(10, 0));
     int i = 0;
@@ -121,16 +123,5 @@ BENCHMARK(BM_LiveRowUpdate)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The open benchmark stores a project: in a data folder of its own.
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    QApplication app(argc, argv);
-    InitDataFolders();
-    TdbPPCProjects catalog;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunUiBenchmarksWithData<TdbPPCProjects>(argc, argv);
 }

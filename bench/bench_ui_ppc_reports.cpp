@@ -2,6 +2,7 @@
 // per keyword) with 10,000 rows shown in under 1 s, through the page's own
 // Fetch Keywords (query, rows and repaint) and in the model and view alone;
 // one row changed in under 1 ms (/0: the model; /1: with the repaint).
+#include "UiBenchMain.h"
 #include "base/DialogSeam.h"
 #include "model/UntSearchEngineResults.h"
 #include "model/ppc/TPPCProject.h"
@@ -44,9 +45,9 @@ std::vector<TPPCReportModel::Row> popularRows(int n)
     return rows;
 }
 
-const QStringList kHeaders{QStringLiteral(" Keyword"), QStringLiteral(" Checks"), QStringLiteral(" Avg Ads"),
-                           QStringLiteral(" Max Ads"), QStringLiteral(" Min Ads"), QStringLiteral(" Unique Ads"),
-                           QStringLiteral(" Rank"), QString()};
+const QStringList kHeaders{
+    QStringLiteral(" Keyword"), QStringLiteral(" Checks"),     QStringLiteral(" Avg Ads"), QStringLiteral(" Max Ads"),
+    QStringLiteral(" Min Ads"), QStringLiteral(" Unique Ads"), QStringLiteral(" Rank"),    QString()};
 
 struct ShownGrid
 {
@@ -165,14 +166,5 @@ BENCHMARK(BM_FetchKeywordsPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    QApplication app(argc, argv);
-    InitDataFolders();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunUiBenchmarksWithData<>(argc, argv);
 }

@@ -3,6 +3,7 @@
 // 10,000 rows shown in the grid. Targets: the whole fetch well under a
 // second (0.5 s) and 10,000 rows shown within 1 s.
 #include "BenchFigures.h"
+#include "UiBenchMain.h"
 
 #include "base/DialogSeam.h"
 #include "model/TSearchEngineProject.h"
@@ -74,8 +75,9 @@ int projectWithOneLargeCheck()
             }
         }
         TDbQuery hits(db.Database());
-        hits.Prepare(QStringLiteral("INSERT INTO result_index (se_id,kw_id,url_domain_id,url_id,rank,rankweight,date_id) "
-                                    "VALUES (:S0,:S1,:S2,:S2,:S3,:S4,:S5)"));
+        hits.Prepare(
+            QStringLiteral("INSERT INTO result_index (se_id,kw_id,url_domain_id,url_id,rank,rankweight,date_id) "
+                           "VALUES (:S0,:S1,:S2,:S2,:S3,:S4,:S5)"));
         hits.BindInt(5, check);
         int n = 0;
         for (int k = 0; k < kKeywords; ++k)
@@ -136,7 +138,8 @@ void BM_Fetch150000Hits(benchmark::State& state)
     auto* grid = owner.Page.findChild<QTableView*>(QStringLiteral("sgResults"));
     DialogSeam::SetDialogHandler([byDomain](QDialog& dialog) {
         dialog.findChild<QCheckBox*>(QStringLiteral("cbIncludeAll"))->setChecked(true);
-        dialog.findChild<QRadioButton*>(QString::fromLatin1(byDomain ? "rbGroupDomain" : "rbGroupPage"))->setChecked(true);
+        dialog.findChild<QRadioButton*>(QString::fromLatin1(byDomain ? "rbGroupDomain" : "rbGroupPage"))
+            ->setChecked(true);
         dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
         return dialog.result();
     });
@@ -202,19 +205,10 @@ void addFigure(const char* name, const std::vector<TimeSpan>& spans, double targ
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    QApplication app(argc, argv);
-    InitDataFolders();
-    TdbSEProjects catalog;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    addFigure("fetch of 150,000 hits by page, shown", fetchSpans(false), 500);
-    addFigure("fetch of 150,000 hits by domain, shown", fetchSpans(true), 500);
-    addFigure("10,000 ranked pages shown (by page, by domain)", showSpans(), 1000);
-    FigureTable::Print("Top sites page");
-    return 0;
+    return RunUiBenchmarksWithData<TdbSEProjects>(argc, argv, [] {
+        addFigure("fetch of 150,000 hits by page, shown", fetchSpans(false), 500);
+        addFigure("fetch of 150,000 hits by domain, shown", fetchSpans(true), 500);
+        addFigure("10,000 ranked pages shown (by page, by domain)", showSpans(), 1000);
+        FigureTable::Print("Top sites page");
+    });
 }
