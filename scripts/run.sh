@@ -5,6 +5,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+source scripts/build-flags.sh
+cmake -S . -B build -G Ninja "${normal_flags[@]}" >/dev/null
 cmake --build build -j "$(nproc)" --target Quorvane
 exec build/ui/Quorvane

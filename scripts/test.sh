@@ -10,22 +10,23 @@ here=$PWD
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
+source scripts/build-flags.sh
 
 # The sanitized trees build only the test programs they run (no program, no
 # benchmark). Options are given in full so that a tree configured otherwise
 # before is brought back to this set.
 cmake -S . -B build-asan -G Ninja -DQV_SANITIZE=ON -DQV_TSAN=OFF -DQV_ENGINE_ONLY=OFF -DQV_BUILD_BENCH=OFF \
-    -DCMAKE_BUILD_TYPE=Debug >/dev/null
+    "${sanitized_flags[@]}" >/dev/null
 cmake --build build-asan -j "$jobs" --target qv_asan_tests
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest -L 'engine|ui|backup' --output-on-failure -j "$jobs")
 
 # The task framework and the tasks on it under ThreadSanitizer (tests labelled "tsan").
-cmake -S . -B build-tsan -G Ninja -DQV_TSAN=ON -DQV_SANITIZE=OFF -DQV_ENGINE_ONLY=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake -S . -B build-tsan -G Ninja -DQV_TSAN=ON -DQV_SANITIZE=OFF -DQV_ENGINE_ONLY=ON "${sanitized_flags[@]}" >/dev/null
 cmake --build build-tsan -j "$jobs" --target qv_tsan_tests
 (cd build-tsan && TSAN_OPTIONS="suppressions=$here/scripts/tsan-suppressions.txt" \
     ctest -L tsan --output-on-failure -j "$jobs")
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja "${normal_flags[@]}" >/dev/null
 cmake --build build -j "$jobs"
 cd build && ctest --output-on-failure -j "$jobs"
