@@ -5,7 +5,6 @@
 #include "base/MessageDialogs.h"
 #include "base/TColumnFit.h"
 #include "base/TLinkLabel.h"
-#include "base/UiActions.h"
 #include "model/ProjectDateText.h"
 #include "model/TBaseProject.h"
 #include "model/ppc/TPPCProject.h"
@@ -27,21 +26,12 @@ const QString kIdleStatus = QStringLiteral("Status:  Idle");
 } // namespace
 
 TfPPCKeywords::TfPPCKeywords(TePPCProjectNav& navigator, QWidget* parent)
-    : QWidget(parent)
-    , m_nav(&navigator)
+    : TPPCCheckPage(navigator, parent)
 {
     setObjectName(QStringLiteral("TfPPCKeywords"));
 
-    auto action = [this](const QString& text, const char* name) { return UiActions::Make(this, text, name); };
-    aStartUpdate = action(QStringLiteral("Start Update"), "aStartUpdate");
-    aAbortUpdate = action(QStringLiteral("Abort Update"), "aAbortUpdate");
-    aExportasCSV = action(CsvWriter::kExportCaption, "aExportasCSV");
-    connect(aStartUpdate, &QAction::triggered, this, &TfPPCKeywords::aStartUpdateExecute);
-    connect(aAbortUpdate, &QAction::triggered, this, &TfPPCKeywords::aAbortUpdateExecute);
-    connect(aExportasCSV, &QAction::triggered, this, &TfPPCKeywords::aExportasCSVExecute);
-
     auto* layout = new QVBoxLayout(this);
-    pTop = new TRunBar(aStartUpdate, aAbortUpdate, aExportasCSV, this);
+    MakeRunBar(this, &TfPPCKeywords::aStartUpdateExecute, &TfPPCKeywords::aExportasCSVExecute);
     pTop->lbStatus->setText(kIdleStatus);
     lbGoogleLocation = new QLabel(pTop);
     lbGoogleLocation->setObjectName(QStringLiteral("lbGoogleLocation"));
@@ -96,29 +86,6 @@ TfPPCKeywords::TfPPCKeywords(TePPCProjectNav& navigator, QWidget* parent)
     navigator.RegisterView(this);
 }
 
-TfPPCKeywords::~TfPPCKeywords()
-{
-    // Stops this page's running fetch and waits for it.
-    m_run.reset();
-    if (m_nav)
-        m_nav->UnregisterView(this);
-}
-
-bool TfPPCKeywords::IsUpdating() const
-{
-    return m_run && m_run->Running();
-}
-
-bool TfPPCKeywords::IsBusy() const
-{
-    return m_run && m_run->OwnRunning();
-}
-
-QAbstractItemView* TfPPCKeywords::ResultsGrid()
-{
-    return sgResults;
-}
-
 void TfPPCKeywords::alMainUpdate()
 {
     const bool hasRows = m_model->rowCount() > 0 && !m_model->Text(0, 0).trimmed().isEmpty();
@@ -170,11 +137,6 @@ void TfPPCKeywords::ShowRun(TPPCFetchBoss& run, bool fromStart)
     const QString& location = run.Inputs().GoogleLocation;
     ShowLocation(location.isEmpty() ? TBaseProject::DefaultGoogleLocation : location, true);
     alMainUpdate();
-}
-
-void TfPPCKeywords::aAbortUpdateExecute()
-{
-    m_run->Abort();
 }
 
 void TfPPCKeywords::ShowRows(const QList<TPPCResult>& results, const QList<TPPCFailure>& failures)

@@ -40,23 +40,15 @@ const QString kPrintCaption = QStringLiteral("Quorvane - Positions");
 } // namespace
 
 TfSEPositions::TfSEPositions(TeSEProjectNav& navigator, QWidget* parent)
-    : QWidget(parent)
-    , m_nav(&navigator)
+    : TPositionsCheckPage(navigator, parent)
 {
     setObjectName(QStringLiteral("TfSEPositions"));
 
-    auto action = [this](const QString& text, const char* name) { return UiActions::Make(this, text, name); };
-    aStartUpdate = action(QStringLiteral("Start Update"), "aStartUpdate");
-    aAbortUpdate = action(QStringLiteral("Abort Update"), "aAbortUpdate");
-    aPrintPositions = action(QStringLiteral("Print Positions"), "aPrintPositions");
-    aExportasCSV = action(CsvWriter::kExportCaption, "aExportasCSV");
-    connect(aStartUpdate, &QAction::triggered, this, &TfSEPositions::aStartUpdateExecute);
-    connect(aAbortUpdate, &QAction::triggered, this, &TfSEPositions::aAbortUpdateExecute);
+    aPrintPositions = UiActions::Make(this, QStringLiteral("Print Positions"), "aPrintPositions");
     connect(aPrintPositions, &QAction::triggered, this, &TfSEPositions::aPrintPositionsExecute);
-    connect(aExportasCSV, &QAction::triggered, this, &TfSEPositions::aExportasCSVExecute);
 
     auto* layout = new QVBoxLayout(this);
-    pTop = new TRunBar(aStartUpdate, aAbortUpdate, aExportasCSV, this);
+    MakeRunBar(this, &TfSEPositions::aStartUpdateExecute, &TfSEPositions::aExportasCSVExecute);
     btnPrint = new QPushButton(aPrintPositions->text(), pTop);
     btnPrint->setObjectName(QStringLiteral("btnPrint"));
     connect(btnPrint, &QPushButton::clicked, aPrintPositions, &QAction::trigger);
@@ -123,29 +115,6 @@ void TfSEPositions::FitColumns()
         sgSubResults->setColumnWidth(c, std::max(80, subHeader->sectionSizeHint(c) + 8));
 }
 
-TfSEPositions::~TfSEPositions()
-{
-    // Stops this page's running update and waits for it.
-    m_run.reset();
-    if (m_nav)
-        m_nav->UnregisterView(this);
-}
-
-bool TfSEPositions::IsUpdating() const
-{
-    return m_run && m_run->Running();
-}
-
-bool TfSEPositions::IsBusy() const
-{
-    return m_run && m_run->OwnRunning();
-}
-
-QAbstractItemView* TfSEPositions::ResultsGrid()
-{
-    return sgResults;
-}
-
 void TfSEPositions::ActionList1Update()
 {
     const bool hasRows = m_model->rowCount() > 0 && !m_model->Text(0, 0).trimmed().isEmpty();
@@ -200,11 +169,6 @@ void TfSEPositions::ShowRun(TSearchEngineBoss& run, bool fromStart)
         m_model->BeginUpdate();
     }
     ActionList1Update();
-}
-
-void TfSEPositions::aAbortUpdateExecute()
-{
-    m_run->Abort();
 }
 
 void TfSEPositions::ShowRows(const QList<TSEWResult>& results, const QList<TSEPositionsModel::Failure>& failures)

@@ -1,28 +1,21 @@
 #pragma once
 
-#include "base/PageInterfaces.h"
 #include "model/UntThreadMessages.h"
-#include "project/IProjectView.h"
 #include "project/ProjectRun.h"
+#include "project/TCheckPage.h"
 #include "seproject/TSEPositionsModel.h"
+#include "seproject/TeSEProjectNav.h"
 #include "tasks/TSearchEngineBoss.h"
 
 #include <QDateTime>
-#include <QPointer>
-#include <QWidget>
-
-#include <memory>
-
 class QAction;
 class QPagedPaintDevice;
 class QPushButton;
 class QSplitter;
 class QTableView;
 class QTableWidget;
-class TRunBar;
 class TSEPositionsSortProxy;
 class TSearchEngineProject;
-class TeSEProjectNav;
 
 // "Position / Ranking": one row per keyword and engine of the open project
 // with its current, previous and best rank; runs the positions update (or
@@ -30,20 +23,14 @@ class TeSEProjectNav;
 // arrive, a row whose search failed keeping its stored rank marked with the
 // reason; competitor ranks of a clicked row; printing and CSV export. The
 // open project and the search settings come from the navigator.
-class TfSEPositions : public QWidget, public IBusyPage, public IResultsGridPage, public ISEProjectView
+using TPositionsCheckPage =
+    TCheckPage<TeSEProjectNav, ProjectRun<TSearchEngineBoss, TSEWResult, TSEPositionsModel::Failure, TSEWFailure>>;
+
+class TfSEPositions : public TPositionsCheckPage
 {
     Q_OBJECT
 public:
     explicit TfSEPositions(TeSEProjectNav& navigator, QWidget* parent = nullptr);
-    ~TfSEPositions() override;
-
-    // The close rule: an update started on this page is running (a
-    // scheduled one is the navigator's to stop).
-    bool IsBusy() const override;
-    // The page shows a running update: its own, or a scheduled run of the
-    // open project.
-    bool IsUpdating() const;
-    QAbstractItemView* ResultsGrid() override;
 
     TSEPositionsModel* Model() const { return m_model; }
     TSEPositionsSortProxy* SortModel() const { return m_proxy; }
@@ -52,8 +39,6 @@ public:
     void ProjectOpened(TSearchEngineProject& project) override;
     // Header only; the competitor grid down to one empty row.
     void ClearResults() override;
-    bool HoldsProject() const override { return IsUpdating(); }
-    bool RunsCheck() const override { return IsUpdating(); }
     // Shows a run of the open project that the page did not start (a
     // scheduled check) as its own: progress, "Abort Update", live rows. The
     // owner keeps the run. `fromStart`: not started yet, every row waits;
@@ -73,7 +58,6 @@ signals:
 
 private:
     void aStartUpdateExecute();
-    void aAbortUpdateExecute();
     void aPrintPositionsExecute();
     void aExportasCSVExecute();
     void ActionList1Update();
@@ -88,17 +72,10 @@ private:
     // Widths that show every header whole.
     void FitColumns();
 
-    QPointer<TeSEProjectNav> m_nav;
     using Run = ProjectRun<TSearchEngineBoss, TSEWResult, TSEPositionsModel::Failure, TSEWFailure>;
-    std::unique_ptr<Run> m_run;
 
-    QAction* aStartUpdate = nullptr;
-    QAction* aAbortUpdate = nullptr;
     QAction* aPrintPositions = nullptr;
-    QAction* aExportasCSV = nullptr;
-    TRunBar* pTop = nullptr;
     QPushButton* btnPrint = nullptr;
-    QTableView* sgResults = nullptr;
     QSplitter* AdvSplitter1 = nullptr;
     QTableWidget* sgSubResults = nullptr;
 
