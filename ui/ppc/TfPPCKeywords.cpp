@@ -58,10 +58,7 @@ TfPPCKeywords::TfPPCKeywords(TePPCProjectNav& navigator, QWidget* parent)
     TColumnFit::Attach(sgResults, TPPCKeywordsModel::colKeyword);
     layout->addWidget(sgResults, 1);
 
-    Run::Page run;
-    run.Status = pTop->lbStatus;
-    run.Threads = pTop->lbThreads;
-    run.Progress = pTop->advProgress;
+    Run::Page run = RunPage();
     run.ResultFound = &TPPCFetchBoss::resultFound;
     run.Failed = &TPPCFetchBoss::adCheckFailed;
     run.ToFailure = [](const TPPCFailure& failure) {
@@ -69,7 +66,6 @@ TfPPCKeywords::TfPPCKeywords(TePPCProjectNav& navigator, QWidget* parent)
         return failure;
     };
     run.ShowRows = [this](const auto& results, const auto& failures) { ShowRows(results, failures); };
-    run.Project = [this]() -> TBaseProject* { return m_nav ? m_nav->Project() : nullptr; };
     run.RowsName = QStringLiteral("figures");
     run.Refill = [this](const QList<TPPCFailure>& failures) {
         FillResults(*m_nav->Project());

@@ -3,6 +3,7 @@
 #include "base/CsvWriter.h"
 #include "base/PageInterfaces.h"
 #include "base/UiActions.h"
+#include "model/TBaseProject.h"
 #include "project/TRunBar.h"
 
 #include <QAction>
@@ -61,6 +62,18 @@ protected:
         QObject::connect(aAbortUpdate, &QAction::triggered, this, [this] { m_run->Abort(); });
         QObject::connect(aExportasCSV, &QAction::triggered, page, exportCsv);
         pTop = new TRunBar(aStartUpdate, aAbortUpdate, aExportasCSV, this);
+    }
+
+    // What the check shows on the run bar, and the open project; the page
+    // adds its own rows.
+    typename CheckRun::Page RunPage()
+    {
+        typename CheckRun::Page run;
+        run.Status = pTop->lbStatus;
+        run.Threads = pTop->lbThreads;
+        run.Progress = pTop->advProgress;
+        run.Project = [this]() -> TBaseProject* { return m_nav ? m_nav->Project() : nullptr; };
+        return run;
     }
 
     QPointer<Nav> m_nav;

@@ -79,15 +79,11 @@ TfSEPositions::TfSEPositions(TeSEProjectNav& navigator, QWidget* parent)
     AdvSplitter1->setStretchFactor(1, 1);
     layout->addWidget(AdvSplitter1, 1);
 
-    Run::Page run;
-    run.Status = pTop->lbStatus;
-    run.Threads = pTop->lbThreads;
-    run.Progress = pTop->advProgress;
+    Run::Page run = RunPage();
     run.ResultFound = &TSearchEngineBoss::rankFound;
     run.Failed = &TSearchEngineBoss::searchFailed;
     run.ToFailure = [](const TSEWFailure& f) { return TSEPositionsModel::Failure{f.ID, f.Reason}; };
     run.ShowRows = [this](const auto& results, const auto& failures) { ShowRows(results, failures); };
-    run.Project = [this]() -> TBaseProject* { return m_nav ? m_nav->Project() : nullptr; };
     run.RowsName = QStringLiteral("positions");
     run.Refill = [this](const QList<TSEPositionsModel::Failure>& failures) {
         FillResults(*m_nav->Project());
