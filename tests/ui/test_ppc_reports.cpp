@@ -102,6 +102,22 @@ struct WebsiteShop
     }
 };
 
+// The cells of a grid's first rows whose text its column cuts.
+QStringList CutCells(QTableView* grid, int rows)
+{
+    QStringList cut;
+    const QAbstractItemModel* m = grid->model();
+    for (int r = 0; r < std::min(rows, m->rowCount()); ++r)
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QModelIndex cell = m->index(r, c);
+            if (!grid->isColumnHidden(c) && grid->sizeHintForIndex(cell).width() > grid->columnWidth(c))
+                cut << QStringLiteral("%1: '%2' in %3 px")
+                           .arg(grid->objectName(), cell.data().toString())
+                           .arg(grid->columnWidth(c));
+        }
+    return cut;
+}
+
 TSearchDates ThreeChecks()
 {
     return {{QStringLiteral("03/05/2024 10:00:00"), 3},
@@ -366,6 +382,54 @@ private slots:
         shop.host.nav->UnregisterView(&fetching);
         // No date picker: the refusal comes first.
         QCOMPARE(rec.captions(), QStringList(3, "Project is updating..."));
+    }
+
+    // The advertisers' long addresses, the column users read, show whole
+    // beside the figures at the width the main window leaves the pages on a
+    // 1366 x 768 screen; the figures and the grids stay within their width.
+    void longAddressesShowWholeBesideTheFigures()
+    {
+        const QString rival = QStringLiteral("www.rival-widget-outlet.com");
+        const QString cheap = QStringLiteral("www.rival-widgets.example");
+        PPCReportsHost host;
+        PPCHistory history{{QStringLiteral("widgets"), QStringLiteral("boots")}};
+        const int first = history.Check(0);
+        const int second = history.Check(1);
+        history.Page(QStringLiteral("widgets"), first, {rival, cheap});
+        history.Page(QStringLiteral("boots"), first, {cheap});
+        history.Page(QStringLiteral("widgets"), second, {cheap, rival});
+        host.Open(history.Id());
+        host.window.resize(1100, 600);
+        QVERIFY(LayoutCheck::Settle(&host.window));
+        DialogRecorder rec;
+
+        host.pages->setCurrentWidget(host.topSites);
+        rec.answerWith(PickChecks(second));
+        QVERIFY(ClickAndWait(*host.topSites, named<QPushButton>(*host.topSites, "btnFetchSites")));
+        host.pages->setCurrentWidget(host.popular);
+        rec.answerWith(PickChecks(first, second));
+        QVERIFY(ClickAndWait(*host.popular, named<QPushButton>(*host.popular, "btnFetchStats")));
+        auto* keywords = named<QTableView>(*host.popular, "sgResults");
+        QVERIFY(ClickRow(*host.popular, keywords,
+                         RowWith(keywords, TfPPCPopularKeywords::colKeyword, QStringLiteral("widgets"))));
+        host.pages->setCurrentWidget(host.websites);
+        rec.answerWith(PickChecks(first, second));
+        QVERIFY(ClickAndWait(*host.websites, named<QPushButton>(*host.websites, "btnFetchDomains")));
+
+        const std::pair<QWidget*, const char*> grids[] = {
+            {host.topSites, "sgResults"}, {host.popular, "clbWebsites"}, {host.websites, "sgDomains"}};
+        QStringList faults;
+        for (const auto& [page, name] : grids) {
+            host.pages->setCurrentWidget(page);
+            LayoutCheck::Relayout();
+            auto* grid = named<QTableView>(*page, name);
+            if (grid->model()->rowCount() < 2)
+                faults << QStringLiteral("%1 lists %2 addresses").arg(name).arg(grid->model()->rowCount());
+            if (grid->horizontalHeader()->length() > grid->viewport()->width())
+                faults << QStringLiteral("%1 is wider than its page").arg(name);
+            faults << CutCells(grid, grid->model()->rowCount());
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     void thePagesWithDataFitA1366By768Screen()

@@ -43,17 +43,21 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSet>
+#include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryFile>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <functional>
 
 #ifndef QV_LAYOUT_SCREEN
@@ -174,6 +178,19 @@ bool selectedInPanelColor(QTableView* grid, int row, int column)
                  qPrintable(PanelColor.name()));
     return painted.rgb() == PanelColor.rgb();
 }
+
+// The rows a grid reads from its model.
+class RowReads : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        Read.insert(index.row());
+        return QIdentityProxyModel::data(index, role);
+    }
+    mutable QSet<int> Read;
+};
 
 void openSection(QWidget& main, const QString& caption)
 {
@@ -493,34 +510,118 @@ private slots:
         QVERIFY(selectedInPanelColor(grid, 0, 1));
     }
 
+    // A changed cell is measured alone, never the whole grid again; rows
+    // added later, out of sight, still widen their column.
+    void columnFitMeasuresOnlyWhatChanged()
+    {
+        constexpr int kRows = 5000;
+        QStandardItemModel cells(kRows, 3);
+        for (int r = 0; r < kRows; ++r) {
+            cells.setItem(r, 0, new QStandardItem(QStringLiteral("keyword %1").arg(r)));
+            cells.setItem(r, 1, new QStandardItem(QString::number(r % 50)));
+            cells.setItem(r, 2, new QStandardItem(QStringLiteral("www.site%1.example").arg(r)));
+        }
+        RowReads reads;
+        reads.setSourceModel(&cells);
+        QTableView grid;
+        grid.setModel(&reads);
+        TColumnFit::Attach(&grid, 2);
+        grid.resize(700, 400);
+        settle(&grid);
+        const int lastShown = grid.rowAt(grid.viewport()->height() - 1);
+        QVERIFY(lastShown > 0 && lastShown < 100);
+        const auto readOutOfSight = [&] {
+            QList<int> rows;
+            for (int r : std::as_const(reads.Read))
+                if (r > lastShown)
+                    rows << r;
+            std::sort(rows.begin(), rows.end());
+            return rows;
+        };
+        QCOMPARE(readOutOfSight(), QList<int>());
+        const int keywordWidth = grid.columnWidth(0);
+        const auto shownWhole = [&](int row, int column) {
+            return grid.sizeHintForIndex(reads.index(row, column)).width() <= grid.columnWidth(column);
+        };
+
+        // A figure changes out of sight: that row alone is read.
+        cells.item(3000, 1)->setText(QStringLiteral("7"));
+        LayoutCheck::Relayout();
+        QCOMPARE(readOutOfSight(), QList<int>{3000});
+        QCOMPARE(grid.columnWidth(0), keywordWidth);
+
+        // A keyword grows: its column with it.
+        reads.Read.clear();
+        cells.item(3001, 0)->setText(QStringLiteral("a keyword that grew longer than the others"));
+        LayoutCheck::Relayout();
+        QCOMPARE(readOutOfSight(), QList<int>{3001});
+        QVERIFY(grid.columnWidth(0) > keywordWidth);
+        QVERIFY(shownWhole(3001, 0));
+
+        // A row added at the end, out of sight, with a longer one still.
+        reads.Read.clear();
+        const int grown = grid.columnWidth(0);
+        cells.appendRow({new QStandardItem(QStringLiteral("an added keyword longer than any keyword seen so far")),
+                         new QStandardItem(QStringLiteral("1")), new QStandardItem(QStringLiteral("a.example"))});
+        LayoutCheck::Relayout();
+        QCOMPARE(readOutOfSight(), QList<int>{kRows});
+        QVERIFY(grid.columnWidth(0) > grown);
+        QVERIFY(shownWhole(kRows, 0));
+        QVERIFY(grid.horizontalHeader()->length() <= grid.viewport()->width());
+    }
+
     // Columns get what their content needs; when the grid is too narrow the
-    // widest give way first, never below their header; spare room fills.
+    // others give up what they need beyond being read whole before the fill
+    // column (an address) does, then the widest give way first, never below
+    // their header; spare room fills.
     void columnShares_data()
     {
         QTest::addColumn<QList<int>>("want");
+        QTest::addColumn<QList<int>>("whole");
         QTest::addColumn<QList<int>>("floor");
         QTest::addColumn<int>("room");
         QTest::addColumn<int>("fill");
         QTest::addColumn<QList<int>>("expected");
         QTest::newRow("room to spare goes to the fill column")
-            << QList<int>{50, 300, 40} << QList<int>{40, 60, 30} << 500 << 1 << QList<int>{50, 410, 40};
+            << QList<int>{50, 300, 40} << QList<int>{50, 300, 40} << QList<int>{40, 60, 30} << 500 << 1
+            << QList<int>{50, 410, 40};
         QTest::newRow("no fill column keeps the widths")
-            << QList<int>{50, 300, 40} << QList<int>{40, 60, 30} << 500 << -1 << QList<int>{50, 300, 40};
+            << QList<int>{50, 300, 40} << QList<int>{50, 300, 40} << QList<int>{40, 60, 30} << 500 << -1
+            << QList<int>{50, 300, 40};
         QTest::newRow("the long address gives way alone")
-            << QList<int>{50, 600, 40, 90} << QList<int>{40, 60, 30, 40} << 400 << 1 << QList<int>{50, 220, 40, 90};
+            << QList<int>{50, 600, 40, 90} << QList<int>{50, 600, 40, 90} << QList<int>{40, 60, 30, 40} << 400 << 1
+            << QList<int>{50, 220, 40, 90};
         QTest::newRow("two long columns share the cut")
-            << QList<int>{500, 400, 40} << QList<int>{60, 60, 30} << 540 << 0 << QList<int>{250, 250, 40};
+            << QList<int>{500, 400, 40} << QList<int>{500, 400, 40} << QList<int>{60, 60, 30} << 540 << 0
+            << QList<int>{250, 250, 40};
         QTest::newRow("headers alone too wide: headers kept, the grid scrolls")
-            << QList<int>{200, 200} << QList<int>{150, 150} << 200 << 0 << QList<int>{150, 150};
+            << QList<int>{200, 200} << QList<int>{200, 200} << QList<int>{150, 150} << 200 << 0 << QList<int>{150, 150};
+        // An address beside two figures whose headers want room for a sort
+        // arrow (the figures are read whole at 50, their header text).
+        const QList<int> want{260, 90, 90};
+        const QList<int> whole{260, 50, 50};
+        const QList<int> floor{60, 50, 50};
+        QTest::newRow("room for all: the figures keep their arrow room, the address fills")
+            << want << whole << floor << 500 << 0 << QList<int>{320, 90, 90};
+        QTest::newRow("the figures give up arrow room, the address stays whole")
+            << want << whole << floor << 370 << 0 << QList<int>{260, 55, 55};
+        QTest::newRow("too narrow for the address: it gives way, the figures stay whole")
+            << want << whole << floor << 300 << 0 << QList<int>{200, 50, 50};
+        QTest::newRow("too narrow for the headers: each at its header text, the grid scrolls")
+            << want << whole << floor << 100 << 0 << QList<int>{60, 50, 50};
+        QTest::newRow("a long keyword beside the address gives way first, the address stays whole")
+            << QList<int>{200, 180, 90} << QList<int>{150, 170, 50} << QList<int>{60, 60, 50} << 400 << 1
+            << QList<int>{150, 180, 70};
     }
     void columnShares()
     {
         QFETCH(QList<int>, want);
+        QFETCH(QList<int>, whole);
         QFETCH(QList<int>, floor);
         QFETCH(int, room);
         QFETCH(int, fill);
         QFETCH(QList<int>, expected);
-        QCOMPARE(TColumnFit::Share(want, floor, room, fill), expected);
+        QCOMPARE(TColumnFit::Share(want, whole, floor, room, fill), expected);
     }
 };
 

@@ -3,7 +3,9 @@
 #include <QAbstractItemModel>
 #include <QEvent>
 #include <QHeaderView>
-#include <QScrollBar>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTimer>
 
@@ -14,6 +16,37 @@ namespace {
 
 // Space between a cell's text and the next column.
 constexpr int kPadding = 12;
+
+// Changed or added rows measured one by one; a longer span (a whole grid
+// marked pending, a project's rows added at once) is measured where it is on
+// screen, so that no change costs more than a screenful.
+constexpr int kMostRowsMeasured = 200;
+
+// The widths `from` cut towards `to` (never below it) until their sum fits
+// `room`: the largest cap L with sum(max(to, min(from, L))) <= room, or `to`
+// when even that does not fit.
+QList<int> CutTowards(const QList<int>& from, const QList<int>& to, int room)
+{
+    const auto total = [](const QList<int>& w) { return std::accumulate(w.begin(), w.end(), 0); };
+    const auto capped = [&](int cap) {
+        QList<int> w(from.size());
+        for (int i = 0; i < from.size(); ++i)
+            w[i] = std::max(std::min(to.value(i), from[i]), std::min(from[i], cap));
+        return w;
+    };
+    if (from.isEmpty() || total(from) <= room)
+        return from;
+    int low = 0;
+    int high = *std::max_element(from.begin(), from.end());
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        if (total(capped(mid)) <= room)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return capped(low);
+}
 
 } // namespace
 
@@ -39,14 +72,14 @@ TColumnFit::TColumnFit(QTableView* grid, int fill)
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_viewport->installEventFilter(this);
     if (QAbstractItemModel* model = grid->model()) {
-        connect(model, &QAbstractItemModel::modelReset, this, &TColumnFit::Later);
-        connect(model, &QAbstractItemModel::layoutChanged, this, &TColumnFit::Later);
-        connect(model, &QAbstractItemModel::rowsInserted, this, &TColumnFit::Later);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, &TColumnFit::Later);
-        connect(model, &QAbstractItemModel::dataChanged, this, &TColumnFit::Later);
+        connect(model, &QAbstractItemModel::modelReset, this, &TColumnFit::Reset);
+        connect(model, &QAbstractItemModel::columnsInserted, this, &TColumnFit::Reset);
+        connect(model, &QAbstractItemModel::columnsRemoved, this, &TColumnFit::Reset);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &TColumnFit::Reordered);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &TColumnFit::Inserted);
+        connect(model, &QAbstractItemModel::dataChanged, this, &TColumnFit::Changed);
         connect(model, &QAbstractItemModel::headerDataChanged, this, &TColumnFit::Later);
     }
-    connect(grid->verticalScrollBar(), &QScrollBar::rangeChanged, this, &TColumnFit::Later);
     Later();
 }
 
@@ -56,11 +89,116 @@ void TColumnFit::Later()
         m_timer->start();
 }
 
+void TColumnFit::Reset()
+{
+    m_want.clear();
+    m_measureScreen = true;
+    Later();
+}
+
+void TColumnFit::Reordered()
+{
+    // Other rows are on screen now; what was measured still stands.
+    m_measureScreen = true;
+    Later();
+}
+
+void TColumnFit::Changed(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    static const QList<int> kShown{Qt::DisplayRole, Qt::DecorationRole, Qt::FontRole, Qt::SizeHintRole};
+    if (topLeft.parent().isValid()
+        || (!roles.isEmpty() && std::none_of(roles.begin(), roles.end(), [](int r) { return kShown.contains(r); })))
+        return;
+    if (Measure(topLeft.row(), bottomRight.row(), topLeft.column(), bottomRight.column()))
+        Later();
+}
+
+void TColumnFit::Inserted(const QModelIndex& parent, int first, int last)
+{
+    if (parent.isValid())
+        return;
+    if (Measure(first, last, 0, m_grid->model()->columnCount() - 1))
+        Later();
+}
+
 bool TColumnFit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_viewport && event->type() == QEvent::Resize)
+    if (watched == m_viewport && event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        // A taller grid shows rows never measured; a wider one only shares again.
+        if (!m_measureScreen && resize->size().height() > m_measuredHeight)
+            Heightened(m_measuredHeight, resize->size().height());
         Later();
+    }
     return QObject::eventFilter(watched, event);
+}
+
+void TColumnFit::Heightened(int from, int to)
+{
+    const auto [first, last] = RowsAt(from, to);
+    m_measuredHeight = to;
+    if (first >= 0)
+        Measure(first, last, 0, m_grid->model()->columnCount() - 1);
+}
+
+std::pair<int, int> TColumnFit::RowsAt(int from, int to) const
+{
+    const QAbstractItemModel* model = m_grid->model();
+    const int rows = model ? model->rowCount() : 0;
+    const int first = rows > 0 ? m_grid->rowAt(from) : -1;
+    if (first < 0)
+        return {-1, -1};
+    const int last = m_grid->rowAt(std::max(from, to - 1));
+    return {first, last < 0 ? rows - 1 : last};
+}
+
+bool TColumnFit::Measure(int first, int last, int firstColumn, int lastColumn)
+{
+    const QAbstractItemModel* model = m_grid->model();
+    if (!model || first < 0 || last < first)
+        return false;
+    if (last - first >= kMostRowsMeasured) {
+        const auto [top, bottom] = RowsAt(0, m_viewport->height());
+        if (top < 0)
+            return false;
+        first = std::max(first, top);
+        last = std::min({last, bottom, top + kMostRowsMeasured - 1});
+    }
+    const int columns = model->columnCount();
+    if (m_want.size() != columns)
+        m_want = QList<int>(columns, 0);
+    const int gridLine = m_grid->showGrid() ? 1 : 0;
+    bool grew = false;
+    for (int c = std::max(0, firstColumn); c <= std::min(lastColumn, columns - 1); ++c) {
+        if (m_grid->isColumnHidden(c))
+            continue;
+        int need = m_want[c];
+        for (int r = first; r <= last; ++r)
+            need = std::max(need, m_grid->sizeHintForIndex(model->index(r, c)).width() + gridLine);
+        grew = grew || need > m_want[c];
+        m_want[c] = need;
+    }
+    return grew;
+}
+
+int TColumnFit::HeaderTextNeed(int column) const
+{
+    // As the header measures a section, without the room for a sort arrow.
+    const QHeaderView* header = m_grid->horizontalHeader();
+    const QAbstractItemModel* model = m_grid->model();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.section = column;
+    option.orientation = Qt::Horizontal;
+    option.textAlignment = header->defaultAlignment();
+    option.text = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    const QVariant asked = model->headerData(column, Qt::Horizontal, Qt::FontRole);
+    QFont font = asked.canConvert<QFont>() ? asked.value<QFont>() : header->font();
+    // Measured bold, as the header does: a highlighted section's text stays whole.
+    font.setBold(true);
+    option.fontMetrics = QFontMetrics(font);
+    const QSize size = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header);
+    return std::min(size.width(), header->sectionSizeHint(column));
 }
 
 void TColumnFit::Fit()
@@ -69,9 +207,19 @@ void TColumnFit::Fit()
     const QAbstractItemModel* model = m_grid->model();
     if (!model)
         return;
+    if (m_want.size() != model->columnCount())
+        m_want = QList<int>(model->columnCount(), 0);
+    if (m_measureScreen) {
+        m_measureScreen = false;
+        m_measuredHeight = m_viewport->height();
+        const auto [first, last] = RowsAt(0, m_measuredHeight);
+        if (first >= 0)
+            Measure(first, last, 0, model->columnCount() - 1);
+    }
     QHeaderView* header = m_grid->horizontalHeader();
     QList<int> columns;
     QList<int> want;
+    QList<int> whole;
     QList<int> floor;
     int fill = -1;
     for (int c = 0; c < model->columnCount(); ++c) {
@@ -80,44 +228,32 @@ void TColumnFit::Fit()
         if (c == m_fill)
             fill = static_cast<int>(columns.size());
         columns.append(c);
-        // The header's own hint holds its text and sort arrow; the view's
-        // hint measures only the rows near the screen, so 10,000 rows cost
-        // no more than a screenful.
+        // The header's own hint holds its text and the room for a sort arrow.
+        // Cells no wider than that hint are never cut: a narrow grid scrolls
+        // rather than cut a figure under a header that would hold it.
         const int headerNeed = header->sectionSizeHint(c);
-        floor.append(headerNeed);
-        const int contentNeed = static_cast<const QAbstractItemView*>(m_grid)->sizeHintForColumn(c) + kPadding;
-        want.append(std::max(headerNeed, contentNeed));
+        const int textNeed = HeaderTextNeed(c);
+        floor.append(std::max(textNeed, std::min(m_want[c], headerNeed)));
+        whole.append(std::max(textNeed, m_want[c]));
+        want.append(std::max(headerNeed, m_want[c] + kPadding));
     }
-    const QList<int> widths = Share(want, floor, m_grid->viewport()->width(), fill);
+    const QList<int> widths = Share(want, whole, floor, m_viewport->width(), fill);
     for (int i = 0; i < columns.size(); ++i)
         if (header->sectionSize(columns[i]) != widths[i])
             header->resizeSection(columns[i], widths[i]);
 }
 
-QList<int> TColumnFit::Share(const QList<int>& want, const QList<int>& floor, int room, int fill)
+QList<int> TColumnFit::Share(const QList<int>& want, const QList<int>& whole, const QList<int>& floor, int room,
+                             int fill)
 {
-    QList<int> widths = want;
-    const auto total = [](const QList<int>& w) { return std::accumulate(w.begin(), w.end(), 0); };
-    if (total(widths) > room) {
-        // The largest cap L with sum(max(floor, min(want, L))) <= room.
-        int low = 0;
-        int high = *std::max_element(want.begin(), want.end());
-        const auto capped = [&](int cap) {
-            QList<int> w(want.size());
-            for (int i = 0; i < want.size(); ++i)
-                w[i] = std::max(floor.value(i), std::min(want[i], cap));
-            return w;
-        };
-        while (low < high) {
-            const int mid = (low + high + 1) / 2;
-            if (total(capped(mid)) <= room)
-                low = mid;
-            else
-                high = mid - 1;
-        }
-        widths = capped(low);
-    }
-    const int spare = room - total(widths);
+    // The fill column keeps what it wants while the others give up what
+    // they do not need to be read whole: their padding, the room of a sort
+    // arrow, the width of a header wider than its text.
+    QList<int> others = whole;
+    if (fill >= 0 && fill < others.size())
+        others[fill] = want[fill];
+    QList<int> widths = CutTowards(CutTowards(want, others, room), floor, room);
+    const int spare = room - std::accumulate(widths.begin(), widths.end(), 0);
     if (spare > 0 && fill >= 0 && fill < widths.size())
         widths[fill] += spare;
     return widths;
