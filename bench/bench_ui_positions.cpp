@@ -1,7 +1,9 @@
 // The positions page with a 10,000-keyword project: filling the grid, one
 // live row update, and how long the window thread stalls while a run's
 // results pour in (targets: fill <= 1 s, one update <= 1 ms, longest stall
-// <= 50 ms at 10,000 rows as at 100).
+// <= 50 ms at 10,000 rows as at 100), with its columns fitted to their
+// content as the page always has them. The closing table gives the update
+// and the stall at 10,000 rows.
 #include "../tests/engine/tasks/ScriptedPositions.h"
 #include "UiBenchMain.h"
 
@@ -17,11 +19,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <map>
 
@@ -75,8 +74,10 @@ void BM_LiveRowUpdate(benchmark::State& state)
     page.Model()->BeginUpdate();
     int id = 0;
     for (auto _ : state) {
-        page.Model()->ApplyResult({id, 1 + id % 40, QStringLiteral("www.mysite.com/x")}, QStringLiteral("now"));
-        QCoreApplication::processEvents();
+        TimeLiveUpdate([&] {
+            page.Model()->ApplyResult({id, 1 + id % 40, QStringLiteral("www.mysite.com/x")}, QStringLiteral("now"));
+            QCoreApplication::processEvents();
+        });
         id = (id + 7919) % 10'000;
     }
 }
@@ -115,55 +116,8 @@ void BM_LongestStallWhileResultsArrive(benchmark::State& state)
                     r == 3 ? QStringLiteral("http://www.mysite.com/a") : QStringLiteral("http://other%1.com/").arg(r));
     ScriptAll(hits);
 
-    double longestMs = 0;
-    double results = 0;
-    double seconds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        TSearchEngineProject project(id);
-        PageOwner owner;
-        TfSEPositions page(owner.Navigator);
-        page.resize(1200, 800);
-        page.show();
-        page.ProjectOpened(project);
-        page.findChild<QTableView*>(QStringLiteral("sgResults"))
-            ->sortByColumn(TSEPositionsModel::colCurrent, Qt::AscendingOrder);
-        TSearchEngineBoss::Input input = owner.Navigator.RunInput(project);
-        input.SearchDelay = 0;
-        ScriptedBoss boss(id, std::move(input));
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-
-        QEventLoop loop;
-        QObject::connect(&page, &TfSEPositions::UpdateEnded, &loop, &QEventLoop::quit);
-        QElapsedTimer clock;
-        qint64 lastTick = 0;
-        qint64 longest = 0;
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        ticker.setInterval(5);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, now - lastTick);
-            lastTick = now;
-        });
-        int shown = 0;
-        QObject::connect(&page, &TfSEPositions::ResultShown, [&shown] { ++shown; });
-        page.ShowRun(boss, true);
-        clock.start();
-        ticker.start();
-        boss.Start();
-        loop.exec();
-        ticker.stop();
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - lastTick);
-        longestMs = std::max(longestMs, longest / 1e6);
-        results += shown;
-        seconds += now / 1e9;
-        boss.Wait();
-    }
-    state.counters["longest_stall_ms"] = longestMs;
-    state.counters["rows_shown_per_s"] = seconds > 0 ? results / seconds : 0;
+    WatchRuns<PageOwner, TfSEPositions, TSearchEngineProject, ScriptedBoss>(state, id, TSEPositionsModel::colCurrent,
+                                                                            rows == 10'000);
 }
 BENCHMARK(BM_LongestStallWhileResultsArrive)->Arg(100)->Arg(10'000)->Iterations(2)->Unit(benchmark::kMillisecond);
 
@@ -171,5 +125,5 @@ BENCHMARK(BM_LongestStallWhileResultsArrive)->Arg(100)->Arg(10'000)->Iterations(
 
 int main(int argc, char** argv)
 {
-    return RunUiBenchmarksWithData<TdbSEProjects>(argc, argv);
+    return RunUiBenchmarksWithData<TdbSEProjects>(argc, argv, [] { PrintLiveFigures("Positions page"); });
 }
