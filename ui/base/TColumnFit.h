@@ -3,6 +3,8 @@
 #include <QList>
 #include <QObject>
 
+#include <utility>
+
 class QModelIndex;
 class QTableView;
 class QTimer;
@@ -35,7 +37,8 @@ public:
 
     // The widths of columns that `want` so much (cells with padding, header
     // with room for a sort arrow), are read whole at `whole` (cells and
-    // header text) and need at least `floor` (header text), within `room`:
+    // header text) and need at least `floor` (header text, and cells that
+    // the header's own width would hold), within `room`:
     // first the columns other than `fill` are cut towards their whole width,
     // then every column towards its floor, each time the widest first, down
     // to one common width. Spare room goes to column `fill` (when it is one
@@ -55,8 +58,8 @@ private:
     void Inserted(const QModelIndex& parent, int first, int last);
     void Heightened(int from, int to);
     // Grows the columns' wants by the rows `first` to `last` (view rows) in
-    // `firstColumn` to `lastColumn`; a span longer than a screen is measured
-    // where it is on screen. True when a want grew.
+    // `firstColumn` to `lastColumn`; a longer span than kMostRowsMeasured
+    // is measured where it is on screen. True when a want grew.
     bool Measure(int first, int last, int firstColumn, int lastColumn);
     // The grid's rows from `from` to `to` pixels down its viewport.
     std::pair<int, int> RowsAt(int from, int to) const;
