@@ -341,6 +341,46 @@ TEST_F(PPCFetchTest, TheDifferenceCountsChangedAdvertisersOneByOne)
     EXPECT_FALSE(p->KResults()[0].CheckDate.isEmpty());
 }
 
+// Ads whose targets name no host (relative, a bare scheme) are told apart
+// by the address they show; an ad with neither readable is stored without an
+// advertiser instead of under one made-up name that merges them all.
+TEST_F(PPCFetchTest, AnAdWhoseTargetHasNoHostIsTheAdvertiserItShows)
+{
+    auto p = NewProject({"shoes"});
+    Answer("shoes", Reply::html(Fixture("ads-targets-without-host.html").toStdString()));
+    FetchLog first;
+    const int firstCheck = Run(*p, first);
+    EXPECT_EQ(first.resultFor("shoes").Competition, "3");
+    EXPECT_EQ(first.resultFor("shoes").Difference, "2") << "two advertisers; the ad without one is none";
+
+    const TDbResults rows = p->ProjectDatabase()->GetRows(
+        "SELECT r.rank, d.url_domain, r.url_domain_id FROM result_index r LEFT JOIN url_domains d "
+        "ON d.id=r.url_domain_id WHERE r.date_id=:S0 ORDER BY r.rank",
+        {firstCheck});
+    ASSERT_EQ(rows.Rows.size(), 3);
+    EXPECT_EQ(FieldByName(rows.Rows[0], "url_domain").toString(), "e.example");
+    EXPECT_EQ(FieldByName(rows.Rows[1], "url_domain").toString(), "f.example");
+    EXPECT_EQ(FieldByNameDef(rows.Rows[2], "url_domain_id", "none").toString(), "none") << "stored without a domain";
+    EXPECT_EQ(Count(*p, "SELECT count(*) FROM url_domains WHERE url_domain NOT LIKE '_.example'"), 0);
+
+    // The reports list the two advertisers and count all three ads.
+    EXPECT_EQ(Column(p->GetTopSites(firstCheck), &TPPCTopSite::Domain), (QStringList{"e.example", "f.example"}));
+    EXPECT_EQ(Column(p->GetDomainsInRange(firstCheck, firstCheck), &TPPCDomainCount::Domain),
+              (QStringList{"e.example", "f.example"}));
+    const TPPCPopularKeywords popular = p->GetPopularKeywords(firstCheck, firstCheck);
+    ASSERT_EQ(popular.size(), 1);
+    EXPECT_EQ(popular[0].Competition, 3);
+    EXPECT_EQ(popular[0].UniqueDomains, 2);
+
+    // f.example stops advertising: a change, although neither target names a host.
+    Answer("shoes", Reply::html(Fixture("ads-targets-without-host-later.html").toStdString()));
+    FetchLog second;
+    Run(*p, second);
+    EXPECT_EQ(second.resultFor("shoes").Competition, "1");
+    EXPECT_EQ(second.resultFor("shoes").Difference, "1");
+    EXPECT_EQ(FiguresOf(*p, "shoes").difference, 1);
+}
+
 TEST_F(PPCFetchTest, IdenticalAdsOnTwoKeywordsShareTheirTextRows)
 {
     auto p = NewProject({"shoes", "boots"});
