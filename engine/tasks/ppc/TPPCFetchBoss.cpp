@@ -164,9 +164,11 @@ void TPPCFetchBoss::PumpResults()
         const TPPCWorkerReport& report = static_cast<TWorkerPostOf<TPPCWorkerReport>&>(*record).Value;
         if (IsSearchFailure(report.Outcome) && report.Outcome != soCancelled)
             ReportAdCheckFailure(report);
-        // A keyword whose rows failed is rolled back whole and reported; the
-        // check goes on.
-        RunReportingFailure([&] { StoreResult(report); });
+        // A keyword whose rows failed is rolled back whole and reported, and
+        // shown failed since it keeps its old figures; the check goes on.
+        QString reason;
+        if (!RunReportingFailure([&] { StoreResult(report); }, &reason))
+            Send(&TPPCFetchBoss::adCheckFailed, TPPCFailure{report.Result.Keyword, StoreFailureText(reason), false});
     }
 }
 

@@ -7,12 +7,15 @@
 
 #include "../tasks/TaskTestSupport.h"
 #include "FixtureServer.h"
+#include "OutsideWriter.h"
 
 #include "engines/EngineAddresses.h"
 #include "model/ppc/TAdwordsAd.h"
+#include "storage/TdbProject.h"
 #include "tasks/ppc/TPPCFetchBoss.h"
 #include "util/ServiceAddresses.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -517,6 +520,37 @@ TEST_F(PPCFetchTest, FailedKeywordsAreCountedAndAFailedStoreEndsTheCheckAsFailed
     EXPECT_EQ(taskFailures[0], "A keyword's ads could not be stored");
     EXPECT_EQ(second.lastStatus(), "Update failed: " + taskFailures[0]);
     EXPECT_TRUE(second.results().isEmpty());
+    // The keyword kept its old figures: it is shown failed, with the reason.
+    ASSERT_EQ(second.failures().size(), 1);
+    EXPECT_EQ(second.failures()[0].Keyword, "shoes");
+    EXPECT_EQ(second.failures()[0].Reason, "not stored: A keyword's ads could not be stored");
+    EXPECT_FALSE(second.failures()[0].Blocked);
+}
+
+// Another process holds the project file past the busy timeout: the keyword
+// whose ads could not be stored is shown failed, and the reason names the
+// other process rather than this program.
+TEST_F(PPCFetchTest, AKeywordNotStoredWhileAnotherProcessHoldsTheFileIsShownFailed)
+{
+    auto p = NewProject({"shoes"});
+    Show("shoes", QStringList{"a.example"});
+    FetchLog log;
+    std::optional<OutsideWriter> outside;
+    auto boss = MakeBoss(*p);
+    log.attach(*boss);
+    outside.emplace(TdbProject::FileName(false, p->Id()));
+    boss->Start();
+    ASSERT_TRUE(boss->Wait(60000));
+    outside.reset();
+
+    const QString reason = QStringLiteral("database is locked: another process holds \"%1\" (SQLite code 5)")
+                               .arg(QDir::toNativeSeparators(TdbProject::FileName(false, p->Id())));
+    EXPECT_EQ(log.lastStatus(), "Update failed: " + reason);
+    EXPECT_TRUE(log.results().isEmpty());
+    ASSERT_EQ(log.failures().size(), 1);
+    EXPECT_EQ(log.failures()[0].Keyword, "shoes");
+    EXPECT_EQ(log.failures()[0].Reason, "not stored: " + reason);
+    EXPECT_EQ(FiguresOf(*p, "shoes").competition, -1) << "nothing was stored";
 }
 
 TEST_F(PPCFetchTest, StoppingWithResultsQueuedStoresNoneOfThem)
