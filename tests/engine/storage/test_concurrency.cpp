@@ -341,6 +341,9 @@ TEST_F(Concurrency, AWriteThatWaitedInVainNamesWhoHeldTheFile)
     std::thread ahead([&] {
         TdbSEProject db(2);
         db.Execute(QStringLiteral("BEGIN"));
+        // A write the other process does not stand in the way of takes this
+        // writer's turn, which its transaction keeps.
+        db.Execute(QStringLiteral("CREATE TEMP TABLE turn (x)"));
         waiting = true;
         // Each refused write is logged, not raised.
         addKeyword(db, QStringLiteral("a"));
