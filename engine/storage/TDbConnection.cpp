@@ -7,6 +7,10 @@
 #include <QFileInfo>
 #include <QMutex>
 
+#include <algorithm>
+#include <chrono>
+#include <iterator>
+
 namespace {
 
 // Every connection of the process by database name (lower-cased).
@@ -46,6 +50,26 @@ bool firstValue(sqlite3* db, const char* sql, QString* value, QString* error)
         *error = SqliteErrorText(db);
     sqlite3_finalize(stmt);
     return rc == SQLITE_OK;
+}
+
+// SQLite's wait for a lock on the file, as its own busy timeout waits, but
+// telling the gate when a writer of this program holding its turn waits: the
+// lock is then another process's.
+int waitForLock(void* arg, int attempt)
+{
+    auto* impl = static_cast<TDbConnection::Impl*>(arg);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0)
+        impl->lockWaitStart = now;
+    if (impl->writing && impl->gate)
+        impl->gate->HolderWaitsOutside(impl);
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - impl->lockWaitStart).count();
+    if (waited >= TDbConnection::BusyTimeoutMs)
+        return 0;
+    static constexpr int kSteps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    const int step = attempt < int(std::size(kSteps)) ? kSteps[attempt] : 100;
+    sqlite3_sleep(int(std::min<long long>(step, TDbConnection::BusyTimeoutMs - waited)));
+    return 1;
 }
 
 } // namespace
@@ -116,6 +140,17 @@ QString SqliteErrorText(sqlite3* db)
     return text;
 }
 
+QString TDbConnection::Impl::ErrorText() const
+{
+    // The writers of this program take turns, so one that holds its turn and
+    // still finds the file locked was kept out by another process.
+    if (db && writing && sqlite3_extended_errcode(db) == SQLITE_BUSY)
+        return QStringLiteral("database is locked: another process holds \"%1\" (SQLite code %2)")
+            .arg(QDir::toNativeSeparators(fileName))
+            .arg(SQLITE_BUSY);
+    return SqliteErrorText(db);
+}
+
 void TDbConnection::Impl::EnterWrite()
 {
     if (writing || !gate)
@@ -127,6 +162,11 @@ void TDbConnection::Impl::EnterWrite()
     case TDbWriteGate::Entry::TimedOut:
         throw TDbError(QStringLiteral("database is locked: other connections of this program kept writing to \"%1\" "
                                       "for %2 s")
+                           .arg(QDir::toNativeSeparators(fileName))
+                           .arg(TDbConnection::BusyTimeoutMs / 1000));
+    case TDbWriteGate::Entry::TimedOutBehindOtherProcess:
+        throw TDbError(QStringLiteral("database is locked: another process held \"%1\" while this program's "
+                                      "writers waited for it for %2 s")
                            .arg(QDir::toNativeSeparators(fileName))
                            .arg(TDbConnection::BusyTimeoutMs / 1000));
     case TDbWriteGate::Entry::OwnThread:
@@ -252,7 +292,7 @@ void TDbConnection::Open()
     if (rc != SQLITE_OK)
         fail(SqliteErrorText(db));
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    sqlite3_busy_handler(db, waitForLock, d.get());
     if (sqlite3_db_readonly(db, "main") == 1)
         fail(QStringLiteral("the file is read-only"));
 

@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -55,6 +56,8 @@ struct TDbConnection::Impl
     // the start of its first write until it is back out of any transaction.
     std::shared_ptr<TDbWriteGate> gate;
     bool writing = false;
+    // When the current wait for a lock on the file began (SQLite's busy handler).
+    std::chrono::steady_clock::time_point lockWaitStart;
 
     static constexpr int MaxCachedTexts = 256;
 
@@ -65,6 +68,9 @@ struct TDbConnection::Impl
     // Hands the turn on once the connection has no transaction open and no
     // write statement running.
     void LeaveWriteIfDone();
+    // The last error of a statement: SqliteErrorText, naming who holds the
+    // file when it was locked.
+    QString ErrorText() const;
 
     void ClearCache();
     // The chain of `sql`, cached when it is free; a fresh uncached one while

@@ -221,7 +221,7 @@ void TDbQuery::CheckParams(const QString& sql, const TDbParams& params)
 
 void TDbQuery::Raise()
 {
-    throw TDbError(SqliteErrorText(m_conn->db));
+    throw TDbError(m_conn->ErrorText());
 }
 
 int TDbQuery::PrepareNext(int offset)
@@ -498,7 +498,7 @@ bool TDbQuery::Step()
     m_eof = true;
     if (rc != SQLITE_DONE) {
         // The error stays readable until the statement is reset.
-        const QString error = SqliteErrorText(m_conn->db);
+        const QString error = m_conn->ErrorText();
         sqlite3_reset(p.stmt);
         m_conn->LeaveWriteIfDone();
         throw TDbError(error);

@@ -43,12 +43,20 @@ TDbWriteGate::Entry TDbWriteGate::Enter(const void* owner, int timeoutMs)
         m_waiting.erase(std::find(m_waiting.begin(), m_waiting.end(), ticket));
         // The writer behind may now be first.
         m_changed.notify_all();
-        return Entry::TimedOut;
+        return m_holderWaitedOutside ? Entry::TimedOutBehindOtherProcess : Entry::TimedOut;
     }
     m_waiting.pop_front();
     m_holder = owner;
     m_holderThread = std::this_thread::get_id();
+    m_holderWaitedOutside = false;
     return Entry::Entered;
+}
+
+void TDbWriteGate::HolderWaitsOutside(const void* owner)
+{
+    std::lock_guard guard(m_lock);
+    if (m_holder == owner)
+        m_holderWaitedOutside = true;
 }
 
 void TDbWriteGate::Leave(const void* owner)

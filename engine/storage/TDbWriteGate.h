@@ -25,11 +25,11 @@ public:
     // file shares it while any of them holds it.
     static std::shared_ptr<TDbWriteGate> ForFile(const QString& canonicalPath);
 
-    enum class Entry
-    {
+    enum class Entry {
         Entered,
-        TimedOut,     // the writers ahead did not finish within the time given
-        OwnThread,    // this thread holds the turn through another connection
+        TimedOut,                   // the writers ahead did not finish within the time given
+        TimedOutBehindOtherProcess, // ... as the one holding the turn waited for another process
+        OwnThread,                  // this thread holds the turn through another connection
     };
 
     // Waits for `owner`'s turn, at most `timeoutMs`. A thread that already
@@ -38,12 +38,17 @@ public:
     Entry Enter(const void* owner, int timeoutMs);
     // Hands the turn on to the writer that has waited longest.
     void Leave(const void* owner);
+    // `owner`, holding the turn, waits for a lock on the file that another
+    // process holds (the writers of this process take turns here): a writer
+    // that times out behind it is told so.
+    void HolderWaitsOutside(const void* owner);
 
 private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     const void* m_holder = nullptr;
     std::thread::id m_holderThread;
+    bool m_holderWaitedOutside = false;         // in the current turn
     std::deque<unsigned long long> m_waiting;   // tickets, in arrival order
     unsigned long long m_nextTicket = 0;
 };

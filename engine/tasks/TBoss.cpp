@@ -299,15 +299,23 @@ void TBoss::PumpMessages()
     }
 }
 
-bool TBoss::RunReportingFailure(const std::function<void()>& step)
+bool TBoss::RunReportingFailure(const std::function<void()>& step, QString* reason)
 {
     try {
         step();
         return true;
     } catch (...) {
-        ReportTaskFailure(CurrentExceptionText());
+        const QString text = CurrentExceptionText();
+        if (reason)
+            *reason = text;
+        ReportTaskFailure(text);
         return false;
     }
+}
+
+QString TBoss::StoreFailureText(const QString& reason)
+{
+    return QStringLiteral("not stored: ") + (reason.isEmpty() ? QStringLiteral("an unexpected error") : reason);
 }
 
 QString TBoss::CurrentExceptionText()

@@ -149,8 +149,10 @@ protected:
 
     // Runs one step of the run (storing one result, say); an exception it
     // throws is reported as the task's failure and the run goes on. False
-    // when it threw.
-    bool RunReportingFailure(const std::function<void()>& step);
+    // when it threw, with its text in `reason` when given.
+    bool RunReportingFailure(const std::function<void()>& step, QString* reason = nullptr);
+    // What a row whose results could not be stored shows as its failure.
+    static QString StoreFailureText(const QString& reason);
     // Emits taskFailed and logs the reason, once per distinct reason.
     void ReportTaskFailure(const QString& reason);
     // The end text of a run: `endText`, unless the task failed.

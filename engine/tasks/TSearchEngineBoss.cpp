@@ -203,6 +203,14 @@ void TSearchEngineBoss::ReportSearchFailure(const TSEWorkerResult& record)
          TSEWFailure{record.ID, record.Source, record.Keyword, reason, record.Results.Outcome == soBlocked});
 }
 
+void TSearchEngineBoss::ReportStoreFailure(int row, const QString& reason)
+{
+    const TKeywordRank& unit = m_input.Keywords.at(row);
+    Send(&TSearchEngineBoss::searchFailed,
+         TSEWFailure{row, static_cast<TSearchEngineSource>(SourceOfName(unit.SearchEngine)), unit.Keyword,
+                     StoreFailureText(reason), false});
+}
+
 void TSearchEngineBoss::Execute()
 {
     m_nextIndex = 0;
@@ -306,18 +314,23 @@ void TSearchEngineBoss::PumpResults()
             ReportSearchFailure(result);
         // A store that failed leaves the file as it was and is reported; the
         // run goes on and the row still counts as done.
-        const bool opened = m_batch || RunReportingFailure([&] { m_batch.emplace(*m_db); });
-        if (!opened || !RunReportingFailure([&] { StoreResult(result); })) {
+        // Every row whose store failed is shown failed, with the reason.
+        QString reason;
+        const bool opened = m_batch || RunReportingFailure([&] { m_batch.emplace(*m_db); }, &reason);
+        if (!opened || !RunReportingFailure([&] { StoreResult(result); }, &reason)) {
             if (opened && !m_db->InTransaction()) {
                 // The error undid the whole batch, not just this search.
                 if (!m_uncommitted.empty())
                     ReportTaskFailure(
                         QStringLiteral("%1 stored search(es) were undone by the error").arg(m_uncommitted.size()));
-                for (size_t i = 0; i < m_uncommitted.size(); ++i)
+                for (const TSEWResult& r : m_uncommitted) {
+                    ReportStoreFailure(r.ID, reason);
                     RowDone();
+                }
                 m_uncommitted.clear();
                 m_batch.reset();
             }
+            ReportStoreFailure(result.ID, reason);
             RowDone();
         }
         // The worker that posted this record has ended by now: its place is
@@ -339,13 +352,16 @@ void TSearchEngineBoss::CommitBatch()
 {
     if (!m_batch)
         return;
-    const bool committed = RunReportingFailure([&] { m_batch->Commit(); });
+    QString reason;
+    const bool committed = RunReportingFailure([&] { m_batch->Commit(); }, &reason);
     m_batch.reset();
     // A batch that could not be committed stored nothing: its rows still
-    // count as handled, and no rank of it is sent.
+    // count as handled, and are shown failed instead of ranked.
     for (const TSEWResult& r : m_uncommitted) {
         if (committed)
             Send(&TSearchEngineBoss::rankFound, r);
+        else
+            ReportStoreFailure(r.ID, reason);
         RowDone();
     }
     m_uncommitted.clear();

@@ -106,6 +106,8 @@ private:
     // Counts one more row as handled and says so.
     void RowDone();
     void ReportSearchFailure(const TSEWorkerResult& record);
+    // The row of the work list kept its stored rank because its store failed.
+    void ReportStoreFailure(int row, const QString& reason);
     QString EndText(const QString& endText) const;
     void ReportDone();
     bool IsProjectSite(const QString& domainKey) const;

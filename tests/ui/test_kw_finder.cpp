@@ -328,15 +328,18 @@ private slots:
         QCOMPARE(named<QLabel>(*page, "lbStatus")->text(), QStringLiteral("Idle"));
     }
 
-    // The service writes "false" for a keyword it has no figure for: shown
-    // as without figures, not as a measured 0 (which a real 0 still is).
+    // The service writes "false" for a keyword it has no figure for, and a
+    // count beyond 64 bits is none a search could have: both shown as
+    // without figures, not as a measured 0 (which a real 0 still is).
     void aKeywordWithoutAFigureShowsADash()
     {
         figures = {{QStringLiteral("seo tips"), QStringLiteral("1000")},
                    {QStringLiteral("zzqx"), QStringLiteral("false")},
+                   {QStringLiteral("huge"), QStringLiteral("18446744073709551616")},
                    {QStringLiteral("quiet"), QStringLiteral("0")}};
-        import("SEO Tips\nzzqx\nquiet\n");
+        import("SEO Tips\nzzqx\nhuge\nquiet\n");
         QCOMPARE(rowOf(results(), "zzqx"), (QStringList{"zzqx", "-", "-", "-", "-"}));
+        QCOMPARE(rowOf(results(), "huge"), (QStringList{"huge", "-", "-", "-", "-"}));
         QCOMPARE(rowOf(results(), "quiet"), (QStringList{"quiet", "0", "0", "0", "0"}));
         QCOMPARE(rowOf(results(), "SEO Tips"), (QStringList{"SEO Tips", "32", "6", "4", "46"}));
         QCOMPARE(named<QLabel>(*page, "lbStatus")->text(), QStringLiteral("Idle"));

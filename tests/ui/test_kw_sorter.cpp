@@ -176,6 +176,42 @@ private slots:
         }
     }
 
+    // The busy window of an import counts the lines of the file being read,
+    // not the list the page held before.
+    void importProgressCountsTheLinesRead()
+    {
+        QByteArray before;
+        for (int i = 0; i < 1000; ++i)
+            before += "old " + QByteArray::number(i) + ";1\n";
+        load(before);
+        QCOMPARE(main()->model()->rowCount(), 1000);
+
+        QByteArray file;
+        for (int i = 0; i < 2500; ++i)
+            file += "new " + QByteArray::number(i) + ";" + QByteArray::number(i) + "\n";
+        auto* job = page->findChild<TKeywordJob*>();
+        QVERIFY(job);
+        // Blocking, so the busy window is looked at before this progress
+        // changes it: what the user saw up to then.
+        QStringList shown;
+        QList<QPair<int, int>> told;
+        connect(
+            job, &TKeywordJob::progressed, page.get(),
+            [&](int done, int total) {
+                told << qMakePair(done, total);
+                for (auto* b : page->findChildren<TdBusyMessage*>()) {
+                    if (b->isVisible())
+                        shown << b->MessageText();
+                }
+            },
+            Qt::BlockingQueuedConnection);
+        load(file);
+        QCOMPARE(main()->model()->rowCount(), 2500);
+        QCOMPARE(told, (QList<QPair<int, int>>{{1000, 2500}, {2000, 2500}, {2500, 2500}}));
+        QCOMPARE(shown, (QStringList{"Reading the keyword file", "Processing keyword 1000 of 2500",
+                                     "Processing keyword 2000 of 2500"}));
+    }
+
     void failedImportKeepsTheList()
     {
         load("kept;1\n");

@@ -90,6 +90,15 @@ struct Shop
         QTest::mouseClick(Child<QPushButton>(host.report, "bGraph"), Qt::LeftButton);
     }
 
+    // The report made by the button of "Print & Save", with both keywords and both sites chosen.
+    void MakeReport(DialogRecorder& rec)
+    {
+        rec.answerWith(ChooseInSettings({QStringLiteral("shoes"), QStringLiteral("boots")},
+                                        {QStringLiteral("www.mysite.com"), QStringLiteral("rival.com")}));
+        QTRY_VERIFY(Child<QToolButton>(host.report, "btnOptions")->isVisibleTo(&host.window));
+        Child<QToolButton>(host.report, "btnOptions")->click();
+    }
+
     // Three checks, `apart` seconds from one start to the next.
     bool RunChecks(qint64 apart = 24 * 3600)
     {
@@ -505,11 +514,8 @@ private slots:
         shop.host.window.show();
         TfSEReport* page = shop.host.report;
         DialogRecorder rec;
-        rec.answerWith(ChooseInSettings({QStringLiteral("shoes"), QStringLiteral("boots")},
-                                        {QStringLiteral("www.mysite.com"), QStringLiteral("rival.com")}));
-        QTRY_VERIFY(Child<QToolButton>(page, "btnOptions")->isVisibleTo(&shop.host.window));
         // The button of "Print & Save" itself makes the report.
-        Child<QToolButton>(page, "btnOptions")->click();
+        shop.MakeReport(rec);
         QCOMPARE(Child<QStackedWidget>(page, "pcReports")->currentIndex(), int(TfSEReport::pgReport));
         const QByteArray html = ReadAll(TfSEReport::ReportFile());
         QVERIFY(html.contains("Keyword: <strong>shoes</strong>"));
@@ -537,6 +543,48 @@ private slots:
         QTRY_VERIFY(Child<QPushButton>(page, "bReport")->isEnabled());
         QVERIFY(!Child<QAction>(page, "aSaveReport")->isEnabled());
         QVERIFY(!Child<QAction>(page, "aPrintReport")->isEnabled());
+    }
+
+    // Templates pasted into themselves again and again hold their inner
+    // placeholder hundreds of times, and the blocks multiply at every level:
+    // the page refuses the report with the template at fault and its reason
+    // instead of asking for gigabytes or showing an empty report.
+    void aSelfIncludingTemplateIsReportedAsFaulty()
+    {
+        Shop shop;
+        QVERIFY(shop.RunChecks());
+        // The templates as the first report lays them out, two of them since edited by the user.
+        QVERIFY(SEReportBuilder::InstallTemplates(ReportsFolder()));
+        for (const char* name : {"se_domain.html", "se_searchengine.html"}) {
+            const QString target = ReportsFolder() + QLatin1String(name);
+            QFile::remove(target);
+            QVERIFY(QFile::copy(QStringLiteral(QV_FIXTURES_DIR "/reports/self-including/") + QLatin1String(name),
+                                target));
+        }
+        QFile::remove(TfSEReport::ReportFile());
+        shop.host.window.show();
+        TfSEReport* page = shop.host.report;
+        DialogRecorder rec;
+        shop.MakeReport(rec);
+        QCOMPARE(rec.shown.size(), 2); // the settings, then the message
+        QCOMPARE(rec.shown.last().caption, QStringLiteral("Unable to create the report"));
+        QVERIFY2(rec.shown.last().text.startsWith(
+                     QStringLiteral("The report template \"se_searchengine.html\" in the reports folder is faulty: "
+                                    "it repeats its contents so often that the report would be larger than 32 MB.")),
+                 qPrintable(rec.shown.last().text));
+        QCOMPARE(Child<QStackedWidget>(page, "pcReports")->currentIndex(), int(TfSEReport::pgHint));
+        QVERIFY2(!QFile::exists(TfSEReport::ReportFile()), "a report was written");
+        QTRY_VERIFY(Child<QPushButton>(page, "bReport")->isEnabled());
+
+        // The builder names the template and gives no document.
+        QString missing;
+        QString tooLarge;
+        const TSEReport report = shop.host.nav->Project()->GetReportResults({QStringLiteral("www.mysite.com")},
+                                                                            {QStringLiteral("Google")},
+                                                                            {QStringLiteral("shoes")});
+        QVERIFY(SEReportBuilder::Build(report, ReportsFolder(), &missing, &tooLarge).isEmpty());
+        QCOMPARE(missing, QString());
+        QCOMPARE(tooLarge, QStringLiteral("se_searchengine.html"));
     }
 };
 

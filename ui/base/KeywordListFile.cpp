@@ -8,6 +8,9 @@
 
 namespace {
 
+// How often a long read tells how far it got.
+constexpr int kProgressEvery = 1000;
+
 bool isFormulaStart(QChar c)
 {
     return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@');
@@ -75,7 +78,7 @@ QStringList SplitLine(const QString& line, QChar delimiter)
     return fields;
 }
 
-TKeywordRows ReadRows(const QString& text, QChar& delimiter)
+TKeywordRows ReadRows(const QString& text, QChar& delimiter, const ReadProgress& progress)
 {
     QString normalized = text;
     normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -99,9 +102,12 @@ TKeywordRows ReadRows(const QString& text, QChar& delimiter)
     }
     TKeywordRows rows;
     rows.reserve(lines.size());
+    const int total = static_cast<int>(lines.size());
     for (const QString& line : lines) {
         const QStringList fields = SplitLine(line, delimiter);
         rows.append({unguard(fields.value(0)), fields.value(1)});
+        if (progress && (rows.size() % kProgressEvery == 0 || rows.size() == total))
+            progress(static_cast<int>(rows.size()), total);
     }
     return rows;
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 
 // Keyword lists in files: the sorter's reader of text and CSV files (one row
 // per line, keyword then count, the field delimiter guessed from the first
@@ -31,8 +32,10 @@ QStringList SplitLine(const QString& line, QChar delimiter);
 // are dropped). `delimiter` is used when set, else detected from the first
 // two lines that are not blank (and then set; the comma when nothing is
 // detected). The guard a written keyword got is
-// taken off again.
-TKeywordRows ReadRows(const QString& text, QChar& delimiter);
+// taken off again. `progress`, when given, hears every thousandth line and
+// the last: the lines read so far and the lines of the text.
+using ReadProgress = std::function<void(int read, int lines)>;
+TKeywordRows ReadRows(const QString& text, QChar& delimiter, const ReadProgress& progress = {});
 
 // The largest file read as a keyword list (several hundred thousand
 // keywords); a larger one is refused before anything is read into memory.

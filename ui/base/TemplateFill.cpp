@@ -3,9 +3,32 @@
 #include <QRegularExpression>
 #include <QStringView>
 
-QString FillPlaceholders(const QString& text, const QHash<QString, QString>& values)
+namespace {
+
+const QRegularExpression& Placeholder()
 {
     static const QRegularExpression placeholder(QStringLiteral("%%([A-Za-z0-9_]+)%%"));
+    return placeholder;
+}
+
+} // namespace
+
+qsizetype FilledLength(const QString& text, const QHash<QString, QString>& values)
+{
+    qsizetype length = text.size();
+    auto it = Placeholder().globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const auto found = values.constFind(m.captured(1).toLower());
+        if (found != values.constEnd())
+            length += found.value().size() - m.capturedLength();
+    }
+    return length;
+}
+
+QString FillPlaceholders(const QString& text, const QHash<QString, QString>& values)
+{
+    const QRegularExpression& placeholder = Placeholder();
     QString out;
     out.reserve(text.size() * 2);
     qsizetype last = 0;

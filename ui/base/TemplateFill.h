@@ -8,3 +8,8 @@
 // by the lower-cased name (placeholders match ignoring case); a placeholder
 // with no value stays as it stands.
 QString FillPlaceholders(const QString& text, const QHash<QString, QString>& values);
+
+// The length FillPlaceholders(text, values) would have, worked out without
+// building it, so that a template that would grow past all measure is
+// caught before the memory is asked for.
+qsizetype FilledLength(const QString& text, const QHash<QString, QString>& values);

@@ -33,6 +33,8 @@ using KeywordListRules::TRemoveRule;
 namespace {
 
 const QString kSortItem = QStringLiteral("Sort alphabetically");
+// Until a file's lines are counted there is no "of" to tell.
+const QString kReadingFile = QStringLiteral("Reading the keyword file");
 const QString kDashes48 = QString(48, QLatin1Char('-'));
 const QString kDashes49 = QString(49, QLatin1Char('-'));
 
@@ -48,6 +50,20 @@ QToolButton* iconButton(QAction* action, QStyle::StandardPixmap icon, QWidget* p
 QString processing(int done, int total)
 {
     return QStringLiteral("Processing keyword %1 of %2").arg(done).arg(total);
+}
+
+// A list file's rows, blank ones left out; the progress counts the file's
+// own lines, whatever list the page holds meanwhile. False when the file
+// could not be read (with the reason) or the read was cancelled (without).
+bool readListFile(const QString& fileName, TKeywordRows& rows, QChar& delimiter, QString& error,
+                  const std::atomic_bool& cancel, const KeywordListRules::Progress& progress)
+{
+    QString text;
+    if (!KeywordListFile::ReadText(fileName, text, error, &cancel))
+        return false;
+    rows = KeywordListFile::ReadRows(text, delimiter, progress);
+    KeywordListRules::RemoveEmptyRows(rows);
+    return true;
 }
 
 } // namespace
@@ -337,14 +353,14 @@ void TfKeywordSorter::ToggleBusy()
 
 void TfKeywordSorter::RunListJob(const QString& title,
                                  std::function<bool(const std::atomic_bool&, const KeywordListRules::Progress&)> work,
-                                 std::function<void()> apply, bool cancellable)
+                                 std::function<void()> apply, bool cancellable, const QString& firstText)
 {
     if (m_job->IsRunning())
         return;
     ToggleBusy();
     m_busy = new TdBusyMessage(window());
     m_busy->SetTitle(title);
-    m_busy->SetMessageText(processing(1, m_main->rowCount()));
+    m_busy->SetMessageText(firstText.isEmpty() ? processing(1, m_main->rowCount()) : firstText);
     m_busy->SetCancelVisible(cancellable);
     connect(m_busy, &TdBusyMessage::cancelRequested, m_job, &TKeywordJob::Cancel);
     const auto progress = connect(m_job, &TKeywordJob::progressed, m_busy, [this](int done, int total) {
@@ -411,13 +427,10 @@ void TfKeywordSorter::aImportFromFileExecute()
     auto error = std::make_shared<QString>();
     RunListJob(
         QStringLiteral("Importing keywords"),
-        [=](const std::atomic_bool& cancel, const KeywordListRules::Progress&) {
-            QString text;
+        [=](const std::atomic_bool& cancel, const KeywordListRules::Progress& progress) {
             // A failure is shown; a read that was cancelled ends quietly.
-            if (!KeywordListFile::ReadText(fileName, text, *error, &cancel))
+            if (!readListFile(fileName, *result, *delimiter, *error, cancel, progress))
                 return !error->isEmpty();
-            *result = KeywordListFile::ReadRows(text, *delimiter);
-            KeywordListRules::RemoveEmptyRows(*result);
             return !cancel.load();
         },
         [=, this] {
@@ -425,7 +438,8 @@ void TfKeywordSorter::aImportFromFileExecute()
                 return ShowFileError(*error);
             m_delimiter = *delimiter;
             m_main->SetRows(std::move(*result));
-        });
+        },
+        true, kReadingFile);
 }
 
 void TfKeywordSorter::ShowFileError(const QString& error)
@@ -472,12 +486,11 @@ void TfKeywordSorter::ImportPastedText(QString text)
     auto error = std::make_shared<QString>();
     RunListJob(
         QStringLiteral("Importing keywords"),
-        [=](const std::atomic_bool& cancel, const KeywordListRules::Progress&) {
-            QString read;
-            if (!KeywordListFile::ReadText(pasteFile, read, *error, &cancel))
+        [=](const std::atomic_bool& cancel, const KeywordListRules::Progress& progress) {
+            TKeywordRows read;
+            if (!readListFile(pasteFile, read, *delimiter, *error, cancel, progress))
                 return !error->isEmpty();
-            rows->append(KeywordListFile::ReadRows(read, *delimiter));
-            KeywordListRules::RemoveEmptyRows(*rows);
+            rows->append(read);
             return !cancel.load();
         },
         [=, this] {
@@ -486,7 +499,8 @@ void TfKeywordSorter::ImportPastedText(QString text)
                 return ShowFileError(*error);
             m_delimiter = *delimiter;
             m_main->SetRows(std::move(*rows));
-        });
+        },
+        true, kReadingFile);
 }
 
 void TfKeywordSorter::aSaveToFileExecute()

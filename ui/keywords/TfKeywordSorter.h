@@ -63,9 +63,12 @@ private:
 
     void ToggleBusy();
     // Runs `work` off the window thread behind the busy window; `apply`
-    // takes its result over on the window thread when it completed.
-    void RunListJob(const QString& title, std::function<bool(const std::atomic_bool&, const KeywordListRules::Progress&)> work,
-                    std::function<void()> apply, bool cancellable = true);
+    // takes its result over on the window thread when it completed. The
+    // busy window first says `firstText`, by default the first of the main
+    // list's keywords, until the work tells its progress.
+    void RunListJob(const QString& title,
+                    std::function<bool(const std::atomic_bool&, const KeywordListRules::Progress&)> work,
+                    std::function<void()> apply, bool cancellable = true, const QString& firstText = QString());
 
     void btnDoActionClick();
     void aImportFromFileExecute();

@@ -50,15 +50,45 @@ bool InstallTemplates(const QString& folder)
     return true;
 }
 
-QString FillTemplate(const QString& text, const QList<QPair<QString, QString>>& values)
+namespace {
+
+QHash<QString, QString> byName(const QList<QPair<QString, QString>>& values)
 {
-    QHash<QString, QString> byName;
+    QHash<QString, QString> named;
     for (const auto& v : values)
-        byName.insert(v.first.toLower(), v.second);
-    return FillPlaceholders(text, byName);
+        named.insert(v.first.toLower(), v.second);
+    return named;
 }
 
-QString Build(const TSEReport& report, const QString& folder, QString* missing)
+// A template that would make the report larger than MaxReportChars.
+struct TTooLarge
+{
+    QString Name;
+};
+
+// One template's block appended to `onto`, unless the text would grow past
+// the report's bound: a template holding a block's placeholder over and over
+// multiplies the blocks inside it at every level, and the report would take
+// all memory and minutes before it failed.
+void appendFilled(QString& onto, const QString& name, const QString& text, const QList<QPair<QString, QString>>& values)
+{
+    const QHash<QString, QString> named = byName(values);
+    if (onto.size() + FilledLength(text, named) > MaxReportChars)
+        throw TTooLarge{name};
+    onto += FillPlaceholders(text, named);
+}
+
+} // namespace
+
+QString FillTemplate(const QString& text, const QList<QPair<QString, QString>>& values)
+{
+    return FillPlaceholders(text, byName(values));
+}
+
+namespace {
+
+// Build, raising TTooLarge at the first block past the bound.
+QString BuildWithin(const TSEReport& report, const QString& folder, QString* missing)
 {
     QHash<QString, QString> templates;
     for (const QString& name : TemplateFiles) {
@@ -70,10 +100,10 @@ QString Build(const TSEReport& report, const QString& folder, QString* missing)
         }
         templates.insert(name, text);
     }
-    const QString& keywordTemplate = templates[QStringLiteral("se_keyword.html")];
-    const QString& engineTemplate = templates[QStringLiteral("se_searchengine.html")];
-    const QString& domainTemplate = templates[QStringLiteral("se_domain.html")];
-    const QString& pageTemplate = templates[QStringLiteral("se_page.html")];
+    const QString keywordName = QStringLiteral("se_keyword.html");
+    const QString engineName = QStringLiteral("se_searchengine.html");
+    const QString domainName = QStringLiteral("se_domain.html");
+    const QString pageName = QStringLiteral("se_page.html");
 
     QString document = templates[QStringLiteral("se_main.html")];
     for (const TKeywordRanking& keyword : report) {
@@ -83,23 +113,38 @@ QString Build(const TSEReport& report, const QString& folder, QString* missing)
             for (const TDomainRanking& domain : engine.Domains) {
                 QString pages;
                 for (const TPageRank& page : domain.Pages)
-                    pages += FillTemplate(pageTemplate, {{QStringLiteral("page"), esc(page.Page)},
-                                                         {QStringLiteral("bestrank"), QString::number(page.BestRank)},
-                                                         {QStringLiteral("rank"), QString::number(page.LatestRank)}});
+                    appendFilled(pages, pageName, templates[pageName],
+                                 {{QStringLiteral("page"), esc(page.Page)},
+                                  {QStringLiteral("bestrank"), QString::number(page.BestRank)},
+                                  {QStringLiteral("rank"), QString::number(page.LatestRank)}});
                 if (pages.isEmpty())
                     pages = NoResultsRow;
-                domains += FillTemplate(domainTemplate,
-                                        {{QStringLiteral("domain"), esc(domain.Domain)}, {QStringLiteral("pages"), pages}});
+                appendFilled(domains, domainName, templates[domainName],
+                             {{QStringLiteral("domain"), esc(domain.Domain)}, {QStringLiteral("pages"), pages}});
             }
-            engines += FillTemplate(engineTemplate, {{QStringLiteral("searchengine"), esc(engine.SearchEngine)},
-                                                     {QStringLiteral("domains"), domains}});
+            appendFilled(engines, engineName, templates[engineName],
+                         {{QStringLiteral("searchengine"), esc(engine.SearchEngine)},
+                          {QStringLiteral("domains"), domains}});
         }
-        document += QStringLiteral("<p> &nbsp; </p>")
-                    + FillTemplate(keywordTemplate, {{QStringLiteral("keyword"), esc(keyword.Keyword)},
-                                                     {QStringLiteral("searchengines"), engines}});
+        document += QStringLiteral("<p> &nbsp; </p>");
+        appendFilled(document, keywordName, templates[keywordName],
+                     {{QStringLiteral("keyword"), esc(keyword.Keyword)}, {QStringLiteral("searchengines"), engines}});
     }
     document += QStringLiteral("<p> &nbsp; </p></body></html>");
     return document;
+}
+
+} // namespace
+
+QString Build(const TSEReport& report, const QString& folder, QString* missing, QString* tooLarge)
+{
+    try {
+        return BuildWithin(report, folder, missing);
+    } catch (const TTooLarge& fault) {
+        if (tooLarge)
+            *tooLarge = fault.Name;
+        return {};
+    }
 }
 
 } // namespace SEReportBuilder

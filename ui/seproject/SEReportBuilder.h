@@ -26,9 +26,15 @@ bool InstallTemplates(const QString& folder);
 // replacement texts are not searched again.
 QString FillTemplate(const QString& text, const QList<QPair<QString, QString>>& values);
 
+// The largest report made, in characters: many times what a report of 20
+// keywords on every engine comes to, and far below what would exhaust memory.
+inline constexpr qsizetype MaxReportChars = 32 * 1024 * 1024;
+
 // The report document from the templates in `folder`. An empty text, with
-// `missing` set to the file name, when a template cannot be read. Every
-// value from outside is HTML-escaped.
-QString Build(const TSEReport& report, const QString& folder, QString* missing = nullptr);
+// `missing` set to the file name, when a template cannot be read, or with
+// `tooLarge` set to the file name of the template that would make the report
+// larger than MaxReportChars (one that holds a block's placeholder over and
+// over). Every value from outside is HTML-escaped.
+QString Build(const TSEReport& report, const QString& folder, QString* missing = nullptr, QString* tooLarge = nullptr);
 
 } // namespace SEReportBuilder

@@ -253,14 +253,22 @@ void TfSEReport::aGenerateReportExecute()
             project->GetTopKeywords(dialog.SelectedEngines.value(0), keywords);
         const TSEReport report = project->GetReportResults(dialog.SelectedSites, dialog.SelectedEngines, keywords);
         QString missing;
+        QString tooLarge;
         if (!SEReportBuilder::InstallTemplates(ReportsFolder()))
             missing = QStringLiteral("se_main.html");
         else
-            document = SEReportBuilder::Build(report, ReportsFolder(), &missing);
+            document = SEReportBuilder::Build(report, ReportsFolder(), &missing, &tooLarge);
+        const QString restore = QStringLiteral(
+            "<br>Remove se_main.html from that folder to restore all the templates.");
         if (!missing.isEmpty())
             reason = QStringLiteral("The report template \"") + missing.toHtmlEscaped()
-                     + QStringLiteral("\" in the reports folder could not be read.<br>Remove se_main.html from "
-                                      "that folder to restore all the templates.");
+                     + QStringLiteral("\" in the reports folder could not be read.") + restore;
+        else if (!tooLarge.isEmpty())
+            reason = QStringLiteral("The report template \"") + tooLarge.toHtmlEscaped()
+                     + QStringLiteral("\" in the reports folder is faulty: it repeats its contents so often that "
+                                      "the report would be larger than %1 MB.")
+                           .arg(SEReportBuilder::MaxReportChars / (1024 * 1024))
+                     + restore;
     } catch (const std::exception& e) {
         qWarning("The report could not be made: %s", e.what());
         reason = QStringLiteral("The report could not be made:<br>") + QString::fromUtf8(e.what()).toHtmlEscaped();

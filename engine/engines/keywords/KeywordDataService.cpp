@@ -103,23 +103,19 @@ QString AnswerFailure(const QString& lowerCasedAnswer, const QString& callFailur
     return {};
 }
 
-bool HasFigure(const QString& figure)
-{
-    return figure != QLatin1String("false");
-}
-
-qint64 FigureValue(const QString& figure)
+std::optional<qint64> FigureValue(const QString& figure)
 {
     if (figure.isEmpty())
-        return 0;
+        return std::nullopt;
     qint64 value = 0;
     constexpr qint64 max = std::numeric_limits<qint64>::max();
     for (QChar c : figure) {
         if (c < u'0' || c > u'9')
-            return 0;
+            return std::nullopt;
         const int digit = c.unicode() - u'0';
+        // No real count is this large: read as 0 it would pass for a measurement.
         if (value > (max - digit) / 10)
-            return 0;
+            return std::nullopt;
         value = value * 10 + digit;
     }
     return value;

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class TWebStuff;
 
 // The keyword-data web service: related keywords, estimated search counts
@@ -77,12 +79,10 @@ QString AnswerFailure(const QString& lowerCasedAnswer, const QString& callFailur
 // The pairs are written with backslash-escaped quotes: \"keyword\":123.
 TKeywordDataPairs ReadPairs(const QString& lowerCasedAnswer);
 
-// True when the service gave a figure for the keyword: it writes "false"
-// when it has none, which is no measurement of 0 searches.
-bool HasFigure(const QString& figure);
-
-// The figure as a count: digits give their value; "false", anything else
-// and a number beyond the 64-bit range (no real count) give 0.
-qint64 FigureValue(const QString& figure);
+// The figure as a count; none when the service gave no figure: it writes
+// "false" when it has none, which is no measurement of 0 searches, and
+// anything else that is not digits, or a number beyond the 64-bit range (no
+// real count), is none either.
+std::optional<qint64> FigureValue(const QString& figure);
 
 } // namespace KeywordDataService

@@ -19,12 +19,14 @@ namespace {
 
 // Advertisers counted over the result rows chosen by `where` (whose
 // parameters start at :S0): url_domain, url_domain_id, cnt; most ads first.
+// An ad stored without a domain (its addresses could not be read) is no
+// advertiser, here and in every figure below that counts advertisers.
 QString DomainCounts(const QString& where)
 {
     return QStringLiteral("SELECT ud.url_domain, m.url_domain_id, m.cnt FROM "
                           "(SELECT count(id) AS cnt, url_domain_id FROM result_index WHERE ")
            + where
-           + QStringLiteral(" GROUP BY url_domain_id) m "
+           + QStringLiteral(" AND url_domain_id IS NOT NULL GROUP BY url_domain_id) m "
                             "LEFT JOIN url_domains ud ON ud.id=m.url_domain_id "
                             "ORDER BY m.cnt DESC, m.url_domain_id");
 }
@@ -32,7 +34,7 @@ QString DomainCounts(const QString& where)
 const QString kTopSites = QStringLiteral(
     "SELECT m.rank, m.cnt, url_domains.url_domain, m.url_domain_id AS did FROM "
     "(SELECT COUNT(id) AS cnt, SUM(rankweight) AS rank, url_domain_id FROM result_index "
-    "WHERE date_id=:S0 GROUP BY url_domain_id) m "
+    "WHERE date_id=:S0 AND url_domain_id IS NOT NULL GROUP BY url_domain_id) m "
     "LEFT JOIN url_domains ON url_domains.id=m.url_domain_id "
     "ORDER BY m.rank DESC, m.cnt DESC, m.url_domain_id");
 
@@ -59,16 +61,15 @@ const QString kAdHistory = QStringLiteral(
     "ORDER BY r.date_id DESC, r.rank, r.ID");
 
 // Per keyword: the checks of the range with at least one ad, and the sum,
-// smallest and largest of their ad counts.
+// smallest and largest of their ad counts (an ad without a domain was shown all the same).
 const QString kCheckFigures = QStringLiteral(
     "SELECT kw_id, COUNT(*) AS checks, SUM(cnt) AS competition, MIN(cnt) AS min_cnt, MAX(cnt) AS max_cnt FROM "
-    "(SELECT kw_id, COUNT(url_domain_id) AS cnt FROM result_index "
+    "(SELECT kw_id, COUNT(*) AS cnt FROM result_index "
     "WHERE date_id>=:S0 AND date_id<=:S1 GROUP BY kw_id, date_id) GROUP BY kw_id");
 
-// Per keyword: its distinct advertisers in the range (an unknown domain counts as one).
-const QString kUniqueDomains = QStringLiteral(
-    "SELECT kw_id, COUNT(DISTINCT url_domain_id) + MAX(url_domain_id IS NULL) AS unique_domains "
-    "FROM result_index WHERE date_id>=:S0 AND date_id<=:S1 GROUP BY kw_id");
+// Per keyword: its distinct advertisers in the range.
+const QString kUniqueDomains = QStringLiteral("SELECT kw_id, COUNT(DISTINCT url_domain_id) AS unique_domains "
+                                              "FROM result_index WHERE date_id>=:S0 AND date_id<=:S1 GROUP BY kw_id");
 
 struct TCheckFigures
 {

@@ -54,9 +54,10 @@ void TKeywordPopularityWorker::Execute()
             return;
         // A keyword the service has no figure for gets no row, like one it
         // leaves out: the window shows it as without figures, not as 0.
-        if (!KeywordDataService::HasFigure(pair.Figure))
+        const std::optional<qint64> figure = KeywordDataService::FigureValue(pair.Figure);
+        if (!figure)
             continue;
-        m_results.append(Estimate(pair.Keyword, KeywordDataService::FigureValue(pair.Figure)));
+        m_results.append(Estimate(pair.Keyword, *figure));
     }
     if (!BossDestroyed())
         DeliverResult();

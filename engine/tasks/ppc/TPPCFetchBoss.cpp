@@ -21,8 +21,9 @@ const QString kKeywordId = QStringLiteral("SELECT id FROM keywords WHERE keyword
 const QString kInsertAd = QStringLiteral(
     "INSERT into result_index (kw_id,ad_id,url_domain_id,url_id,rank,rankweight,date_id) "
     "VALUES (:S0,:S1,:S2,:S3,:S4,:S5,:S6)");
+// An ad stored without a domain names no advertiser.
 const QString kPreviousAdvertisers = QStringLiteral(
-    "SELECT url_domain_id FROM result_index WHERE kw_id=:S0 AND date_id=:S1");
+    "SELECT url_domain_id FROM result_index WHERE kw_id=:S0 AND date_id=:S1 AND url_domain_id IS NOT NULL");
 const QString kFiguresRow = QStringLiteral("SELECT ID, date_id FROM main_results WHERE kw_id=:S0");
 const QString kInsertFigures = QStringLiteral(
     "INSERT into main_results (kw_id, competition, difference, date_id) VALUES (:S0, :S1, :S2, :S3)");
@@ -36,6 +37,27 @@ int Required(int idOrCount)
     if (idOrCount == TDBClass::MissingInt || idOrCount == 0)
         throw TDbError(QStringLiteral("A keyword's ads could not be stored"));
     return idOrCount;
+}
+
+// The host of an address, or nothing when it cannot be read.
+QString ReadableHost(const QString& address)
+{
+    const QString host = GetUrlPart(address, upHost);
+    return host == QLatin1String(kRegMatchFailed) ? QString() : host;
+}
+
+// The advertiser of an ad: the host of its target, or of the address it
+// shows when the target has none (empty, relative, a bare scheme). Two ads
+// whose hosts cannot be read are no one advertiser, so such an ad gets none.
+QString AdvertiserHost(const TPPCAd& ad)
+{
+    const QString target = ReadableHost(ad.ActualUrl);
+    if (!target.isEmpty())
+        return target;
+    // The shown address is written without a scheme ("shop.example/offers").
+    const QString shown = ad.DisplayUrl.trimmed();
+    const QString host = shown.isEmpty() ? QString() : ReadableHost(EnsureScheme(shown));
+    return host.contains(QLatin1Char('.')) ? host : QString();
 }
 
 } // namespace
@@ -142,9 +164,11 @@ void TPPCFetchBoss::PumpResults()
         const TPPCWorkerReport& report = static_cast<TWorkerPostOf<TPPCWorkerReport>&>(*record).Value;
         if (IsSearchFailure(report.Outcome) && report.Outcome != soCancelled)
             ReportAdCheckFailure(report);
-        // A keyword whose rows failed is rolled back whole and reported; the
-        // check goes on.
-        RunReportingFailure([&] { StoreResult(report); });
+        // A keyword whose rows failed is rolled back whole and reported, and
+        // shown failed since it keeps its old figures; the check goes on.
+        QString reason;
+        if (!RunReportingFailure([&] { StoreResult(report); }, &reason))
+            Send(&TPPCFetchBoss::adCheckFailed, TPPCFailure{report.Result.Keyword, StoreFailureText(reason), false});
     }
 }
 
@@ -181,11 +205,14 @@ void TPPCFetchBoss::StoreResult(const TPPCWorkerReport& report)
             return; // rolled back: nothing is stored after a stop
         TAdwordsAd stored(ad, m_projectId);
         stored.Save(db);
-        const int domainId = Required(db.GetOrInsertId(QStringLiteral("url_domains"), QStringLiteral("url_domain"),
-                                                       GetUrlPart(ad.ActualUrl, upHost)));
+        const QString host = AdvertiserHost(ad);
+        QVariant domainId; // none: stored without an advertiser
+        if (!host.isEmpty()) {
+            domainId = Required(db.GetOrInsertId(QStringLiteral("url_domains"), QStringLiteral("url_domain"), host));
+            advertisers.append(QString::number(domainId.toInt()));
+        }
         // The ad's save has just found or added the (cut) target address.
         const int urlId = Required(stored.TargetUrlId());
-        advertisers.append(QString::number(domainId));
         Required(db.Execute(kInsertAd,
                             {kwId, stored.ID(), domainId, urlId, position, RankWeight(position), m_input.CheckID}));
     }

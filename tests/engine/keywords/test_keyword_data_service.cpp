@@ -129,19 +129,21 @@ TEST(KeywordDataAnswers, PairsAreReadInOrderWithFiguresOrFalse)
 
 TEST(KeywordDataAnswers, FigureValues)
 {
+    // No value: no figure, which the window shows as such rather than as a measured 0.
+    const std::optional<qint64> none;
     const struct
     {
         const char* figure;
-        qint64 value;
+        std::optional<qint64> value;
     } cases[] = {
         {"0", 0},
         {"213", 213},
-        {"false", 0},
-        {"", 0},
-        {"12a", 0},
+        {"false", none},
+        {"", none},
+        {"12a", none},
         {"9223372036854775807", std::numeric_limits<qint64>::max()},
-        {"9223372036854775808", 0},
-        {"99999999999999999999999999999999999999", 0},
+        {"9223372036854775808", none},
+        {"99999999999999999999999999999999999999", none},
         {"000000000000000000000000000042", 42},
     };
     for (const auto& c : cases)

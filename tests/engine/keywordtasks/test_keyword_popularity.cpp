@@ -208,10 +208,23 @@ TEST_F(Popularity, FiguresOfAnAnswerAreReadPairByPair)
     QStringList read;
     for (const auto& r : rows)
         read << QStringList{r.Keyword, r.Combined, r.Google, r.Msn, r.Yahoo}.join(u' ');
-    // "none" has no figure ("false"): no row, as for "left out", rather than
-    // four zeros that read as measured.
-    EXPECT_EQ(read,
-              (QStringList{"exact 10 7 1 1", "thousand 46 32 4 6", "few 0 0 0 0", "zero 0 0 0 0", "huge 0 0 0 0"}));
+    // "none" has no figure ("false") and "huge" no count a search could
+    // have: no row, as for "left out", rather than four zeros that read as
+    // measured.
+    EXPECT_EQ(read, (QStringList{"exact 10 7 1 1", "thousand 46 32 4 6", "few 0 0 0 0", "zero 0 0 0 0"}));
+}
+
+// A count beyond 64 bits is no count a search could have: the keyword gets
+// no row (the window shows "-"), not a row of zeros that reads as measured.
+TEST_F(Popularity, ACountBeyond64BitsGivesNoFigures)
+{
+    Answer(KeywordFixture("counts-beyond-64-bits.json"));
+    auto boss = MakeBoss({QStringLiteral("seo tips"), QStringLiteral("huge"), QStringLiteral("quiet")});
+    Run(*boss);
+    QStringList read;
+    for (const auto& r : Rows())
+        read << QStringList{r.Keyword, r.Combined, r.Google, r.Msn, r.Yahoo}.join(u' ');
+    EXPECT_EQ(read, (QStringList{"seo tips 46 32 4 6", "quiet 0 0 0 0"}));
 }
 
 TEST_F(Popularity, WithMasterDoneAndNothingWaitingItEndsAfterItsFirstCycle)

@@ -18,6 +18,17 @@
 #include <QDir>
 
 #include <memory>
+#include <type_traits>
+
+// One field of every record, in the list's order.
+template <typename Records, typename Field>
+auto Column(const Records& records, Field field)
+{
+    QList<std::decay_t<decltype(records.first().*field)>> values;
+    for (const auto& r : records)
+        values << r.*field;
+    return values;
+}
 
 class PPCTest : public ::testing::Test
 {

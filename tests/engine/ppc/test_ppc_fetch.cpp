@@ -7,12 +7,15 @@
 
 #include "../tasks/TaskTestSupport.h"
 #include "FixtureServer.h"
+#include "OutsideWriter.h"
 
 #include "engines/EngineAddresses.h"
 #include "model/ppc/TAdwordsAd.h"
+#include "storage/TdbProject.h"
 #include "tasks/ppc/TPPCFetchBoss.h"
 #include "util/ServiceAddresses.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -341,6 +344,46 @@ TEST_F(PPCFetchTest, TheDifferenceCountsChangedAdvertisersOneByOne)
     EXPECT_FALSE(p->KResults()[0].CheckDate.isEmpty());
 }
 
+// Ads whose targets name no host (relative, a bare scheme) are told apart
+// by the address they show; an ad with neither readable is stored without an
+// advertiser instead of under one made-up name that merges them all.
+TEST_F(PPCFetchTest, AnAdWhoseTargetHasNoHostIsTheAdvertiserItShows)
+{
+    auto p = NewProject({"shoes"});
+    Answer("shoes", Reply::html(Fixture("ads-targets-without-host.html").toStdString()));
+    FetchLog first;
+    const int firstCheck = Run(*p, first);
+    EXPECT_EQ(first.resultFor("shoes").Competition, "3");
+    EXPECT_EQ(first.resultFor("shoes").Difference, "2") << "two advertisers; the ad without one is none";
+
+    const TDbResults rows = p->ProjectDatabase()->GetRows(
+        "SELECT r.rank, d.url_domain, r.url_domain_id FROM result_index r LEFT JOIN url_domains d "
+        "ON d.id=r.url_domain_id WHERE r.date_id=:S0 ORDER BY r.rank",
+        {firstCheck});
+    ASSERT_EQ(rows.Rows.size(), 3);
+    EXPECT_EQ(FieldByName(rows.Rows[0], "url_domain").toString(), "e.example");
+    EXPECT_EQ(FieldByName(rows.Rows[1], "url_domain").toString(), "f.example");
+    EXPECT_EQ(FieldByNameDef(rows.Rows[2], "url_domain_id", "none").toString(), "none") << "stored without a domain";
+    EXPECT_EQ(Count(*p, "SELECT count(*) FROM url_domains WHERE url_domain NOT LIKE '_.example'"), 0);
+
+    // The reports list the two advertisers and count all three ads.
+    EXPECT_EQ(Column(p->GetTopSites(firstCheck), &TPPCTopSite::Domain), (QStringList{"e.example", "f.example"}));
+    EXPECT_EQ(Column(p->GetDomainsInRange(firstCheck, firstCheck), &TPPCDomainCount::Domain),
+              (QStringList{"e.example", "f.example"}));
+    const TPPCPopularKeywords popular = p->GetPopularKeywords(firstCheck, firstCheck);
+    ASSERT_EQ(popular.size(), 1);
+    EXPECT_EQ(popular[0].Competition, 3);
+    EXPECT_EQ(popular[0].UniqueDomains, 2);
+
+    // f.example stops advertising: a change, although neither target names a host.
+    Answer("shoes", Reply::html(Fixture("ads-targets-without-host-later.html").toStdString()));
+    FetchLog second;
+    Run(*p, second);
+    EXPECT_EQ(second.resultFor("shoes").Competition, "1");
+    EXPECT_EQ(second.resultFor("shoes").Difference, "1");
+    EXPECT_EQ(FiguresOf(*p, "shoes").difference, 1);
+}
+
 TEST_F(PPCFetchTest, IdenticalAdsOnTwoKeywordsShareTheirTextRows)
 {
     auto p = NewProject({"shoes", "boots"});
@@ -477,6 +520,37 @@ TEST_F(PPCFetchTest, FailedKeywordsAreCountedAndAFailedStoreEndsTheCheckAsFailed
     EXPECT_EQ(taskFailures[0], "A keyword's ads could not be stored");
     EXPECT_EQ(second.lastStatus(), "Update failed: " + taskFailures[0]);
     EXPECT_TRUE(second.results().isEmpty());
+    // The keyword kept its old figures: it is shown failed, with the reason.
+    ASSERT_EQ(second.failures().size(), 1);
+    EXPECT_EQ(second.failures()[0].Keyword, "shoes");
+    EXPECT_EQ(second.failures()[0].Reason, "not stored: A keyword's ads could not be stored");
+    EXPECT_FALSE(second.failures()[0].Blocked);
+}
+
+// Another process holds the project file past the busy timeout: the keyword
+// whose ads could not be stored is shown failed, and the reason names the
+// other process rather than this program.
+TEST_F(PPCFetchTest, AKeywordNotStoredWhileAnotherProcessHoldsTheFileIsShownFailed)
+{
+    auto p = NewProject({"shoes"});
+    Show("shoes", QStringList{"a.example"});
+    FetchLog log;
+    std::optional<OutsideWriter> outside;
+    auto boss = MakeBoss(*p);
+    log.attach(*boss);
+    outside.emplace(TdbProject::FileName(false, p->Id()));
+    boss->Start();
+    ASSERT_TRUE(boss->Wait(60000));
+    outside.reset();
+
+    const QString reason = QStringLiteral("database is locked: another process holds \"%1\" (SQLite code 5)")
+                               .arg(QDir::toNativeSeparators(TdbProject::FileName(false, p->Id())));
+    EXPECT_EQ(log.lastStatus(), "Update failed: " + reason);
+    EXPECT_TRUE(log.results().isEmpty());
+    ASSERT_EQ(log.failures().size(), 1);
+    EXPECT_EQ(log.failures()[0].Keyword, "shoes");
+    EXPECT_EQ(log.failures()[0].Reason, "not stored: " + reason);
+    EXPECT_EQ(FiguresOf(*p, "shoes").competition, -1) << "nothing was stored";
 }
 
 TEST_F(PPCFetchTest, StoppingWithResultsQueuedStoresNoneOfThem)

@@ -8,20 +8,6 @@
 
 #include <QFile>
 
-namespace {
-
-// One field of every record, in the list's order.
-template <typename Records, typename Field>
-auto Column(const Records& records, Field field)
-{
-    QList<std::decay_t<decltype(records.first().*field)>> values;
-    for (const auto& r : records)
-        values << r.*field;
-    return values;
-}
-
-} // namespace
-
 TEST_F(PPCTest, SavingANewProjectCreatesItsRowAndFileThenWritesEverything)
 {
     TPPCProject p(-1);
@@ -171,7 +157,9 @@ TEST_F(PPCTest, TopSitesOrderAdvertisersBySummedRankWeight)
     EXPECT_EQ(Column(ads, &TPPCDomainAd::AdId), (QList<int>{1, 1, 42}));
 }
 
-TEST_F(PPCTest, AnAdWithoutDomainIsCountedUnderDomainIdZero)
+// An ad stored without a domain (neither of its addresses could be read)
+// was shown, but names no advertiser.
+TEST_F(PPCTest, AnAdWithoutDomainCountsAsAnAdButAsNoAdvertiser)
 {
     auto p = NewProject({"shoes"});
     const int check = NewCheck(*p);
@@ -180,14 +168,20 @@ TEST_F(PPCTest, AnAdWithoutDomainIsCountedUnderDomainIdZero)
     p->ProjectDatabase()->Execute("INSERT into result_index (kw_id,ad_id,url_domain_id,url_id,rank,rankweight,date_id) "
                                   "VALUES (:S0,1,NULL,0,2,:S1,:S2)",
                                   {shoes, RankWeight(2), check});
+    p->Load();
 
     const TPPCTopSites sites = p->GetTopSites(check);
-    ASSERT_EQ(sites.size(), 2);
-    EXPECT_EQ(sites[1].Domain, QString());
-    EXPECT_EQ(sites[1].DomainId, 0);
-    EXPECT_EQ(sites[1].Cnt, 1);
+    ASSERT_EQ(sites.size(), 1);
+    EXPECT_EQ(sites[0].Domain, "a.example");
+    EXPECT_EQ(sites[0].Cnt, 1);
     const TPPCDomainCounts domains = p->GetDomainsInRange(check, check);
-    EXPECT_EQ(Column(domains, &TPPCDomainCount::DomainId), (QList<int>{0, DomainId(*p, "a.example")}));
+    EXPECT_EQ(Column(domains, &TPPCDomainCount::DomainId), (QList<int>{DomainId(*p, "a.example")}));
+    const TPPCPopularKeywords popular = p->GetPopularKeywords(check, check);
+    ASSERT_EQ(popular.size(), 1);
+    EXPECT_EQ(popular[0].Competition, 2);
+    EXPECT_EQ(popular[0].Max, 2);
+    EXPECT_EQ(popular[0].UniqueDomains, 1);
+    EXPECT_EQ(Column(p->GetKeywordDomains(shoes), &TPPCDomainCount::Domain), QStringList{"a.example"});
 }
 
 TEST_F(PPCTest, PopularKeywordsGiveTheFiguresOfEachKeywordInTheRange)

@@ -1,7 +1,10 @@
 #include "StorageTestSupport.h"
 
+#include "OutsideWriter.h"
+
 #include "storage/TDbError.h"
 #include "storage/TDbTransaction.h"
+#include "storage/TdbProject.h"
 #include "storage/TdbSEProject.h"
 
 #include <QElapsedTimer>
@@ -309,4 +312,82 @@ TEST_F(Concurrency, ConnectionsOpeningAFileThatSwitchesItsJournalAllOpen)
     TdbSEProject check(1);
     EXPECT_EQ(check.GetInteger(QStringLiteral("SELECT count(*) FROM keywords WHERE keyword LIKE 'round %'")),
               kConnections * kRounds);
+}
+
+// A write that waited out the busy timeout names who held the file: another
+// process (here a connection that is none of the program's), or the other
+// connections of this program, which take turns among themselves. Each case
+// has a file of its own, and all are waited out side by side.
+TEST_F(Concurrency, AWriteThatWaitedInVainNamesWhoHeldTheFile)
+{
+    for (int id : {1, 2, 3})
+        TdbSEProject(id).Execute(QStringLiteral("SELECT 1"));
+    const QString outsideFile = QDir::toNativeSeparators(TdbProject::FileName(true, 1));
+    const QString behindFile = QDir::toNativeSeparators(TdbProject::FileName(true, 2));
+    const QString insideFile = QDir::toNativeSeparators(TdbProject::FileName(true, 3));
+    OutsideWriter outside(TdbProject::FileName(true, 1));
+    OutsideWriter outsideOfBehind(TdbProject::FileName(true, 2));
+
+    // Another process holds the file.
+    QString outsideError;
+    std::thread outsideCase([&] {
+        TdbSEProject db(1);
+        outsideError = errorOf([&] { TDbTransaction t(db); });
+    });
+
+    // A writer of this program waits for another process through a turn of
+    // two writes; one behind it waits for its turn in vain.
+    std::atomic_bool waiting{false};
+    std::thread ahead([&] {
+        TdbSEProject db(2);
+        db.Execute(QStringLiteral("BEGIN"));
+        // A write the other process does not stand in the way of takes this
+        // writer's turn, which its transaction keeps.
+        db.Execute(QStringLiteral("CREATE TEMP TABLE turn (x)"));
+        waiting = true;
+        // Each refused write is logged, not raised.
+        addKeyword(db, QStringLiteral("a"));
+        addKeyword(db, QStringLiteral("b"));
+        db.Execute(QStringLiteral("ROLLBACK"));
+    });
+    QString behindError;
+    std::thread behind([&] {
+        TdbSEProject db(2);
+        while (!waiting.load())
+            std::this_thread::yield();
+        behindError = errorOf([&] { TDbTransaction t(db); });
+    });
+
+    // Another connection of this program holds its turn.
+    std::atomic_bool holding{false};
+    std::atomic_bool done{false};
+    std::thread holder([&] {
+        TdbSEProject db(3);
+        TDbTransaction t(db);
+        addKeyword(db, QStringLiteral("held"));
+        holding = true;
+        while (!done.load())
+            std::this_thread::yield();
+    });
+    while (!holding.load())
+        std::this_thread::yield();
+    QString insideError;
+    {
+        TdbSEProject db(3);
+        insideError = errorOf([&] { TDbTransaction t(db); });
+    }
+    done = true;
+    holder.join();
+    outsideCase.join();
+    ahead.join();
+    behind.join();
+
+    EXPECT_EQ(outsideError,
+              QStringLiteral("database is locked: another process holds \"%1\" (SQLite code 5)").arg(outsideFile));
+    EXPECT_EQ(behindError, QStringLiteral("database is locked: another process held \"%1\" while this program's "
+                                          "writers waited for it for 10 s")
+                               .arg(behindFile));
+    EXPECT_EQ(insideError, QStringLiteral("database is locked: other connections of this program kept writing to "
+                                          "\"%1\" for 10 s")
+                               .arg(insideFile));
 }

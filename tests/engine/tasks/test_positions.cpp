@@ -326,6 +326,12 @@ TEST_F(PositionsTest, AStoreThatFailsIsReportedAndTheRunDoesNotClaimSuccess)
     EXPECT_TRUE(log.Status.texts().contains("Done 1 of 1")) << log.Status.texts().join('|').toStdString();
     EXPECT_TRUE(log.Ranks.empty());
     EXPECT_EQ(Count(*project, "SELECT count(*) FROM result_index"), 0);
+    // The row kept its old rank: it is shown failed, with the reason.
+    ASSERT_EQ(log.Failures.size(), 1u);
+    EXPECT_EQ(log.Failures[0].Keyword, "shoes");
+    EXPECT_EQ(log.Failures[0].Source, seGoogle);
+    EXPECT_EQ(log.Failures[0].Reason, "not stored: " + log.TaskFailures[0]);
+    EXPECT_FALSE(log.Failures[0].Blocked);
 }
 
 // Searches that come back together are stored together; one whose store
@@ -362,6 +368,12 @@ TEST_F(PositionsTest, AStoreThatFailsAmongSearchesThatCameBackTogetherLeavesTheO
     EXPECT_EQ(Count(*project, "SELECT count(*) FROM main_results WHERE rank=2"), 5);
     EXPECT_EQ(MainState(*project, "shoes", seMsnLive).rank, -1); // nothing of it stored
     EXPECT_EQ(MainState(*project, "shoes", seGoogle).rank, 2);
+    // Exactly the row that kept its old rank is shown failed.
+    ASSERT_EQ(log.Failures.size(), 1u);
+    EXPECT_EQ(log.Failures[0].Keyword, "shoes");
+    EXPECT_EQ(log.Failures[0].Source, seMsnLive);
+    EXPECT_TRUE(log.Failures[0].Reason.startsWith("not stored: ")) << log.Failures[0].Reason.toStdString();
+    EXPECT_TRUE(log.Failures[0].Reason.contains("disk refused")) << log.Failures[0].Reason.toStdString();
 }
 
 TEST_F(PositionsTest, AWorkerThatThrowsIsReportedAndTheOtherRowsAreStored)
