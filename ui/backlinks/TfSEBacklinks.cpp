@@ -89,6 +89,8 @@ TfSEBacklinks::TfSEBacklinks(SEProjectNav& navigator, QWidget* parent)
     lbStatusCaption->setObjectName(QStringLiteral("lbStatusCaption"));
     lbStatus = new TStatusLabel(QStringLiteral("Idle"), this);
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
+    // The line beside the buttons has room for a whole status.
+    lbStatus->SetAsksForWholeText(true);
     lbThreads = new QLabel(kThreadsCaption + QStringLiteral("0"), this);
     lbThreads->setObjectName(QStringLiteral("lbThreads"));
     lbThreads->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
