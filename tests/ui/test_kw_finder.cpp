@@ -534,6 +534,42 @@ private slots:
         QVERIFY(savedGroup->geometry().right() <= page->width());
     }
 
+    // The two panels keep the widths the page gives them while keywords
+    // arrive, long ones included: the page never jumps under the user.
+    void thePanelsKeepTheirWidthsWhileResultsArrive()
+    {
+        suggestions = {{"seo", "5"},
+                       {"seo tools for the very long tail of searches that hardly anybody ever makes", "5"}};
+        auto* resultsPanel = named<QGroupBox>(*page, "AdvGroupBox2");
+        auto* savedPanel = named<QGroupBox>(*page, "AdvGroupBox1");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const int resultsWidth = resultsPanel->width();
+        const int savedWidth = savedPanel->width();
+        QVERIFY(savedWidth > 0 && resultsWidth > savedWidth);
+        QList<int> seen;
+        connect(results()->model(), &QAbstractItemModel::rowsInserted, page.get(), [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            seen << resultsPanel->width() << savedPanel->width();
+        });
+        QTest::keyClicks(named<QLineEdit>(*page, "edKeyword"), QStringLiteral("seo"));
+        waitForEnd(named<QPushButton>(*page, "btnFetch"));
+        QVERIFY(results()->model()->rowCount() >= 2);
+        QVERIFY(!seen.isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        seen << resultsPanel->width() << savedPanel->width();
+        for (int i = 0; i < seen.size(); i += 2) {
+            QCOMPARE(seen[i], resultsWidth);
+            QCOMPARE(seen[i + 1], savedWidth);
+        }
+        // Moved to the saved list, the long keyword does not widen that one either.
+        results()->selectAll();
+        named<QPushButton>(*page, "btnMove")->click();
+        QVERIFY(saved()->model()->rowCount() >= 2);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(resultsPanel->width(), resultsWidth);
+        QCOMPARE(savedPanel->width(), savedWidth);
+    }
+
     void theSortArrowPointsTheWayTheRowsRun()
     {
         figures = {{QStringLiteral("b"), QStringLiteral("1000")}, {QStringLiteral("c"), QStringLiteral("20")}};
