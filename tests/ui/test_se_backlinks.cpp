@@ -612,6 +612,9 @@ private slots:
         QVERIFY(LayoutCheck::Settle(&host->window));
         label->repaint();
         QVERIFY(label->IsCut());
+        // The status gives way, never the buttons beside it.
+        QVERIFY2(fetchButton()->width() >= fetchButton()->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 px").arg(fetchButton()->width())));
         QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), label->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(label, &help);
         QTRY_VERIFY(QToolTip::isVisible());

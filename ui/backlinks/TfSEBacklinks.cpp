@@ -96,7 +96,6 @@ TfSEBacklinks::TfSEBacklinks(SEProjectNav& navigator, QWidget* parent)
     lbThreads->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     bar->addWidget(btnFetch);
     bar->addWidget(btnSaveasCsv);
-    bar->addStretch(1);
     auto* labels = new QVBoxLayout;
     auto* statusRow = new QHBoxLayout;
     statusRow->addStretch(1);
@@ -104,7 +103,7 @@ TfSEBacklinks::TfSEBacklinks(SEProjectNav& navigator, QWidget* parent)
     statusRow->addWidget(lbStatus);
     labels->addLayout(statusRow);
     labels->addWidget(lbThreads);
-    bar->addLayout(labels);
+    bar->addLayout(labels, 1);
     bar->addWidget(advProgress);
     layout->addLayout(bar);
 
