@@ -38,6 +38,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QUrlQuery>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <map>
@@ -315,6 +316,38 @@ private slots:
         QCOMPARE(server->requestCount("/wt/"), 0);
         QCOMPARE(column(results(), 0), QStringList{"seo"});
         QCOMPARE(named<QLabel>(*page, "lbStatus")->text(), QStringLiteral("Sorry nothing found for that keyword.."));
+    }
+
+    // In a window whose style sheet gives buttons a minimum width, as the
+    // program's does, "Stop" keeps the width of "Fetch keywords": the search
+    // row stands still while a fetch runs.
+    void theRunButtonKeepsItsWidthInAStyledWindow()
+    {
+        QWidget window;
+        window.setStyleSheet(QStringLiteral("QPushButton { padding: 5px 14px; min-width: 64px; }"));
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(page.get());
+        window.resize(1000, 560);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* fetch = named<QPushButton>(*page, "btnFetch");
+        auto* search = named<QLineEdit>(*page, "edKeyword");
+        suggestionsHang = true;
+        QTest::keyClicks(search, QStringLiteral("seo"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QRect idle = fetch->geometry();
+        const int searchWidth = search->width();
+        QVERIFY(fetch->width() >= fetch->sizeHint().width());
+        fetch->click();
+        QCOMPARE(fetch->text(), QStringLiteral("Stop"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(fetch->geometry(), idle);
+        QCOMPARE(search->width(), searchWidth);
+        QSignalSpy ended(page.get(), &TfKeywordFinder::runEnded);
+        fetch->click();
+        QVERIFY(ended.wait(30000));
+        layout->removeWidget(page.get());
+        page->setParent(nullptr);
     }
 
     void importListsNonBlankLinesAndCountsThemWhateverTheirCase()

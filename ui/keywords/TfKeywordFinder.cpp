@@ -28,7 +28,19 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// A run button offers "Stop" at the width it has, so nothing beside it
+// moves. The width is taken now: the program's style sheet sets a button's
+// minimum width anew whenever it polishes the button (as when the page joins
+// the window), which undoes a minimum set when the page was built.
+void offerStop(QPushButton* button, const QString& stop)
+{
+    button->setMinimumWidth(std::max(button->minimumWidth(), button->sizeHint().width()));
+    button->setText(stop);
+}
 
 const QString kFailedMark = QStringLiteral("failed");
 const QStringList kZeroCounts{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
@@ -356,7 +368,7 @@ void TfKeywordFinder::aFetchKeywordsExecute()
     if (IsFetching() || edKeyword->text().isEmpty())
         return;
     Aborted = false;
-    btnFetch->setText(aAbortFetch->text());
+    offerStop(btnFetch, aAbortFetch->text());
     ShowCircularProgress(advProgress, true);
     lbThreads->show();
     m_results->Clear();
@@ -447,7 +459,7 @@ void TfKeywordFinder::aImportKeywordsExecute()
     // whole file has been read.
     Aborted = false;
     m_reading = true;
-    btnImportKeywords->setText(aAbortFetch->text());
+    offerStop(btnImportKeywords, aAbortFetch->text());
     lbStatus->setText(QStringLiteral("Importing keywords from file"));
     ShowCircularProgress(advProgress, true);
     UpdateActions();
