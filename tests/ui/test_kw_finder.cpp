@@ -38,6 +38,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QUrlQuery>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <map>
@@ -317,6 +318,38 @@ private slots:
         QCOMPARE(named<QLabel>(*page, "lbStatus")->text(), QStringLiteral("Sorry nothing found for that keyword.."));
     }
 
+    // In a window whose style sheet gives buttons a minimum width, as the
+    // program's does, "Stop" keeps the width of "Fetch keywords": the search
+    // row stands still while a fetch runs.
+    void theRunButtonKeepsItsWidthInAStyledWindow()
+    {
+        QWidget window;
+        window.setStyleSheet(QStringLiteral("QPushButton { padding: 5px 14px; min-width: 64px; }"));
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(page.get());
+        window.resize(1000, 560);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* fetch = named<QPushButton>(*page, "btnFetch");
+        auto* search = named<QLineEdit>(*page, "edKeyword");
+        suggestionsHang = true;
+        QTest::keyClicks(search, QStringLiteral("seo"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QRect idle = fetch->geometry();
+        const int searchWidth = search->width();
+        QVERIFY(fetch->width() >= fetch->sizeHint().width());
+        fetch->click();
+        QCOMPARE(fetch->text(), QStringLiteral("Stop"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(fetch->geometry(), idle);
+        QCOMPARE(search->width(), searchWidth);
+        QSignalSpy ended(page.get(), &TfKeywordFinder::runEnded);
+        fetch->click();
+        QVERIFY(ended.wait(30000));
+        layout->removeWidget(page.get());
+        page->setParent(nullptr);
+    }
+
     void importListsNonBlankLinesAndCountsThemWhateverTheirCase()
     {
         figures = {{QStringLiteral("seo tips"), QStringLiteral("1000")}};
@@ -535,6 +568,42 @@ private slots:
         QVERIFY(savedGroup->width() >= savedGroup->minimumSizeHint().width());
         QVERIFY(savedGroup->width() >= page->width() / 6);
         QVERIFY(savedGroup->geometry().right() <= page->width());
+    }
+
+    // The two panels keep the widths the page gives them while keywords
+    // arrive, long ones included: the page never jumps under the user.
+    void thePanelsKeepTheirWidthsWhileResultsArrive()
+    {
+        suggestions = {{"seo", "5"},
+                       {"seo tools for the very long tail of searches that hardly anybody ever makes", "5"}};
+        auto* resultsPanel = named<QGroupBox>(*page, "AdvGroupBox2");
+        auto* savedPanel = named<QGroupBox>(*page, "AdvGroupBox1");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const int resultsWidth = resultsPanel->width();
+        const int savedWidth = savedPanel->width();
+        QVERIFY(savedWidth > 0 && resultsWidth > savedWidth);
+        QList<int> seen;
+        connect(results()->model(), &QAbstractItemModel::rowsInserted, page.get(), [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            seen << resultsPanel->width() << savedPanel->width();
+        });
+        QTest::keyClicks(named<QLineEdit>(*page, "edKeyword"), QStringLiteral("seo"));
+        waitForEnd(named<QPushButton>(*page, "btnFetch"));
+        QVERIFY(results()->model()->rowCount() >= 2);
+        QVERIFY(!seen.isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        seen << resultsPanel->width() << savedPanel->width();
+        for (int i = 0; i < seen.size(); i += 2) {
+            QCOMPARE(seen[i], resultsWidth);
+            QCOMPARE(seen[i + 1], savedWidth);
+        }
+        // Moved to the saved list, the long keyword does not widen that one either.
+        results()->selectAll();
+        named<QPushButton>(*page, "btnMove")->click();
+        QVERIFY(saved()->model()->rowCount() >= 2);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(resultsPanel->width(), resultsWidth);
+        QCOMPARE(savedPanel->width(), savedWidth);
     }
 
     void theSortArrowPointsTheWayTheRowsRun()

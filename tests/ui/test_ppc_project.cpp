@@ -293,12 +293,17 @@ private slots:
     void addProjectThroughTheNavigator()
     {
         DialogRecorder rec;
-        rec.answerWith([](QDialog& dialog) {
+        QStringList tabs;
+        rec.answerWith([&tabs](QDialog& dialog) {
+            auto* pages = named<QTabWidget>(dialog, "pcPages");
+            for (int i = 0; i < pages->count(); ++i)
+                tabs << pages->tabText(i);
             return saveWith(dialog, QStringLiteral("Shoes"),
                             {QStringLiteral("red shoes"), QStringLiteral("blue shoes")}, QStringLiteral("Germany"));
         });
         QSignalSpy changed(host->nav, &TePPCProjectNav::projectChanged);
         host->OnNav<QPushButton>("btnAddProject")->click();
+        QCOMPARE(tabs, (QStringList{QStringLiteral("  General  "), QStringLiteral(" Keywords ")}));
         TPPCProject* open = host->nav->Project();
         QVERIFY(open);
         QCOMPARE(open->Name(), QStringLiteral("Shoes"));

@@ -16,6 +16,7 @@
 #include "backlinks/TfSEBacklinks.h"
 #include "base/MakerSite.h"
 #include "base/TLinkLabel.h"
+#include "base/TStatusLabel.h"
 #include "engines/EngineAddresses.h"
 #include "engines/lookups/THostResolver.h"
 #include "main/TfMain.h"
@@ -24,10 +25,12 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolTip>
 
 #include <atomic>
 #include <memory>
@@ -581,6 +584,50 @@ private slots:
         QVERIFY2(status().startsWith(QStringLiteral("Update completed, with failures: Google search failed (")),
                  qPrintable(status()));
         QVERIFY2(!status().contains(QStringLiteral("Yahoo")), qPrintable(status()));
+    }
+
+    // The status line beside the buttons shows a whole status where it has
+    // the room; where it is cut, its tool tip holds the whole text wrapped to
+    // a readable width, not one line running off the screen.
+    void statusUsesTheRoomOfItsLine()
+    {
+        server->route(kGooglePath, Reply::statusOnly(403));
+        server->route(kExplorerPath, Reply::statusOnly(403));
+        openProject();
+        host->window.resize(1366, 700);
+        QVERIFY(LayoutCheck::Settle(&host->window));
+        QSignalSpy ended(page, &TfSEBacklinks::RunEnded);
+        clickFetch([](QDialog& dlg) { named<QCheckBox>(dlg, "cbYahoo")->click(); });
+        QVERIFY(ended.wait(30000));
+        auto* label = named<TStatusLabel>(*page, "lbStatus");
+        const QString whole = status();
+        QVERIFY2(whole.contains(QLatin1String("Google")) && whole.contains(QLatin1String("Yahoo")), qPrintable(whole));
+        QVERIFY(LayoutCheck::Settle(&host->window));
+        label->repaint();
+        QVERIFY2(!label->IsCut(), qPrintable(QStringLiteral("%1 px for %2").arg(label->width()).arg(whole)));
+        QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(whole));
+
+        // Too narrow a window: the line is cut and the tip wraps the whole text.
+        host->window.resize(700, 700);
+        QVERIFY(LayoutCheck::Settle(&host->window));
+        label->repaint();
+        QVERIFY(label->IsCut());
+        // The status gives way, never the buttons beside it.
+        QVERIFY2(fetchButton()->width() >= fetchButton()->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 px").arg(fetchButton()->width())));
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), label->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(label, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY(QToolTip::text().contains(whole.toHtmlEscaped()));
+        QWidget* tip = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible())
+                tip = w;
+        QVERIFY(tip);
+        const int readable = 90 * tip->fontMetrics().averageCharWidth();
+        QVERIFY2(tip->width() <= readable, qPrintable(QStringLiteral("%1 px").arg(tip->width())));
+        QVERIFY(tip->fontMetrics().horizontalAdvance(whole) > readable); // so the tip has to wrap
+        QToolTip::hideText();
     }
 
     // Another page starts a check of a site outside the project: the dialog

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimeEdit>
 
@@ -256,8 +257,13 @@ private slots:
     void addProjectThroughTheNavigator()
     {
         DialogRecorder rec;
-        rec.answerWith([](QDialog& dialog) {
+        QString keywordsTab;
+        rec.answerWith([&keywordsTab](QDialog& dialog) {
             auto& d = dynamic_cast<TdModifySEProj&>(dialog);
+            auto* pages = named<QTabWidget>(d, "pcPages");
+            for (int i = 0; i < pages->count(); ++i)
+                if (pages->tabText(i).trimmed() == QLatin1String("Keywords"))
+                    keywordsTab = pages->tabText(i);
             DialogInput in;
             in.keywords = {QStringLiteral("alpha"), QStringLiteral("beta")};
             fill(d, in);
@@ -268,6 +274,7 @@ private slots:
             return d.result();
         });
         host->OnNav<QPushButton>("btnAddProject")->click();
+        QCOMPARE(keywordsTab, QStringLiteral("  Keywords  "));
         TSearchEngineProject* open = host->nav->Project();
         QVERIFY(open);
         QCOMPARE(open->Name(), QStringLiteral("My site"));

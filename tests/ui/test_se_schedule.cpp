@@ -29,6 +29,18 @@ TSchedule base()
     return s;
 }
 
+// A project of one keyword, opened in the navigator as a user does; the
+// window shown, so that its scheduler button opens the editor.
+void openNewProject(SEPagesHost& host, const QString& name)
+{
+    const int id = MakeSEProject(name, QStringLiteral("www.a.com"), {seGoogle}, {QStringLiteral("k")});
+    host.nav->LoadProjectList();
+    auto* projects = named<QComboBox>(*host.nav, "cbProjects");
+    projects->setCurrentIndex(projects->findData(id));
+    named<QPushButton>(*host.nav, "btnLoad")->click();
+    host.window.show();
+}
+
 } // namespace
 
 class TestSEScheduleEditor : public QObject
@@ -198,13 +210,7 @@ private slots:
         QFETCH(QString, keys);
         QFETCH(QTime, expected);
         SEPagesHost host;
-        const int id = MakeSEProject(QStringLiteral("Typed"), QStringLiteral("www.a.com"), {seGoogle},
-                                     {QStringLiteral("k")});
-        host.nav->LoadProjectList();
-        auto* projects = named<QComboBox>(*host.nav, "cbProjects");
-        projects->setCurrentIndex(projects->findData(id));
-        named<QPushButton>(*host.nav, "btnLoad")->click();
-        host.window.show();
+        openNewProject(host, QStringLiteral("Typed"));
         DialogRecorder rec;
         QString shown;
         rec.answerWith([&](QDialog& dialog) {
@@ -239,6 +245,81 @@ private slots:
         const TSchedule& written = host.events.Event(0).Schedule;
         QCOMPARE(written.DayFrequency.StartTime, expected.msecsSinceStartOfDay());
         QCOMPARE(written.DayFrequency.EndTime, expected.msecsSinceStartOfDay());
+    }
+
+    // A click on the chosen button of any set of choices keeps it chosen, and
+    // leaves the other sets as they were.
+    void clickOnTheChosenButtonKeepsIt_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("choice");
+        QTest::newRow("daily") << QStringLiteral("rbDaily") << QStringLiteral("rbDaily");
+        QTest::newRow("weekly") << QStringLiteral("rbWeekly") << QStringLiteral("rbWeekly");
+        QTest::newRow("monthly") << QStringLiteral("rbMonthly") << QStringLiteral("rbMonthly");
+        QTest::newRow("yearly") << QStringLiteral("rbYearly") << QStringLiteral("rbYearly");
+        QTest::newRow("every weekday") << QStringLiteral("rbDaily") << QStringLiteral("rbDailyEveryWeekDay");
+        QTest::newRow("every n days") << QStringLiteral("rbDaily") << QStringLiteral("rbDailyInterval");
+        QTest::newRow("monthly day") << QStringLiteral("rbMonthly") << QStringLiteral("rbMonthlyDay");
+        QTest::newRow("monthly the") << QStringLiteral("rbMonthly") << QStringLiteral("rbMonthlyEveryIndex");
+        QTest::newRow("yearly on") << QStringLiteral("rbYearly") << QStringLiteral("rbYearlyDate");
+        QTest::newRow("yearly the") << QStringLiteral("rbYearly") << QStringLiteral("rbYearlyIndex");
+    }
+    void clickOnTheChosenButtonKeepsIt()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, choice);
+        TSchedule s = base();
+        TdScheduleEditor editor;
+        editor.SetSchedule(&s);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        auto* typeButton = named<QRadioButton>(editor, type.toLatin1().constData());
+        auto* button = named<QRadioButton>(editor, choice.toLatin1().constData());
+        QTest::mouseClick(typeButton, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(button->isChecked());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY2(button->isChecked(), "a second click cleared the choice");
+        QVERIFY(typeButton->isChecked());
+        int types = 0;
+        for (const char* name : {"rbSingleShot", "rbDaily", "rbWeekly", "rbMonthly", "rbYearly"})
+            types += named<QRadioButton>(editor, name)->isChecked() ? 1 : 0;
+        QCOMPARE(types, 1);
+        QVERIFY(named<QRadioButton>(editor, "rbFreqOneshot")->isChecked());
+        QVERIFY(named<QRadioButton>(editor, "rbInfinite")->isChecked());
+    }
+
+    // The user clicks "Daily", already chosen, types a time and presses OK:
+    // the event stays daily, at that time.
+    void clickOnChosenDailyKeepsTheEventDaily()
+    {
+        SEPagesHost host;
+        openNewProject(host, QStringLiteral("Daily"));
+        DialogRecorder rec;
+        bool stillDaily = false;
+        rec.answerWith([&](QDialog& dialog) {
+            dialog.show();
+            if (!QTest::qWaitForWindowActive(&dialog))
+                return int(QDialog::Rejected);
+            auto* daily = named<QRadioButton>(dialog, "rbDaily");
+            QTest::mouseClick(daily, Qt::LeftButton);
+            stillDaily = daily->isChecked();
+            auto* text = named<QTimeEdit>(dialog, "dtpDayFreqOneshot")->findChild<QLineEdit*>();
+            QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(text->contentsRect().left() + 3, text->height() / 2));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("073000"));
+            named<QPushButton>(dialog, "btnOK")->click();
+            return dialog.result();
+        });
+        named<QPushButton>(*host.nav, "btnScheduler")->click();
+        QCOMPARE(rec.shown.size(), 1);
+        QVERIFY(stillDaily);
+        QCOMPARE(host.events.Count(), 1);
+        const TSchedule& written = host.events.Event(0).Schedule;
+        QCOMPARE(written.RecurringType, srkDaily);
+        QVERIFY(written.Daily.EveryWeekDay);
+        QCOMPARE(written.DayFrequency.StartTime, QTime(7, 30).msecsSinceStartOfDay());
+        QCOMPARE(written.DayFrequency.EndTime, QTime(7, 30).msecsSinceStartOfDay());
+        QCOMPARE(written.EndType, sekNone);
     }
 
     void taskListNamesProjects()

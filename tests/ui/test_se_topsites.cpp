@@ -23,6 +23,7 @@
 #include "storage/TDBClass.h"
 #include "storage/TdbProject.h"
 #include "topsites/TSiteColouring.h"
+#include "topsites/TTopSiteDetailsModel.h"
 #include "topsites/TTopSitesModel.h"
 #include "topsites/TdSearchEngineTopSites.h"
 #include "topsites/TfSETopSites.h"
@@ -37,6 +38,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -869,11 +871,22 @@ private slots:
         Named<QPushButton>(page, "btnGather")->click();
         auto* results = Named<QTableView>(page, "sgResults");
         QCOMPARE(results->model()->rowCount(), 3);
+        // The details below show the row clicked first.
+        auto* details = Named<QTableView>(page, "sgSubResults");
+        const QRect first = results->visualRect(results->model()->index(0, 1));
+        QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, first.center());
+        QCOMPARE(details->model()->index(0, TTopSiteDetailsModel::colKeyword).data().toString(),
+                 QStringLiteral("shoes"));
 
         QTest::keyClick(&main, Qt::Key_F, Qt::ControlModifier);
         TdFindInGrid* find = main.FindInGridDialog();
         QVERIFY(find && find->isVisible());
         QCOMPARE(find->Grid(), results);
+        // The dialog stands over the row it is going to find.
+        const QRect row2 = results->visualRect(results->model()->index(2, 1));
+        const QPoint row2OnScreen = results->viewport()->mapToGlobal(row2.center());
+        find->move(row2OnScreen - QPoint(find->width() / 2, find->height() / 2));
+        QTRY_VERIFY(find->frameGeometry().contains(row2OnScreen));
         auto* text = Named<QLineEdit>(find, "edText");
         text->setFocus();
         QTest::keyClicks(text, QStringLiteral("needle"));
@@ -881,6 +894,22 @@ private slots:
         QCOMPARE(results->currentIndex().row(), 2);
         QCOMPARE(results->currentIndex().data().toString(), QStringLiteral("needle.com/x"));
         QVERIFY(dialogs.shown.size() == 1); // the top sites dialog only: found
+        // The found row is in sight, clear of the dialog, and its rankings show below.
+        const QRect found = results->visualRect(results->currentIndex());
+        QVERIFY(results->viewport()->rect().contains(found));
+        const QRect foundOnScreen(results->viewport()->mapToGlobal(QPoint(0, found.top())),
+                                  QSize(results->viewport()->width(), found.height()));
+        QTRY_VERIFY2(!find->frameGeometry().intersects(foundOnScreen),
+                     qPrintable(QStringLiteral("dialog %1,%2 %3x%4 over row at y %5")
+                                    .arg(find->frameGeometry().x())
+                                    .arg(find->frameGeometry().y())
+                                    .arg(find->frameGeometry().width())
+                                    .arg(find->frameGeometry().height())
+                                    .arg(foundOnScreen.y())));
+        QVERIFY(find->screen()->availableGeometry().contains(find->frameGeometry()));
+        QCOMPARE(details->model()->rowCount(), 1);
+        QCOMPARE(details->model()->index(0, TTopSiteDetailsModel::colKeyword).data().toString(),
+                 QStringLiteral("hats"));
         find->close();
         ServiceAddresses::clearOverrides();
     }

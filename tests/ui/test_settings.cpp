@@ -446,7 +446,9 @@ private slots:
             auto* saveLog = named<QPushButton>(c, "btnSaveLog");
             secondStep = saveLog->isVisibleTo(&c) && !named<QPushButton>(c, "btnRetry")->isVisibleTo(&c)
                          && named<QLabel>(c, "lbSubHeading")->text()
-                                == QLatin1String("Quorvane still unable to get a connection.");
+                                == QLatin1String("Quorvane still unable to get a connection.")
+                         && named<QLabel>(c, "lbReason")->isVisibleTo(&c)
+                         && named<QLabel>(c, "lbReason")->text().startsWith(QLatin1String("Reason: "));
             saveLog->click();
             return c.result();
         });
@@ -487,13 +489,32 @@ private slots:
         Pages pages;
         pages.type("eHostName", QStringLiteral("127.0.0.1"));
         pages.spin("spPort")->setValue(server.port());
+        pages.internet->resize(700, 600);
+        pages.internet->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pages.internet.get()));
         DialogRecorder dialogs;
-        dialogs.answer(TdInternetConnection::rCancel);
+        // The dialog over the page names the reason itself, beside the common causes.
+        QString reasonShown;
+        bool causesShown = false;
+        dialogs.answerWith([&](QDialog& c) {
+            c.show();
+            auto* reason = named<QLabel>(c, "lbReason");
+            if (reason->isVisible())
+                reasonShown = reason->text();
+            causesShown = named<QWidget>(c, "pStep1")->isVisible();
+            named<QPushButton>(c, "btnClose")->click();
+            return c.result();
+        });
         pages.button("bTestConnection")->click();
         QTRY_VERIFY(pages.button("bTestConnection")->isEnabled());
         QCOMPARE(dialogs.captions(), QStringList{"Internet Connection Failed"});
-        QCOMPARE(pages.find<QLabel>("lbStatus")->text(),
-                 QStringLiteral("Connection Failed: HTTP 403 (through the proxy)"));
+        QCOMPARE(reasonShown, QStringLiteral("Reason: HTTP 403 (through the proxy)"));
+        QVERIFY(causesShown);
+        auto* status = pages.find<QLabel>("lbStatus");
+        QCOMPARE(status->text(), QStringLiteral("Connection Failed: HTTP 403 (through the proxy)"));
+        // The page's label keeps to one line.
+        QVERIFY(!status->wordWrap());
+        QVERIFY(status->height() < 2 * status->fontMetrics().lineSpacing());
         const auto requests = server.requestsTo("/program_interface/internet_check.php");
         QVERIFY(!requests.empty());
         QVERIFY(requests[0].isAbsoluteForm());

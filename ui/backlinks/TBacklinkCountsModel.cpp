@@ -1,6 +1,6 @@
 #include "backlinks/TBacklinkCountsModel.h"
 
-#include "backlinks/PlainToolTip.h"
+#include "base/PlainToolTip.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "backlinks/TBacklinksModel.h"
 
-#include "backlinks/PlainToolTip.h"
 #include "base/CsvWriter.h"
+#include "base/PlainToolTip.h"
 
 #include <QPainter>
 #include <QPainterPath>

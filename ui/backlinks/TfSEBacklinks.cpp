@@ -89,12 +89,13 @@ TfSEBacklinks::TfSEBacklinks(SEProjectNav& navigator, QWidget* parent)
     lbStatusCaption->setObjectName(QStringLiteral("lbStatusCaption"));
     lbStatus = new TStatusLabel(QStringLiteral("Idle"), this);
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
+    // The line beside the buttons has room for a whole status.
+    lbStatus->SetAsksForWholeText(true);
     lbThreads = new QLabel(kThreadsCaption + QStringLiteral("0"), this);
     lbThreads->setObjectName(QStringLiteral("lbThreads"));
     lbThreads->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     bar->addWidget(btnFetch);
     bar->addWidget(btnSaveasCsv);
-    bar->addStretch(1);
     auto* labels = new QVBoxLayout;
     auto* statusRow = new QHBoxLayout;
     statusRow->addStretch(1);
@@ -102,7 +103,7 @@ TfSEBacklinks::TfSEBacklinks(SEProjectNav& navigator, QWidget* parent)
     statusRow->addWidget(lbStatus);
     labels->addLayout(statusRow);
     labels->addWidget(lbThreads);
-    bar->addLayout(labels);
+    bar->addLayout(labels, 1);
     bar->addWidget(advProgress);
     layout->addLayout(bar);
 

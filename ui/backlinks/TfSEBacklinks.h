@@ -21,6 +21,7 @@ class QTableView;
 class ReadableColumn;
 class TBacklinkCountsModel;
 class TBacklinksRun;
+class TStatusLabel;
 class TSearchEngineProject;
 class TdSearchEngineBackLinks;
 struct TBacklinksBatch;
@@ -91,7 +92,7 @@ private:
     QPushButton* btnSaveasCsv = nullptr;
     QWidget* advProgress = nullptr;
     QLabel* lbStatusCaption = nullptr;
-    QLabel* lbStatus = nullptr;
+    TStatusLabel* lbStatus = nullptr;
     QLabel* lbThreads = nullptr;
     QSplitter* splitter = nullptr;
     QTableView* sgResults = nullptr;

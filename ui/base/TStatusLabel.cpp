@@ -1,5 +1,7 @@
 #include "base/TStatusLabel.h"
 
+#include "base/PlainToolTip.h"
+
 #include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
@@ -46,9 +48,23 @@ QSize TStatusLabel::FullSize() const
                  fontMetrics().height() + m.top() + m.bottom() + 2 * margin());
 }
 
+void TStatusLabel::SetAsksForWholeText(bool whole)
+{
+    m_asksForWholeText = whole;
+    updateGeometry();
+}
+
+QString TStatusLabel::WholeTextTip() const
+{
+    // Rich text is what Qt wraps in a tool tip.
+    return PlainToolTip(text()).replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+}
+
 QSize TStatusLabel::sizeHint() const
 {
     const QSize full = FullSize();
+    if (m_asksForWholeText)
+        return full;
     return QSize(std::min(full.width(), fontMetrics().averageCharWidth() * kPreferredCharacters), full.height());
 }
 
@@ -75,7 +91,7 @@ bool TStatusLabel::event(QEvent* event)
     if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
         const bool multiLine = text().contains(QLatin1Char('\n'));
         if (m_cut || multiLine)
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), WholeTextTip(), this);
         else
             QToolTip::hideText();
         return true;

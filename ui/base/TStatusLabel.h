@@ -26,6 +26,12 @@ public:
     QString OneLine() const;
     // True when the last paint had to cut the line.
     bool IsCut() const { return m_cut; }
+    // Asks for room for the whole text, for a line with room to spare beside
+    // a stretch: the text is then cut only where the line is too short.
+    void SetAsksForWholeText(bool whole);
+    // The tool tip of a cut or multi-line text: the whole text, wrapped to a
+    // readable width rather than one line wider than the screen.
+    QString WholeTextTip() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,4 +42,5 @@ private:
     QSize FullSize() const;
 
     bool m_cut = false;
+    bool m_asksForWholeText = false;
 };

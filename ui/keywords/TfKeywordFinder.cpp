@@ -6,7 +6,6 @@
 #include "base/MessageDialogs.h"
 #include "base/TCircularProgress.h"
 #include "base/TStatusLabel.h"
-#include "keywords/KeywordColumnWidth.h"
 #include "keywords/KeywordDialogs.h"
 #include "keywords/KeywordViews.h"
 #include "keywords/TKeywordJob.h"
@@ -25,12 +24,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSlider>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// A run button offers "Stop" at the width it has, so nothing beside it
+// moves. The width is taken now: the program's style sheet sets a button's
+// minimum width anew whenever it polishes the button (as when the page joins
+// the window), which undoes a minimum set when the page was built.
+void offerStop(QPushButton* button, const QString& stop)
+{
+    button->setMinimumWidth(std::max(button->minimumWidth(), button->sizeHint().width()));
+    button->setText(stop);
+}
 
 const QString kFailedMark = QStringLiteral("failed");
 const QStringList kZeroCounts{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
@@ -164,8 +174,7 @@ void TfKeywordFinder::BuildForm()
     header->addWidget(pImportPanel);
     root->addWidget(agbHeader);
 
-    m_lists = new QHBoxLayout;
-    QHBoxLayout* lists = m_lists;
+    auto* lists = new QHBoxLayout;
     auto* resultsGroup = new QGroupBox(QStringLiteral("Keyword List"), this);
     auto* results = new QVBoxLayout(resultsGroup);
     auto* statusRow = new QHBoxLayout;
@@ -186,8 +195,6 @@ void TfKeywordFinder::BuildForm()
     lbDaily->setAlignment(Qt::AlignRight);
     results->addWidget(lbDaily);
     lvResults = KeywordViews::Make(m_results, true, resultsGroup);
-    m_keywordWidth = new KeywordColumnWidth(lvResults);
-    connect(m_keywordWidth, &KeywordColumnWidth::changed, this, &TfKeywordFinder::FitListWidths);
     results->addWidget(lvResults, 1);
     auto* resultButtons = new QHBoxLayout;
     btnSaveList = new QPushButton(aExportCsv->text(), resultsGroup);
@@ -196,7 +203,7 @@ void TfKeywordFinder::BuildForm()
     resultButtons->addStretch(1);
     resultButtons->addWidget(btnMove);
     results->addLayout(resultButtons);
-    lists->addWidget(resultsGroup, 3);
+    lists->addWidget(resultsGroup, 2);
 
     AdvGroupBox1 = new QGroupBox(QStringLiteral("Saved keywords"), this);
     auto* saved = new QVBoxLayout(AdvGroupBox1);
@@ -209,8 +216,19 @@ void TfKeywordFinder::BuildForm()
     savedButtons->addStretch(1);
     savedButtons->addWidget(btnSendSorter);
     saved->addLayout(savedButtons);
-    lists->addWidget(AdvGroupBox1, 2);
+    lists->addWidget(AdvGroupBox1, 1);
     root->addLayout(lists, 1);
+    // The row is shared by the factors above alone, whatever the lists hold,
+    // so the page stands still while keywords arrive: two thirds for the
+    // grid of five columns, a third for the saved list of two. A keyword
+    // wider than its column is cut at the grid's edge. Each panel keeps the
+    // room its captions and buttons take.
+    for (QGroupBox* panel : {resultsGroup, AdvGroupBox1}) {
+        panel->setMinimumWidth(panel->minimumSizeHint().width());
+        QSizePolicy policy = panel->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Ignored);
+        panel->setSizePolicy(policy);
+    }
 
     const std::initializer_list<std::pair<QObject*, const char*>> names{{agbHeader, "agbHeader"},
                                                                         {advProgress, "advProgress"},
@@ -337,38 +355,6 @@ void TfKeywordFinder::UpdateActions()
     aDeleteWord->setEnabled(!busy && focusedHasRows);
 }
 
-void TfKeywordFinder::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    FitListWidths();
-}
-
-void TfKeywordFinder::FitListWidths()
-{
-    // The result grid takes the width its columns need, the keyword column
-    // sized to the widest keyword, and at least three fifths of the row; the
-    // saved list the rest, but never so little that its keyword column would
-    // be narrower than its caption. Stretch factors share the row by these
-    // widths, so a very long keyword is cut at the grid's edge and never
-    // widens the page.
-    const auto listWidth = [](const QTableView* list, int keywordColumn) {
-        const QWidget* group = list->parentWidget();
-        const QMargins margins = group->contentsMargins() + group->layout()->contentsMargins();
-        int width = keywordColumn + list->verticalScrollBar()->sizeHint().width() + 2 * list->frameWidth()
-                    + margins.left() + margins.right();
-        for (int c = 1; c < list->model()->columnCount(); ++c)
-            width += list->columnWidth(c);
-        return width;
-    };
-    const int grid = listWidth(lvResults, m_keywordWidth->Needed());
-    const int savedLeast = listWidth(lvSaved, lvSaved->horizontalHeader()->sectionSizeHint(0));
-    const QMargins rootMargins = layout()->contentsMargins();
-    const int row = std::max(1, width() - rootMargins.left() - rootMargins.right() - m_lists->spacing());
-    const int results = std::max(1, std::min(std::max(grid, row * 3 / 5), row - savedLeast));
-    m_lists->setStretch(0, results);
-    m_lists->setStretch(1, std::max(1, row - results));
-}
-
 void TfKeywordFinder::UpdateCounts()
 {
     AdvGroupBox1->setTitle(QStringLiteral("Saved keywords (%1)").arg(m_saved->rowCount()));
@@ -382,7 +368,7 @@ void TfKeywordFinder::aFetchKeywordsExecute()
     if (IsFetching() || edKeyword->text().isEmpty())
         return;
     Aborted = false;
-    btnFetch->setText(aAbortFetch->text());
+    offerStop(btnFetch, aAbortFetch->text());
     ShowCircularProgress(advProgress, true);
     lbThreads->show();
     m_results->Clear();
@@ -473,7 +459,7 @@ void TfKeywordFinder::aImportKeywordsExecute()
     // whole file has been read.
     Aborted = false;
     m_reading = true;
-    btnImportKeywords->setText(aAbortFetch->text());
+    offerStop(btnImportKeywords, aAbortFetch->text());
     lbStatus->setText(QStringLiteral("Importing keywords from file"));
     ShowCircularProgress(advProgress, true);
     UpdateActions();

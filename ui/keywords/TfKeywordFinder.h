@@ -11,7 +11,6 @@
 #include <memory>
 
 class QAction;
-class KeywordColumnWidth;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
@@ -54,13 +53,8 @@ signals:
     // The run has ended and the page is idle again (tests wait for it).
     void runEnded();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void BuildForm();
-    // Shares the row between the result grid and the saved list (see there).
-    void FitListWidths();
     void CreateActions();
     void ShowPanel(int tag);
     void UpdateActions();
@@ -97,9 +91,6 @@ private:
     TKeywordJob* m_readJob = nullptr;
     bool m_reading = false;
     bool Aborted = false;
-
-    KeywordColumnWidth* m_keywordWidth = nullptr;
-    QHBoxLayout* m_lists = nullptr;
 
     QGroupBox* agbHeader = nullptr;
     TCircularProgress* advProgress = nullptr;

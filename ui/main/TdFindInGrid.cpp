@@ -15,8 +15,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TdFindInGrid::TdFindInGrid(QWidget* parent)
     : TfBase(parent)
@@ -53,15 +56,20 @@ TdFindInGrid::TdFindInGrid(QWidget* parent)
         s->addWidget(b);
     rbAllCells->setChecked(true);
     auto* options = new QGroupBox(QStringLiteral("Options"), this);
-    auto* o = new QVBoxLayout(options);
+    // Two columns: a short dialog finds room beside the row it found, also
+    // on a small screen.
+    auto* o = new QGridLayout(options);
     cbCaseSensitive = new QCheckBox(QStringLiteral("&Case sensitive"), options);
     cbWholeWords = new QCheckBox(QStringLiteral("&Whole words only"), options);
     cbFromFirstChar = new QCheckBox(QStringLiteral("&Match from first char"), options);
     cbIgnoreHtml = new QCheckBox(QStringLiteral("&Ignore HTML tags"), options);
     cbFixedCells = new QCheckBox(QStringLiteral("&Find in fixed cells"), options);
     cbWildcards = new QCheckBox(QStringLiteral("Match with &wildcards"), options);
-    for (QCheckBox* c : {cbCaseSensitive, cbWholeWords, cbFromFirstChar, cbIgnoreHtml, cbFixedCells, cbWildcards})
-        o->addWidget(c);
+    int at = 0;
+    for (QCheckBox* c : {cbCaseSensitive, cbWholeWords, cbFromFirstChar, cbIgnoreHtml, cbFixedCells, cbWildcards}) {
+        o->addWidget(c, at % 3, at / 3);
+        ++at;
+    }
     boxes->addWidget(direction, 0, 0);
     boxes->addWidget(scope, 0, 1);
     boxes->addWidget(options, 1, 0, 1, 2);
@@ -141,8 +149,73 @@ bool TdFindInGrid::FindNext()
         const QModelIndex index = m_grid->model()->index(found.Row, found.Column);
         m_grid->setCurrentIndex(index);
         m_grid->scrollTo(index);
+        KeepClearOf(index);
+        emit cellFound(index);
     } else if (auto* table = qobject_cast<QTableView*>(m_grid.data())) {
         table->selectColumn(found.Column);
     }
     return true;
+}
+
+namespace {
+
+// The found row across the grid's visible width, in screen coordinates.
+QRect rowOnScreen(const QAbstractItemView& grid, const QModelIndex& index)
+{
+    const QWidget* viewport = grid.viewport();
+    const QRect cell = grid.visualRect(index).intersected(viewport->rect());
+    if (cell.isEmpty())
+        return {};
+    return QRect(viewport->mapToGlobal(QPoint(0, cell.top())), QSize(viewport->width(), cell.height()));
+}
+
+// Where the dialog, `frame` large, goes beside the row: below it, else above
+// it, within `screen`; an empty place when neither side has the room.
+QRect placeBeside(const QRect& frame, const QRect& row, const QRect& screen)
+{
+    constexpr int kGap = 8;
+    QRect placed = frame;
+    placed.moveLeft(std::clamp(frame.left(), screen.left(),
+                               std::max(screen.left(), screen.right() + 1 - frame.width())));
+    placed.moveTop(row.bottom() + 1 + kGap);
+    if (screen.contains(placed))
+        return placed;
+    placed.moveBottom(row.top() - 1 - kGap);
+    if (screen.contains(placed))
+        return placed;
+    return {};
+}
+
+} // namespace
+
+void TdFindInGrid::KeepClearOf(const QModelIndex& index)
+{
+    // The dialog stays open for the next search; the user must still see
+    // what it found.
+    if (!isVisible())
+        return;
+    const QRect frame = frameGeometry();
+    QRect row = rowOnScreen(*m_grid, index);
+    if (row.isEmpty() || !frame.intersects(row))
+        return;
+    const QRect screenArea = m_grid->screen()->availableGeometry();
+    QRect placed = placeBeside(frame, row, screenArea);
+    // No room on either side of the row where it is: the row goes to the
+    // bottom of the grid, then to its top, the dialog to the other side.
+    for (const auto hint : {QAbstractItemView::PositionAtBottom, QAbstractItemView::PositionAtTop}) {
+        if (!placed.isEmpty())
+            break;
+        m_grid->scrollTo(index, hint);
+        row = rowOnScreen(*m_grid, index);
+        placed = placeBeside(frame, row, screenArea);
+    }
+    if (placed.isEmpty()) {
+        // Still no room: against the screen's edge on the larger side, over as little of the row as it can.
+        placed = frame;
+        if (row.top() - screenArea.top() > screenArea.bottom() - row.bottom())
+            placed.moveTop(screenArea.top());
+        else
+            placed.moveBottom(screenArea.bottom());
+    }
+    move(pos() + (placed.topLeft() - frame.topLeft()));
 }

@@ -25,7 +25,13 @@ public:
     // One search from the grid's current cell; true when a cell was found.
     bool FindNext();
 
+signals:
+    // A cell of the grid was found and made current.
+    void cellFound(const QModelIndex& index);
+
 private:
+    // Moves the dialog off the found row, or scrolls the row from under it.
+    void KeepClearOf(const QModelIndex& index);
     TGridFinder::Options CurrentOptions() const;
 
     QLineEdit* edText = nullptr;

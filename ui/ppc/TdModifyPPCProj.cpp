@@ -23,7 +23,7 @@ TdModifyPPCProj::TdModifyPPCProj(QWidget* parent)
     v->addWidget(cbGoogleLocation);
     v->addStretch(1);
     pcPages->addTab(general, QStringLiteral("  General  "));
-    pcPages->addTab(pKeywords, kKeywordsCaption);
+    pcPages->addTab(pKeywords, QStringLiteral(" Keywords "));
     pcPages->setCurrentIndex(0);
 
     ActionsUpdate();

@@ -63,7 +63,6 @@ protected:
     // The keyword list with its buttons, for the kind to add as a page.
     QWidget* pKeywords = nullptr;
     QListWidget* lbKeywords = nullptr;
-    static inline const QString kKeywordsCaption = QStringLiteral("  Keywords  ");
 
 private:
     void aAddKeywordsExecute();

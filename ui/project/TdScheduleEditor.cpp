@@ -6,6 +6,7 @@
 #include "schedule/TScheduledEvents.h"
 #include "base/LocalDateText.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -76,6 +77,16 @@ bool readIndexValue(const QComboBox* box, int& value)
     bool ok = false;
     value = box->currentText().trimmed().toInt(&ok);
     return ok;
+}
+
+// Auto-exclusive radio buttons count every radio button below their parent,
+// those of the hidden end panel included, so a click on the chosen type could
+// clear it; each set of choices gets a group of its own.
+void choiceSet(QWidget* owner, std::initializer_list<QRadioButton*> buttons)
+{
+    auto* group = new QButtonGroup(owner);
+    for (QRadioButton* b : buttons)
+        group->addButton(b);
 }
 
 void showIndexValue(QComboBox* box, int value)
@@ -326,6 +337,13 @@ void TdScheduleEditor::FormCreate()
     cbYearlyDateMonth->setCurrentIndex(0);
     cbYearlyIndexMonth->setCurrentIndex(0);
     cbFreqIntervalUnit->setCurrentIndex(2);
+
+    choiceSet(this, {rbSingleShot, rbDaily, rbWeekly, rbMonthly, rbYearly});
+    choiceSet(this, {rbDailyEveryWeekDay, rbDailyInterval});
+    choiceSet(this, {rbMonthlyDay, rbMonthlyEveryIndex});
+    choiceSet(this, {rbYearlyDate, rbYearlyIndex});
+    choiceSet(this, {rbFreqOneshot, rbFreqInterval});
+    choiceSet(this, {rbInfinite, rbTriggerCount, rbDayCount, rbDate});
 
     // What the idle pass did: refresh whenever a choice changes.
     for (QRadioButton* b : findChildren<QRadioButton*>())

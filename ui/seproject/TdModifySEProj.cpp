@@ -116,7 +116,7 @@ void TdModifySEProj::FormCreate()
     }
     pcPages->addTab(engines, QStringLiteral("  Search Engines  "));
 
-    pcPages->addTab(pKeywords, kKeywordsCaption);
+    pcPages->addTab(pKeywords, QStringLiteral("  Keywords  "));
 
     // Competition
     auto* competition = new QWidget(pcPages);

@@ -51,6 +51,14 @@ TdInternetConnection::TdInternetConnection(QWidget* parent)
     heading->setFont(f);
     heading->setStyleSheet(QStringLiteral("color: #B03A2E;"));
     layout->addWidget(heading);
+    lbReason = new QLabel(this);
+    lbReason->setObjectName(QStringLiteral("lbReason"));
+    lbReason->setWordWrap(true);
+    lbReason->setTextFormat(Qt::PlainText);
+    lbReason->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lbReason->setStyleSheet(QStringLiteral("color: #B03A2E; font-weight: bold;"));
+    lbReason->hide();
+    layout->addWidget(lbReason);
     lbSubHeading = text(QString(), this);
     lbSubHeading->setObjectName(QStringLiteral("lbSubHeading"));
     layout->addWidget(lbSubHeading);
@@ -108,6 +116,12 @@ TdInternetConnection::TdInternetConnection(QWidget* parent)
     connect(btnClose, &QPushButton::clicked, this, [this] { done(rCancel); });
 
     ShowSecondStep(false);
+}
+
+void TdInternetConnection::ShowReason(const QString& reason)
+{
+    lbReason->setText(reason.isEmpty() ? QString() : QStringLiteral("Reason: ") + reason);
+    lbReason->setVisible(!reason.isEmpty());
 }
 
 void TdInternetConnection::ShowSecondStep(bool second)

@@ -20,10 +20,12 @@ public:
 
     // The first step (causes, "Retry") or the second (log, "Save Log").
     void ShowSecondStep(bool second);
-
+    // Why the test failed, shown under the heading (hidden while empty).
+    void ShowReason(const QString& reason);
 
 private:
     QLabel* lbSubHeading = nullptr;
+    QLabel* lbReason = nullptr;
     QGroupBox* pStep1 = nullptr;
     QGroupBox* pStep2 = nullptr;
     QPushButton* btnSaveLog = nullptr;

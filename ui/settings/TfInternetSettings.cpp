@@ -5,6 +5,7 @@
 #include "base/MakerSite.h"
 #include "base/MessageDialogs.h"
 #include "base/OffThread.h"
+#include "base/TStatusLabel.h"
 #include "net/ProxyPort.h"
 #include "net/TWebStuff.h"
 #include "settings/SettingsNotSaved.h"
@@ -59,15 +60,13 @@ TfInternetSettings::TfInternetSettings(TAppSettings& settings, QWidget* parent)
                                              this, &connectionLayout);
     auto* testRow = new QHBoxLayout;
     bTestConnection = FormParts::ActionButton(aTestConnection, QStringLiteral("bTestConnection"), connection);
-    lbStatus = new QLabel(QStringLiteral("Currently untested"), connection);
+    // One line: a long failure is cut there, whole in its tool tip and in the
+    // dialog that follows the failed test.
+    lbStatus = new TStatusLabel(QStringLiteral("Currently untested"), connection);
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
-    lbStatus->setAlignment(Qt::AlignCenter);
     lbStatus->setMinimumWidth(180);
-    // A failure names its reason, which may need a second line.
-    lbStatus->setWordWrap(true);
     testRow->addWidget(bTestConnection);
-    testRow->addWidget(lbStatus);
-    testRow->addStretch(1);
+    testRow->addWidget(lbStatus, 1);
     connectionLayout->addLayout(testRow);
     layout->addWidget(connection);
 
@@ -190,8 +189,9 @@ void TfInternetSettings::TestConnection(const std::shared_ptr<TWebStuff>& http,
                  [this, throughProxy, done](const TOffThreadResult<TWebReply>& result) {
                      const TWebReply reply = result.Ok() ? result.Value : TWebReply::Failed(result.Failure);
                      const bool ok = reply.Ok() && reply.Body() == QLatin1String("OK");
+                     m_failure = ok ? QString() : FailureReason(reply, throughProxy);
                      lbStatus->setText(ok ? QStringLiteral("Connection OK")
-                                          : QStringLiteral("Connection Failed: ") + FailureReason(reply, throughProxy));
+                                          : QStringLiteral("Connection Failed: ") + m_failure);
                      lbStatus->setStyleSheet(ok ? QStringLiteral("color: #008000; font-weight: bold;")
                                                 : QStringLiteral("color: #FF0000; font-weight: bold;"));
                      done(ok);
@@ -220,10 +220,17 @@ void TfInternetSettings::aTestConnectionExecute()
     });
 }
 
-void TfInternetSettings::OfferRetry(const std::shared_ptr<TWebStuff>& http)
+int TfInternetSettings::AskAfterFailure(bool second)
 {
     TdInternetConnection dialog(this);
-    if (DialogSeam::Exec(dialog) != TdInternetConnection::rRetry) {
+    dialog.ShowSecondStep(second);
+    dialog.ShowReason(m_failure);
+    return DialogSeam::Exec(dialog);
+}
+
+void TfInternetSettings::OfferRetry(const std::shared_ptr<TWebStuff>& http)
+{
+    if (AskAfterFailure(false) != TdInternetConnection::rRetry) {
         aTestConnection->setEnabled(true);
         return;
     }
@@ -236,9 +243,7 @@ void TfInternetSettings::OfferRetry(const std::shared_ptr<TWebStuff>& http)
 
 void TfInternetSettings::OfferLog(const TWebStuff& http)
 {
-    TdInternetConnection dialog(this);
-    dialog.ShowSecondStep(true);
-    if (DialogSeam::Exec(dialog) != TdInternetConnection::rSaveLog)
+    if (AskAfterFailure(true) != TdInternetConnection::rSaveLog)
         return;
     const QString file = DialogSeam::GetSaveFileName(this, QStringLiteral("Save log"),
                                                      QStringLiteral("InternetLog.txt"),

@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class TStatusLabel;
 class TAppSettings;
 class TWebReply;
 class TWebStuff;
@@ -39,6 +40,8 @@ private:
     void aTestConnectionExecute();
     // The failed test's dialog: Retry tests again, its second step offers the log.
     void OfferRetry(const std::shared_ptr<TWebStuff>& http);
+    // The failed test's dialog, at `second` step, with the reason of the last failure.
+    int AskAfterFailure(bool second);
     void OfferLog(const TWebStuff& http);
     // Why a connection test failed, in plain words.
     static QString FailureReason(const TWebReply& reply, bool throughProxy);
@@ -48,7 +51,9 @@ private:
 
     TAppSettings& m_settings;
     QPushButton* bTestConnection = nullptr;
-    QLabel* lbStatus = nullptr;
+    TStatusLabel* lbStatus = nullptr;
+    // Why the last test failed, for the dialog that follows it.
+    QString m_failure;
     QLineEdit* eUsername = nullptr;
     QLineEdit* ePassword = nullptr;
     QLineEdit* eHostName = nullptr;
