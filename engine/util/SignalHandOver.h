@@ -69,7 +69,8 @@ void PostHandedOver(QObject* receiver, QEvent* event);
 // task (tools/tsan_planted_race.cpp). In a build with the tool such a post
 // is made out of its sight instead: it touches no data of the program's but
 // the call it carries, which stays on the thread. Only the posting call may
-// run under it, never a slot or a copy of shared data.
+// run under it, never a slot or a copy of shared data. A post to itself made
+// any other way is still seen, and may be reported with a later sender's.
 class OwnThreadPost
 {
 public:
