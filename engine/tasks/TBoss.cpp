@@ -465,7 +465,7 @@ bool TBoss::RunOnMainThread(const std::function<void()>& call)
             state->Changed.notify_all();
         });
     }
-    QCoreApplication::postEvent(Pump(app), wake);
+    PostHandedOver(Pump(app), wake);
 
     // Wait for the call, but never past a stop request while it has not
     // started: the main thread may itself be waiting for this boss.

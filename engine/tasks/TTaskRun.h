@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tasks/TBoss.h"
+#include "util/SignalHandOver.h"
 
 #include <QObject>
 #include <QThread>
@@ -34,8 +35,10 @@ protected:
         if (!boss)
             return;
         m_retired.push_back(std::move(boss));
-        QMetaObject::invokeMethod(
-            this, [this] { m_retired.clear(); }, Qt::QueuedConnection);
+        PostToOwnThread([this] {
+            QMetaObject::invokeMethod(
+                this, [this] { m_retired.clear(); }, Qt::QueuedConnection);
+        });
     }
 
     // Sends one of the run's signals. Every signal of a run goes out here, on

@@ -10,6 +10,18 @@ namespace {
 
 const QString kLogFile = QStringLiteral("ProgramLog.txt");
 
+#if defined(__SANITIZE_THREAD__)
+// Qt builds its message format on first use, under a lock of its own that
+// ThreadSanitizer cannot see, and later uses read it without taking anything
+// the tool sees: two task threads logging first at once would look like a
+// race. Formatting one message while the program starts, before any thread
+// of ours runs, puts the building before them all.
+[[maybe_unused]] const bool g_messageFormatBuilt = [] {
+    qFormatLogMessage(QtWarningMsg, QMessageLogContext(), QString());
+    return true;
+}();
+#endif
+
 } // namespace
 
 namespace ProgramLog {

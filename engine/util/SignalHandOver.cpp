@@ -1,8 +1,11 @@
 #include "util/SignalHandOver.h"
 
+#include <QCoreApplication>
+
 #if defined(__SANITIZE_THREAD__)
 
 #include <QEvent>
+#include <QThread>
 #include <QtCore/qnamespace.h>
 
 #include <sanitizer/tsan_interface.h>
@@ -10,6 +13,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 
 extern "C" {
@@ -18,6 +22,8 @@ int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile 
 int __sanitizer_get_ownership(const volatile void* block);
 void AnnotateIgnoreReadsBegin(const char* file, int line);
 void AnnotateIgnoreReadsEnd(const char* file, int line);
+void __tsan_ignore_thread_begin();
+void __tsan_ignore_thread_end();
 }
 
 namespace {
@@ -38,6 +44,34 @@ thread_local Emission t_emission;
 // Emissions under way on all threads, counted with relaxed atomics: the tool
 // takes them for no order at all, so waiting on them adds none of its own.
 std::atomic<int> g_emitting{0};
+
+// One lock per receiving thread, standing for the one Qt takes around that
+// thread's list of posted events: senders to the thread take it around their
+// emissions, the receiving thread never does. Slots are claimed with relaxed
+// atomics, which order nothing, so senders to different threads stay apart.
+struct PostingOrder
+{
+    std::atomic<const QThread*> Receiver{nullptr};
+    std::mutex Lock;
+};
+constexpr int kMaxReceivers = 16;
+PostingOrder g_postingOrders[kMaxReceivers];
+
+std::mutex* PostingLockOf(const QThread* receiver)
+{
+    for (PostingOrder& order : g_postingOrders) {
+        const QThread* claimed = order.Receiver.load(std::memory_order_relaxed);
+        if (!claimed && order.Receiver.compare_exchange_strong(claimed, receiver, std::memory_order_relaxed))
+            return &order.Lock;
+        if (claimed == receiver)
+            return &order.Lock;
+    }
+    static std::atomic_bool warned{false};
+    if (!warned.exchange(true, std::memory_order_relaxed))
+        std::fprintf(stderr, "SignalHandOver: more than %d receiving threads; posts to the rest are not ordered\n",
+                     kMaxReceivers);
+    return nullptr;
+}
 
 void NoteAllocation(const volatile void* block, std::size_t)
 {
@@ -96,10 +130,18 @@ const bool g_hooks = [] {
 
 } // namespace
 
-SignalHandOver::SignalHandOver()
+SignalHandOver::SignalHandOver(const QThread* receivingThread)
     : m_firstBlock(t_emission.Count)
 {
     (void)g_hooks;
+    // An emission inside another goes under the outer one's lock. A thread's
+    // emission to itself takes none: that would order the receiving thread
+    // before later senders.
+    if (t_emission.Depth == 0 && receivingThread && receivingThread != QThread::currentThread()) {
+        m_postingLock = PostingLockOf(receivingThread);
+        if (m_postingLock)
+            static_cast<std::mutex*>(m_postingLock)->lock();
+    }
     ++t_emission.Depth;
     g_emitting.fetch_add(1, std::memory_order_relaxed);
 }
@@ -123,11 +165,32 @@ SignalHandOver::~SignalHandOver()
     }
     g_emitting.fetch_sub(1, std::memory_order_relaxed);
     --e.Depth;
+    if (m_postingLock)
+        static_cast<std::mutex*>(m_postingLock)->unlock();
+}
+
+OwnThreadPost::OwnThreadPost()
+{
+    __tsan_ignore_thread_begin();
+}
+
+OwnThreadPost::~OwnThreadPost()
+{
+    __tsan_ignore_thread_end();
 }
 
 #else
 
-SignalHandOver::SignalHandOver() = default;
+SignalHandOver::SignalHandOver(const QThread*)
+{
+}
 SignalHandOver::~SignalHandOver() = default;
+OwnThreadPost::OwnThreadPost() = default;
+OwnThreadPost::~OwnThreadPost() = default;
 
 #endif
+
+void PostHandedOver(QObject* receiver, QEvent* event)
+{
+    EmitHandedOver(receiver->thread(), [&] { QCoreApplication::postEvent(receiver, event); });
+}
