@@ -118,6 +118,28 @@ QStringList CutCells(QTableView* grid, int rows)
     return cut;
 }
 
+// The headers of a grid whose text its column cuts; the sorted column's
+// header must also hold its sort arrow, drawn as for a highlighted section.
+QStringList CutHeaders(QTableView* grid)
+{
+    QStringList cut;
+    const QHeaderView* header = grid->horizontalHeader();
+    const QAbstractItemModel* m = grid->model();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        const QString text = m->headerData(c, Qt::Horizontal).toString();
+        QFont bold = header->font();
+        bold.setBold(true);
+        int need = QFontMetrics(bold).horizontalAdvance(text);
+        if (header->isSortIndicatorShown() && header->sortIndicatorSection() == c)
+            need = std::max(need, header->sectionSizeHint(c));
+        if (need > grid->columnWidth(c))
+            cut << QStringLiteral("%1: header '%2' in %3 px").arg(grid->objectName(), text).arg(grid->columnWidth(c));
+    }
+    return cut;
+}
+
 TSearchDates ThreeChecks()
 {
     return {{QStringLiteral("03/05/2024 10:00:00"), 3},
@@ -428,6 +450,7 @@ private slots:
             if (grid->horizontalHeader()->length() > grid->viewport()->width())
                 faults << QStringLiteral("%1 is wider than its page").arg(name);
             faults << CutCells(grid, grid->model()->rowCount());
+            faults << CutHeaders(grid);
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }

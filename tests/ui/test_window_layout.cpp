@@ -570,6 +570,38 @@ private slots:
         QVERIFY(grid.horizontalHeader()->length() <= grid.viewport()->width());
     }
 
+    // A narrow grid with an address too long for it: the address gives way,
+    // and the figure column the grid is sorted by keeps room for its arrow
+    // beside its header text (the others may give that room up).
+    void aSortedColumnKeepsItsArrowBesideItsHeader()
+    {
+        QStandardItemModel cells(3, 3);
+        cells.setHorizontalHeaderLabels({QStringLiteral("Domain"), QStringLiteral("Matches"), QStringLiteral("Found")});
+        for (int r = 0; r < 3; ++r) {
+            cells.setItem(r, 0,
+                          new QStandardItem(QStringLiteral("www.bootmakers-discount-warehouse%1.example").arg(r)));
+            cells.setItem(r, 1, new QStandardItem(QString::number(5 - r)));
+            cells.setItem(r, 2, new QStandardItem(QString::number(r)));
+        }
+        QTableView grid;
+        grid.setModel(&cells);
+        grid.setSortingEnabled(true);
+        TColumnFit::Attach(&grid, 0);
+        grid.resize(300, 200);
+        settle(&grid);
+        QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {},
+                          QPoint(grid.horizontalHeader()->sectionViewportPosition(1) + 5, 5));
+        LayoutCheck::Relayout();
+        QHeaderView* header = grid.horizontalHeader();
+        QCOMPARE(header->sortIndicatorSection(), 1);
+        QVERIFY2(grid.columnWidth(1) >= header->sectionSizeHint(1),
+                 qPrintable(QStringLiteral("%1 px for a header that needs %2 with its arrow")
+                                .arg(grid.columnWidth(1))
+                                .arg(header->sectionSizeHint(1))));
+        QVERIFY(grid.columnWidth(0) < grid.sizeHintForIndex(cells.index(0, 0)).width());
+        QVERIFY(header->length() <= grid.viewport()->width());
+    }
+
     // Columns get what their content needs; when the grid is too narrow the
     // others give up what they need beyond being read whole before the fill
     // column (an address) does, then the widest give way first, never below

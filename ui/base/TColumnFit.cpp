@@ -80,6 +80,8 @@ TColumnFit::TColumnFit(QTableView* grid, int fill)
         connect(model, &QAbstractItemModel::dataChanged, this, &TColumnFit::Changed);
         connect(model, &QAbstractItemModel::headerDataChanged, this, &TColumnFit::Later);
     }
+    // The arrow moves to another column: that one keeps room for it now.
+    connect(header, &QHeaderView::sortIndicatorChanged, this, &TColumnFit::Later);
     Later();
 }
 
@@ -183,8 +185,11 @@ bool TColumnFit::Measure(int first, int last, int firstColumn, int lastColumn)
 
 int TColumnFit::HeaderTextNeed(int column) const
 {
-    // As the header measures a section, without the room for a sort arrow.
+    // As the header measures a section. Only the section that shows the sort
+    // arrow keeps room for it: the header reserves it on every section, and
+    // the others may give that room up.
     const QHeaderView* header = m_grid->horizontalHeader();
+    const bool sorted = header->isSortIndicatorShown() && header->sortIndicatorSection() == column;
     const QAbstractItemModel* model = m_grid->model();
     QStyleOptionHeader option;
     option.initFrom(header);
@@ -192,13 +197,16 @@ int TColumnFit::HeaderTextNeed(int column) const
     option.orientation = Qt::Horizontal;
     option.textAlignment = header->defaultAlignment();
     option.text = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (sorted)
+        option.sortIndicator = header->sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortUp
+                                                                                  : QStyleOptionHeader::SortDown;
     const QVariant asked = model->headerData(column, Qt::Horizontal, Qt::FontRole);
     QFont font = asked.canConvert<QFont>() ? asked.value<QFont>() : header->font();
     // Measured bold, as the header does: a highlighted section's text stays whole.
     font.setBold(true);
     option.fontMetrics = QFontMetrics(font);
     const QSize size = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header);
-    return std::min(size.width(), header->sectionSizeHint(column));
+    return sorted ? size.width() : std::min(size.width(), header->sectionSizeHint(column));
 }
 
 void TColumnFit::Fit()

@@ -66,8 +66,9 @@ TfPPCWebsiteKeywords::TfPPCWebsiteKeywords(TePPCProjectNav& navigator, QWidget* 
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(sgDomains);
     split->addWidget(right);
-    split->setStretchFactor(0, 2);
-    split->setStretchFactor(1, 5);
+    // The domains are what this page is read for: their list gets a third.
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 2);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
