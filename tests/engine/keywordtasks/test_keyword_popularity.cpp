@@ -346,7 +346,10 @@ TEST_F(Popularity, StoppedWhileBusyItSendsNothingMoreAndFreesEverything)
     // ends within the bound only when the hanging calls are cut short.
     boss->SetStopWait(240, 250);
     boss->Start();
-    ASSERT_TRUE(WaitUntil([&] { return server.inFlight() == 2; }));
+    // Both workers' batches hang at the service. The time lookup each batch
+    // makes first is in flight too for a moment, so count the batches, not
+    // the requests in flight.
+    ASSERT_TRUE(WaitUntil([&] { return server.requestCount(kDataPath) == 2; }));
     const size_t atStop = batches.size();
     boss->Terminate();
     ASSERT_TRUE(WaitUntil([&] { return boss->IsFinished(); }, 30000)) << "the hanging calls are cut short";
