@@ -363,16 +363,27 @@ private slots:
 
     // The service writes "false" for a keyword it has no figure for, and a
     // count beyond 64 bits is none a search could have: both shown as
-    // without figures, not as a measured 0 (which a real 0 still is).
+    // without figures, not as a measured 0 (which a real 0 still is). A
+    // malformed count is no figure for its own keyword only, and the keyword
+    // after it keeps its count.
     void aKeywordWithoutAFigureShowsADash()
     {
         figures = {{QStringLiteral("seo tips"), QStringLiteral("1000")},
                    {QStringLiteral("zzqx"), QStringLiteral("false")},
                    {QStringLiteral("huge"), QStringLiteral("18446744073709551616")},
-                   {QStringLiteral("quiet"), QStringLiteral("0")}};
-        import("SEO Tips\nzzqx\nhuge\nquiet\n");
+                   {QStringLiteral("quiet"), QStringLiteral("0")},
+                   {QStringLiteral("minus"), QStringLiteral("-1")},
+                   {QStringLiteral("after minus"), QStringLiteral("2130")},
+                   {QStringLiteral("quoted"), QStringLiteral("\\\"12,000\\\"")},
+                   {QStringLiteral("after quoted"), QStringLiteral("1000")}};
+        import("SEO Tips\nzzqx\nhuge\nquiet\nminus\nafter minus\nquoted\nafter quoted\n");
+        QCOMPARE(results()->model()->rowCount(), 8);
         QCOMPARE(rowOf(results(), "zzqx"), (QStringList{"zzqx", "-", "-", "-", "-"}));
         QCOMPARE(rowOf(results(), "huge"), (QStringList{"huge", "-", "-", "-", "-"}));
+        QCOMPARE(rowOf(results(), "minus"), (QStringList{"minus", "-", "-", "-", "-"}));
+        QCOMPARE(rowOf(results(), "after minus"), (QStringList{"after minus", "71", "14", "10", "100"}));
+        QCOMPARE(rowOf(results(), "quoted"), (QStringList{"quoted", "-", "-", "-", "-"}));
+        QCOMPARE(rowOf(results(), "after quoted"), (QStringList{"after quoted", "32", "6", "4", "46"}));
         QCOMPARE(rowOf(results(), "quiet"), (QStringList{"quiet", "0", "0", "0", "0"}));
         QCOMPARE(rowOf(results(), "SEO Tips"), (QStringList{"SEO Tips", "32", "6", "4", "46"}));
         QCOMPARE(named<QLabel>(*page, "lbStatus")->text(), QStringLiteral("Idle"));

@@ -28,7 +28,8 @@ inline constexpr const char* RequestPath = "/v5.4/json.php";
 } // namespace KeywordDataAddresses
 
 // One keyword and number pair of a KeywordServer answer. `Figure` is the
-// digits as the service wrote them, or "false" when it has no figure.
+// text as the service wrote it: digits, "false" when it has no figure, or
+// whatever else stands in the pair (FigureValue tells which is a count).
 struct TKeywordDataPair
 {
     QString Keyword;
@@ -76,7 +77,9 @@ bool IsFailedAnswer(const QString& lowerCasedAnswer);
 QString AnswerFailure(const QString& lowerCasedAnswer, const QString& callFailure);
 
 // Every keyword/figure pair of a lower-cased KeywordServer answer, in order.
-// The pairs are written with backslash-escaped quotes: \"keyword\":123.
+// The pairs are written with backslash-escaped quotes: \"keyword\":123. A
+// pair whose figure is no count is still read on its own, and the pairs
+// beside it are read as they stand.
 TKeywordDataPairs ReadPairs(const QString& lowerCasedAnswer);
 
 // The figure as a count; none when the service gave no figure: it writes

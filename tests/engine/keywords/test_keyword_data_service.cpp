@@ -119,9 +119,9 @@ TEST(KeywordDataAnswers, PairsAreReadInOrderWithFiguresOrFalse)
     QStringList read;
     for (const TKeywordDataPair& p : pairs)
         read << p.Keyword + u'=' + p.Figure;
-    // A pair without a figure the pattern accepts runs on to the next one, as
-    // the service's own readers do.
-    EXPECT_EQ(read, (QStringList{"seo=5400", "seo tools=false", "seo=12", "bad\\\":null,\\\"last=7"}));
+    // A figure that is no count stays with its own keyword: the pair ends
+    // where the next one starts.
+    EXPECT_EQ(read, (QStringList{"seo=5400", "seo tools=false", "seo=12", "bad=null", "last=7"}));
     EXPECT_TRUE(ReadPairs(QString()).isEmpty());
     EXPECT_TRUE(ReadPairs(QStringLiteral("{\"seo\":12}")).isEmpty()) << "quotes must be escaped";
     EXPECT_EQ(ReadPairs(QStringLiteral("\\\"multi\nline\\\":3")).value(0).Keyword, QStringLiteral("multi\nline"));

@@ -227,6 +227,41 @@ TEST_F(Popularity, ACountBeyond64BitsGivesNoFigures)
     EXPECT_EQ(read, (QStringList{"seo tips 46 32 4 6", "quiet 0 0 0 0"}));
 }
 
+// A malformed count (negative, quoted, empty, with an exponent, a fraction,
+// thousands written with a comma) is no figure for its own keyword only: the
+// good counts beside it keep their rows and no keyword is made up of the
+// text between two pairs.
+TEST_F(Popularity, AMalformedCountTakesNothingFromItsNeighbours)
+{
+    Answer(KeywordFixture("malformed-counts.json"));
+    const struct
+    {
+        const char* keyword;
+        const char* row; // nullptr: no figure, so no row
+    } cases[] = {
+        {"first", "46 32 4 6"},     {"k minus", nullptr},       // negative
+        {"n2", "100 71 10 14"},     {"quoted", nullptr},        // quoted, with a thousands comma
+        {"n3", "200 142 20 28"},    {"empty", nullptr},         // nothing
+        {"n4", "10 7 1 1"},         {"huge exponent", nullptr}, // 1e30
+        {"n5", "1000 710 100 140"}, {"bare", nullptr},          // 12,000 unquoted
+        {"n6", "0 0 0 0"},          {"fraction", nullptr},      // 21.3
+        {"last", "500 355 50 70"},
+    };
+    QStringList asked;
+    QStringList expected;
+    for (const auto& c : cases) {
+        asked << QString::fromLatin1(c.keyword);
+        if (c.row)
+            expected << QString::fromLatin1(c.keyword) + u' ' + QString::fromLatin1(c.row);
+    }
+    auto boss = MakeBoss(asked);
+    Run(*boss);
+    QStringList read;
+    for (const auto& r : Rows())
+        read << QStringList{r.Keyword, r.Combined, r.Google, r.Msn, r.Yahoo}.join(u' ');
+    EXPECT_EQ(read, expected);
+}
+
 TEST_F(Popularity, WithMasterDoneAndNothingWaitingItEndsAfterItsFirstCycle)
 {
     auto boss = MakeBoss({});
