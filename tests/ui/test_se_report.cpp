@@ -14,6 +14,8 @@
 #include "model/ProjectDateText.h"
 #include "seproject/SEGraph.h"
 #include "seproject/SEReportBuilder.h"
+#include "storage/TDBClass.h"
+#include "storage/TdbProject.h"
 #include "util/ServiceAddresses.h"
 
 #include <QCategoryAxis>
@@ -38,6 +40,14 @@ void writeFile(const QString& path, const QByteArray& text)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(text);
+}
+
+// The stock templates back in the reports folder, as a user restores them:
+// se_main.html removed, then all five written again.
+bool RestoreStockTemplates()
+{
+    QFile::remove(ReportsFolder() + QStringLiteral("se_main.html"));
+    return SEReportBuilder::InstallTemplates(ReportsFolder());
 }
 
 using Segments = QList<QList<QPair<int, int>>>; // per line piece: (check number, rank)
@@ -569,8 +579,7 @@ private slots:
         QCOMPARE(rec.shown.size(), 2); // the settings, then the message
         QCOMPARE(rec.shown.last().caption, QStringLiteral("Unable to create the report"));
         QVERIFY2(rec.shown.last().text.startsWith(
-                     QStringLiteral("The report template \"se_searchengine.html\" in the reports folder is faulty: "
-                                    "it repeats its contents so often that the report would be larger than 32 MB.")),
+                     QStringLiteral("The report template \"se_searchengine.html\" in the reports folder is faulty: ")),
                  qPrintable(rec.shown.last().text));
         QCOMPARE(Child<QStackedWidget>(page, "pcReports")->currentIndex(), int(TfSEReport::pgHint));
         QVERIFY2(!QFile::exists(TfSEReport::ReportFile()), "a report was written");
@@ -578,13 +587,92 @@ private slots:
 
         // The builder names the template and gives no document.
         QString missing;
-        QString tooLarge;
+        SEReportBuilder::TTooLarge tooLarge;
         const TSEReport report = shop.host.nav->Project()->GetReportResults({QStringLiteral("www.mysite.com")},
                                                                             {QStringLiteral("Google")},
                                                                             {QStringLiteral("shoes")});
         QVERIFY(SEReportBuilder::Build(report, ReportsFolder(), &missing, &tooLarge).isEmpty());
         QCOMPARE(missing, QString());
-        QCOMPARE(tooLarge, QStringLiteral("se_searchengine.html"));
+        QVERIFY(tooLarge.Refused);
+        QCOMPARE(tooLarge.Template, QStringLiteral("se_searchengine.html"));
+    }
+
+    // One template pasted into itself until its text alone is half the
+    // report's bound (the shop's report fills every block at least twice):
+    // the page names that template, whichever block the report passes the
+    // bound at, with the advice to restore the templates.
+    void aTemplatePastedIntoItselfIsNamed()
+    {
+        Shop shop;
+        QVERIFY(shop.RunChecks());
+        shop.host.window.show();
+        for (const char* name : {"se_page.html", "se_domain.html", "se_searchengine.html", "se_keyword.html"}) {
+            QVERIFY(RestoreStockTemplates());
+            const QString path = ReportsFolder() + QLatin1String(name);
+            const QByteArray stock = ReadAll(path);
+            QVERIFY(!stock.isEmpty());
+            writeFile(path, stock.repeated(SEReportBuilder::MaxReportChars / 2 / stock.size() + 1));
+            QFile::remove(TfSEReport::ReportFile());
+            DialogRecorder rec;
+            shop.MakeReport(rec);
+            QCOMPARE(rec.shown.size(), 2); // the settings, then the message
+            QCOMPARE(rec.shown.last().caption, QStringLiteral("Unable to create the report"));
+            QCOMPARE(rec.shown.last().text,
+                     QStringLiteral("The report template \"") + QLatin1String(name)
+                         + QStringLiteral("\" in the reports folder is faulty: its text is out of proportion to the "
+                                          "stock one's and would make the report larger than 33,554,432 characters, "
+                                          "which the stock templates would not.<br>Remove se_main.html from that "
+                                          "folder to restore all the templates."));
+            QVERIFY2(!QFile::exists(TfSEReport::ReportFile()), name);
+            QTRY_VERIFY(Child<QPushButton>(shop.host.report, "bReport")->isEnabled());
+        }
+    }
+
+    // A project whose ranking pages alone take the report past its bound
+    // with the stock templates: one keyword on one engine for one site,
+    // 512 pages with addresses of 66,000 characters. The page says that the
+    // project's data make the report too large and what to choose fewer of,
+    // and blames no template.
+    void aReportTooLargeForItsDataSaysSo()
+    {
+        SEPagesHost host;
+        const int id = MakeSEProject(QStringLiteral("Big"), QStringLiteral("www.mysite.com"), {seGoogle},
+                                     {QStringLiteral("shoes")});
+        {
+            TSearchEngineProject project(id);
+            const int check = project.AddCheckDate(checkTime(0));
+            const QVariantList keys{project.EngineIdOfName(QStringLiteral("Google")),
+                                    project.KeywordIdOf(QStringLiteral("shoes")), check};
+            TDBClass& db = *project.ProjectDatabase();
+            db.BeginTransaction();
+            db.Execute(QStringLiteral("INSERT INTO url_domains (id, url_domain) VALUES (1, 'www.mysite.com')"));
+            const QString path = QString(66000, u'p');
+            for (int i = 1; i <= 512; ++i) {
+                db.Execute(QStringLiteral("INSERT INTO urls (id, url) VALUES (:S0, :S1)"),
+                           {i, QStringLiteral("www.mysite.com/%1/%2").arg(path).arg(i)});
+                db.Execute(QStringLiteral("INSERT INTO result_index (se_id,kw_id,url_domain_id,url_id,rank,"
+                                          "rankweight,date_id) VALUES (:S0,:S1,1,:S2,:S3,1,:S4)"),
+                           {keys[0], keys[1], i, i, keys[2]});
+            }
+            db.Commit();
+        }
+        host.nav->LoadProjectList();
+        ClickLoad(host, id);
+        QVERIFY(RestoreStockTemplates());
+        QFile::remove(TfSEReport::ReportFile());
+        host.window.show();
+        DialogRecorder rec;
+        rec.answerWith(ChooseInSettings({QStringLiteral("shoes")}, {QStringLiteral("www.mysite.com")}));
+        QTRY_VERIFY(Child<QToolButton>(host.report, "btnOptions")->isVisibleTo(&host.window));
+        Child<QToolButton>(host.report, "btnOptions")->click();
+        QCOMPARE(rec.shown.size(), 2); // the settings, then the message
+        QCOMPARE(rec.shown.last().caption, QStringLiteral("Unable to create the report"));
+        QCOMPARE(rec.shown.last().text,
+                 QStringLiteral("The report would be larger than 33,554,432 characters because of the project's "
+                                "data: 1 keyword(s) on 1 search engine(s) for 1 site(s), with 512 ranking pages in "
+                                "all.<br>Choose fewer keywords, search engines or sites for the report."));
+        QVERIFY2(!QFile::exists(TfSEReport::ReportFile()), "a report was written");
+        QCOMPARE(Child<QStackedWidget>(host.report, "pcReports")->currentIndex(), int(TfSEReport::pgHint));
     }
 };
 

@@ -10,6 +10,9 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <stdexcept>
+#include <utility>
+
 namespace SEReportBuilder {
 
 namespace {
@@ -60,22 +63,154 @@ QHash<QString, QString> byName(const QList<QPair<QString, QString>>& values)
     return named;
 }
 
-// A template that would make the report larger than MaxReportChars.
-struct TTooLarge
+const QString MainName = QStringLiteral("se_main.html");
+const QString Separator = QStringLiteral("<p> &nbsp; </p>");
+const QString Closing = QStringLiteral("<p> &nbsp; </p></body></html>");
+
+// The four nested blocks: each one's template and its placeholders, in the
+// order lay() hands their values over.
+enum TBlock { KeywordBlock, EngineBlock, DomainBlock, PageBlock, BlockCount };
+const struct
 {
-    QString Name;
+    QString File;
+    QStringList Names;
+} Blocks[BlockCount] = {
+    {QStringLiteral("se_keyword.html"), {QStringLiteral("keyword"), QStringLiteral("searchengines")}},
+    {QStringLiteral("se_searchengine.html"), {QStringLiteral("searchengine"), QStringLiteral("domains")}},
+    {QStringLiteral("se_domain.html"), {QStringLiteral("domain"), QStringLiteral("pages")}},
+    {QStringLiteral("se_page.html"), {QStringLiteral("page"), QStringLiteral("bestrank"), QStringLiteral("rank")}},
 };
 
-// One template's block appended to `onto`, unless the text would grow past
-// the report's bound: a template holding a block's placeholder over and over
-// multiplies the blocks inside it at every level, and the report would take
-// all memory and minutes before it failed.
-void appendFilled(QString& onto, const QString& name, const QString& text, const QList<QPair<QString, QString>>& values)
+// The five templates by file name.
+using TTemplates = QHash<QString, QString>;
+
+// A document's length alone: lay() works it out from the same layout as the
+// document itself, without the memory for it.
+struct TLength
 {
-    const QHash<QString, QString> named = byName(values);
-    if (onto.size() + FilledLength(text, named) > MaxReportChars)
-        throw TTooLarge{name};
-    onto += FillPlaceholders(text, named);
+    qint64 Chars = 0;
+
+    TLength() = default;
+    explicit TLength(qint64 chars)
+        : Chars(chars)
+    {
+    }
+    explicit TLength(const QString& text)
+        : Chars(text.size())
+    {
+    }
+    TLength& operator+=(const TLength& other)
+    {
+        Chars = AddLengths(Chars, other.Chars);
+        return *this;
+    }
+    bool isEmpty() const { return Chars == 0; }
+};
+
+// The report laid out block by block, keyword > engine > domain > page, after
+// `main`: `Text` is the document (QString) or its length (TLength), and
+// `fill` fills one block's template with its values.
+template <class Text, class Fill>
+Text lay(const TSEReport& report, Text main, const Fill& fill)
+{
+    Text document = std::move(main);
+    for (const TKeywordRanking& keyword : report) {
+        Text engines;
+        for (const TSearchEngineRanking& engine : keyword.SearchEngines) {
+            Text domains;
+            for (const TDomainRanking& domain : engine.Domains) {
+                Text pages;
+                for (const TPageRank& page : domain.Pages)
+                    pages += fill(PageBlock, {Text(esc(page.Page)), Text(QString::number(page.BestRank)),
+                                              Text(QString::number(page.LatestRank))});
+                if (pages.isEmpty())
+                    pages = Text(NoResultsRow);
+                domains += fill(DomainBlock, {Text(esc(domain.Domain)), pages});
+            }
+            engines += fill(EngineBlock, {Text(esc(engine.SearchEngine)), domains});
+        }
+        document += Text(Separator);
+        document += fill(KeywordBlock, {Text(esc(keyword.Keyword)), engines});
+    }
+    document += Text(Closing);
+    return document;
+}
+
+// A template set measured: the length of se_main.html and what each block's
+// template comes to for the lengths of its values.
+struct TMeasures
+{
+    qint64 Main = 0;
+    TTemplateMeasure Block[BlockCount];
+};
+
+TMeasures measure(const TTemplates& templates)
+{
+    TMeasures measures;
+    measures.Main = templates.value(MainName).size();
+    for (int b = 0; b < BlockCount; ++b)
+        measures.Block[b] = TTemplateMeasure(templates.value(Blocks[b].File), Blocks[b].Names);
+    return measures;
+}
+
+qint64 reportLength(const TSEReport& report, const TMeasures& measures)
+{
+    return lay(report, TLength(measures.Main),
+               [&measures](TBlock block, const QList<TLength>& values) {
+                   QList<qint64> lengths;
+                   for (const TLength& v : values)
+                       lengths.append(v.Chars);
+                   return TLength(measures.Block[block].FilledLength(lengths));
+               })
+        .Chars;
+}
+
+// Reads the five templates of `folder`; false, with `missing` set to the
+// file name, when one cannot be read.
+bool readTemplates(const QString& folder, TTemplates& templates, QString* missing)
+{
+    for (const QString& name : TemplateFiles) {
+        QString text;
+        if (!readTemplate(folder, name, text)) {
+            if (missing)
+                *missing = name;
+            return false;
+        }
+        templates.insert(name, text);
+    }
+    return true;
+}
+
+// Who makes the report too large. The program's own templates are the
+// measure: when they too would make this report larger than the bound, the
+// project's data do (keywords, engines and sites with their pages), and no
+// template is to blame. When they would not, a template of the folder is out
+// of proportion (one pasted into itself holds its text, and so the blocks
+// inside it, over and over): the one that, with its stock text put back,
+// shrinks the report the most. That names the template at fault rather than
+// the block the report happened to pass the bound in.
+QString templateAtFault(const TSEReport& report, const TMeasures& own)
+{
+    TTemplates stockTexts;
+    if (!readTemplates(QStringLiteral(":/reports"), stockTexts, nullptr))
+        throw std::runtime_error("the program's own report templates could not be read");
+    const TMeasures stock = measure(stockTexts);
+    if (reportLength(report, stock) > MaxReportChars)
+        return {};
+    QString worst = MainName;
+    TMeasures restored = own;
+    restored.Main = stock.Main;
+    qint64 smallest = reportLength(report, restored);
+    for (int b = 0; b < BlockCount; ++b) {
+        restored = own;
+        restored.Block[b] = stock.Block[b];
+        const qint64 length = reportLength(report, restored);
+        if (length < smallest) {
+            smallest = length;
+            worst = Blocks[b].File;
+        }
+    }
+    return worst;
 }
 
 } // namespace
@@ -85,66 +220,25 @@ QString FillTemplate(const QString& text, const QList<QPair<QString, QString>>& 
     return FillPlaceholders(text, byName(values));
 }
 
-namespace {
-
-// Build, raising TTooLarge at the first block past the bound.
-QString BuildWithin(const TSEReport& report, const QString& folder, QString* missing)
+QString Build(const TSEReport& report, const QString& folder, QString* missing, TTooLarge* tooLarge)
 {
-    QHash<QString, QString> templates;
-    for (const QString& name : TemplateFiles) {
-        QString text;
-        if (!readTemplate(folder, name, text)) {
-            if (missing)
-                *missing = name;
-            return {};
-        }
-        templates.insert(name, text);
-    }
-    const QString keywordName = QStringLiteral("se_keyword.html");
-    const QString engineName = QStringLiteral("se_searchengine.html");
-    const QString domainName = QStringLiteral("se_domain.html");
-    const QString pageName = QStringLiteral("se_page.html");
-
-    QString document = templates[QStringLiteral("se_main.html")];
-    for (const TKeywordRanking& keyword : report) {
-        QString engines;
-        for (const TSearchEngineRanking& engine : keyword.SearchEngines) {
-            QString domains;
-            for (const TDomainRanking& domain : engine.Domains) {
-                QString pages;
-                for (const TPageRank& page : domain.Pages)
-                    appendFilled(pages, pageName, templates[pageName],
-                                 {{QStringLiteral("page"), esc(page.Page)},
-                                  {QStringLiteral("bestrank"), QString::number(page.BestRank)},
-                                  {QStringLiteral("rank"), QString::number(page.LatestRank)}});
-                if (pages.isEmpty())
-                    pages = NoResultsRow;
-                appendFilled(domains, domainName, templates[domainName],
-                             {{QStringLiteral("domain"), esc(domain.Domain)}, {QStringLiteral("pages"), pages}});
-            }
-            appendFilled(engines, engineName, templates[engineName],
-                         {{QStringLiteral("searchengine"), esc(engine.SearchEngine)},
-                          {QStringLiteral("domains"), domains}});
-        }
-        document += QStringLiteral("<p> &nbsp; </p>");
-        appendFilled(document, keywordName, templates[keywordName],
-                     {{QStringLiteral("keyword"), esc(keyword.Keyword)}, {QStringLiteral("searchengines"), engines}});
-    }
-    document += QStringLiteral("<p> &nbsp; </p></body></html>");
-    return document;
-}
-
-} // namespace
-
-QString Build(const TSEReport& report, const QString& folder, QString* missing, QString* tooLarge)
-{
-    try {
-        return BuildWithin(report, folder, missing);
-    } catch (const TTooLarge& fault) {
+    TTemplates templates;
+    if (!readTemplates(folder, templates, missing))
+        return {};
+    // Measured first: a report past the bound is refused before the memory
+    // for it is asked for.
+    const TMeasures own = measure(templates);
+    if (reportLength(report, own) > MaxReportChars) {
         if (tooLarge)
-            *tooLarge = fault.Name;
+            *tooLarge = TTooLarge{true, templateAtFault(report, own)};
         return {};
     }
+    return lay(report, templates.value(MainName), [&templates](TBlock block, const QList<QString>& values) {
+        QHash<QString, QString> named;
+        for (qsizetype i = 0; i < values.size(); ++i)
+            named.insert(Blocks[block].Names[i], values[i]);
+        return FillPlaceholders(templates.value(Blocks[block].File), named);
+    });
 }
 
 } // namespace SEReportBuilder

@@ -30,11 +30,22 @@ QString FillTemplate(const QString& text, const QList<QPair<QString, QString>>& 
 // keywords on every engine comes to, and far below what would exhaust memory.
 inline constexpr qsizetype MaxReportChars = 32 * 1024 * 1024;
 
+// Why a report was refused for its size.
+struct TTooLarge
+{
+    bool Refused = false;
+    // The template of the folder out of proportion to the program's own one;
+    // empty when the project's data make the report too large with the
+    // program's own templates too.
+    QString Template;
+};
+
 // The report document from the templates in `folder`. An empty text, with
 // `missing` set to the file name, when a template cannot be read, or with
-// `tooLarge` set to the file name of the template that would make the report
-// larger than MaxReportChars (one that holds a block's placeholder over and
-// over). Every value from outside is HTML-escaped.
-QString Build(const TSEReport& report, const QString& folder, QString* missing = nullptr, QString* tooLarge = nullptr);
+// `tooLarge` saying why when the report would be larger than MaxReportChars
+// (found before the memory for it is asked for). Every value from outside
+// is HTML-escaped.
+QString Build(const TSEReport& report, const QString& folder, QString* missing = nullptr,
+              TTooLarge* tooLarge = nullptr);
 
 } // namespace SEReportBuilder

@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QImageWriter>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -54,6 +55,31 @@ bool writeWhole(const QString& fileName, const QByteArray& data)
 {
     QSaveFile out(fileName);
     return out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit();
+}
+
+// Why a report past the bound is refused, for the user: the template out of
+// proportion, or, without one, the project's data, with what the report
+// holds and what to choose fewer of (restoring the templates cannot help).
+QString tooLargeReason(const TSEReport& report, const QString& faultyTemplate)
+{
+    const QLocale english(QLocale::English);
+    const QString bound = english.toString(qint64(SEReportBuilder::MaxReportChars)) + QStringLiteral(" characters");
+    if (!faultyTemplate.isEmpty())
+        return QStringLiteral("The report template \"%1\" in the reports folder is faulty: its text is out of "
+                              "proportion to the stock one's and would make the report larger than %2, which the "
+                              "stock templates would not.")
+            .arg(faultyTemplate.toHtmlEscaped(), bound);
+    qint64 pages = 0;
+    for (const TKeywordRanking& keyword : report)
+        for (const TSearchEngineRanking& engine : keyword.SearchEngines)
+            for (const TDomainRanking& domain : engine.Domains)
+                pages += domain.Pages.size();
+    const QList<TSearchEngineRanking> engines = report.value(0).SearchEngines;
+    return QStringLiteral("The report would be larger than %1 because of the project's data: %2 keyword(s) on %3 "
+                          "search engine(s) for %4 site(s), with %5 ranking pages in all.<br>Choose fewer keywords, "
+                          "search engines or sites for the report.")
+        .arg(bound, english.toString(report.size()), english.toString(engines.size()),
+             english.toString(engines.value(0).Domains.size()), english.toString(pages));
 }
 
 } // namespace
@@ -253,7 +279,7 @@ void TfSEReport::aGenerateReportExecute()
             project->GetTopKeywords(dialog.SelectedEngines.value(0), keywords);
         const TSEReport report = project->GetReportResults(dialog.SelectedSites, dialog.SelectedEngines, keywords);
         QString missing;
-        QString tooLarge;
+        SEReportBuilder::TTooLarge tooLarge;
         if (!SEReportBuilder::InstallTemplates(ReportsFolder()))
             missing = QStringLiteral("se_main.html");
         else
@@ -263,12 +289,8 @@ void TfSEReport::aGenerateReportExecute()
         if (!missing.isEmpty())
             reason = QStringLiteral("The report template \"") + missing.toHtmlEscaped()
                      + QStringLiteral("\" in the reports folder could not be read.") + restore;
-        else if (!tooLarge.isEmpty())
-            reason = QStringLiteral("The report template \"") + tooLarge.toHtmlEscaped()
-                     + QStringLiteral("\" in the reports folder is faulty: it repeats its contents so often that "
-                                      "the report would be larger than %1 MB.")
-                           .arg(SEReportBuilder::MaxReportChars / (1024 * 1024))
-                     + restore;
+        else if (tooLarge.Refused)
+            reason = tooLargeReason(report, tooLarge.Template) + (tooLarge.Template.isEmpty() ? QString() : restore);
     } catch (const std::exception& e) {
         qWarning("The report could not be made: %s", e.what());
         reason = QStringLiteral("The report could not be made:<br>") + QString::fromUtf8(e.what()).toHtmlEscaped();
