@@ -74,28 +74,6 @@ QSize defaultWindowSize()
     return kScreen.width() < 1600 ? QSize(1145, 668) : QSize(1536, 918);
 }
 
-// Saves a picture of `w` when QV_SCREENSHOT_DIR names a folder. Run on a
-// real screen (-platform xcb), QV_SCREENSHOT_PAUSE_MS keeps the window as it
-// is for that long after writing "<name>.ready", for a picture of the screen.
-void saveShot(QWidget& w, const QString& name)
-{
-    const QByteArray folder = qgetenv("QV_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    const QString base = QStringLiteral("%1/%2_%3x%4")
-                             .arg(QString::fromLocal8Bit(folder), name)
-                             .arg(kScreen.width())
-                             .arg(kScreen.height());
-    w.grab().save(base + QStringLiteral(".png"));
-    const int pause = qEnvironmentVariableIntValue("QV_SCREENSHOT_PAUSE_MS");
-    if (pause <= 0)
-        return;
-    QFile ready(base + QStringLiteral(".ready"));
-    if (ready.open(QIODevice::WriteOnly))
-        ready.close();
-    QTest::qWait(pause);
-}
-
 // What of a page the user cannot see without scrolling sideways: a widget
 // outside the part of its page's scroll area that shows, and result grids
 // whose columns reach past their own width.
@@ -215,13 +193,7 @@ private slots:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::primaryScreen()->size(), kScreen);
-        auto s = SettingsStore::open();
-        s->setValue(QStringLiteral("CheckUpdates"), 0);
-        // No first-use tip over the pages.
-        for (const char* topic :
-             {"settings", "keywordtools", "seotools", "ppcanalysistools", "pageanalysis", "SEOAnalysis"})
-            s->setValue(QStringLiteral("FirstRun/") + QLatin1String(topic), 1);
-        s->sync();
+        LayoutCheck::QuietStart();
     }
 
     void mainWindowAndSettingsPages()
@@ -401,7 +373,7 @@ private slots:
         faults << outOfSight(page, {"btnAnalyze", "btnSave", "lbRating", "iStar5", "lbYahooCompetingCount"});
         auto* grid = named<QTableView>(*page, "sgResults");
         faults << cutCells(grid, 10).filter(QRegularExpression(QStringLiteral("column ([02-9]|1[0-3]) ")));
-        saveShot(main, QStringLiteral("keyword_difficulty"));
+        LayoutCheck::SaveShot(main, QStringLiteral("keyword_difficulty"));
 
         // Pages that fail name themselves in the status line, which stays
         // within the page however many there are.
@@ -413,7 +385,7 @@ private slots:
             faults << QStringLiteral("the status names every failure: ") + status;
         faults << LayoutCheck::Faults(&main);
         faults << outOfSight(page, {"btnAnalyze", "btnSave", "lbStatus"});
-        saveShot(main, QStringLiteral("keyword_difficulty_failures"));
+        LayoutCheck::SaveShot(main, QStringLiteral("keyword_difficulty_failures"));
         faults.removeDuplicates();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         QVERIFY(selectedInPanelColor(grid, 2, TSeoAnalysisModel::WebsiteColumn));
@@ -469,7 +441,7 @@ private slots:
         ppcTabs->setCurrentIndex(0);
         LayoutCheck::Relayout();
         faults << outOfSight(page, {"btnAdd", "btnExportasCSV", "lbStatus", "lbThreads"});
-        saveShot(main, QStringLiteral("ppc_failures"));
+        LayoutCheck::SaveShot(main, QStringLiteral("ppc_failures"));
         faults.removeDuplicates();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }

@@ -2,10 +2,13 @@
 
 #include "base/PlainToolTip.h"
 
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QToolTip>
+
+#include <cmath>
 
 namespace {
 
@@ -44,7 +47,10 @@ QString TStatusLabel::OneLine() const
 QSize TStatusLabel::FullSize() const
 {
     const QMargins m = contentsMargins();
-    return QSize(fontMetrics().horizontalAdvance(OneLine()) + m.left() + m.right() + 2 * margin(),
+    // Rounded up: a width rounded down to whole pixels is a fraction short
+    // of the text, and the line would be cut by its last letter.
+    const int text = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(OneLine())));
+    return QSize(text + m.left() + m.right() + 2 * margin(),
                  fontMetrics().height() + m.top() + m.bottom() + 2 * margin());
 }
 
@@ -79,7 +85,9 @@ void TStatusLabel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     const QString line = OneLine();
-    const QString shown = fontMetrics().elidedText(line, Qt::ElideRight, area.width());
+    // Cut only a line really longer than the room it has.
+    const bool fits = QFontMetricsF(font()).horizontalAdvance(line) <= area.width();
+    const QString shown = fits ? line : fontMetrics().elidedText(line, Qt::ElideRight, area.width());
     m_cut = shown != line;
     style()->drawItemText(&painter, area, QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
                           isEnabled(), shown, foregroundRole());

@@ -59,8 +59,12 @@ void ApplyApplicationStyle(QApplication& app)
         "  background: #FFFFFF; padding: 10px 8px 8px 8px; }"
         "QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px;"
         "  color: #3C6E71; font-weight: bold; }"
+        // No min-width: the sheet would set it as each button's own minimum
+        // when it polishes the button, and a layout could then squeeze the
+        // button below its caption. Without it a button is never narrower
+        // than its caption and padding.
         "QPushButton { padding: 5px 14px; border: 1px solid #B9C9C9; border-radius: 4px;"
-        "  background: #FFFFFF; min-width: 64px; }"
+        "  background: #FFFFFF; }"
         "QPushButton:hover { background: #EEF8F0; border-color: #508B8E; }"
         "QPushButton:default { border: 1px solid #508B8E; }"
         "QPushButton:disabled { color: #9AA5A5; background: #F2F4F4; }"

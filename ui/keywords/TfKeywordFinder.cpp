@@ -4,6 +4,7 @@
 #include "base/DialogSeam.h"
 #include "base/KeywordListFile.h"
 #include "base/MessageDialogs.h"
+#include "base/PanelShare.h"
 #include "base/TCircularProgress.h"
 #include "base/TStatusLabel.h"
 #include "keywords/KeywordDialogs.h"
@@ -33,9 +34,8 @@
 namespace {
 
 // A run button offers "Stop" at the width it has, so nothing beside it
-// moves. The width is taken now: the program's style sheet sets a button's
-// minimum width anew whenever it polishes the button (as when the page joins
-// the window), which undoes a minimum set when the page was built.
+// moves. The width is taken now, as the button shows under the program's
+// style: a width taken when the page was built is the unstyled one.
 void offerStop(QPushButton* button, const QString& stop)
 {
     button->setMinimumWidth(std::max(button->minimumWidth(), button->sizeHint().width()));
@@ -223,12 +223,8 @@ void TfKeywordFinder::BuildForm()
     // grid of five columns, a third for the saved list of two. A keyword
     // wider than its column is cut at the grid's edge. Each panel keeps the
     // room its captions and buttons take.
-    for (QGroupBox* panel : {resultsGroup, AdvGroupBox1}) {
-        panel->setMinimumWidth(panel->minimumSizeHint().width());
-        QSizePolicy policy = panel->sizePolicy();
-        policy.setHorizontalPolicy(QSizePolicy::Ignored);
-        panel->setSizePolicy(policy);
-    }
+    for (QGroupBox* panel : {resultsGroup, AdvGroupBox1})
+        PanelShare::ByFactor(panel);
 
     const std::initializer_list<std::pair<QObject*, const char*>> names{{agbHeader, "agbHeader"},
                                                                         {advProgress, "advProgress"},

@@ -349,7 +349,12 @@ void TdScheduleEditor::FormCreate()
     for (QRadioButton* b : findChildren<QRadioButton*>())
         connect(b, &QRadioButton::toggled, this, &TdScheduleEditor::AppEventsIdle);
     AppEventsIdle();
-    setFixedSize(sizeHint().expandedTo(QSize(560, 0)));
+    // The editor takes the size its content asks for as the program's style
+    // measures it, and again whenever another kind of schedule shows its
+    // panel: a size fixed here would be the unstyled size of the first panel,
+    // and the yearly panel's lists would be squeezed below their texts.
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    outer->addStrut(560);
 }
 
 void TdScheduleEditor::AppEventsIdle()

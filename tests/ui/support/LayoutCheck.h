@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QStringList>
 
+class QString;
 class QWidget;
 
 namespace LayoutCheck {
@@ -18,11 +19,26 @@ namespace LayoutCheck {
 QStringList Faults(QWidget* top);
 // The faults of `top` with each page of each visible pager opened in turn.
 QStringList FaultsOnEveryTab(QWidget* top);
+// Every text of a visible label, button, tab, group title, column header or
+// combo box of `top` that is cut, one line each. A status line may be cut
+// only when its text is longer than its whole line, and then its tool tip
+// holds the whole text and stays on the screen.
+QStringList TextFaults(QWidget* top);
+// Every cell in view of the visible grids and lists of `top` whose text is
+// cut without a tool tip holding the whole text.
+QStringList CutCellsWithoutTip(QWidget* top);
 // Lets the layouts follow a change (a tab's caption, a panel shown) as they
 // do before the user sees it.
 void Relayout();
 // Shows `w`, waits until it is exposed and lets its layouts settle.
 bool Settle(QWidget* w);
+// No update check and no first-use tip over the pages of a new window.
+void QuietStart();
+// Saves a picture of `w`'s window when QV_SCREENSHOT_DIR names a folder, as
+// "<name>_<screen width>x<height>.png". On a real screen (-platform xcb)
+// QV_SCREENSHOT_PAUSE_MS keeps the window still that long after writing
+// "<name>_....ready", for a picture of the whole screen.
+void SaveShot(QWidget& w, const QString& name);
 // Call before the QApplication exists: the offscreen screen is `size`.
 void PrepareScreen(const QSize& size = QSize(1366, 768));
 // Call once the QApplication exists: the program's font and padding.
