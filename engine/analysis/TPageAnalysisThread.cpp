@@ -60,8 +60,8 @@ void TPageAnalysisThread::Run()
     if (!m_failure.isEmpty()) {
         ProgramLog::LogFailure(QStringLiteral("TPageAnalysisThread"),
                                m_analysis->PageAddress() + QStringLiteral(": ") + m_failure);
-        EmitHandedOver(thread(), [&] { emit taskFailed(m_failure); });
+        EmitHandedOver(this, &TPageAnalysisThread::taskFailed, m_failure);
     }
     m_finished.store(true);
-    EmitHandedOver(thread(), [&] { emit finished(); });
+    EmitHandedOver(this, &TPageAnalysisThread::finished);
 }

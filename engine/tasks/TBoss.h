@@ -123,7 +123,7 @@ protected:
     void Send(void (Owner::*signal)(Params...), Args&&... args)
     {
         static_assert(std::is_base_of_v<TBoss, Owner>, "a task sends only its own signals");
-        EmitHandedOver(thread(), [&] { (static_cast<Owner*>(this)->*signal)(std::forward<Args>(args)...); });
+        EmitHandedOver(static_cast<Owner*>(this), signal, std::forward<Args>(args)...);
     }
 
     // The task's body, on the boss thread. An exception it throws ends the

@@ -58,5 +58,5 @@ void TDownloadUpdate::Notify(const QString& percent)
     if (percent == m_lastPercent)
         return;
     m_lastPercent = percent;
-    EmitHandedOver(thread(), [&] { emit Downloading(m_fileSize, percent); });
+    EmitHandedOver(this, &TDownloadUpdate::Downloading, m_fileSize, percent);
 }

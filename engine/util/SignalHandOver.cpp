@@ -5,7 +5,11 @@
 #if defined(__SANITIZE_THREAD__)
 
 #include <QEvent>
+#include <QMetaMethod>
 #include <QThread>
+#include <QtCore/private/qmetaobject_p.h>
+#include <QtCore/private/qobject_p_p.h>
+#include <QtCore/private/qthread_p.h>
 #include <QtCore/qnamespace.h>
 
 #include <sanitizer/tsan_interface.h>
@@ -22,9 +26,17 @@ int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile 
 int __sanitizer_get_ownership(const volatile void* block);
 void AnnotateIgnoreReadsBegin(const char* file, int line);
 void AnnotateIgnoreReadsEnd(const char* file, int line);
+void AnnotateIgnoreSyncBegin(const char* file, int line);
+void AnnotateIgnoreSyncEnd(const char* file, int line);
 void __tsan_ignore_thread_begin();
 void __tsan_ignore_thread_end();
 }
+
+// The connection lists are read as Qt Core 6.4 lays them out and as its
+// emission walks them (doActivate in qobject.cpp); another version may lay
+// them out or decide otherwise, so check them again before moving on.
+static_assert(QT_VERSION >= QT_VERSION_CHECK(6, 4, 0) && QT_VERSION < QT_VERSION_CHECK(6, 5, 0),
+              "SignalHandOver reads Qt Core 6.4's connection lists: check them against this version's");
 
 namespace {
 
@@ -47,30 +59,135 @@ std::atomic<int> g_emitting{0};
 
 // One lock per receiving thread, standing for the one Qt takes around that
 // thread's list of posted events: senders to the thread take it around their
-// emissions, the receiving thread never does. Slots are claimed with relaxed
-// atomics, which order nothing, so senders to different threads stay apart.
+// emissions that post to it, the receiving thread never does. Slots are
+// claimed with relaxed atomics, which order nothing, so senders to different
+// threads stay apart. A set of locks is a mask of slots, taken in slot order.
 struct PostingOrder
 {
-    std::atomic<const QThread*> Receiver{nullptr};
+    std::atomic<const QThreadData*> Receiver{nullptr};
     std::mutex Lock;
 };
 constexpr int kMaxReceivers = 16;
 PostingOrder g_postingOrders[kMaxReceivers];
+static_assert(kMaxReceivers <= 32, "a set of posting locks is a 32-bit mask");
 
-std::mutex* PostingLockOf(const QThread* receiver)
+// The posting locks this thread holds, all of one emission.
+thread_local unsigned t_heldLocks = 0;
+
+unsigned PostingLockOf(const QThreadData* receiver)
 {
-    for (PostingOrder& order : g_postingOrders) {
-        const QThread* claimed = order.Receiver.load(std::memory_order_relaxed);
+    for (int slot = 0; slot < kMaxReceivers; ++slot) {
+        PostingOrder& order = g_postingOrders[slot];
+        const QThreadData* claimed = order.Receiver.load(std::memory_order_relaxed);
         if (!claimed && order.Receiver.compare_exchange_strong(claimed, receiver, std::memory_order_relaxed))
-            return &order.Lock;
+            return 1u << slot;
         if (claimed == receiver)
-            return &order.Lock;
+            return 1u << slot;
     }
     static std::atomic_bool warned{false};
     if (!warned.exchange(true, std::memory_order_relaxed))
         std::fprintf(stderr, "SignalHandOver: more than %d receiving threads; posts to the rest are not ordered\n",
                      kMaxReceivers);
-    return nullptr;
+    return 0;
+}
+
+// Qt Core made and changes its connection lists and thread data under its
+// own locks, out of the tool's sight, and reading them orders nothing of the
+// program's: while one is alive, the tool takes the reads for no races, and
+// the reference that keeps the lists alive meanwhile (as Qt's emission holds
+// one) for no order between the threads that take it.
+class QtDataReads
+{
+public:
+    QtDataReads()
+    {
+        AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
+        AnnotateIgnoreSyncBegin(__FILE__, __LINE__);
+    }
+    ~QtDataReads()
+    {
+        AnnotateIgnoreSyncEnd(__FILE__, __LINE__);
+        AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
+    }
+    QtDataReads(const QtDataReads&) = delete;
+    QtDataReads& operator=(const QtDataReads&) = delete;
+};
+
+// The lock of the thread whose data is `receiver`, unless that is this
+// thread: a thread's post to itself takes none, which would order it before
+// later senders. Called under QtDataReads.
+unsigned PostingLockOfOther(const QThreadData* receiver)
+{
+    if (!receiver || receiver->threadId.loadRelaxed() == QThread::currentThreadId())
+        return 0;
+    return PostingLockOf(receiver);
+}
+
+// Holds a sender's connection lists while they are read, as Qt's emission
+// does: a list replaced meanwhile is freed only once nobody holds them. The
+// sender outlives its own emission, so this is never the last reference.
+class ConnectionsHeld
+{
+public:
+    explicit ConnectionsHeld(QObjectPrivate::ConnectionData* connections)
+        : m_connections(connections)
+    {
+        if (m_connections)
+            m_connections->ref.ref();
+    }
+    ~ConnectionsHeld()
+    {
+        if (m_connections)
+            m_connections->ref.deref();
+    }
+    ConnectionsHeld(const ConnectionsHeld&) = delete;
+    ConnectionsHeld& operator=(const ConnectionsHeld&) = delete;
+
+    explicit operator bool() const { return m_connections != nullptr; }
+    const QObjectPrivate::ConnectionData* operator->() const { return m_connections; }
+
+private:
+    QObjectPrivate::ConnectionData* m_connections;
+};
+
+// The posting locks an emission of `signal` by `sender` on this thread needs:
+// those of the other threads it will post a queued call to. Qt's emission
+// posts for a queued or blocking-queued connection, and for an automatic one
+// whose receiver lives on another thread than the emitting one; it calls every
+// other slot directly. It walks the signal's own connections, then those to
+// every signal, skipping connections made after it started.
+unsigned PostingLocksOf(const QObject* sender, const QMetaMethod& signal)
+{
+    const QtDataReads outOfSight;
+    if (sender->signalsBlocked())
+        return 0;
+    const int signalIndex = QMetaObjectPrivate::signalIndex(signal);
+    const QObjectPrivate* senderData = QObjectPrivate::get(sender);
+    if (signalIndex < 0 || !senderData->maybeSignalConnected(signalIndex))
+        return 0;
+    const ConnectionsHeld connections(senderData->connections.loadAcquire());
+    const QObjectPrivate::SignalVector* vector = connections ? connections->signalVector.loadAcquire() : nullptr;
+    if (!vector)
+        return 0;
+    const Qt::HANDLE current = QThread::currentThreadId();
+    const uint newest = connections->currentConnectionId.loadRelaxed();
+    const QObjectPrivate::ConnectionList* list = signalIndex < vector->count() ? &vector->at(signalIndex)
+                                                                               : &vector->at(-1);
+    unsigned locks = 0;
+    for (;;) {
+        for (const QObjectPrivate::Connection* c = list->first.loadRelaxed(); c && c->id <= newest;
+             c = c->nextConnectionList.loadRelaxed()) {
+            const QThreadData* receiver = c->receiverThreadData.loadRelaxed();
+            if (!c->receiver.loadRelaxed() || !receiver || c->connectionType == Qt::DirectConnection)
+                continue;
+            const bool sameThread = receiver->threadId.loadRelaxed() == current;
+            if (c->connectionType != Qt::AutoConnection || !sameThread)
+                locks |= PostingLockOfOther(receiver);
+        }
+        if (list == &vector->at(-1))
+            return locks;
+        list = &vector->at(-1);
+    }
 }
 
 void NoteAllocation(const volatile void* block, std::size_t)
@@ -130,18 +247,33 @@ const bool g_hooks = [] {
 
 } // namespace
 
-SignalHandOver::SignalHandOver(const QThread* receivingThread)
+SignalHandOver::SignalHandOver(const QObject* sender, const QMetaMethod& signal)
     : m_firstBlock(t_emission.Count)
 {
-    (void)g_hooks;
-    // An emission inside another goes under the outer one's lock. A thread's
-    // emission to itself takes none: that would order the receiving thread
-    // before later senders.
-    if (t_emission.Depth == 0 && receivingThread && receivingThread != QThread::currentThread()) {
-        m_postingLock = PostingLockOf(receivingThread);
-        if (m_postingLock)
-            static_cast<std::mutex*>(m_postingLock)->lock();
+    // An emission inside another that holds locks adds none (see the header).
+    Begin(t_heldLocks == 0 ? PostingLocksOf(sender, signal) : 0);
+}
+
+SignalHandOver::SignalHandOver(const QObject* receiver, const QEvent*)
+    : m_firstBlock(t_emission.Count)
+{
+    unsigned postingLocks = 0;
+    if (t_heldLocks == 0) {
+        const QtDataReads outOfSight;
+        postingLocks = PostingLockOfOther(QObjectPrivate::get(receiver)->threadData.loadRelaxed());
     }
+    Begin(postingLocks);
+}
+
+void SignalHandOver::Begin(unsigned postingLocks)
+{
+    (void)g_hooks;
+    m_postingLocks = postingLocks;
+    for (int slot = 0; slot < kMaxReceivers; ++slot) {
+        if (postingLocks & (1u << slot))
+            g_postingOrders[slot].Lock.lock();
+    }
+    t_heldLocks |= postingLocks;
     ++t_emission.Depth;
     g_emitting.fetch_add(1, std::memory_order_relaxed);
 }
@@ -165,8 +297,11 @@ SignalHandOver::~SignalHandOver()
     }
     g_emitting.fetch_sub(1, std::memory_order_relaxed);
     --e.Depth;
-    if (m_postingLock)
-        static_cast<std::mutex*>(m_postingLock)->unlock();
+    t_heldLocks &= ~m_postingLocks;
+    for (int slot = kMaxReceivers - 1; slot >= 0; --slot) {
+        if (m_postingLocks & (1u << slot))
+            g_postingOrders[slot].Lock.unlock();
+    }
 }
 
 OwnThreadPost::OwnThreadPost()
@@ -181,7 +316,10 @@ OwnThreadPost::~OwnThreadPost()
 
 #else
 
-SignalHandOver::SignalHandOver(const QThread*)
+SignalHandOver::SignalHandOver(const QObject*, const QMetaMethod&)
+{
+}
+SignalHandOver::SignalHandOver(const QObject*, const QEvent*)
 {
 }
 SignalHandOver::~SignalHandOver() = default;
@@ -192,5 +330,6 @@ OwnThreadPost::~OwnThreadPost() = default;
 
 void PostHandedOver(QObject* receiver, QEvent* event)
 {
-    EmitHandedOver(receiver->thread(), [&] { QCoreApplication::postEvent(receiver, event); });
+    const SignalHandOver handOver(receiver, event);
+    QCoreApplication::postEvent(receiver, event);
 }

@@ -2,9 +2,13 @@
 
 #include <utility>
 
+#if defined(__SANITIZE_THREAD__)
+#include <QMetaMethod>
+#endif
+
 class QEvent;
+class QMetaMethod;
 class QObject;
-class QThread;
 
 // A signal sent to another thread reaches it as a posted queued-call event
 // (QEvent::MetaCall) that carries copies of its arguments, made on the
@@ -22,8 +26,9 @@ class QThread;
 //   and the delivery of an event acquires the mark on that event alone,
 //   after waiting for emissions still under way on other threads;
 // - senders to one receiving thread take one lock of the hand-over's for
-//   that thread around their emissions, so each sender is ordered after the
-//   ones before it, as Qt's lock orders their changes to the list.
+//   that thread around each emission that posts to it, so each sender is
+//   ordered after the ones before it, as Qt's lock orders their changes to
+//   the list.
 // The receiving thread never takes that lock, and its deliveries acquire
 // nothing but their events' marks: nothing orders the receiving thread before
 // a sender, nor what a sender does after its emission, so a race between a
@@ -31,35 +36,57 @@ class QThread;
 // The receiving thread's own posts to itself go through PostToOwnThread
 // below. In any other build the hand-over costs nothing.
 //
-// The receiving thread is the one the sending object belongs to: a task's
-// signals are received where its boss lives. An emission under the
-// hand-over must not wait for the receiving thread (no blocking queued
-// connection): that thread waits for the emission.
+// An emission that posts nothing takes no lock: a signal nobody listens to,
+// or whose slots are all called directly, meets no lock of Qt's, and taking
+// one would order two task threads that merely emit and hide a race between
+// them (tools/tsan_planted_race.cpp). Qt takes its lock inside its own call
+// to post the event, which no hook reaches, and may move the list there
+// without allocating (so an allocation hook cannot tell either: a directly
+// called slot allocates too). The hand-over therefore decides before the
+// emission, reading the signal's connections (Qt Core's private ones) as
+// Qt's emission then decides (a queued or blocking-queued connection, or an
+// automatic one whose receiver lives on another thread than the emitting
+// one), and takes the lock of each thread it will post to. A connection made,
+// broken or moved to another thread by another thread while the emission
+// starts may be missed (a post without its lock, which can only show as a
+// report) or counted (a lock without a post). A thread holds the locks of one
+// emission at a time, taken together in one order: an emission inside another
+// adds no lock while the outer one holds any, so its posts to other threads
+// are not ordered (and may be reported with another sender's).
+//
+// An emission under the hand-over must not wait for a receiving thread (no
+// blocking queued connection): that thread waits for the emission.
 class SignalHandOver
 {
 public:
-    // `receivingThread`: where the emission's queued calls are delivered.
-    explicit SignalHandOver(const QThread* receivingThread);
+    // The emission of `signal` by `sender`, about to start.
+    SignalHandOver(const QObject* sender, const QMetaMethod& signal);
+    // The post of `event` to `receiver`, about to be made.
+    SignalHandOver(const QObject* receiver, const QEvent* event);
     ~SignalHandOver();
     SignalHandOver(const SignalHandOver&) = delete;
     SignalHandOver& operator=(const SignalHandOver&) = delete;
 
 private:
+    void Begin(unsigned postingLocks);
+
     [[maybe_unused]] int m_firstBlock = 0; // where this emission's blocks start (checker build)
-    [[maybe_unused]] void* m_postingLock = nullptr; // the receiving thread's posting lock, held (checker build)
+    [[maybe_unused]] unsigned m_postingLocks = 0; // the posting locks this emission holds (checker build)
 };
 
-// Runs `emitSignal` (an `emit` of a signal bound for another thread) under
-// the hand-over. Task families reach it through TBoss::Send.
-template <class Emit>
-void EmitHandedOver(const QThread* receivingThread, Emit&& emitSignal)
+// Emits `signal` of `sender` with `args` under the hand-over. Task families
+// reach it through TBoss::Send.
+template <class Sender, class Owner, class... Params, class... Args>
+void EmitHandedOver(Sender* sender, void (Owner::*signal)(Params...), Args&&... args)
 {
-    const SignalHandOver handOver(receivingThread);
-    std::forward<Emit>(emitSignal)();
+#if defined(__SANITIZE_THREAD__)
+    const SignalHandOver handOver(sender, QMetaMethod::fromSignal(signal));
+#endif
+    (static_cast<Owner*>(sender)->*signal)(std::forward<Args>(args)...);
 }
 
 // Posts `event` to `receiver`, which lives on another thread, under the
-// hand-over.
+// hand-over: a post always takes the lock of the receiving thread.
 void PostHandedOver(QObject* receiver, QEvent* event);
 
 // A thread's post to itself (a queued call to one of its own objects) also
