@@ -94,6 +94,30 @@ void quietMainWindow()
     store->sync();
 }
 
+// The main window with its built-in pages, as the program starts it.
+struct BuiltInWindow
+{
+    FixtureServer server; // the maker's site the window reads
+    const bool prepared = Prepare(server);
+    TfMain main;
+
+    ~BuiltInWindow() { ServiceAddresses::clearOverrides(); }
+    static bool Prepare(const FixtureServer& server)
+    {
+        ServiceAddresses::setOverride(MakerSite::kProductSite.key, server.baseUrl());
+        quietMainWindow();
+        ToolPages::ResetToBuiltIn();
+        return true;
+    }
+    // Shown and active.
+    bool Show()
+    {
+        main.show();
+        main.activateWindow();
+        return QTest::qWaitForWindowActive(&main);
+    }
+};
+
 // The projects the pages with details load: one search-engine and one PPC
 // project, their results stored as checks store them.
 struct
@@ -322,14 +346,9 @@ private slots:
     {
         QFETCH(int, section);
         QFETCH(int, subPage);
-        FixtureServer server;
-        ServiceAddresses::setOverride(MakerSite::kProductSite.key, server.baseUrl());
-        quietMainWindow();
-        ToolPages::ResetToBuiltIn();
-        TfMain main;
-        main.show();
-        main.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
+        BuiltInWindow window;
+        QVERIFY(window.Show());
+        TfMain& main = window.main;
         QWidget* frame = main.ToolFrame(TMainPage(section), subPage);
         QVERIFY(frame);
         ClickToToolPage(main, section == int(TMainPage::SE) ? QStringLiteral("Search Engine Tools")
@@ -342,7 +361,6 @@ private slots:
         QCOMPARE(find->Grid()->objectName(), QStringLiteral("sgResults"));
         QVERIFY(frame->isAncestorOf(find->Grid()));
         find->close();
-        ServiceAddresses::clearOverrides();
     }
 
     // Find used twice in a row by keys only: each opening puts the caret in
@@ -458,14 +476,9 @@ private slots:
     void detailsFollowTheRowFindAndArrowKeysLandOn()
     {
         QFETCH(DetailsPage, page);
-        FixtureServer server;
-        ServiceAddresses::setOverride(MakerSite::kProductSite.key, server.baseUrl());
-        quietMainWindow();
-        ToolPages::ResetToBuiltIn();
-        TfMain main;
-        main.show();
-        main.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
+        BuiltInWindow window;
+        QVERIFY(window.Show());
+        TfMain& main = window.main;
         QWidget* frame = main.ToolFrame(page.Section, page.SubIndex);
         QVERIFY(frame);
         ClickToToolPage(main,
@@ -503,7 +516,6 @@ private slots:
         QCOMPARE(moved, found > 0 ? found - 1 : found + 1);
         QTRY_COMPARE_WITH_TIMEOUT(page.Details(*frame), page.DetailsOf.value(keyOf(moved)), 10000);
         QVERIFY2(dialogs.shown.size() <= 1, qPrintable(dialogs.texts().join(QLatin1Char('|')))); // the fetch's own
-        ServiceAddresses::clearOverrides();
     }
 
     // The projects of the pages with details.

@@ -13,6 +13,7 @@
 #include "seproject/TfSEReport.h"
 #include "settings/TAppSettings.h"
 #include "storage/TDBClass.h"
+#include "storage/TdbProject.h"
 #include "storage/TdbSEProjects.h"
 #include "util/UntGlobal.h"
 
