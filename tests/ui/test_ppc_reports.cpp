@@ -303,14 +303,16 @@ private slots:
         shop.button("btnSaveSites")->click();
         QCOMPARE(ReadFile(file), QString("75%,a.example\r\n75%,b.example\r\n25%,c.example\r\n"));
 
-        // A keyword without ads in the range says so and lists nothing.
+        // A keyword without ads in the range says so and lists nothing, not
+        // even the sites of the keyword left.
         const int before = int(rec.shown.size());
         QVERIFY(shop.ClickKeyword("hats", false));
         QCOMPARE(int(rec.shown.size()), before + 1);
         QCOMPARE(rec.shown.last().caption, QString("Quorvane"));
         QCOMPARE(rec.shown.last().text, QString("No ads have been found for this keyword"));
         QVERIFY(!shop.page().Querying());
-        QCOMPARE(shop.sites()->model()->rowCount(), 3);
+        QCOMPARE(shop.sites()->model()->rowCount(), 0);
+        QVERIFY(shop.button("btnSaveSites")->isHidden());
     }
 
     void popularKeywordsAreExportedAndPrinted()

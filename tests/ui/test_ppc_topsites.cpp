@@ -189,6 +189,35 @@ private slots:
         QCOMPARE(rec.captions().last(), QString("Unable to save file"));
     }
 
+    // Arrow keys pressed faster than a domain's ads load: the list ends on
+    // the row the keys reached, not on the one whose query was running.
+    void theKeywordsFollowTheRowTheKeysReach()
+    {
+        TopSitesShop shop;
+        DialogRecorder rec;
+        QVERIFY(shop.FetchSites(rec, shop.second));
+        QTableView* grid = shop.grid();
+        QCOMPARE(grid->model()->rowCount(), 3);
+        QVERIFY(ClickRow(shop.page(), grid, 0));
+        QVERIFY(grid->hasFocus());
+
+        QSignalSpy ended(&shop.page(), &TPPCReportPage::queryFinished);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QVERIFY(shop.page().Querying());
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(grid->currentIndex().row(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 2, 10000);
+
+        const QMap<QString, QStringList> keywordsOf{{"a.example", {"1 - shoes", "2 - shoes", "2 - boots"}},
+                                                    {"b.example", {"1 - boots"}},
+                                                    {"c.example", {"1 - sandals", "2 - sandals"}}};
+        QStringList entries;
+        for (int i = 0; i < shop.keywords()->count(); ++i)
+            entries << shop.keywords()->item(i)->text();
+        QCOMPARE(entries, keywordsOf.value(Cells(grid).value(2).value(0)));
+        QVERIFY(!shop.page().Querying());
+    }
+
     void whileTheProjectUpdatesNothingIsQueried()
     {
         TopSitesShop shop;

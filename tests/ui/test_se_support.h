@@ -3,8 +3,8 @@
 // What the search-engine window tests share: a data folder with the project
 // catalogue open, the navigator with the positions and report pages as the
 // main window builds them (each page handed the navigator, the navigator the
-// settings and the scheduled events), and projects made straight through
-// the model.
+// settings and the scheduled events), and projects and their stored results
+// made straight through the model.
 
 #include "model/TSearchEngineProject.h"
 #include "schedule/TScheduledEvents.h"
@@ -12,10 +12,13 @@
 #include "seproject/TfSEPositions.h"
 #include "seproject/TfSEReport.h"
 #include "settings/TAppSettings.h"
+#include "storage/TDBClass.h"
+#include "storage/TdbProject.h"
 #include "storage/TdbSEProjects.h"
 #include "util/UntGlobal.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -75,6 +78,50 @@ struct SEPagesHost
         projects->setCurrentIndex(projects->findData(id));
         OnNav<QPushButton>("btnLoad")->click();
     }
+};
+
+// A project's stored results written straight into its file: checks, and
+// hits with the weights a test wants summed (addresses stored without
+// scheme, each its own url and url_domain row, as positions runs store them),
+// and the positions a check found for the own site.
+class History
+{
+public:
+    explicit History(int projectId)
+        : m_project(projectId)
+    {
+    }
+
+    int Check(int day) { return m_project.AddCheckDate(QDateTime(QDate(2026, 2, day), QTime(9, 30))); }
+
+    void Hit(int check, const QString& engine, const QString& keyword, const QString& address, int rank, double weight)
+    {
+        TDBClass& db = *m_project.ProjectDatabase();
+        if (!m_ids.contains(address)) {
+            const int id = 1000 + static_cast<int>(m_ids.size());
+            db.Execute(QStringLiteral("INSERT INTO urls (id, url) VALUES (:S0, :S1)"), {id, address});
+            db.Execute(QStringLiteral("INSERT INTO url_domains (id, url_domain) VALUES (:S0, :S1)"), {id, address});
+            m_ids.insert(address, id);
+        }
+        const int id = m_ids.value(address);
+        db.Execute(QStringLiteral("INSERT INTO result_index (se_id,kw_id,url_domain_id,url_id,rank,rankweight,date_id) "
+                                  "VALUES (:S0,:S1,:S2,:S3,:S4,:S5,:S6)"),
+                   {m_project.EngineIdOfName(engine), m_project.KeywordIdOf(keyword), id, id, rank, weight, check});
+    }
+
+    // The own site's position on the keyword's page at that check.
+    void Position(int check, const QString& engine, const QString& keyword, int rank)
+    {
+        Db().Execute(QStringLiteral("INSERT INTO main_results (se_id,kw_id,url_id,rank,prev_rank,top_rank,date_id) "
+                                    "VALUES (:S0,:S1,0,:S2,0,:S2,:S3)"),
+                     {m_project.EngineIdOfName(engine), m_project.KeywordIdOf(keyword), rank, check});
+    }
+
+    TDBClass& Db() { return *m_project.ProjectDatabase(); }
+
+private:
+    TSearchEngineProject m_project;
+    QHash<QString, int> m_ids;
 };
 
 inline int MakeSEProject(const QString& name, const QString& domain, TSearchEngines engines,

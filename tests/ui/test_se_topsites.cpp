@@ -89,41 +89,6 @@ public:
     bool HoldsProject() const override { return true; }
 };
 
-// A project's stored results written straight into its file: checks, and
-// hits with the weights a test wants summed (addresses stored without
-// scheme, each its own url and url_domain row, as positions runs store them).
-class History
-{
-public:
-    explicit History(int projectId)
-        : m_project(projectId)
-    {
-    }
-
-    int Check(int day) { return m_project.AddCheckDate(QDateTime(QDate(2026, 2, day), QTime(9, 30))); }
-
-    void Hit(int check, const QString& engine, const QString& keyword, const QString& address, int rank, double weight)
-    {
-        TDBClass& db = *m_project.ProjectDatabase();
-        if (!m_ids.contains(address)) {
-            const int id = 1000 + static_cast<int>(m_ids.size());
-            db.Execute(QStringLiteral("INSERT INTO urls (id, url) VALUES (:S0, :S1)"), {id, address});
-            db.Execute(QStringLiteral("INSERT INTO url_domains (id, url_domain) VALUES (:S0, :S1)"), {id, address});
-            m_ids.insert(address, id);
-        }
-        const int id = m_ids.value(address);
-        db.Execute(QStringLiteral("INSERT INTO result_index (se_id,kw_id,url_domain_id,url_id,rank,rankweight,date_id) "
-                                  "VALUES (:S0,:S1,:S2,:S3,:S4,:S5,:S6)"),
-                   {m_project.EngineIdOfName(engine), m_project.KeywordIdOf(keyword), id, id, rank, weight, check});
-    }
-
-    TDBClass& Db() { return *m_project.ProjectDatabase(); }
-
-private:
-    TSearchEngineProject m_project;
-    QHash<QString, int> m_ids;
-};
-
 const QString kGoogle = QStringLiteral("Google");
 const QString kYahoo = QStringLiteral("Yahoo");
 

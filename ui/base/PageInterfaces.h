@@ -6,7 +6,6 @@
 #include <functional>
 
 class QAbstractItemView;
-class QModelIndex;
 class TScheduledEvent;
 
 // What the main window asks of the pages it holds, without knowing their
@@ -26,9 +25,6 @@ class IResultsGridPage
 public:
     virtual ~IResultsGridPage() = default;
     virtual QAbstractItemView* ResultsGrid() = 0;
-    // The find dialog made `index` of the grid current; a page that shows
-    // the details of the row the user picks shows that row's.
-    virtual void ResultFound(const QModelIndex& /*index*/) {}
 };
 
 // A project navigator that runs scheduled project checks.

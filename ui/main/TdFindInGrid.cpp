@@ -96,6 +96,19 @@ void TdFindInGrid::SetGrid(QAbstractItemView* grid)
     m_foundOnce = false;
 }
 
+void TdFindInGrid::Open()
+{
+    // Reopened, the dialog would give the focus back to the control used
+    // last: a space typed on a button pressed it, and the dialog closed with
+    // the rest of the text going to the main window. Set before showing, so
+    // that no button takes the focus (and with it Enter) on the way.
+    edText->setFocus(Qt::OtherFocusReason);
+    edText->selectAll();
+    show();
+    raise();
+    activateWindow();
+}
+
 TGridFinder::Options TdFindInGrid::CurrentOptions() const
 {
     TGridFinder::Options o;
@@ -150,7 +163,6 @@ bool TdFindInGrid::FindNext()
         m_grid->setCurrentIndex(index);
         m_grid->scrollTo(index);
         KeepClearOf(index);
-        emit cellFound(index);
     } else if (auto* table = qobject_cast<QTableView*>(m_grid.data())) {
         table->selectColumn(found.Column);
     }

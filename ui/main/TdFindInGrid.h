@@ -20,14 +20,13 @@ public:
     explicit TdFindInGrid(QWidget* parent = nullptr);
 
     void SetGrid(QAbstractItemView* grid);
+    // Shows the dialog in front, the caret in its text field with the last
+    // text selected: typing starts a new search and no key lands elsewhere.
+    void Open();
     QAbstractItemView* Grid() const { return m_grid; }
 
     // One search from the grid's current cell; true when a cell was found.
     bool FindNext();
-
-signals:
-    // A cell of the grid was found and made current.
-    void cellFound(const QModelIndex& index);
 
 private:
     // Moves the dialog off the found row, or scrolls the row from under it.

@@ -611,16 +611,8 @@ void TfMain::aFindInGridExecute()
     QAbstractItemView* grid = gridPage ? gridPage->ResultsGrid() : nullptr;
     if (!grid)
         return;
-    if (!m_findInGrid) {
+    if (!m_findInGrid)
         m_findInGrid = new TdFindInGrid(this);
-        connect(m_findInGrid, &TdFindInGrid::cellFound, this, [this](const QModelIndex& index) {
-            auto* found = dynamic_cast<IResultsGridPage*>(m_findPage.data());
-            if (found && found->ResultsGrid() == m_findInGrid->Grid())
-                found->ResultFound(index);
-        });
-    }
-    m_findPage = tabs->currentWidget();
     m_findInGrid->SetGrid(grid);
-    m_findInGrid->show();
-    m_findInGrid->raise();
+    m_findInGrid->Open();
 }

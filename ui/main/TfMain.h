@@ -6,7 +6,6 @@
 
 #include <QMainWindow>
 #include <QMap>
-#include <QPointer>
 
 #include <memory>
 
@@ -167,7 +166,5 @@ private:
     QList<BuiltPage> m_built;
     QMenu* m_resourcesMenu = nullptr;
     TdFindInGrid* m_findInGrid = nullptr;
-    // The page whose grid the find dialog searches.
-    QPointer<QWidget> m_findPage;
     QLabel* m_banner = nullptr;
 };

@@ -1,13 +1,17 @@
 #include "ppc/TPPCReportPage.h"
 
+#include "base/CurrentRowDetails.h"
 #include "base/DialogSeam.h"
 #include "base/MessageDialogs.h"
 #include "base/TCircularProgress.h"
 #include "model/ppc/TPPCProject.h"
+#include "ppc/TPPCReportGrid.h"
 #include "ppc/TdDatePicker.h"
 #include "ppc/TePPCProjectNav.h"
 
 #include <QCoreApplication>
+
+#include <utility>
 
 TPPCReportPage::TPPCReportPage(TePPCProjectNav& navigator, QWidget* parent)
     : QWidget(parent)
@@ -48,6 +52,25 @@ bool TPPCReportPage::RefuseWhileBusy() const
         return true;
     }
     return false;
+}
+
+void TPPCReportPage::FollowCurrentRow(TPPCReportGrid& grid, std::function<void(int)> show)
+{
+    auto heldBack = std::make_shared<bool>(false);
+    auto showRow = [this, &grid, show = std::move(show), heldBack](const QModelIndex& index) {
+        if (Querying()) {
+            *heldBack = true;
+            return;
+        }
+        const int row = grid.SourceRow(index.row());
+        if (row >= 0)
+            show(row);
+    };
+    CurrentRowDetails::Follow(grid, showRow);
+    connect(this, &TPPCReportPage::queryFinished, &grid, [&grid, showRow, heldBack] {
+        if (std::exchange(*heldBack, false) && grid.currentIndex().isValid())
+            showRow(grid.currentIndex());
+    });
 }
 
 bool TPPCReportPage::PickDates(TdDatePicker& picker, int mode)

@@ -13,6 +13,7 @@
 class TCircularProgress;
 class TdDatePicker;
 class TPPCProject;
+class TPPCReportGrid;
 
 // What the PPC report pages share: the navigator's open project, the busy
 // refusal, and queries run off the window thread. While a query runs the
@@ -58,6 +59,12 @@ protected:
         return Start([work = std::move(work), result](TPPCProject& p) { result->emplace(work(p)); },
                      [done = std::move(done), result] { done(**result); });
     }
+
+    // Shows the details of `grid`'s current row with `show` (a row of the
+    // grid's model), whichever way the row became current, and again on a
+    // click on it. A row made current while a query runs is shown once that
+    // query has ended, so the details never stay on a row left meanwhile.
+    void FollowCurrentRow(TPPCReportGrid& grid, std::function<void(int)> show);
 
     // The enabled and shown state of the page's actions.
     virtual void ActionsUpdate() = 0;

@@ -78,7 +78,7 @@ TfPPCPopularKeywords::TfPPCPopularKeywords(TePPCProjectNav& navigator, QWidget* 
     connect(btnPrint, &QPushButton::clicked, this, &TfPPCPopularKeywords::aPrintKeywordsExecute);
     connect(btnExportasCSV, &QPushButton::clicked, this, &TfPPCPopularKeywords::aExportasCSVExecute);
     connect(btnSaveSites, &QPushButton::clicked, this, &TfPPCPopularKeywords::aSaveSitesExecute);
-    connect(sgResults, &TPPCReportGrid::rowClicked, this, &TfPPCPopularKeywords::sgResultsDblClickCell);
+    FollowCurrentRow(*sgResults, [this](int row) { sgResultsDblClickCell(row); });
     connect(clbWebsites, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { clbWebsitesDblClick(clbWebsites->SourceRow(index.row())); });
     ActionsUpdate();
@@ -142,6 +142,9 @@ void TfPPCPopularKeywords::sgResultsDblClickCell(int row)
     if (Querying() || RefuseWhileBusy() || m_model->Text(row, colKeyword).isEmpty())
         return;
     if (m_model->Text(row, colMax) == QLatin1String("0")) {
+        // The sites of the keyword left must not stand beside this one.
+        m_sites->Clear();
+        ActionsUpdate();
         ShowInfoMessage(QStringLiteral("No ads have been found for this keyword"));
         return;
     }

@@ -67,7 +67,7 @@ TfPPCTopSites::TfPPCTopSites(TePPCProjectNav& navigator, QWidget* parent)
     connect(btnFetchSites, &QPushButton::clicked, this, &TfPPCTopSites::aFetchSitesExecute);
     connect(btnExportasCSV, &QPushButton::clicked, this, &TfPPCTopSites::aExportasCSVExecute);
     connect(btnSaveKeywords, &QPushButton::clicked, this, &TfPPCTopSites::aSaveKeywordsExecute);
-    connect(sgResults, &TPPCReportGrid::rowClicked, this, &TfPPCTopSites::sgResultsClickCell);
+    FollowCurrentRow(*sgResults, [this](int row) { sgResultsClickCell(row); });
     connect(sgResults, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { sgResultsDblClickCell(sgResults->SourceRow(index.row())); });
     connect(lbkeywords, &QListWidget::itemSelectionChanged, this, &TfPPCTopSites::lbkeywordsClick);
@@ -139,11 +139,12 @@ void TfPPCTopSites::sgResultsClickCell(int row)
 {
     if (Querying() || RefuseWhileBusy())
         return;
+    // A domain without an id has no ads to list; the list of the row left goes all the same.
+    ResetKeywords();
     bool ok = false;
     const int domainId = m_model->Text(row, colDid).toInt(&ok);
     if (!ok)
         return;
-    ResetKeywords();
     RunQuery<DomainAds>([domainId](TPPCProject& project) { return ReadDomainAds(project, domainId); },
                         [this](DomainAds& ads) {
                             for (DomainAd& a : ads) {

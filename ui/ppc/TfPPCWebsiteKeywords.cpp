@@ -78,7 +78,7 @@ TfPPCWebsiteKeywords::TfPPCWebsiteKeywords(TePPCProjectNav& navigator, QWidget* 
     connect(btnFetchDomains, &QPushButton::clicked, this, &TfPPCWebsiteKeywords::aFetchDomainsExecute);
     connect(btnExportasCSV, &QPushButton::clicked, this, &TfPPCWebsiteKeywords::aExportasCSVExecute);
     connect(sgDomains, &TPPCReportGrid::rowClicked, this, &TfPPCWebsiteKeywords::sgDomainsDblClickCell);
-    connect(sgResults, &TPPCReportGrid::rowClicked, this, &TfPPCWebsiteKeywords::sgResultsDblClickCell);
+    FollowCurrentRow(*sgResults, [this](int row) { sgResultsDblClickCell(row); });
     connect(sgDates, &TPPCReportGrid::rowClicked, this, &TfPPCWebsiteKeywords::sgDatesDblClickCell);
     ActionsUpdate();
 }

@@ -1,6 +1,7 @@
 #include "seproject/TfSEPositions.h"
 
 #include "base/CsvWriter.h"
+#include "base/CurrentRowDetails.h"
 #include "base/DesktopOpen.h"
 #include "base/GridHelpers.h"
 #include "base/GridPrint.h"
@@ -63,7 +64,7 @@ TfSEPositions::TfSEPositions(TeSEProjectNav& navigator, QWidget* parent)
     sgResults = MakeResultsView(AdvSplitter1, "sgResults", m_proxy, true);
     sgResults->setColumnHidden(TSEPositionsModel::colID, true);
     TColumnFit::Attach(sgResults, TSEPositionsModel::colBestPage);
-    connect(sgResults, &QTableView::clicked, this, &TfSEPositions::sgResultsClickCell);
+    CurrentRowDetails::Follow(*sgResults, [this](const QModelIndex& index) { sgResultsClickCell(index); });
 
     sgSubResults = new QTableWidget(1, 5, AdvSplitter1);
     sgSubResults->setObjectName(QStringLiteral("sgSubResults"));

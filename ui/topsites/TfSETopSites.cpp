@@ -1,6 +1,7 @@
 #include "topsites/TfSETopSites.h"
 
 #include "base/CsvWriter.h"
+#include "base/CurrentRowDetails.h"
 #include "base/DesktopOpen.h"
 #include "base/DialogSeam.h"
 #include "base/GridHelpers.h"
@@ -105,7 +106,7 @@ TfSETopSites::TfSETopSites(SEProjectNav& navigator, Links links, QWidget* parent
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
     layout->addWidget(splitter, 1);
-    connect(sgResults, &QTableView::clicked, this, &TfSETopSites::sgResultsClick);
+    CurrentRowDetails::Follow(*sgResults, [this](const QModelIndex& index) { sgResultsClick(index); });
     connect(sgResults, &QTableView::doubleClicked, this, &TfSETopSites::sgResultsDblClick);
     connect(sgResults, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { ContextMenu(Grid::Results, pos); });
@@ -266,10 +267,9 @@ void TfSETopSites::ContextMenu(Grid grid, const QPoint& pos)
     m_lastGrid = grid;
     if (grid == Grid::Results) {
         SelectedRow = row;
-        if (row >= 0) {
+        // The row made current shows its rankings.
+        if (row >= 0)
             view->selectRow(row);
-            ShowDetails(row);
-        }
     } else {
         SelectedSubRow = row;
         if (row >= 0)

@@ -44,8 +44,6 @@ public:
 
     // IResultsGridPage: the ranked list is what Ctrl+F searches.
     QAbstractItemView* ResultsGrid() override;
-    // A found row shows its rankings below, as a click on it does.
-    void ResultFound(const QModelIndex& index) override { sgResultsClick(index); }
 
     // ISEProjectView
     void ClearResults() override;

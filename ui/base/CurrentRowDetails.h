@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QPersistentModelIndex>
+
+#include <functional>
+
+class QAbstractItemView;
+
+// Keeps a page's details on the row its grid makes current, whichever way it
+// became current: a click, an arrow key, the find dialog. A click on the row
+// that is already current shows its details again, as a click always did.
+class CurrentRowDetails : public QObject
+{
+    Q_OBJECT
+public:
+    using Show = std::function<void(const QModelIndex&)>;
+
+    // `grid` has its model set; the follower lives as long as the grid.
+    static void Follow(QAbstractItemView& grid, Show show);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    CurrentRowDetails(QAbstractItemView& grid, Show show);
+    void Clicked(const QModelIndex& index);
+
+    QAbstractItemView& m_grid;
+    Show m_show;
+    // The current cell when the mouse went down: a click that did not move
+    // the current row has nothing else that shows its details.
+    QPersistentModelIndex m_currentAtPress;
+};
