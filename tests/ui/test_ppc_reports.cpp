@@ -313,6 +313,17 @@ private slots:
         QVERIFY(!shop.page().Querying());
         QCOMPARE(shop.sites()->model()->rowCount(), 0);
         QVERIFY(shop.button("btnSaveSites")->isHidden());
+
+        // Reached by the arrow key instead, it lists nothing without a
+        // message: passing over rows by keys must not open dialogs.
+        QVERIFY(shop.ClickKeyword("shoes"));
+        QCOMPARE(shop.sites()->model()->rowCount(), 3);
+        const int shown = int(rec.shown.size());
+        shop.grid()->setFocus();
+        QTest::keyClick(shop.grid(), Qt::Key_Up);
+        QCOMPARE(shop.grid()->currentIndex().row(), RowWith(shop.grid(), TfPPCPopularKeywords::colKeyword, "hats"));
+        QCOMPARE(int(rec.shown.size()), shown);
+        QCOMPARE(shop.sites()->model()->rowCount(), 0);
     }
 
     void popularKeywordsAreExportedAndPrinted()

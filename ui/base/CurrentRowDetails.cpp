@@ -16,7 +16,7 @@ CurrentRowDetails::CurrentRowDetails(QAbstractItemView& grid, Show show)
 {
     connect(grid.selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         if (current.isValid())
-            m_show(current);
+            m_show(current, m_pressed);
     });
     connect(&grid, &QAbstractItemView::clicked, this, &CurrentRowDetails::Clicked);
     grid.viewport()->installEventFilter(this);
@@ -24,13 +24,17 @@ CurrentRowDetails::CurrentRowDetails(QAbstractItemView& grid, Show show)
 
 bool CurrentRowDetails::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress)
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         m_currentAtPress = m_grid.currentIndex();
+        m_pressed = true;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        m_pressed = false;
+    }
     return QObject::eventFilter(watched, event);
 }
 
 void CurrentRowDetails::Clicked(const QModelIndex& index)
 {
     if (m_currentAtPress.isValid() && index.row() == m_currentAtPress.row())
-        m_show(index);
+        m_show(index, true);
 }

@@ -10,11 +10,14 @@ class QAbstractItemView;
 // Keeps a page's details on the row its grid makes current, whichever way it
 // became current: a click, an arrow key, the find dialog. A click on the row
 // that is already current shows its details again, as a click always did.
+// The page learns whether the row came by the mouse: what a click answers
+// with a message (nothing to show, the project busy) a key or the find dialog
+// passing over a row must not, or every arrow press could open a dialog.
 class CurrentRowDetails : public QObject
 {
     Q_OBJECT
 public:
-    using Show = std::function<void(const QModelIndex&)>;
+    using Show = std::function<void(const QModelIndex&, bool byMouse)>;
 
     // `grid` has its model set; the follower lives as long as the grid.
     static void Follow(QAbstractItemView& grid, Show show);
@@ -31,4 +34,6 @@ private:
     // The current cell when the mouse went down: a click that did not move
     // the current row has nothing else that shows its details.
     QPersistentModelIndex m_currentAtPress;
+    // A mouse button is down on the grid: the current row it makes came by a click.
+    bool m_pressed = false;
 };

@@ -43,10 +43,11 @@ void TPPCReportPage::WaitForQuery()
     m_query.Drop();
 }
 
-bool TPPCReportPage::RefuseWhileBusy() const
+bool TPPCReportPage::RefuseWhileBusy(bool tell) const
 {
     if (m_nav && m_nav->IsBusy()) {
-        ShowInfoMessageCaption(QStringLiteral("Project is updating..."),
+        if (tell)
+            ShowInfoMessageCaption(QStringLiteral("Project is updating..."),
                                QStringLiteral("The project is currently updating, once that is done you will be able "
                                               "to do this"));
         return true;
@@ -54,22 +55,22 @@ bool TPPCReportPage::RefuseWhileBusy() const
     return false;
 }
 
-void TPPCReportPage::FollowCurrentRow(TPPCReportGrid& grid, std::function<void(int)> show)
+void TPPCReportPage::FollowCurrentRow(TPPCReportGrid& grid, std::function<void(int, bool byMouse)> show)
 {
     auto heldBack = std::make_shared<bool>(false);
-    auto showRow = [this, &grid, show = std::move(show), heldBack](const QModelIndex& index) {
+    auto showRow = [this, &grid, show = std::move(show), heldBack](const QModelIndex& index, bool byMouse) {
         if (Querying()) {
             *heldBack = true;
             return;
         }
         const int row = grid.SourceRow(index.row());
         if (row >= 0)
-            show(row);
+            show(row, byMouse);
     };
     CurrentRowDetails::Follow(grid, showRow);
     connect(this, &TPPCReportPage::queryFinished, &grid, [&grid, showRow, heldBack] {
         if (std::exchange(*heldBack, false) && grid.currentIndex().isValid())
-            showRow(grid.currentIndex());
+            showRow(grid.currentIndex(), false);
     });
 }
 

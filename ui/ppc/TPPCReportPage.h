@@ -39,8 +39,9 @@ signals:
 protected:
     TPPCProject* Project() const { return m_project; }
     TePPCProjectNav* Navigator() const { return m_nav; }
-    // While an ad fetch holds the project: "Project is updating..." and true.
-    bool RefuseWhileBusy() const;
+    // While an ad fetch holds the project: true, and "Project is updating..."
+    // when `tell`.
+    bool RefuseWhileBusy(bool tell = true) const;
     // The progress indicator the page places in its button bar.
     TCircularProgress* Progress() const { return advProgress; }
 
@@ -64,7 +65,9 @@ protected:
     // grid's model), whichever way the row became current, and again on a
     // click on it. A row made current while a query runs is shown once that
     // query has ended, so the details never stay on a row left meanwhile.
-    void FollowCurrentRow(TPPCReportGrid& grid, std::function<void(int)> show);
+    // `show` gets whether the row came by a click: only then may it answer
+    // with a message.
+    void FollowCurrentRow(TPPCReportGrid& grid, std::function<void(int, bool byMouse)> show);
 
     // The enabled and shown state of the page's actions.
     virtual void ActionsUpdate() = 0;

@@ -78,7 +78,7 @@ TfPPCPopularKeywords::TfPPCPopularKeywords(TePPCProjectNav& navigator, QWidget* 
     connect(btnPrint, &QPushButton::clicked, this, &TfPPCPopularKeywords::aPrintKeywordsExecute);
     connect(btnExportasCSV, &QPushButton::clicked, this, &TfPPCPopularKeywords::aExportasCSVExecute);
     connect(btnSaveSites, &QPushButton::clicked, this, &TfPPCPopularKeywords::aSaveSitesExecute);
-    FollowCurrentRow(*sgResults, [this](int row) { sgResultsDblClickCell(row); });
+    FollowCurrentRow(*sgResults, [this](int row, bool byMouse) { sgResultsDblClickCell(row, byMouse); });
     connect(clbWebsites, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { clbWebsitesDblClick(clbWebsites->SourceRow(index.row())); });
     ActionsUpdate();
@@ -137,15 +137,16 @@ void TfPPCPopularKeywords::aFetchKeywordsExecute()
         });
 }
 
-void TfPPCPopularKeywords::sgResultsDblClickCell(int row)
+void TfPPCPopularKeywords::sgResultsDblClickCell(int row, bool tell)
 {
-    if (Querying() || RefuseWhileBusy() || m_model->Text(row, colKeyword).isEmpty())
+    if (Querying() || RefuseWhileBusy(tell) || m_model->Text(row, colKeyword).isEmpty())
         return;
     if (m_model->Text(row, colMax) == QLatin1String("0")) {
         // The sites of the keyword left must not stand beside this one.
         m_sites->Clear();
         ActionsUpdate();
-        ShowInfoMessage(QStringLiteral("No ads have been found for this keyword"));
+        if (tell)
+            ShowInfoMessage(QStringLiteral("No ads have been found for this keyword"));
         return;
     }
     const int checks = m_model->Text(row, colChecks).toInt();

@@ -32,7 +32,9 @@ public:
 private:
     void ActionsUpdate() override;
     void aFetchKeywordsExecute();
-    void sgResultsDblClickCell(int row);
+    // The sites of the keyword in `row`; `tell` when a click asked, so that
+    // a keyword without ads or a busy project is told of.
+    void sgResultsDblClickCell(int row, bool tell);
     void clbWebsitesDblClick(int row);
     void aSaveSitesExecute();
     void aPrintKeywordsExecute();

@@ -67,7 +67,7 @@ TfPPCTopSites::TfPPCTopSites(TePPCProjectNav& navigator, QWidget* parent)
     connect(btnFetchSites, &QPushButton::clicked, this, &TfPPCTopSites::aFetchSitesExecute);
     connect(btnExportasCSV, &QPushButton::clicked, this, &TfPPCTopSites::aExportasCSVExecute);
     connect(btnSaveKeywords, &QPushButton::clicked, this, &TfPPCTopSites::aSaveKeywordsExecute);
-    FollowCurrentRow(*sgResults, [this](int row) { sgResultsClickCell(row); });
+    FollowCurrentRow(*sgResults, [this](int row, bool byMouse) { sgResultsClickCell(row, byMouse); });
     connect(sgResults, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { sgResultsDblClickCell(sgResults->SourceRow(index.row())); });
     connect(lbkeywords, &QListWidget::itemSelectionChanged, this, &TfPPCTopSites::lbkeywordsClick);
@@ -135,9 +135,9 @@ TfPPCTopSites::DomainAds TfPPCTopSites::ReadDomainAds(TPPCProject& project, int 
     return ads;
 }
 
-void TfPPCTopSites::sgResultsClickCell(int row)
+void TfPPCTopSites::sgResultsClickCell(int row, bool tell)
 {
-    if (Querying() || RefuseWhileBusy())
+    if (Querying() || RefuseWhileBusy(tell))
         return;
     // A domain without an id has no ads to list; the list of the row left goes all the same.
     ResetKeywords();

@@ -45,7 +45,9 @@ private:
 
     void ActionsUpdate() override;
     void aFetchSitesExecute();
-    void sgResultsClickCell(int row);
+    // The ads of the domain in `row`; a busy project is told of when `tell`
+    // (a click asked).
+    void sgResultsClickCell(int row, bool tell);
     void sgResultsDblClickCell(int row);
     void lbkeywordsClick();
     void aSaveKeywordsExecute();

@@ -78,7 +78,7 @@ TfPPCWebsiteKeywords::TfPPCWebsiteKeywords(TePPCProjectNav& navigator, QWidget* 
     connect(btnFetchDomains, &QPushButton::clicked, this, &TfPPCWebsiteKeywords::aFetchDomainsExecute);
     connect(btnExportasCSV, &QPushButton::clicked, this, &TfPPCWebsiteKeywords::aExportasCSVExecute);
     connect(sgDomains, &TPPCReportGrid::rowClicked, this, &TfPPCWebsiteKeywords::sgDomainsDblClickCell);
-    FollowCurrentRow(*sgResults, [this](int row) { sgResultsDblClickCell(row); });
+    FollowCurrentRow(*sgResults, [this](int row, bool byMouse) { sgResultsDblClickCell(row, byMouse); });
     connect(sgDates, &TPPCReportGrid::rowClicked, this, &TfPPCWebsiteKeywords::sgDatesDblClickCell);
     ActionsUpdate();
 }
@@ -165,9 +165,9 @@ void TfPPCWebsiteKeywords::sgDomainsDblClickCell(int row)
         [this](Rows& rows) { m_keywords->SetRows(std::move(rows)); });
 }
 
-void TfPPCWebsiteKeywords::sgResultsDblClickCell(int row)
+void TfPPCWebsiteKeywords::sgResultsDblClickCell(int row, bool tell)
 {
-    if (Querying() || RefuseWhileBusy() || m_keywords->Text(row, colFound).isEmpty())
+    if (Querying() || RefuseWhileBusy(tell) || m_keywords->Text(row, colFound).isEmpty())
         return;
     const int kwId = m_keywords->Text(row, colKwId).toInt();
     ShowAdPreview(false);

@@ -35,7 +35,9 @@ private:
     void ActionsUpdate() override;
     void aFetchDomainsExecute();
     void sgDomainsDblClickCell(int row);
-    void sgResultsDblClickCell(int row);
+    // The sightings of the keyword in `row`; a busy project is told of when
+    // `tell` (a click asked).
+    void sgResultsDblClickCell(int row, bool tell);
     void sgDatesDblClickCell(int row);
     void aExportasCSVExecute();
 

@@ -64,7 +64,7 @@ TfSEPositions::TfSEPositions(TeSEProjectNav& navigator, QWidget* parent)
     sgResults = MakeResultsView(AdvSplitter1, "sgResults", m_proxy, true);
     sgResults->setColumnHidden(TSEPositionsModel::colID, true);
     TColumnFit::Attach(sgResults, TSEPositionsModel::colBestPage);
-    CurrentRowDetails::Follow(*sgResults, [this](const QModelIndex& index) { sgResultsClickCell(index); });
+    CurrentRowDetails::Follow(*sgResults, [this](const QModelIndex& index, bool) { sgResultsClickCell(index); });
 
     sgSubResults = new QTableWidget(1, 5, AdvSplitter1);
     sgSubResults->setObjectName(QStringLiteral("sgSubResults"));

@@ -106,7 +106,7 @@ TfSETopSites::TfSETopSites(SEProjectNav& navigator, Links links, QWidget* parent
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
     layout->addWidget(splitter, 1);
-    CurrentRowDetails::Follow(*sgResults, [this](const QModelIndex& index) { sgResultsClick(index); });
+    CurrentRowDetails::Follow(*sgResults, [this](const QModelIndex& index, bool) { sgResultsClick(index); });
     connect(sgResults, &QTableView::doubleClicked, this, &TfSETopSites::sgResultsDblClick);
     connect(sgResults, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { ContextMenu(Grid::Results, pos); });
