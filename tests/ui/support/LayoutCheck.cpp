@@ -164,7 +164,7 @@ void Relayout()
 bool Settle(QWidget* w)
 {
     w->show();
-    if (!QTest::qWaitForWindowExposed(w))
+    if (!QTest::qWaitForWindowExposed(w, HangGuard::LimitMs()))
         return false;
     Relayout();
     return true;
