@@ -1,5 +1,7 @@
 #include "LayoutCheck.h"
 
+#include "HangGuard.h"
+
 #include "base/UiLook.h"
 
 #include <QAbstractButton>
