@@ -10,6 +10,9 @@ here=$PWD
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
+# Every wait of a test guards against a hang under one limit of two minutes;
+# QV_TEST_WAIT_FACTOR=3 bash scripts/test.sh triples it on a machine slower still.
+export QV_TEST_WAIT_FACTOR="${QV_TEST_WAIT_FACTOR:-1}"
 source scripts/build-flags.sh
 
 # The sanitized trees build only the test programs they run (no program, no

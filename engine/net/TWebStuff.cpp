@@ -20,11 +20,11 @@ const QString TWebStuff::DefaultUserAgent = QStringLiteral("Mozilla/3.0 (compati
 
 namespace {
 
-constexpr int kDefaultReadTimeoutMs = 15000;
 constexpr int kHandFollowedRedirects = 5;
 constexpr int kRetryAttempts = 3;
 constexpr int kRetryPauseStepMs = 150;
 
+std::atomic_int g_defaultTimeOutMs{TWebStuff::DefaultTimeOutMs};
 std::mutex g_providerLock;
 TWebStuff::ProxyPasswordProvider g_passwordProvider;
 
@@ -80,6 +80,16 @@ const QStringList& TWebStuff::UserAgents()
     return agents;
 }
 
+void TWebStuff::SetDefaultTimeOut(int ms)
+{
+    g_defaultTimeOutMs.store(ms);
+}
+
+int TWebStuff::DefaultTimeOut()
+{
+    return g_defaultTimeOutMs.load();
+}
+
 void TWebStuff::SetProxyPasswordProvider(ProxyPasswordProvider provider)
 {
     std::lock_guard<std::mutex> l(g_providerLock);
@@ -115,7 +125,7 @@ void TWebStuff::CreateHttp(bool withInflater)
     }
     old.reset();
     auto http = std::make_unique<HttpConnection>(static_cast<HttpConnection::Listener&>(*this), withInflater);
-    m_readTimeoutMs = kDefaultReadTimeoutMs;
+    m_readTimeoutMs = DefaultTimeOut();
     http->setReadTimeout(m_readTimeoutMs);
     http->setConnectTimeout(0);
     m_userAgent = DefaultUserAgent;

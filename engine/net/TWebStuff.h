@@ -133,6 +133,13 @@ public:
     // store). Process-wide; the provider must be callable from any thread.
     using ProxyPasswordProvider = std::function<QString()>;
     static void SetProxyPasswordProvider(ProxyPasswordProvider provider);
+    // The read time-out a client starts with (and takes again when its
+    // connection is rebuilt): 15 s unless a test shortens it for the clients
+    // of a task it cannot reach, such as an update started by a window's button.
+    // Process-wide.
+    static constexpr int DefaultTimeOutMs = 15000;
+    static void SetDefaultTimeOut(int ms);
+    static int DefaultTimeOut();
 
 private:
     // HttpConnection::Listener: the activity log and the connected flag.
@@ -174,7 +181,7 @@ private:
     std::atomic_bool m_logActivity{false};
     std::atomic_bool m_connected{false};
 
-    int m_readTimeoutMs = 15000;
+    int m_readTimeoutMs = DefaultTimeOutMs;
     QString m_userAgent;
     QString m_host;
     bool m_autoRedirects = false;

@@ -8,10 +8,20 @@
 #include <QMutex>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <iterator>
 
 namespace {
+
+std::atomic_int g_busyTimeoutMs{TDbConnection::BusyTimeoutMs};
+
+// The busy timeout as the messages name it: "10 s", or "300 ms" when a
+// test shortened it below whole seconds.
+QString busyTimeoutText(int ms)
+{
+    return ms % 1000 == 0 ? QStringLiteral("%1 s").arg(ms / 1000) : QStringLiteral("%1 ms").arg(ms);
+}
 
 // Every connection of the process by database name (lower-cased).
 QMutex g_registryLock;
@@ -64,11 +74,12 @@ int waitForLock(void* arg, int attempt)
     if (impl->writing && impl->gate)
         impl->gate->HolderWaitsOutside(impl);
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - impl->lockWaitStart).count();
-    if (waited >= TDbConnection::BusyTimeoutMs)
+    const int timeoutMs = TDbConnection::BusyTimeout();
+    if (waited >= timeoutMs)
         return 0;
     static constexpr int kSteps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
     const int step = attempt < int(std::size(kSteps)) ? kSteps[attempt] : 100;
-    sqlite3_sleep(int(std::min<long long>(step, TDbConnection::BusyTimeoutMs - waited)));
+    sqlite3_sleep(int(std::min<long long>(step, timeoutMs - waited)));
     return 1;
 }
 
@@ -155,20 +166,19 @@ void TDbConnection::Impl::EnterWrite()
 {
     if (writing || !gate)
         return;
-    switch (gate->Enter(this, TDbConnection::BusyTimeoutMs)) {
+    const int timeoutMs = TDbConnection::BusyTimeout();
+    switch (gate->Enter(this, timeoutMs)) {
     case TDbWriteGate::Entry::Entered:
         writing = true;
         return;
     case TDbWriteGate::Entry::TimedOut:
         throw TDbError(QStringLiteral("database is locked: other connections of this program kept writing to \"%1\" "
-                                      "for %2 s")
-                           .arg(QDir::toNativeSeparators(fileName))
-                           .arg(TDbConnection::BusyTimeoutMs / 1000));
+                                      "for %2")
+                           .arg(QDir::toNativeSeparators(fileName), busyTimeoutText(timeoutMs)));
     case TDbWriteGate::Entry::TimedOutBehindOtherProcess:
         throw TDbError(QStringLiteral("database is locked: another process held \"%1\" while this program's "
-                                      "writers waited for it for %2 s")
-                           .arg(QDir::toNativeSeparators(fileName))
-                           .arg(TDbConnection::BusyTimeoutMs / 1000));
+                                      "writers waited for it for %2")
+                           .arg(QDir::toNativeSeparators(fileName), busyTimeoutText(timeoutMs)));
     case TDbWriteGate::Entry::OwnThread:
         throw TDbError(QStringLiteral("database is locked: this thread is writing to \"%1\" through another "
                                       "connection, and would wait for itself")
@@ -349,4 +359,14 @@ void TDbConnection::Close()
     // Closing ended any transaction the connection had open.
     d->LeaveWriteIfDone();
     d->gate.reset();
+}
+
+void TDbConnection::SetBusyTimeout(int ms)
+{
+    g_busyTimeoutMs.store(std::max(0, ms));
+}
+
+int TDbConnection::BusyTimeout()
+{
+    return g_busyTimeoutMs.load();
 }

@@ -11,14 +11,18 @@
 // Every connection runs with a write-ahead journal, so several connections
 // (on several threads) can read and write one file at once without losing a
 // write. Writers of this process take turns on a file in the order they
-// come (TDbWriteGate), each waiting at most BusyTimeoutMs; reads never wait
-// for a turn. A lock held by another process is waited for up to
-// BusyTimeoutMs too. A connection is used by one thread at a time; a second
+// come (TDbWriteGate), each waiting at most the busy timeout; reads never wait
+// for a turn. A lock held by another process is waited for up to the busy
+// timeout too. A connection is used by one thread at a time; a second
 // thread that reaches it while it is busy gets a TDbError instead of sharing it.
 class TDbConnection
 {
 public:
     static constexpr int BusyTimeoutMs = 10000;
+    // The busy timeout of every connection: BusyTimeoutMs unless a test
+    // shortens it (a wait for a lock that is never let go need not last 10 s).
+    static void SetBusyTimeout(int ms);
+    static int BusyTimeout();
 
     TDbConnection();
     ~TDbConnection();          // closes; errors while closing are ignored

@@ -278,7 +278,7 @@ int TDbQuery::FirstStep(sqlite3_stmt* stmt, bool writes)
     clock.start();
     int rc = sqlite3_step(stmt);
     for (int pauseMs = 1; isLockConflict(rc) && sqlite3_txn_state(db, nullptr) == SQLITE_TXN_NONE
-                          && clock.elapsed() + pauseMs < TDbConnection::BusyTimeoutMs;
+                          && clock.elapsed() + pauseMs < TDbConnection::BusyTimeout();
          pauseMs = qMin(pauseMs * 2, 100)) {
         sqlite3_reset(stmt);
         QThread::msleep(pauseMs);

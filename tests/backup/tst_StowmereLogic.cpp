@@ -1,6 +1,7 @@
 // The windowless side of Stowmere: data folder, process check, backup into a
 // zip archive and the restore that never loses the current data.
 #include "FolderSnapshot.h"
+#include "QtHangGuard.h"
 #include "TestHome.h"
 #include "ZipCraft.h"
 
@@ -584,14 +585,14 @@ void TestStowmereLogic::aRunningProgramIsFoundInTheRealProcessTable()
 
     QProcess running;
     running.start(program, {QStringLiteral("30")});
-    QVERIFY(running.waitForStarted());
+    QVERIFY(running.waitForStarted(HangGuard::LimitMs()));
     QVERIFY(processes.IsProcessRunning(name + QStringLiteral(".exe")));
     QVERIFY(processes.IsProcessRunning(name.toUpper()));
     QVERIFY(processes.IsProcessRunning(program));
     QVERIFY(!processes.IsProcessRunning(name + QStringLiteral("x")));
     running.kill();
-    QVERIFY(running.waitForFinished());
-    QTRY_VERIFY(!processes.IsProcessRunning(name + QStringLiteral(".exe")));
+    QVERIFY(running.waitForFinished(HangGuard::LimitMs()));
+    QV_TRY_VERIFY(!processes.IsProcessRunning(name + QStringLiteral(".exe")));
 }
 
 void TestStowmereLogic::runAndWaitWaitsAndPassesItsOwnPath()

@@ -1,6 +1,7 @@
 // Stowmere's window driven offscreen: every dialog is answered in advance,
 // the process table and the sibling programs are the test's own.
 #include "FolderSnapshot.h"
+#include "QtHangGuard.h"
 #include "ScriptedDialogs.h"
 #include "SettingsSample.h"
 #include "TestHome.h"
@@ -200,7 +201,7 @@ void TestStowmereWindow::backupDoneCanOpenQuorvane()
     FDialogs.ConfirmAnswers << true;
 
     window->aBackupExecute();
-    QTRY_VERIFY(QFileInfo::exists(started));
+    QV_TRY_VERIFY(QFileInfo::exists(started));
     QVERIFY(!window->isVisible());
     QCOMPARE(FDialogs.Messages, QStringList());
 }
@@ -254,7 +255,7 @@ void TestStowmereWindow::restoreReplacesTheFolderRunsTheUpdaterAndOffersQuorvane
 
     QCOMPARE(QString::fromUtf8(ReadAll(ran)), ProgramFolder() + QStringLiteral("/Mendrel\nse_project1.adb\nsearchengines.adb\n"));
     QVERIFY(shown.contains({QStringLiteral("Restoring... pageanalysis/Müller/page.pap")}));
-    QTRY_VERIFY(QFileInfo::exists(started));
+    QV_TRY_VERIFY(QFileInfo::exists(started));
     QVERIFY(!window->isVisible());
 }
 
@@ -291,7 +292,7 @@ void TestStowmereWindow::restoreWithoutUpdaterOrQuorvaneInstalled()
     QCOMPARE(FDialogs.Confirmations, (QStringList{kRestoreWarning, kRestoreDone}));
     QCOMPARE(FDialogs.Messages, messages);
     if (!quorvane.isEmpty())
-        QTRY_VERIFY(QFileInfo::exists(started));
+        QV_TRY_VERIFY(QFileInfo::exists(started));
     QVERIFY(!window->isVisible());
 }
 

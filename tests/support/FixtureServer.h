@@ -23,6 +23,7 @@
 // Hanging and slow replies end at once when the server stops (destructor or
 // stop()), so no test waits on them.
 
+#include "HangGuard.h"
 #include "QtPrinters.h"
 
 #include <QString>
@@ -161,10 +162,11 @@ public:
     int inFlight() const;     // requests being answered right now
     int peakInFlight() const; // most requests ever answered at the same time
     void clearRecord();       // forget requests and reset the peak
-    // Waits (real time, up to timeoutMs) until at least n requests have arrived.
-    bool waitForRequests(int n, int timeoutMs = 5000) const;
+    // Waits (real time, up to timeoutMs: the hang guard unless given) until
+    // at least n requests have arrived.
+    bool waitForRequests(int n, int timeoutMs = HangGuard::LimitMs()) const;
     // Waits until at least n requests are being answered at once.
-    bool waitForInFlight(int n, int timeoutMs = 5000) const;
+    bool waitForInFlight(int n, int timeoutMs = HangGuard::LimitMs()) const;
 
     // --- lifetime ------------------------------------------------------------
     void releaseHanging(); // let every hanging reply answer now (empty 200)

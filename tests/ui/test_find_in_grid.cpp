@@ -351,9 +351,9 @@ private slots:
         TfMain& main = window.main;
         QWidget* frame = main.ToolFrame(TMainPage(section), subPage);
         QVERIFY(frame);
-        ClickToToolPage(main, section == int(TMainPage::SE) ? QStringLiteral("Search Engine Tools")
+        QV_CHECKED(ClickToToolPage(main, section == int(TMainPage::SE) ? QStringLiteral("Search Engine Tools")
                                                         : QStringLiteral("PPC Analysis"),
-                    frame);
+                    frame));
         QTest::keyClick(&main, Qt::Key_F, Qt::ControlModifier);
         TdFindInGrid* find = main.FindInGridDialog();
         QVERIFY2(find && find->isVisible(), "Ctrl+F opened no find dialog");

@@ -140,7 +140,7 @@ private slots:
         m_server->route("/program_report/support.php", Reply::text("Thanks"));
         m_server->clearRecord();
         named<QPushButton>(dialog, "btnSubmit")->click();
-        QTRY_VERIFY(named<QPushButton>(dialog, "btnSubmit")->isEnabled());
+        QV_TRY_VERIFY(named<QPushButton>(dialog, "btnSubmit")->isEnabled());
         if (expected.isEmpty()) {
             QCOMPARE(m_server->requestCount("/program_report/support.php"), 1);
             QCOMPARE(dialogs.captions(), QStringList{"Success"});
@@ -161,7 +161,7 @@ private slots:
         m_server->clearRecord();
         DialogRecorder dialogs;
         named<QPushButton>(dialog, "btnSubmit")->click();
-        QTRY_VERIFY(named<QPushButton>(dialog, "btnSubmit")->isEnabled());
+        QV_TRY_VERIFY(named<QPushButton>(dialog, "btnSubmit")->isEnabled());
         const auto requests = m_server->requestsTo("/program_report/support.php");
         QCOMPARE(requests.size(), size_t(1));
         const RecordedRequest& r = requests[0];
@@ -210,7 +210,7 @@ private slots:
         fill(dialog, QStringLiteral("Ann"), QStringLiteral("ann@example.com"), QStringLiteral("Hi"), 0);
         DialogRecorder dialogs;
         named<QPushButton>(dialog, "btnSubmit")->click();
-        QTRY_VERIFY(named<QPushButton>(dialog, "btnSubmit")->isEnabled());
+        QV_TRY_VERIFY(named<QPushButton>(dialog, "btnSubmit")->isEnabled());
         ServiceAddresses::setOverride(MakerSite::kSupportHost.key, m_server->baseUrl());
         QCOMPARE(dialogs.captions(), QStringList{"Error sending form"});
         QCOMPARE(dialogs.texts(), QStringList{"<b>An error occured while trying to send the form.</b> <br><br>Please "
@@ -229,7 +229,7 @@ private slots:
             QVERIFY(tips.isVisible());
             QCOMPARE(tips.CurrentTopic(), QStringLiteral("settings"));
             QCOMPARE(tips.VideoUrl(), m_server->url(QStringLiteral("/files/video_tutorials/settings/settings.html")));
-            QTRY_VERIFY(tutorial(tips)->toPlainText().contains(QLatin1String("Settings video")));
+            QV_TRY_VERIFY(tutorial(tips)->toPlainText().contains(QLatin1String("Settings video")));
             tips.hide();
             tips.ShowTopic(QStringLiteral("settings")); // the same page again: nothing
             QVERIFY(!tips.isVisible());
@@ -262,7 +262,7 @@ private slots:
         owner.show();
         TdFirstUse tips(m_settings, &owner);
         tips.ShowTopic(QStringLiteral("settings"));
-        QTRY_VERIFY(tutorial(tips)->toPlainText().contains(QLatin1String("Settings video")));
+        QV_TRY_VERIFY(tutorial(tips)->toPlainText().contains(QLatin1String("Settings video")));
         QVERIFY(tips.StaysOnTop());
 
         // A window that is not modal leaves the tip on top.
@@ -368,7 +368,7 @@ private slots:
             TdFirstUse tips(m_settings);
             QSignalSpy loaded(tutorial(tips), &TBrowserView::PageLoaded);
             tips.ShowTopic(QStringLiteral("settings"));
-            QTRY_COMPARE(loaded.count(), 1);
+            QV_TRY_COMPARE(loaded.count(), 1);
             QVERIFY(!loaded[0][1].toBool());
             QVERIFY(tutorial(tips)->toPlainText().contains(settingsText));
             QVERIFY(tutorial(tips)->toPlainText().contains(QLatin1String("Settings")));
@@ -381,7 +381,7 @@ private slots:
         auto* pane = named<TBrowserView>(help, "wbHelpVideo");
         QSignalSpy loaded(pane, &TBrowserView::PageLoaded);
         clickTopic(help, 0); // Keyword Tools
-        QTRY_COMPARE(loaded.count(), 1);
+        QV_TRY_COMPARE(loaded.count(), 1);
         ServiceAddresses::setOverride(MakerSite::kProductSite.key, m_server->baseUrl());
         QVERIFY(pane->toPlainText().contains(QLatin1String("Find keywords worth targeting")));
         QVERIFY(!pane->toPlainText().contains(QLatin1String("could not be loaded")));
@@ -438,12 +438,12 @@ private slots:
         QSignalSpy loaded(&view, &TBrowserView::PageLoaded);
         view.Navigate(m_server->url(QStringLiteral("/files/video_tutorials/keyword-tools/keyword-tools.html")));
         QVERIFY(view.IsLoading());
-        QTRY_COMPARE(loaded.count(), 1);
+        QV_TRY_COMPARE(loaded.count(), 1);
         QVERIFY(loaded[0][1].toBool());
         QVERIFY(view.toPlainText().contains(QLatin1String("Keyword video")));
 
         view.Navigate(m_server->url(QStringLiteral("/missing")));
-        QTRY_COMPARE(loaded.count(), 2);
+        QV_TRY_COMPARE(loaded.count(), 2);
         QVERIFY(!loaded[1][1].toBool());
         QVERIFY(view.toPlainText().contains(QLatin1String("This page could not be loaded")));
     }

@@ -194,7 +194,7 @@ class TestKeywordFinder : public QObject
     {
         QSignalSpy ended(page.get(), &TfKeywordFinder::runEnded);
         start->click();
-        QVERIFY(ended.wait(30000));
+        QVERIFY(ended.wait(HangGuard::LimitMs()));
     }
 
     void import(const QByteArray& file)
@@ -205,7 +205,7 @@ class TestKeywordFinder : public QObject
         f.write(file);
         f.close();
         chooseImportFile(path);
-        waitForEnd(named<QPushButton>(*page, "btnImportKeywords"));
+        QV_CHECKED(waitForEnd(named<QPushButton>(*page, "btnImportKeywords")));
     }
 
     // The import panel with `path` chosen through Browse, as a user does.
@@ -264,7 +264,7 @@ private slots:
         QSignalSpy ended(page.get(), &TfKeywordFinder::runEnded);
         fetch->click();
         QCOMPARE(fetch->text(), QStringLiteral("Stop"));
-        QVERIFY(ended.wait(30000));
+        QVERIFY(ended.wait(HangGuard::LimitMs()));
         QCOMPARE(fetch->text(), QStringLiteral("Fetch keywords"));
 
         // The seed, the two suggestions and what the keyword-list page gave
@@ -297,7 +297,7 @@ private slots:
             suggestions.push_back({"kw " + std::to_string(i), "1"});
         named<QSlider>(*page, "tbResults")->setValue(1);
         QTest::keyClicks(named<QLineEdit>(*page, "edKeyword"), QStringLiteral("kw"));
-        waitForEnd(named<QPushButton>(*page, "btnFetch"));
+        QV_CHECKED(waitForEnd(named<QPushButton>(*page, "btnFetch")));
         QCOMPARE(results()->model()->rowCount(), 20);
         // Nothing had figures.
         QCOMPARE(rowOf(results(), "kw 3").value(4), QStringLiteral("-"));
@@ -312,7 +312,7 @@ private slots:
         QVERIFY(server->waitForInFlight(1));
         QSignalSpy ended(page.get(), &TfKeywordFinder::runEnded);
         named<QPushButton>(*page, "btnFetch")->click();
-        QVERIFY(ended.wait(30000));
+        QVERIFY(ended.wait(HangGuard::LimitMs()));
         QCOMPARE(server->requestCount("/wt/"), 0);
         QCOMPARE(column(results(), 0), QStringList{"seo"});
         QCOMPARE(named<QLabel>(*page, "lbStatus")->text(), QStringLiteral("Sorry nothing found for that keyword.."));
@@ -345,7 +345,7 @@ private slots:
         QCOMPARE(search->width(), searchWidth);
         QSignalSpy ended(page.get(), &TfKeywordFinder::runEnded);
         fetch->click();
-        QVERIFY(ended.wait(30000));
+        QVERIFY(ended.wait(HangGuard::LimitMs()));
         layout->removeWidget(page.get());
         page->setParent(nullptr);
     }
@@ -397,7 +397,7 @@ private slots:
         for (const char* k : {"seo", "seo w1", "seo w2 "})
             figures[QString::fromLatin1(k)] = QStringLiteral("1000");
         QTest::keyClicks(named<QLineEdit>(*page, "edKeyword"), QStringLiteral("seo"));
-        waitForEnd(named<QPushButton>(*page, "btnFetch"));
+        QV_CHECKED(waitForEnd(named<QPushButton>(*page, "btnFetch")));
         QCOMPARE(column(results(), TfKeywordFinder::colKeyword).size(), 3);
         QCOMPARE(named<QLabel>(*page, "lbStatus")->text(),
                  QStringLiteral("Keyword suggestion service failed for \"seo\": HTTP 500"));
@@ -479,7 +479,7 @@ private slots:
         chooseImportFile(unreadable);
         {
             DialogRecorder rec;
-            waitForEnd(named<QPushButton>(*page, "btnImportKeywords"));
+            QV_CHECKED(waitForEnd(named<QPushButton>(*page, "btnImportKeywords")));
             QCOMPARE(rec.captions(), QStringList{QStringLiteral("Unable to open file..")});
         }
         QCOMPARE(named<QLabel>(*page, "lbStatus")->text(), QStringLiteral("Idle"));
@@ -535,7 +535,7 @@ private slots:
         QVERIFY(named<TCircularProgress>(*page, "advProgress")->isVisible());
         // Stop while it reads: the list stays as it was and nothing is counted.
         import->click();
-        QVERIFY(ended.wait(30000));
+        QVERIFY(ended.wait(HangGuard::LimitMs()));
         QCOMPARE(column(results(), 0), before);
         QCOMPARE(named<QLabel>(*page, "lbStatus")->text(), QStringLiteral("Idle"));
         QCOMPARE(import->text(), QStringLiteral("Import keywords"));
@@ -547,10 +547,10 @@ private slots:
         // Not stopped, the same file is listed whole and its figures are fetched
         // (stopped here: 400,000 keywords take their time).
         import->click();
-        QTRY_COMPARE_WITH_TIMEOUT(results()->model()->rowCount(), 400000, 30000);
+        QV_TRY_COMPARE(results()->model()->rowCount(), 400000);
         QCOMPARE(results()->model()->index(399999, 0).data().toString(), QStringLiteral("keyword 399999"));
         import->click();
-        QVERIFY(ended.count() > 1 || ended.wait(30000));
+        QVERIFY(ended.count() > 1 || ended.wait(HangGuard::LimitMs()));
         QCOMPARE(import->text(), QStringLiteral("Import keywords"));
     }
 
@@ -599,7 +599,7 @@ private slots:
             seen << resultsPanel->width() << savedPanel->width();
         });
         QTest::keyClicks(named<QLineEdit>(*page, "edKeyword"), QStringLiteral("seo"));
-        waitForEnd(named<QPushButton>(*page, "btnFetch"));
+        QV_CHECKED(waitForEnd(named<QPushButton>(*page, "btnFetch")));
         QVERIFY(results()->model()->rowCount() >= 2);
         QVERIFY(!seen.isEmpty());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -642,7 +642,7 @@ private slots:
         named<QSlider>(*page, "tbResults")->setValue(1);
         named<QPushButton>(*page, "pSearchButton")->click();
         QTest::keyClicks(named<QLineEdit>(*page, "edKeyword"), QStringLiteral("seo"));
-        waitForEnd(named<QPushButton>(*page, "btnFetch"));
+        QV_CHECKED(waitForEnd(named<QPushButton>(*page, "btnFetch")));
         QCOMPARE(header->sortIndicatorSection(), int(TfKeywordFinder::colGoogle));
         QCOMPARE(column(results(), 0).first(), QStringLiteral("seo tools"));
         QCOMPARE(arrowDirection(header, TfKeywordFinder::colGoogle), 1);

@@ -89,7 +89,7 @@ class TestKeywordSorter : public QObject
         QVERIFY(action->currentIndex() >= 0);
         named<QPushButton>(*page, "btnDoAction")->click();
         if (waits)
-            QVERIFY(ended.count() > 0 || ended.wait(10000));
+            QVERIFY(ended.count() > 0 || ended.wait(HangGuard::LimitMs()));
     }
 
     // The main list loaded from a file the way a user does: the open button.
@@ -99,7 +99,7 @@ class TestKeywordSorter : public QObject
         answerFile(rec, writeFile(dir, QStringLiteral("load.txt"), bytes));
         QSignalSpy ended(page.get(), &TfKeywordSorter::operationEnded);
         named<QToolButton>(*page, "btnLoadKeywords")->click();
-        QVERIFY(ended.count() > 0 || ended.wait(10000));
+        QVERIFY(ended.count() > 0 || ended.wait(HangGuard::LimitMs()));
     }
 
     void search(const QString& text, const QString& rule)
@@ -109,7 +109,7 @@ class TestKeywordSorter : public QObject
         type->setCurrentIndex(type->findText(rule));
         QSignalSpy ended(page.get(), &TfKeywordSorter::operationEnded);
         named<QPushButton>(*page, "btnSearch")->click();
-        QVERIFY(ended.count() > 0 || ended.wait(10000));
+        QVERIFY(ended.count() > 0 || ended.wait(HangGuard::LimitMs()));
     }
 
 private slots:
@@ -168,7 +168,7 @@ private slots:
         };
         for (const auto& c : cases) {
             init();
-            load(c.file);
+            QV_CHECKED(load(c.file));
             QCOMPARE(column(main(), 0), c.keywords);
             QCOMPARE(column(main(), 1), c.counts);
             QCOMPARE(named<QGroupBox>(*page, "Keywords")->title(),
@@ -183,7 +183,7 @@ private slots:
         QByteArray before;
         for (int i = 0; i < 1000; ++i)
             before += "old " + QByteArray::number(i) + ";1\n";
-        load(before);
+        QV_CHECKED(load(before));
         QCOMPARE(main()->model()->rowCount(), 1000);
 
         QByteArray file;
@@ -205,7 +205,7 @@ private slots:
                 }
             },
             Qt::BlockingQueuedConnection);
-        load(file);
+        QV_CHECKED(load(file));
         QCOMPARE(main()->model()->rowCount(), 2500);
         QCOMPARE(told, (QList<QPair<int, int>>{{1000, 2500}, {2000, 2500}, {2500, 2500}}));
         QCOMPARE(shown, (QStringList{"Reading the keyword file", "Processing keyword 1000 of 2500",
@@ -214,7 +214,7 @@ private slots:
 
     void failedImportKeepsTheList()
     {
-        load("kept;1\n");
+        QV_CHECKED(load("kept;1\n"));
         // The file is chosen, then gone before it is read.
         const QString path = writeFile(dir, QStringLiteral("gone.txt"), "new;2\n");
         DialogRecorder rec;
@@ -225,7 +225,7 @@ private slots:
         });
         QSignalSpy ended(page.get(), &TfKeywordSorter::operationEnded);
         named<QToolButton>(*page, "btnLoadKeywords")->click();
-        QVERIFY(ended.count() > 0 || ended.wait(10000));
+        QVERIFY(ended.count() > 0 || ended.wait(HangGuard::LimitMs()));
         QCOMPARE(rec.shown.size(), 2);
         QVERIFY(
             rec.shown.last().text.startsWith(QStringLiteral("We ran into an error with that file. Please try again")));
@@ -241,24 +241,24 @@ private slots:
         }
         answerFile(rec, huge);
         named<QToolButton>(*page, "btnLoadKeywords")->click();
-        QVERIFY(ended.count() > 1 || ended.wait(10000));
+        QVERIFY(ended.count() > 1 || ended.wait(HangGuard::LimitMs()));
         QVERIFY(rec.shown.last().text.contains(QStringLiteral("larger than 16 MB")));
         QCOMPARE(column(main(), 0), QStringList{"kept"});
     }
 
     void pasteSplitsAtCommasAndAddsToTheList()
     {
-        load("first;1\n");
+        QV_CHECKED(load("first;1\n"));
         DialogRecorder rec;
         rec.answerWith([](QDialog& d) {
             named<QPlainTextEdit>(d, "mClipboard")->setPlainText(QStringLiteral("red car, blue car\n\n"));
             return int(QDialog::Accepted);
         });
-        doIt(QStringLiteral("Import from clipboard"));
+        QV_CHECKED(doIt(QStringLiteral("Import from clipboard")));
         QCOMPARE(column(main(), 0), (QStringList{"first", "red car", " blue car"}));
         QVERIFY(QFile::exists(TempFolder() + QStringLiteral("cp_paste")));
         // Cancelled paste: nothing changes.
-        doIt(QStringLiteral("Import from clipboard"), false);
+        QV_CHECKED(doIt(QStringLiteral("Import from clipboard"), false));
         QCOMPARE(main()->model()->rowCount(), 3);
     }
 
@@ -289,11 +289,11 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QStringList, kept);
         QFETCH(QString, message);
-        load("a,0\na b,999\na b c,1000\na b c d e f,5000\nx y z,-\n-,\n");
+        QV_CHECKED(load("a,0\na b,999\na b c,1000\na b c d e f,5000\nx y z,-\n-,\n"));
         DialogRecorder rec;
         answerNumber(rec, answer);
         rec.answer(QDialog::Accepted);
-        doIt(item);
+        QV_CHECKED(doIt(item));
         QCOMPARE(column(main(), 0), kept);
         QCOMPARE(rec.shown.last().caption, QStringLiteral("Removed items OK"));
         QCOMPARE(rec.shown.last().text, message);
@@ -301,26 +301,26 @@ private slots:
 
     void promptWithoutANumberChangesNothing()
     {
-        load("a\nb c\n");
+        QV_CHECKED(load("a\nb c\n"));
         for (const QString& answer : {QStringLiteral("many"), QStringLiteral("  "), QStringLiteral("0")}) {
             DialogRecorder rec;
             answerNumber(rec, answer);
-            doIt(QStringLiteral("Remove phrases with less than x words"), false);
+            QV_CHECKED(doIt(QStringLiteral("Remove phrases with less than x words"), false));
             QCOMPARE(rec.shown.size(), 1);
             QVERIFY(!page->IsBusy());
             QCOMPARE(main()->model()->rowCount(), 2);
         }
         // Cancel too.
         DialogRecorder rec;
-        doIt(QStringLiteral("Remove phrases with more than x characters"), false);
+        QV_CHECKED(doIt(QStringLiteral("Remove phrases with more than x characters"), false));
         QCOMPARE(main()->model()->rowCount(), 2);
     }
 
     void duplicatesKeepTheLastOfEachGroup()
     {
-        load("a,1\nA,2\nb,3\na,4\n");
+        QV_CHECKED(load("a,1\nA,2\nb,3\na,4\n"));
         DialogRecorder rec;
-        doIt(QStringLiteral("Remove duplicate phrases"));
+        QV_CHECKED(doIt(QStringLiteral("Remove duplicate phrases")));
         QCOMPARE(column(main(), 0), (QStringList{"b", "a"}));
         QCOMPARE(column(main(), 1), (QStringList{"3", "4"}));
         QCOMPARE(rec.shown.last().text, QStringLiteral("Removed 2 duplicate items"));
@@ -328,8 +328,8 @@ private slots:
 
     void sortAndDashItemsAndClearAll()
     {
-        load("b\nB\na\n\xC3\xA4\n");
-        doIt(QStringLiteral("Sort alphabetically"));
+        QV_CHECKED(load("b\nB\na\n\xC3\xA4\n"));
+        QV_CHECKED(doIt(QStringLiteral("Sort alphabetically")));
         QCOMPARE(column(main(), 0), (QStringList{"B", "a", "b", QString::fromUtf8("\xC3\xA4")}));
         auto* action = named<QComboBox>(*page, "advAction");
         for (const QString& nothing :
@@ -339,7 +339,7 @@ private slots:
             QVERIFY(!page->IsBusy());
             QCOMPARE(main()->model()->rowCount(), 4);
         }
-        search(QStringLiteral("a"), QStringLiteral("Phrase Match"));
+        QV_CHECKED(search(QStringLiteral("a"), QStringLiteral("Phrase Match")));
         named<QPushButton>(*page, "btnSaveMatching")->click();
         action->setCurrentIndex(action->findText(QStringLiteral("Clear ALL")));
         named<QPushButton>(*page, "btnDoAction")->click();
@@ -352,8 +352,8 @@ private slots:
 
     void searchSplitsReplacesAndSavesSets()
     {
-        load("car insurance,10\nred car,20\ncars,30\nscar,40\ncheap new york hotels,5\n");
-        search(QStringLiteral("car,"), QStringLiteral("Phrase Match"));
+        QV_CHECKED(load("car insurance,10\nred car,20\ncars,30\nscar,40\ncheap new york hotels,5\n"));
+        QV_CHECKED(search(QStringLiteral("car,"), QStringLiteral("Phrase Match")));
         QCOMPARE(named<QLineEdit>(*page, "eKeywordSearch")->text(), QStringLiteral("car"));
         QCOMPARE(column(named<QTableView>(*page, "lvMatching"), 0), (QStringList{"car insurance", "red car"}));
         QCOMPARE(column(named<QTableView>(*page, "lvUnmatching"), 0),
@@ -362,19 +362,19 @@ private slots:
         QCOMPARE(named<QGroupBox>(*page, "gbNonMatching")->title(), QStringLiteral("Non-matching keywords (3)"));
 
         named<QPushButton>(*page, "btnSaveMatching")->click();
-        search(QStringLiteral("hotels york"), QStringLiteral("Broad Match"));
+        QV_CHECKED(search(QStringLiteral("hotels york"), QStringLiteral("Broad Match")));
         named<QPushButton>(*page, "btnSaveMatching")->click();
         QCOMPARE(named<QPlainTextEdit>(*page, "mSets")->toPlainText(),
                  QStringLiteral("hotels york\n%1\ncheap new york hotels\n\ncar\n%1\nred car\ncar insurance\n")
                      .arg(QString(32, QLatin1Char('-'))));
 
         // An empty search: nothing matches by phrase, everything by broad match.
-        search(QString(), QStringLiteral("Phrase Match"));
+        QV_CHECKED(search(QString(), QStringLiteral("Phrase Match")));
         QCOMPARE(named<QTableView>(*page, "lvUnmatching")->model()->rowCount(), 5);
-        search(QString(), QStringLiteral("Broad Match"));
+        QV_CHECKED(search(QString(), QStringLiteral("Broad Match")));
         QCOMPARE(named<QTableView>(*page, "lvMatching")->model()->rowCount(), 5);
 
-        search(QStringLiteral("car"), QStringLiteral("Phrase Match"));
+        QV_CHECKED(search(QStringLiteral("car"), QStringLiteral("Phrase Match")));
         named<QPushButton>(*page, "btnReplaceUnMatching")->click();
         QCOMPARE(column(main(), 0), (QStringList{"cars", "scar", "cheap new york hotels"}));
         QCOMPARE(column(main(), 1), (QStringList{"30", "40", "5"}));
@@ -393,11 +393,11 @@ private slots:
 
     void savesTextAndGuardedCsv()
     {
-        load("=cmd|calc,10\n\"a, b\",-\n+x;y,\n@sum,3\n-5 off,7\nplain \"q\",1\n");
+        QV_CHECKED(load("=cmd|calc,10\n\"a, b\",-\n+x;y,\n@sum,3\n-5 off,7\nplain \"q\",1\n"));
         DialogRecorder rec;
         const QString csv = dir.filePath(QStringLiteral("out.csv"));
         rec.chooseFile(csv);
-        doIt(QStringLiteral("Save keywords to text\\csv file"));
+        QV_CHECKED(doIt(QStringLiteral("Save keywords to text\\csv file")));
         QFile f(csv);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(f.readAll()),
@@ -405,26 +405,26 @@ private slots:
                      "'=cmd|calc,10\r\n\"a, b\",-\r\n'+x;y,\r\n'@sum,3\r\n'-5 off,7\r\n\"plain \"\"q\"\"\",1\r\n"));
         const QString txt = dir.filePath(QStringLiteral("out.txt"));
         rec.chooseFile(txt);
-        doIt(QStringLiteral("Save keywords to text\\csv file"));
+        QV_CHECKED(doIt(QStringLiteral("Save keywords to text\\csv file")));
         QFile t(txt);
         QVERIFY(t.open(QIODevice::ReadOnly));
         QVERIFY(t.readAll().startsWith("=cmd|calc\r\na, b\r\n"));
 
         rec.chooseFile(dir.path() + QStringLiteral("/no/such/folder/x.txt"));
-        doIt(QStringLiteral("Save keywords to text\\csv file"));
+        QV_CHECKED(doIt(QStringLiteral("Save keywords to text\\csv file")));
         QCOMPARE(rec.shown.last().caption, QStringLiteral("Unable to save file"));
 
         // Read back, the keywords are as they were.
         f.seek(0);
         const QByteArray written = f.readAll();
         init();
-        load(written);
+        QV_CHECKED(load(written));
         QCOMPARE(column(main(), 0), (QStringList{"=cmd|calc", "a, b", "+x;y", "@sum", "-5 off", "plain \"q\""}));
     }
 
     void deleteAsksFirstAndActsOnlyWithFocus()
     {
-        load("one\ntwo\nthree\n");
+        QV_CHECKED(load("one\ntwo\nthree\n"));
         QVERIFY(QTest::qWaitForWindowActive(page.get()));
         main()->setFocus();
         main()->selectRow(1);
@@ -456,10 +456,12 @@ private slots:
     {
         QFETCH(QString, stop);
         QByteArray file;
-        for (int i = 0; i < 300000; ++i)
+        // Enough rows that the stop lands part-way: the search tells of every
+        // thousand rows and waits for the press at the second.
+        for (int i = 0; i < 5000; ++i)
             file += "keyword number " + QByteArray::number(i) + "," + QByteArray::number(i) + "\n";
-        load(file);
-        QCOMPARE(main()->model()->rowCount(), 300000);
+        QV_CHECKED(load(file));
+        QCOMPARE(main()->model()->rowCount(), 5000);
         named<QLineEdit>(*page, "eKeywordSearch")->setText(QStringLiteral("number 7"));
         // The user stops the search once it has told of 2000 rows looked at;
         // the search waits for that press, so it stops right there.
@@ -486,7 +488,7 @@ private slots:
             Qt::BlockingQueuedConnection);
         QSignalSpy ended(page.get(), &TfKeywordSorter::operationEnded);
         named<QPushButton>(*page, "btnSearch")->click();
-        QVERIFY(ended.wait(20000));
+        QVERIFY(ended.wait(HangGuard::LimitMs()));
         QVERIFY(pressed);
         // Exactly the first 2000 rows, each on its side, in list order.
         QStringList matching;
@@ -501,19 +503,19 @@ private slots:
                  QStringLiteral("Matching keywords (%1)").arg(matching.size()));
         QCOMPARE(named<QGroupBox>(*page, "gbNonMatching")->title(),
                  QStringLiteral("Non-matching keywords (%1)").arg(nonMatching.size()));
-        QCOMPARE(main()->model()->rowCount(), 300000);
+        QCOMPARE(main()->model()->rowCount(), 5000);
         QCOMPARE(named<QPushButton>(*page, "btnSearch")->text(), QStringLiteral("Search"));
         QVERIFY(named<QPushButton>(*page, "btnDoAction")->isVisible());
     }
 
     void ctrlVAndTheListMenuPasteTheClipboard()
     {
-        load("first;1\n");
+        QV_CHECKED(load("first;1\n"));
         QApplication::clipboard()->setText(QStringLiteral("red car, blue car\n"));
         main()->setFocus();
         QSignalSpy ended(page.get(), &TfKeywordSorter::operationEnded);
         QTest::keyClick(main(), Qt::Key_V, Qt::ControlModifier);
-        QVERIFY(ended.count() > 0 || ended.wait(10000));
+        QVERIFY(ended.count() > 0 || ended.wait(HangGuard::LimitMs()));
         QCOMPARE(column(main(), 0), (QStringList{"first", "red car", " blue car"}));
         QCOMPARE(named<QGroupBox>(*page, "Keywords")->title(), QStringLiteral("Main Keyword List (3)"));
 
@@ -530,7 +532,7 @@ private slots:
         QVERIFY(paste);
         QCOMPARE(paste->shortcut(), QKeySequence(QKeySequence::Paste));
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
-        QVERIFY(ended.count() > 1 || ended.wait(10000));
+        QVERIFY(ended.count() > 1 || ended.wait(HangGuard::LimitMs()));
         QCOMPARE(column(main(), 0), (QStringList{"first", "red car", " blue car", "green car", "old car"}));
         QCOMPARE(column(main(), 1), (QStringList{"1", "", "", "", "7"}));
 
@@ -568,7 +570,7 @@ private slots:
         QAbstractItemView* list = action->view();
         const auto clickItem = [action, list](int row) {
             action->showPopup();
-            QTRY_VERIFY(list->isVisible());
+            QV_TRY_VERIFY(list->isVisible());
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                               list->visualRect(list->model()->index(row, 0)).center());
         };
@@ -576,7 +578,7 @@ private slots:
         QCOMPARE(action->currentText(), QStringLiteral("Sort alphabetically"));
         clickItem(indexOf(QStringLiteral("Remove duplicate phrases")));
         QCOMPARE(action->currentText(), QStringLiteral("Remove duplicate phrases"));
-        QTRY_VERIFY(!list->isVisible());
+        QV_TRY_VERIFY(!list->isVisible());
     }
 };
 

@@ -393,7 +393,7 @@ private slots:
             QTest::qWait(20);
             QVERIFY(main->isVisible());
             g_ppcNav->EndRuns();
-            QTRY_VERIFY(!main->isVisible());
+            QV_TRY_VERIFY(!main->isVisible());
             QCOMPARE(dialogs.shown.size(), 1);
         }
         QVERIFY(main->CloseRequested);
@@ -467,8 +467,8 @@ private slots:
         DialogRecorder dialogs;
         auto main = makeMain();
         // The pages are fetched while the window opens.
-        QTRY_COMPARE_WITH_TIMEOUT(main->Resources().Menu()->actions().size(), 5, 5000);
-        QTRY_VERIFY(in<TBrowserView>(main.get(), "wbBonuses")->toPlainText().contains(QLatin1String("Bonus list")));
+        QV_TRY_COMPARE(main->Resources().Menu()->actions().size(), 5);
+        QV_TRY_VERIFY(in<TBrowserView>(main.get(), "wbBonuses")->toPlainText().contains(QLatin1String("Bonus list")));
         const QList<QAction*> items = main->Resources().Menu()->actions();
         QCOMPARE(items.size(), 5);
         QCOMPARE(items[2]->text(), QStringLiteral("Rank  Checker Tools"));
@@ -495,8 +495,7 @@ private slots:
                 return in<TBrowserView>(main.get(), "wbLinks")
                     ->toPlainText()
                     .contains(QLatin1String("You need to be connected"));
-            },
-            10000);
+            }, HangGuard::LimitMs());
         ServiceAddresses::setOverride(MakerSite::kProductSite.key, m_server->baseUrl());
         QVERIFY(shown);
         QVERIFY(in<TBrowserView>(main.get(), "wbLinks")
@@ -578,7 +577,7 @@ private slots:
             DialogRecorder dialogs;
             dialogs.answer(QDialog::Accepted);
             in<QPushButton>(main.get(), "bCheckUpdates")->click();
-            QTRY_COMPARE_WITH_TIMEOUT(dialogs.shown.size(), 2, 10000);
+            QV_TRY_COMPARE(dialogs.shown.size(), 2);
             QCOMPARE(dialogs.texts().last(), kPositionsBusyMessage);
             QVERIFY(dialogs.started.isEmpty());
             QVERIFY(!main->CloseRequested);
@@ -596,7 +595,7 @@ private slots:
         QSignalSpy raised(&first, &TSingleInstance::RaiseRequested);
         TSingleInstance second;
         QVERIFY(!second.Claim());
-        QTRY_COMPARE(raised.count(), 1);
+        QV_TRY_COMPARE(raised.count(), 1);
     }
 
     void windowPlacement_data()

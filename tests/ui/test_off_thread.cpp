@@ -48,7 +48,7 @@ private slots:
             }));
         QVERIFY(!got);
         QVERIFY(run.IsRunning());
-        QTRY_VERIFY(got.has_value());
+        QV_TRY_VERIFY(got.has_value());
         QVERIFY(!run.IsRunning());
         QCOMPARE(deliveredOn, QThread::currentThread());
         QVERIFY(worker != QThread::currentThread());
@@ -76,7 +76,7 @@ private slots:
             }));
         QVERIFY(!run.Start([] {}, [&](const TOffThreadResult<void>&) { order << QStringLiteral("refused"); }));
         release.store(true);
-        QTRY_COMPARE(order, (QStringList{"first", "second"}));
+        QV_TRY_COMPARE(order, (QStringList{"first", "second"}));
     }
 
     // Freeing the runner cancels the work, waits for it and drops its result.
@@ -95,7 +95,7 @@ private slots:
                 ended.store(true);
             },
             [&](const TOffThreadResult<void>&) { delivered = true; });
-        QTRY_VERIFY(started.load());
+        QV_TRY_VERIFY(started.load());
         run.reset();
         QVERIFY(ended.load());
         QTest::qWait(20);

@@ -171,7 +171,7 @@ private slots:
         TfPageAnalysis page(settings);
         page.resize(1366, 700);
         importSitemap(dialogs, page, pages.url(QStringLiteral("/sitemap.xml")), true);
-        QTRY_VERIFY_WITH_TIMEOUT(!page.IsBusy(), 20000);
+        QV_TRY_VERIFY(!page.IsBusy());
         QCOMPARE(column(page, 0).size(), 13); // twelve and the entry row
         QCOMPARE(column(page, 1).count(QStringLiteral("blue widgets")), 10);
 
@@ -179,7 +179,7 @@ private slots:
         QTest::mouseClick(named<QPushButton>(page, "btnAnalyze"), Qt::LeftButton);
         QVERIFY(page.IsBusy());
         QCOMPARE(named<QPushButton>(page, "btnAnalyze")->text(), QStringLiteral("Stop"));
-        QTRY_VERIFY_WITH_TIMEOUT(!page.IsBusy(), 30000);
+        QV_TRY_VERIFY(!page.IsBusy());
         QCOMPARE(pages.peakInFlight(), 5);
         QCOMPARE(pages.requestCount() - pages.requestCount("/p12"), 11); // the client asks a 404 again
         QVERIFY(pages.requestCount("/p12") >= 1);
@@ -208,7 +208,7 @@ private slots:
         QVERIFY(page.ReportFolder().endsWith(QLatin1String("/pageanalysis/none/")));
         urls->setCurrentIndex(urls->findText(noPhrase));
         auto* browser = named<TBrowserView>(page, "wbReport");
-        QTRY_VERIFY(browser->toPlainText().contains(QLatin1String("General Page Info")));
+        QV_TRY_VERIFY(browser->toPlainText().contains(QLatin1String("General Page Info")));
         QVERIFY(browser->toPlainText().contains(QLatin1String("There should be at least 425 words")));
 
         // Save Report copies the file, replacing one of that name.
@@ -232,14 +232,14 @@ private slots:
         DialogRecorder dialogs;
         TfPageAnalysis page(settings);
         importSitemap(dialogs, page, pages.url(QStringLiteral("/sitemap.xml")), false);
-        QTRY_VERIFY_WITH_TIMEOUT(!page.IsBusy(), 10000);
+        QV_TRY_VERIFY(!page.IsBusy());
         QCOMPARE(column(page, 0).size(), 9);
 
         QTest::mouseClick(named<QPushButton>(page, "btnAnalyze"), Qt::LeftButton);
         QVERIFY(pages.waitForInFlight(5));
         QTest::mouseClick(named<QPushButton>(page, "btnAnalyze"), Qt::LeftButton); // Stop
         QVERIFY(page.IsBusy());
-        QTRY_VERIFY_WITH_TIMEOUT(!page.IsBusy(), 10000);
+        QV_TRY_VERIFY(!page.IsBusy());
         QCOMPARE(pages.requestCount(), 1 + 5); // the sitemap, then five pages
         const QStringList scores = column(page, 2);
         QCOMPARE(scores.count(QStringLiteral("No phrase entered")), 5);
@@ -256,16 +256,16 @@ private slots:
         TfPageAnalysis page(settings);
         importSitemap(dialogs, page, pages.url(QStringLiteral("/sitemap.xml")), true);
         QVERIFY(page.IsBusy());
-        QTRY_VERIFY_WITH_TIMEOUT(column(page, 0).size() > 1, 10000);
+        QV_TRY_VERIFY(column(page, 0).size() > 1);
         QTest::mouseClick(named<QPushButton>(page, "btnAnalyze"), Qt::LeftButton); // Stop
-        QTRY_VERIFY_WITH_TIMEOUT(!page.IsBusy(), 10000);
+        QV_TRY_VERIFY(!page.IsBusy());
         const int rows = column(page, 0).size();
         QVERIFY(rows < 21);
         QTest::qWait(600);
         QCOMPARE(column(page, 0).size(), rows); // nothing arrives after the stop
         // A sitemap that gives no address says so.
         importSitemap(dialogs, page, pages.url(QStringLiteral("/missing.xml")), false);
-        QTRY_VERIFY_WITH_TIMEOUT(!page.IsBusy(), 10000);
+        QV_TRY_VERIFY(!page.IsBusy());
         QVERIFY(named<QLabel>(page, "lbStatus")->text().contains(QLatin1String("/missing.xml")));
         QCOMPARE(column(page, 0).size(), rows);
         // Once idle, a page handed over by another page replaces the grid.
@@ -293,7 +293,7 @@ private slots:
         QVERIFY(editor);
         QTest::keyClicks(editor, QStringLiteral("site.test/a"));
         QTest::keyClick(editor, Qt::Key_Tab);
-        QTRY_COMPARE(cell(page, 0, 0), QStringLiteral("http://site.test/a"));
+        QV_TRY_COMPARE(cell(page, 0, 0), QStringLiteral("http://site.test/a"));
         QCOMPARE(grid->model()->rowCount(), 2);
         grid->model()->setData(grid->model()->index(0, 1), QStringLiteral("a, b\r\nc"));
 
@@ -458,7 +458,7 @@ private slots:
         QVERIFY(editor && view->isAncestorOf(editor));
         QTest::keyClicks(editor, QStringLiteral("s.test/d"));
         QTest::keyClick(editor, Qt::Key_Tab);
-        QTRY_COMPARE(cell(page, 3, 0), QStringLiteral("http://s.test/d"));
+        QV_TRY_COMPARE(cell(page, 3, 0), QStringLiteral("http://s.test/d"));
         QCOMPARE(view->model()->rowCount(), 5);
         QCOMPARE(cell(page, 4, 0), QString());
     }
@@ -520,9 +520,9 @@ private slots:
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         importSitemap(dialogs, page, pages.url(QStringLiteral("/sitemap.xml")), true);
-        QTRY_VERIFY_WITH_TIMEOUT(!page.IsBusy(), 20000);
+        QV_TRY_VERIFY(!page.IsBusy());
         QTest::mouseClick(named<QPushButton>(page, "btnAnalyze"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!page.IsBusy(), 20000);
+        QV_TRY_VERIFY(!page.IsBusy());
         auto* urls = named<QComboBox>(page, "cbUrls");
         QCOMPARE(urls->count(), 1);
         urls->setCurrentIndex(0);
@@ -531,19 +531,19 @@ private slots:
         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(reportTab).center());
         QCOMPARE(tabs->currentIndex(), reportTab);
         auto* browser = named<TBrowserView>(page, "wbReport");
-        QTRY_VERIFY(browser->toPlainText().contains(QLatin1String("End A+")));
+        QV_TRY_VERIFY(browser->toPlainText().contains(QLatin1String("End A+")));
         const QString address = browser->Address();
         QScrollBar* scroll = browser->verticalScrollBar();
         scroll->setValue(0);
 
         // A section link scrolls within the report, which stays loaded.
         QVERIFY(clickLink(*browser, QStringLiteral("#end")));
-        QTRY_VERIFY(scroll->value() > 0);
+        QV_TRY_VERIFY(scroll->value() > 0);
         const int atEnd = scroll->value();
         QCOMPARE(browser->Address(), address);
         QVERIFY(browser->toPlainText().contains(QLatin1String("End A+")));
         QVERIFY(clickLink(*browser, QStringLiteral("#top")));
-        QTRY_VERIFY(scroll->value() < atEnd / 4); // the anchor sits below the top margin
+        QV_TRY_VERIFY(scroll->value() < atEnd / 4); // the anchor sits below the top margin
 
         // An outside web address goes to the desktop browser; other kinds nowhere.
         for (const char* href : {"https://site.test/guide", "javascript:alert(1)", "file:///etc/passwd"}) {

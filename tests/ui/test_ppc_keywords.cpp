@@ -42,7 +42,7 @@ class TestPPCKeywords : public QObject
         host->UpdateButton()->click();
         if (whileRunning)
             whileRunning();
-        return arrived(ended, 30000);
+        return arrived(ended);
     }
     int pendingRows() const
     {
@@ -148,9 +148,9 @@ private slots:
         QCOMPARE(host->nav->RunningChecks(), QStringList{QStringLiteral("Sched")});
         QCOMPARE(host->UpdateButton()->text(), QStringLiteral("Abort Update"));
         QCOMPARE(pendingRows(), 2);
-        QVERIFY(arrived(shown, 10000));
-        QVERIFY(arrived(ended, 20000));
-        QTRY_COMPARE(host->nav->ScheduledRunCount(), 0);
+        QVERIFY(arrived(shown));
+        QVERIFY(arrived(ended));
+        QV_TRY_COMPARE(host->nav->ScheduledRunCount(), 0);
         QCOMPARE(host->Status(), QStringLiteral("Status: Update completed"));
         QCOMPARE(host->Cell(kRed, TPPCKeywordsModel::colAdsFound), QStringLiteral("2"));
         QCOMPARE(host->Cell(kRed, TPPCKeywordsModel::colDateChecked), CheckDateText(due.addSecs(1)));
@@ -187,8 +187,8 @@ private slots:
         }
         QCOMPARE(host->nav->Project()->Id(), other);
         QVERIFY(host->keywords->IsUpdating());
-        QVERIFY(arrived(ended, 30000));
-        QTRY_COMPARE(host->nav->ScheduledRunCount(), 0);
+        QVERIFY(arrived(ended));
+        QV_TRY_COMPARE(host->nav->ScheduledRunCount(), 0);
         for (const QString& k : keywords)
             QCOMPARE(host->Cell(k, TPPCKeywordsModel::colAdsFound), QStringLiteral("2"));
     }
@@ -292,7 +292,7 @@ private slots:
         host->Open(id);
         QSignalSpy shown(host->keywords, &TfPPCKeywords::ResultShown);
         QVERIFY(runToEnd([&] {
-            QVERIFY(arrived(shown, 10000));
+            QVERIFY(arrived(shown));
             host->UpdateButton()->click(); // "Abort Update"
         }));
         // The fetch reports its end as completed, stopped or not.
@@ -301,7 +301,7 @@ private slots:
         const int pending = pendingRows();
         QVERIFY2(pending > 0 && pending < keywords.size(), qPrintable(QString::number(pending)));
         // "Pending update" shows whole in its column.
-        QTRY_VERIFY(host->Grid()->columnWidth(TPPCKeywordsModel::colAdsFound)
+        QV_TRY_VERIFY(host->Grid()->columnWidth(TPPCKeywordsModel::colAdsFound)
                     >= host->Grid()->fontMetrics().horizontalAdvance(TPPCKeywordsModel::kPending));
         for (const QString& line : host->keywords->CsvLines())
             QVERIFY(!line.contains(TPPCKeywordsModel::kPending));
@@ -438,7 +438,7 @@ private slots:
         LayoutCheck::Relayout();
         QVERIFY2(LayoutCheck::Faults(&main).isEmpty(), qPrintable(LayoutCheck::Faults(&main).join('\n')));
         main.grab().save(QDir::temp().filePath(QStringLiteral("qv_ppc_keywords_running.png")));
-        QVERIFY(arrived(ended, 30000));
+        QVERIFY(arrived(ended));
         LayoutCheck::Relayout();
         QVERIFY2(LayoutCheck::Faults(&main).isEmpty(), qPrintable(LayoutCheck::Faults(&main).join('\n')));
         auto* grid = named<QTableView>(*page, "sgResults");
@@ -458,7 +458,7 @@ private slots:
         QVERIFY(link->isVisible());
         QTest::mouseClick(link, Qt::LeftButton);
         QCOMPARE(main.CurrentPage(), TMainPage::Settings);
-        QVERIFY(arrived(started, 30000));
+        QVERIFY(arrived(started));
         main.close();
     }
 };

@@ -205,7 +205,7 @@ private slots:
         // The chooser is a dialog the recorder answers with the file.
         rec.pickInFileDialog(in);
         named<QPushButton>(d, "btnImportKeywords")->click();
-        QTRY_VERIFY(d.isEnabled());
+        QV_TRY_VERIFY(d.isEnabled());
         auto* list = named<QListWidget>(d, "lbKeywords");
         QCOMPARE(list->count(), 2);
         QCOMPARE(list->item(0)->text(), QStringLiteral("alpha one"));
@@ -222,7 +222,7 @@ private slots:
         // A file that cannot be read: the message, the list as it was.
         rec.pickInFileDialog(QDir::temp().filePath(QStringLiteral("qv_ppc_missing_file.txt")));
         named<QPushButton>(d, "btnImportKeywords")->click();
-        QTRY_VERIFY(d.isEnabled());
+        QV_TRY_VERIFY(d.isEnabled());
         QCOMPARE(rec.captions().last(), QStringLiteral("Unable to open that file"));
         QCOMPARE(list->count(), 2);
     }
@@ -469,7 +469,7 @@ private slots:
         host->nav->RunScheduledCheck(event);
         QCOMPARE(host->nav->ScheduledRunCount(), 0);
         host->UpdateButton()->click(); // Abort
-        QVERIFY(arrived(ended, 30000));
+        QVERIFY(arrived(ended));
         QVERIFY(!host->nav->IsBusy());
     }
 
@@ -558,7 +558,7 @@ private slots:
             QCOMPARE(main.CurrentSubIndex(TMainPage::PPC), 0);
         }
         update->click(); // "Abort Update"
-        QVERIFY(arrived(pageEnded, 30000));
+        QVERIFY(arrived(pageEnded));
 
         // A scheduled check: offered to stop; Yes closes once it has ended.
         TScheduledEvent event(QStringLiteral("PPC_project%1").arg(id));
@@ -574,8 +574,8 @@ private slots:
             QCOMPARE(nav->ScheduledRunCount(), 1);
             rec.answer(QDialog::Accepted);
             QVERIFY(!main.close());
-            QVERIFY(arrived(runEnded, 30000));
-            QTRY_VERIFY(!main.isVisible());
+            QVERIFY(arrived(runEnded));
+            QV_TRY_VERIFY(!main.isVisible());
         }
         QVERIFY(main.CloseRequested);
         QCOMPARE(nav->ScheduledRunCount(), 0);

@@ -175,7 +175,7 @@ inline bool ClickAndWait(TPPCReportPage& page, QAbstractButton* button)
 {
     QSignalSpy ended(&page, &TPPCReportPage::queryFinished);
     button->click();
-    return ended.wait(10000);
+    return ended.wait(HangGuard::LimitMs());
 }
 
 // The grid's shown cells, row by row, over the visible columns.
@@ -210,7 +210,7 @@ inline bool ClickRow(TPPCReportPage& page, QTableView* grid, int viewRow, bool w
     grid->scrollTo(grid->model()->index(viewRow, 0));
     const QRect cell = grid->visualRect(grid->model()->index(viewRow, 0));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-    return !waitForQuery || ended.wait(10000);
+    return !waitForQuery || ended.wait(HangGuard::LimitMs());
 }
 
 // A user's double click: press, release, then the second press as a double click.

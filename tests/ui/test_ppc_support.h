@@ -90,10 +90,10 @@ struct PPCKeywordsHost
     QString Cell(const QString& keyword, int column) const { return Model().Text(RowOf(keyword), column); }
 };
 
-// The signal came, already (while something else waited) or within `ms`.
-inline bool arrived(QSignalSpy& spy, int ms)
+// The signal came, already (while something else waited) or within the hang guard.
+inline bool arrived(QSignalSpy& spy)
 {
-    return !spy.isEmpty() || spy.wait(ms);
+    return !spy.isEmpty() || spy.wait(HangGuard::LimitMs());
 }
 
 inline int MakePPCProject(const QString& name, const QStringList& keywords,

@@ -134,7 +134,7 @@ private slots:
         QSignalSpy ended(&shop.page(), &TPPCReportPage::queryFinished);
         DoubleClickRow(shop.grid(), RowWith(shop.grid(), TfPPCTopSites::colDomain, "b.example"));
         QCOMPARE(rec.opened, (QStringList{"https://a.example/landing?x=1&y=2", "http://b.example"}));
-        QVERIFY(ended.wait());
+        QVERIFY(ended.wait(HangGuard::LimitMs()));
     }
 
     void aDomainsKeywordsAreSavedWithOrWithoutPositions()

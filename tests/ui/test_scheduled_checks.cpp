@@ -51,7 +51,7 @@ private slots:
         QCOMPARE(stopped, 0);
         se.EndRuns();
         QCOMPARE(stopped, 0); // from the event loop, not from inside the navigator
-        QTRY_COMPARE(stopped, 1);
+        QV_TRY_COMPARE(stopped, 1);
         QCOMPARE(checks.OfferToStop([&] { ++stopped; }), TScheduledChecks::TCloseAnswer::Now);
         QCOMPARE(dialogs.shown.size(), 1);
     }

@@ -347,7 +347,7 @@ private slots:
         });
         clickFetch([](QDialog& dlg) { named<QCheckBox>(dlg, "cbYahoo")->click(); });
         QVERIFY(page->IsBusy());
-        QVERIFY(ended.wait(30000));
+        QVERIFY(ended.wait(HangGuard::LimitMs()));
         QVERIFY(busyWhileRunning);
         QCOMPARE(buttonWhileRunning, QStringLiteral("Abort Fetch"));
 
@@ -462,7 +462,7 @@ private slots:
         openProject();
         QSignalSpy ended(page, &TfSEBacklinks::RunEnded);
         clickFetch();
-        QVERIFY(ended.wait(30000));
+        QVERIFY(ended.wait(HangGuard::LimitMs()));
         const TBacklinksModel& m = page->Model();
         QCOMPARE(m.rowCount(), 2);
         for (int r = 0; r < 2; ++r) {
@@ -489,7 +489,7 @@ private slots:
         QVERIFY(LayoutCheck::Settle(&host->window));
         QSignalSpy ended(page, &TfSEBacklinks::RunEnded);
         clickFetch();
-        QVERIFY(ended.wait(30000));
+        QVERIFY(ended.wait(HangGuard::LimitMs()));
         auto* grid = named<QTableView>(*page, "sgResults");
         QCOMPARE(grid->textElideMode(), Qt::ElideMiddle);
         const int address = grid->columnWidth(TBacklinksModel::colAddress);
@@ -522,15 +522,13 @@ private slots:
         openProject();
         QSignalSpy ended(page, &TfSEBacklinks::RunEnded);
         clickFetch();
-        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Still processing items... (link check: 3 page(s) left)"),
-                                  20000);
+        QV_TRY_COMPARE(status(), QStringLiteral("Still processing items... (link check: 3 page(s) left)"));
         // The threads label follows on its own refresh, so it may trail the status a moment.
-        QTRY_COMPARE_WITH_TIMEOUT(named<QLabel>(*page, "lbThreads")->text(), QStringLiteral("Threads running: 3"),
-                                  20000);
+        QV_TRY_COMPARE(named<QLabel>(*page, "lbThreads")->text(), QStringLiteral("Threads running: 3"));
         QVERIFY(page->IsBusy());
         held->store(false);
         server->releaseHanging();
-        QVERIFY(ended.wait(30000));
+        QVERIFY(ended.wait(HangGuard::LimitMs()));
         QCOMPARE(status(), QStringLiteral("Update completed"));
         QCOMPARE(named<QLabel>(*page, "lbThreads")->text(), QStringLiteral("Threads running: 0"));
     }
@@ -546,7 +544,7 @@ private slots:
         QVERIFY(server->waitForInFlight(1));
         QCOMPARE(fetchButton()->text(), QStringLiteral("Abort Fetch"));
         fetchButton()->click();
-        QVERIFY(ended.wait(30000));
+        QVERIFY(ended.wait(HangGuard::LimitMs()));
         QVERIFY(!page->IsBusy());
         QCOMPARE(page->Model().rowCount(), 0);
         QCOMPARE(named<QTableView>(*page, "sgPageRanks")->model()->rowCount(), 11);
@@ -579,7 +577,7 @@ private slots:
         openProject();
         QSignalSpy ended(page, &TfSEBacklinks::RunEnded);
         clickFetch([](QDialog& dlg) { named<QCheckBox>(dlg, "cbYahoo")->click(); });
-        QVERIFY(ended.wait(30000));
+        QVERIFY(ended.wait(HangGuard::LimitMs()));
         QCOMPARE(page->Model().rowCount(), 0);
         QVERIFY2(status().startsWith(QStringLiteral("Update completed, with failures: Google search failed (")),
                  qPrintable(status()));
@@ -598,7 +596,7 @@ private slots:
         QVERIFY(LayoutCheck::Settle(&host->window));
         QSignalSpy ended(page, &TfSEBacklinks::RunEnded);
         clickFetch([](QDialog& dlg) { named<QCheckBox>(dlg, "cbYahoo")->click(); });
-        QVERIFY(ended.wait(30000));
+        QVERIFY(ended.wait(HangGuard::LimitMs()));
         auto* label = named<TStatusLabel>(*page, "lbStatus");
         const QString whole = status();
         QVERIFY2(whole.contains(QLatin1String("Google")) && whole.contains(QLatin1String("Yahoo")), qPrintable(whole));
@@ -617,7 +615,7 @@ private slots:
                  qPrintable(QStringLiteral("%1 px").arg(fetchButton()->width())));
         QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), label->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(label, &help);
-        QTRY_VERIFY(QToolTip::isVisible());
+        QV_TRY_VERIFY(QToolTip::isVisible());
         QVERIFY(QToolTip::text().contains(whole.toHtmlEscaped()));
         QWidget* tip = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -670,7 +668,7 @@ private slots:
             QVERIFY(!check.CheckSiteBacklinks(QStringLiteral("third.net")));
             QVERIFY(rec.shown.isEmpty());
         }
-        QVERIFY(ended.wait(30000));
+        QVERIFY(ended.wait(HangGuard::LimitMs()));
         QCOMPARE(server->requestsTo(kGooglePath).at(0).param("q"), std::string("link:other-site.net"));
     }
 

@@ -5,6 +5,7 @@
 #include "DialogRecorder.h"
 #include "FakeClock.h"
 #include "FixtureServer.h"
+#include "ShortTimeouts.h"
 #include "test_se_support.h"
 
 #include "base/MakerSite.h"
@@ -122,7 +123,7 @@ class TestSEPositions : public QObject
         host->UpdateButton()->click();
         if (whileRunning)
             whileRunning();
-        return ended.wait(30000);
+        return ended.wait(HangGuard::LimitMs());
     }
     int pendingRows() const
     {
@@ -299,15 +300,15 @@ private slots:
         host->UpdateButton()->click();
         QVERIFY(host->positions->IsBusy());
         QCOMPARE(host->UpdateButton()->text(), QStringLiteral("Abort Update"));
-        QVERIFY(shown.wait(10000));
+        QVERIFY(shown.wait(HangGuard::LimitMs()));
         // The rows still waiting show "Pending update" whole, not cut short.
         QVERIFY(pendingRows() > 0);
         host->window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host->window));
-        QTRY_VERIFY(host->Grid()->columnWidth(TSEPositionsModel::colCurrent)
+        QV_TRY_VERIFY(host->Grid()->columnWidth(TSEPositionsModel::colCurrent)
                     >= host->Grid()->fontMetrics().horizontalAdvance(TSEPositionsModel::kPending));
         host->UpdateButton()->click();
-        QVERIFY(ended.wait(30000));
+        QVERIFY(ended.wait(HangGuard::LimitMs()));
         QCOMPARE(host->UpdateButton()->text(), QStringLiteral("Start Update"));
         QCOMPARE(host->Status(), QStringLiteral("Status: Update aborted"));
         QCOMPARE(host->Threads(), QStringLiteral("In progress: 0"));
@@ -361,9 +362,9 @@ private slots:
             host->OnNav<QPushButton>("btnDeleteProject")->click();
             QCOMPARE(rec.captions(), QStringList(2, QStringLiteral("Project is updating...")));
         }
-        QVERIFY(shown.wait(10000)); // live rows
-        QVERIFY(ended.wait(20000));
-        QTRY_COMPARE(host->nav->ScheduledRunCount(), 0);
+        QVERIFY(shown.wait(HangGuard::LimitMs())); // live rows
+        QVERIFY(ended.wait(HangGuard::LimitMs()));
+        QV_TRY_COMPARE(host->nav->ScheduledRunCount(), 0);
         QCOMPARE(host->UpdateButton()->text(), QStringLiteral("Start Update"));
         QCOMPARE(host->Status(), QStringLiteral("Status: Update completed"));
         QCOMPARE(host->Threads(), QStringLiteral("In progress: 0"));
@@ -386,11 +387,11 @@ private slots:
         QSignalSpy ended(host->positions, &TfSEPositions::UpdateEnded);
         QSignalSpy shown(host->positions, &TfSEPositions::ResultShown);
         host->nav->RunScheduledCheck(event);
-        QVERIFY(shown.wait(10000));
+        QVERIFY(shown.wait(HangGuard::LimitMs()));
         host->UpdateButton()->click();
-        QVERIFY(ended.wait(30000));
+        QVERIFY(ended.wait(HangGuard::LimitMs()));
         QCOMPARE(host->Status(), QStringLiteral("Status: Update aborted"));
-        QTRY_COMPARE(host->nav->ScheduledRunCount(), 0);
+        QV_TRY_COMPARE(host->nav->ScheduledRunCount(), 0);
         QVERIFY(!host->positions->IsBusy());
         QCOMPARE(pendingRows(), 0);
         TSearchEngineProject again(id);
@@ -428,8 +429,8 @@ private slots:
         QCOMPARE(host->nav->Project()->Id(), other);
         QVERIFY(host->positions->IsUpdating());
         QCOMPARE(host->UpdateButton()->text(), QStringLiteral("Abort Update"));
-        QVERIFY(ended.wait(30000));
-        QTRY_COMPARE(host->nav->ScheduledRunCount(), 0);
+        QVERIFY(ended.wait(HangGuard::LimitMs()));
+        QV_TRY_COMPARE(host->nav->ScheduledRunCount(), 0);
         const TSEPositionsModel& m = *host->positions->Model();
         for (int r = 0; r < m.rowCount(); ++r)
             QCOMPARE(m.Text(r, 2), QStringLiteral("3"));
@@ -524,7 +525,7 @@ private slots:
             QVERIFY(main.isVisible());
         }
         update->click(); // "Abort Update"
-        QVERIFY(pageEnded.wait(30000));
+        QVERIFY(pageEnded.wait(HangGuard::LimitMs()));
 
         TScheduledEvent event(QStringLiteral("SE_project%1").arg(id));
         nav->RunScheduledCheck(event);
@@ -550,8 +551,8 @@ private slots:
             // Back at once: the check winds down while the window goes on.
             QVERIFY(main.isVisible());
             QCOMPARE(nav->ScheduledRunCount(), 1);
-            QVERIFY(runEnded.wait(30000));
-            QTRY_VERIFY(!main.isVisible());
+            QVERIFY(runEnded.wait(HangGuard::LimitMs()));
+            QV_TRY_VERIFY(!main.isVisible());
             QCOMPARE(rec.shown.size(), 1); // asked once
         }
         QVERIFY(main.CloseRequested);
@@ -593,6 +594,9 @@ private slots:
         pages.fail("broken", failures[mode]);
         pages.rank("steady", 1);
         clock->setNow(clock->currentDateTime().addDays(1));
+        // The hanging answer times out whatever the limit; a second is still
+        // far longer than the local server takes to begin any other answer.
+        const ShortReadTimeout readTimeout(1000);
         QVERIFY(runToEnd());
 
         const TSEPositionsModel& m = *host->positions->Model();

@@ -48,7 +48,7 @@ struct Printing
             return;
         rec.answerWith(ChooseInSettings({}));
         const char* button = what == Printed::Graph ? "bGraph" : "bReport";
-        QTRY_VERIFY(Child<QPushButton>(host.report, button)->isEnabled());
+        QV_TRY_VERIFY(Child<QPushButton>(host.report, button)->isEnabled());
         Child<QPushButton>(host.report, button)->click();
     }
 
@@ -102,7 +102,7 @@ QList<PdfPage> pdfWords(const QString& file)
 {
     QProcess tool;
     tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
-    if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
+    if (!tool.waitForFinished(HangGuard::LimitMs()) || tool.exitCode() != 0)
         return {};
     const QString html = QString::fromUtf8(tool.readAllStandardOutput());
     static const QRegularExpression tag(
@@ -152,7 +152,7 @@ private slots:
         QFETCH(QString, failureCaption);
         QFETCH(bool, landscape);
         Printing p;
-        p.Make(what);
+        QV_CHECKED(p.Make(what));
         const int made = int(p.rec.shown.size());
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("out.pdf"));

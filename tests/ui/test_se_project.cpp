@@ -129,7 +129,7 @@ private slots:
         DialogRecorder rec;
         rec.pickInFileDialog(QStringLiteral(QV_FIXTURES_DIR "/keywords/import-lone-cr.txt"));
         named<QPushButton>(d, "btnImportKeywords")->click();
-        QTRY_VERIFY(d.isEnabled());
+        QV_TRY_VERIFY(d.isEnabled());
         auto* list = named<QListWidget>(d, "lbKeywords");
         QCOMPARE(list->count(), 2);
         QCOMPARE(list->item(0)->text(), QStringLiteral("c3"));

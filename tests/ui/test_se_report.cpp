@@ -96,7 +96,7 @@ struct Shop
     {
         host.window.show();
         rec.answerWith(ChooseInSettings(keywords));
-        QTRY_VERIFY(Child<QPushButton>(host.report, "bGraph")->isEnabled());
+        QV_TRY_VERIFY(Child<QPushButton>(host.report, "bGraph")->isEnabled());
         QTest::mouseClick(Child<QPushButton>(host.report, "bGraph"), Qt::LeftButton);
     }
 
@@ -105,7 +105,7 @@ struct Shop
     {
         rec.answerWith(ChooseInSettings({QStringLiteral("shoes"), QStringLiteral("boots")},
                                         {QStringLiteral("www.mysite.com"), QStringLiteral("rival.com")}));
-        QTRY_VERIFY(Child<QToolButton>(host.report, "btnOptions")->isVisibleTo(&host.window));
+        QV_TRY_VERIFY(Child<QToolButton>(host.report, "btnOptions")->isVisibleTo(&host.window));
         Child<QToolButton>(host.report, "btnOptions")->click();
     }
 
@@ -363,7 +363,7 @@ private slots:
         QVERIFY(!graph->isEnabled() && !report->isEnabled() && !options->isVisibleTo(&host.window));
 
         ClickLoad(host, id);
-        QTRY_VERIFY(offered());
+        QV_TRY_VERIFY(offered());
         QVERIFY(!host.report->IsBusy());
         // Nothing made yet: nothing to print or save.
         QVERIFY(!Child<QAction>(host.report, "aPrintGraph")->isEnabled());
@@ -377,12 +377,12 @@ private slots:
         rec.answer(QDialog::Accepted); // "Close the currently open project?"
         ClickLoad(host, other);
         QCOMPARE(host.nav->Project()->Id(), other);
-        QTRY_VERIFY(offered());
+        QV_TRY_VERIFY(offered());
 
         rec.answer(QDialog::Accepted); // "Are you sure you want to remove this project?"
         Child<QPushButton>(host.nav, "btnDeleteProject")->click();
         QVERIFY(!host.nav->Project());
-        QTRY_VERIFY(!graph->isEnabled() && !report->isEnabled() && !options->isVisibleTo(&host.window));
+        QV_TRY_VERIFY(!graph->isEnabled() && !report->isEnabled() && !options->isVisibleTo(&host.window));
     }
 
     void graphSkipsAFailedCheck()
@@ -390,7 +390,7 @@ private slots:
         Shop shop;
         QVERIFY(shop.RunChecks());
         DialogRecorder rec;
-        shop.MakeGraph(rec, {QStringLiteral("shoes"), QStringLiteral("boots")});
+        QV_CHECKED(shop.MakeGraph(rec, {QStringLiteral("shoes"), QStringLiteral("boots")}));
         QCOMPARE(rec.shown.size(), 1);
         QCOMPARE(Child<QStackedWidget>(shop.host.report, "pcReports")->currentIndex(), int(TfSEReport::pgGraph));
         QChart* chart = Child<QChartView>(shop.host.report, "chartView")->chart();
@@ -425,7 +425,7 @@ private slots:
         QVERIFY(shop.RunChecks(120));
         shop.host.window.resize(1366, 768);
         DialogRecorder rec;
-        shop.MakeGraph(rec, {QStringLiteral("shoes"), QStringLiteral("boots")});
+        QV_CHECKED(shop.MakeGraph(rec, {QStringLiteral("shoes"), QStringLiteral("boots")}));
         QCOMPARE(Child<QStackedWidget>(shop.host.report, "pcReports")->currentIndex(), int(TfSEReport::pgGraph));
         QChart* chart = Child<QChartView>(shop.host.report, "chartView")->chart();
         QCOMPARE(chart->title(), QStringLiteral("Keywords filtered by www.mysite.com and Google"));
@@ -465,7 +465,7 @@ private slots:
         Shop shop;
         QVERIFY(RunCheck(shop.host));
         DialogRecorder rec;
-        shop.MakeGraph(rec, {QStringLiteral("shoes")});
+        QV_CHECKED(shop.MakeGraph(rec, {QStringLiteral("shoes")}));
         QTemporaryDir dir;
         const QString file = dir.filePath(name);
         rec.chooseFile(file);
@@ -490,7 +490,7 @@ private slots:
         Shop shop;
         QVERIFY(RunCheck(shop.host));
         DialogRecorder rec;
-        shop.MakeGraph(rec, {QStringLiteral("shoes")});
+        QV_CHECKED(shop.MakeGraph(rec, {QStringLiteral("shoes")}));
         QTemporaryDir chosen;
         rec.chooseFile(chosen.filePath(QStringLiteral("graph.png")));
         RunMenuEntry(shop.host.report, "aSaveGraph");
@@ -503,7 +503,7 @@ private slots:
         // The report's save and print, and the positions export, open where the graph went.
         rec.answerWith(ChooseInSettings({QStringLiteral("shoes")}));
         QTest::mouseClick(Child<QToolButton>(shop.host.report, "btnOptions"), Qt::LeftButton);
-        QTRY_VERIFY(Child<QAction>(shop.host.report, "aSaveReport")->isEnabled());
+        QV_TRY_VERIFY(Child<QAction>(shop.host.report, "aSaveReport")->isEnabled());
         RunMenuEntry(shop.host.report, "aSaveReport");
         QCOMPARE(rec.chooserPaths.value(1), chosen.filePath(QStringLiteral("report.html")));
         int next = 2;
@@ -525,7 +525,7 @@ private slots:
         TfSEReport* page = shop.host.report;
         DialogRecorder rec;
         // The button of "Print & Save" itself makes the report.
-        shop.MakeReport(rec);
+        QV_CHECKED(shop.MakeReport(rec));
         QCOMPARE(Child<QStackedWidget>(page, "pcReports")->currentIndex(), int(TfSEReport::pgReport));
         const QByteArray html = ReadAll(TfSEReport::ReportFile());
         QVERIFY(html.contains("Keyword: <strong>shoes</strong>"));
@@ -550,7 +550,7 @@ private slots:
         ClickLoad(shop.host, other);
         QCOMPARE(shop.host.nav->Project()->Id(), other);
         QCOMPARE(Child<QStackedWidget>(page, "pcReports")->currentIndex(), int(TfSEReport::pgHint));
-        QTRY_VERIFY(Child<QPushButton>(page, "bReport")->isEnabled());
+        QV_TRY_VERIFY(Child<QPushButton>(page, "bReport")->isEnabled());
         QVERIFY(!Child<QAction>(page, "aSaveReport")->isEnabled());
         QVERIFY(!Child<QAction>(page, "aPrintReport")->isEnabled());
     }
@@ -575,7 +575,7 @@ private slots:
         shop.host.window.show();
         TfSEReport* page = shop.host.report;
         DialogRecorder rec;
-        shop.MakeReport(rec);
+        QV_CHECKED(shop.MakeReport(rec));
         QCOMPARE(rec.shown.size(), 2); // the settings, then the message
         QCOMPARE(rec.shown.last().caption, QStringLiteral("Unable to create the report"));
         QVERIFY2(rec.shown.last().text.startsWith(
@@ -583,7 +583,7 @@ private slots:
                  qPrintable(rec.shown.last().text));
         QCOMPARE(Child<QStackedWidget>(page, "pcReports")->currentIndex(), int(TfSEReport::pgHint));
         QVERIFY2(!QFile::exists(TfSEReport::ReportFile()), "a report was written");
-        QTRY_VERIFY(Child<QPushButton>(page, "bReport")->isEnabled());
+        QV_TRY_VERIFY(Child<QPushButton>(page, "bReport")->isEnabled());
 
         // The builder names the template and gives no document.
         QString missing;

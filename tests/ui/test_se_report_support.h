@@ -44,7 +44,7 @@ inline bool RunCheck(SEPagesHost& host)
 {
     QSignalSpy ended(host.positions, SIGNAL(UpdateEnded()));
     Child<QPushButton>(host.positions, "btnAdd")->click();
-    return ended.wait(30000);
+    return ended.wait(HangGuard::LimitMs());
 }
 
 inline void SelectTexts(QListWidget* list, const QStringList& texts)

@@ -217,7 +217,7 @@ struct TopSitesHost
         QAction* entry = Named<QAction>(page, action);
         QVERIFY(menu->actions().contains(entry));
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
-        QTRY_VERIFY(!menu->isVisible());
+        QV_TRY_VERIFY(!menu->isVisible());
     }
 };
 
@@ -555,25 +555,25 @@ private slots:
         host.Fetch(dialogs, {});
         QCOMPARE(host.Results()->model()->rowCount(), 2);
 
-        host.PopupEntry(host.Results(), 0, "aBackLinkCheck");
+        QV_CHECKED(host.PopupEntry(host.Results(), 0, "aBackLinkCheck"));
         QCOMPARE(host.backlinks.asked, QStringList{QStringLiteral("www.a.com")});
         QCOMPARE(host.backlinksShown, 1);
         // The right-click also showed where the site ranked.
         QCOMPARE(host.Details()->model()->rowCount(), 1);
 
         // No host in the address: nothing happens.
-        host.PopupEntry(host.Results(), 1, "aBackLinkCheck");
+        QV_CHECKED(host.PopupEntry(host.Results(), 1, "aBackLinkCheck"));
         QCOMPARE(host.backlinks.asked.size(), 1);
 
         host.backlinks.running = true;
-        host.PopupEntry(host.Results(), 0, "aBackLinkCheck");
+        QV_CHECKED(host.PopupEntry(host.Results(), 0, "aBackLinkCheck"));
         QCOMPARE(host.backlinks.asked.size(), 1);
         QCOMPARE(dialogs.shown.last().caption, QStringLiteral("Unable to start back link check"));
         QCOMPARE(host.backlinksShown, 1);
 
         // From the details grid, the ranked page's host.
         host.backlinks.running = false;
-        host.PopupEntry(host.Details(), 0, "aBackLinkCheck");
+        QV_CHECKED(host.PopupEntry(host.Details(), 0, "aBackLinkCheck"));
         QCOMPARE(host.backlinks.asked.last(), QStringLiteral("www.a.com"));
     }
 
@@ -593,18 +593,18 @@ private slots:
         DialogRecorder dialogs;
         host.Fetch(dialogs, {});
 
-        host.PopupEntry(host.Results(), 0, "aPageAnalysis");
+        QV_CHECKED(host.PopupEntry(host.Results(), 0, "aPageAnalysis"));
         QCOMPARE(host.analysis.handed, QStringList{QStringLiteral("www.a.com/x|")});
         QCOMPARE(host.analysis.analyzed, 0);
         QCOMPARE(host.analysisShown, 1);
 
         // From a ranking: the page with its keyword, analysed at once.
-        host.PopupEntry(host.Details(), 1, "aPageAnalysis");
+        QV_CHECKED(host.PopupEntry(host.Details(), 1, "aPageAnalysis"));
         QCOMPARE(host.analysis.handed.last(), QStringLiteral("www.a.com/x|boots"));
         QCOMPARE(host.analysis.analyzed, 1);
 
         host.analysis.running = true;
-        host.PopupEntry(host.Results(), 0, "aPageAnalysis");
+        QV_CHECKED(host.PopupEntry(host.Results(), 0, "aPageAnalysis"));
         QCOMPARE(host.analysis.handed.size(), 2);
         QCOMPARE(dialogs.shown.last().caption, QStringLiteral("Unable to start page analysis"));
     }
@@ -625,13 +625,13 @@ private slots:
         DialogRecorder dialogs;
         host.Fetch(dialogs, {});
         const QString opened = QStringLiteral("http://www.a.com/x%20y");
-        host.PopupEntry(host.Results(), 0, "aVisitUrl");
+        QV_CHECKED(host.PopupEntry(host.Results(), 0, "aVisitUrl"));
         QCOMPARE(dialogs.opened, QStringList{opened});
         const QRect first = host.Results()->visualRect(host.Results()->model()->index(0, 1));
         doubleClick(host.Results(), first.center());
         QCOMPARE(dialogs.opened, (QStringList{opened, opened}));
         // Not a web address: neither opens it.
-        host.PopupEntry(host.Results(), 1, "aVisitUrl");
+        QV_CHECKED(host.PopupEntry(host.Results(), 1, "aVisitUrl"));
         const QRect second = host.Results()->visualRect(host.Results()->model()->index(1, 1));
         doubleClick(host.Results(), second.center());
         QCOMPARE(dialogs.opened.size(), 2);
@@ -728,7 +728,7 @@ private slots:
         Named<QPushButton>(positions, "btnAdd")->click();
         QCOMPARE(host.Results()->model()->rowCount(), 0);
         QVERIFY(cleared.size() >= 1);
-        QVERIFY(ended.wait(30000));
+        QVERIFY(ended.wait(HangGuard::LimitMs()));
 
         host.Fetch(dialogs, {});
         // other.com: 0.81 for "shoes" at 3 and 1 for "boots" at 1.
@@ -797,7 +797,7 @@ private slots:
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QTest::mouseClick(link, Qt::LeftButton);
-        QTRY_VERIFY(page->isVisible());
+        QV_TRY_VERIFY(page->isVisible());
         ServiceAddresses::clearOverrides();
     }
 
@@ -829,10 +829,10 @@ private slots:
         auto* projects = Named<QComboBox>(nav, "cbProjects");
         projects->setCurrentIndex(projects->findData(id));
         Named<QPushButton>(nav, "btnLoad")->click();
-        ClickToToolPage(main, QStringLiteral("Search Engine Tools"), page);
+        QV_CHECKED(ClickToToolPage(main, QStringLiteral("Search Engine Tools"), page));
         DialogRecorder dialogs;
         dialogs.answerWith(choose({}));
-        QTRY_VERIFY(Named<QPushButton>(page, "btnGather")->isEnabled());
+        QV_TRY_VERIFY(Named<QPushButton>(page, "btnGather")->isEnabled());
         Named<QPushButton>(page, "btnGather")->click();
         auto* results = Named<QTableView>(page, "sgResults");
         QCOMPARE(results->model()->rowCount(), 3);
@@ -851,7 +851,7 @@ private slots:
         const QRect row2 = results->visualRect(results->model()->index(2, 1));
         const QPoint row2OnScreen = results->viewport()->mapToGlobal(row2.center());
         find->move(row2OnScreen - QPoint(find->width() / 2, find->height() / 2));
-        QTRY_VERIFY(find->frameGeometry().contains(row2OnScreen));
+        QV_TRY_VERIFY(find->frameGeometry().contains(row2OnScreen));
         auto* text = Named<QLineEdit>(find, "edText");
         text->setFocus();
         QTest::keyClicks(text, QStringLiteral("needle"));

@@ -86,7 +86,7 @@ struct SeoPage
     bool Ended()
     {
         QSignalSpy ended(&page, &TfSeoAnalysis::analysisEnded);
-        return page.IsRunning() ? ended.wait(30000) : true;
+        return page.IsRunning() ? ended.wait(HangGuard::LimitMs()) : true;
     }
     // Right-clicks a cell and picks an entry of the grid's menu.
     void ChooseFromMenu(int row, const char* action)
@@ -96,7 +96,7 @@ struct SeoPage
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
         QApplication::sendEvent(viewport, &event);
         auto* menu = named<QMenu>(page, "pmResults");
-        QTRY_VERIFY(menu->isVisible());
+        QV_TRY_VERIFY(menu->isVisible());
         auto* entry = named<QAction>(page, action);
         QVERIFY2(entry->isEnabled(), action);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
@@ -308,7 +308,7 @@ private slots:
         QTest::mouseClick(p.Grid()->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(p.Grid()->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(dialogs.opened, QStringList{services.Site(4)});
-        p.ChooseFromMenu(4, "aCopyWebsite");
+        QV_CHECKED(p.ChooseFromMenu(4, "aCopyWebsite"));
         QCOMPARE(QApplication::clipboard()->text(), services.Site(5));
     }
 
@@ -356,7 +356,7 @@ private slots:
         services.hang = true;
         SeoPage p;
         p.Start(kPhrase);
-        QTRY_COMPARE_WITH_TIMEOUT(p.Model()->rowCount(), 10, 10000);
+        QV_TRY_COMPARE(p.Model()->rowCount(), 10);
         QTest::mouseClick(p.Analyze(), Qt::LeftButton);
         QVERIFY(p.Ended());
         QVERIFY(!p.page.IsRunning());
@@ -472,7 +472,7 @@ private slots:
 
         // Saving: the dialog lists the projects by name; the project is chosen and saved.
         AnswerSaveCompetition(dialogs, QStringLiteral("Blue shop"));
-        p.ChooseFromMenu(1, "aSaveCompetition");
+        QV_CHECKED(p.ChooseFromMenu(1, "aSaveCompetition"));
         QCOMPARE(dialogs.captions().value(0), QStringLiteral("Save Competition"));
         QCOMPARE(dialogs.captions().value(1), QStringLiteral("Adding of Website to SE Tool Project is OK"));
         QCOMPARE(dialogs.texts().value(1), services.Site(2).toHtmlEscaped() + QStringLiteral(" is added in Blue shop Project Competition"));
@@ -486,7 +486,7 @@ private slots:
         // The same site again: refused, the dialog stays until cancelled.
         dialogs.shown.clear();
         AnswerSaveCompetition(dialogs, QStringLiteral("Blue shop"));
-        p.ChooseFromMenu(0, "aSaveCompetition");
+        QV_CHECKED(p.ChooseFromMenu(0, "aSaveCompetition"));
         QCOMPARE(dialogs.texts().value(1), QStringLiteral("This website already exists in the project"));
         QCOMPARE(dialogs.captions().size(), 2);
         QCOMPARE(p.addedTo, QList<int>{id});
@@ -509,7 +509,7 @@ private slots:
         p.Start(kPhrase);
         QVERIFY(p.Ended());
         AnswerSaveCompetition(dialogs, QStringLiteral("Blue shop"));
-        p.ChooseFromMenu(0, "aSaveCompetition");
+        QV_CHECKED(p.ChooseFromMenu(0, "aSaveCompetition"));
         QVERIFY(host.nav->Project());
         QCOMPARE(host.nav->Project()->Competition(), QStringList{QStringLiteral("127.0.0.1")});
     }
@@ -525,10 +525,10 @@ private slots:
         {
             ResetCatalog();
             TdbSEProjects catalog;
-            p.ChooseFromMenu(0, "aSaveCompetition");
+            QV_CHECKED(p.ChooseFromMenu(0, "aSaveCompetition"));
         }
         // Without a catalogue open the projects cannot be read: a stop message, not an end.
-        p.ChooseFromMenu(0, "aSaveCompetition");
+        QV_CHECKED(p.ChooseFromMenu(0, "aSaveCompetition"));
         QCOMPARE(dialogs.texts().value(0),
                  QStringLiteral("No search engine project available, create first a project in search engine tools."));
         QCOMPARE(dialogs.captions().value(1), QStringLiteral("Unable Load Projects"));
@@ -557,7 +557,7 @@ private slots:
             SaveShot(d, QStringLiteral("save_competition"));
             return int(QDialog::Rejected);
         });
-        p.ChooseFromMenu(0, "aSaveCompetition");
+        QV_CHECKED(p.ChooseFromMenu(0, "aSaveCompetition"));
         QCOMPARE(dialogs.captions(), QStringList{QStringLiteral("Save Competition")});
         QCOMPARE(faults, QStringList());
     }

@@ -389,7 +389,7 @@ private slots:
             QStringLiteral("no such key %1").arg(QCoreApplication::applicationPid()));
         QVERIFY(!ranMeanwhile);
         QVERIFY(!read.has_value());
-        QTRY_VERIFY(ranMeanwhile);
+        QV_TRY_VERIFY(ranMeanwhile);
     }
 
     void internetCheckAnswer()
@@ -404,7 +404,7 @@ private slots:
         Pages pages;
         std::optional<bool> ok;
         pages.internet->TestConnection(std::make_shared<TWebStuff>(), [&](bool answer) { ok = answer; });
-        QTRY_VERIFY(ok.has_value());
+        QV_TRY_VERIFY(ok.has_value());
         QCOMPARE(*ok, status == 200 && shown == QLatin1String("Connection OK"));
         QCOMPARE(pages.find<QLabel>("lbStatus")->text(), shown);
         const auto requests = server.requestsTo("/program_interface/internet_check.php");
@@ -455,7 +455,7 @@ private slots:
         dialogs.chooseFile(logFile);
         dialogs.answer(QDialog::Accepted);
         pages.button("bTestConnection")->click();
-        QTRY_VERIFY(pages.button("bTestConnection")->isEnabled());
+        QV_TRY_VERIFY(pages.button("bTestConnection")->isEnabled());
 
         QVERIFY(firstStep);
         QVERIFY(secondStep);
@@ -506,7 +506,7 @@ private slots:
             return c.result();
         });
         pages.button("bTestConnection")->click();
-        QTRY_VERIFY(pages.button("bTestConnection")->isEnabled());
+        QV_TRY_VERIFY(pages.button("bTestConnection")->isEnabled());
         QCOMPARE(dialogs.captions(), QStringList{"Internet Connection Failed"});
         QCOMPARE(reasonShown, QStringLiteral("Reason: HTTP 403 (through the proxy)"));
         QVERIFY(causesShown);
@@ -530,7 +530,7 @@ private slots:
         dialogs.answer(TdInternetConnection::rRetry);
         dialogs.answer(TdInternetConnection::rSaveLog);
         pages.button("bTestConnection")->click();
-        QTRY_VERIFY(pages.button("bTestConnection")->isEnabled());
+        QV_TRY_VERIFY(pages.button("bTestConnection")->isEnabled());
         QCOMPARE(dialogs.shown.size(), 2); // no message after the cancelled file choice
     }
 };

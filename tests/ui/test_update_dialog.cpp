@@ -49,7 +49,7 @@ class TestUpdateDialog : public QObject
     QCheckBox* autoCheck() { return named<QCheckBox>(*m_general, "cbCheckUpdates"); }
 
     void answerWith(const std::string& body) { m_server->route("/program_interface/updatesv3.php", Reply::text(body)); }
-    void waitIdle() { QTRY_VERIFY_WITH_TIMEOUT(!m_dialog->UpdateCheck() && !m_dialog->Download(), 10000); }
+    void waitIdle() { QV_TRY_VERIFY(!m_dialog->UpdateCheck() && !m_dialog->Download()); }
 
 private slots:
     void initTestCase()
@@ -97,7 +97,7 @@ private slots:
         answerWith("3.3.12.2262\nThe build you run");
         DialogRecorder dialogs;
         m_dialog->CheckForUpdates(false);
-        waitIdle();
+        QV_CHECKED(waitIdle());
         QCOMPARE(dialogs.texts(), QStringList{"No new updates were found"});
         QCOMPARE(named<QLabel>(*m_dialog, "lbNewV")->text(), QStringLiteral("v3.3.12.2262"));
         QCOMPARE(named<QPlainTextEdit>(*m_dialog, "mDetails")->toPlainText(), QStringLiteral("The build you run\n"));
@@ -116,7 +116,7 @@ private slots:
             autoCheck()->click();
         DialogRecorder dialogs;
         m_dialog->CheckForUpdates(true);
-        waitIdle();
+        QV_CHECKED(waitIdle());
         m_dialog->SetSplash(nullptr);
         QVERIFY(dialogs.shown.isEmpty());
         QCOMPARE(named<QLabel>(splash, "lbStatus")->text(),
@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(m_server->requestCount(), 0);
         // The button still checks.
         named<QPushButton>(*m_general, "bCheckUpdates")->click();
-        waitIdle();
+        QV_CHECKED(waitIdle());
         QCOMPARE(m_server->requestCount("/program_interface/updatesv3.php"), 1);
     }
 
@@ -157,7 +157,7 @@ private slots:
         m_server->route("/program_interface/updatesv3.php", Reply::text(body.toStdString(), "text/plain", status));
         DialogRecorder dialogs;
         named<QPushButton>(*m_general, "bCheckUpdates")->click();
-        waitIdle();
+        QV_CHECKED(waitIdle());
         QCOMPARE(dialogs.captions(), QStringList{"Error with the update"});
         QCOMPARE(dialogs.texts(), QStringList{kUpdateError + "<br><br>Reason: " + reason});
     }
@@ -176,13 +176,13 @@ private slots:
         DialogRecorder dialogs;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("start-up update check failed")));
         m_dialog->CheckForUpdates(true);
-        waitIdle();
+        QV_CHECKED(waitIdle());
         m_dialog->SetSplash(nullptr);
         QVERIFY(dialogs.shown.isEmpty());
         QVERIFY(!m_dialog->isVisible());
 
         named<QPushButton>(*m_general, "bCheckUpdates")->click();
-        waitIdle();
+        QV_CHECKED(waitIdle());
         ServiceAddresses::setOverride(MakerSite::kProductSite.key, m_server->baseUrl());
         QCOMPARE(dialogs.captions(), QStringList{"Error with the update"});
         QCOMPARE(dialogs.texts(), QStringList{kUpdateError + "<br><br>Reason: could not connect"});
@@ -208,7 +208,7 @@ private slots:
         type("eHostName", QStringLiteral("unsaved.invalid"));
         DialogRecorder dialogs;
         m_dialog->CheckForUpdates(false);
-        waitIdle();
+        QV_CHECKED(waitIdle());
         ServiceAddresses::setOverride(MakerSite::kProductSite.key, m_server->baseUrl());
         QCOMPARE(dialogs.texts(), QStringList{"No new updates were found"});
         const auto requests = m_server->requestsTo("/program_interface/updatesv3.php");
@@ -225,7 +225,7 @@ private slots:
         DialogRecorder dialogs;
         m_dialog->CheckForUpdates(false);
         m_dialog->CheckForUpdates(false);
-        waitIdle();
+        QV_CHECKED(waitIdle());
         QCOMPARE(m_server->requestCount("/program_interface/updatesv3.php"), 1);
     }
 
@@ -234,7 +234,7 @@ private slots:
         answerWith("3.3.13.0\nFaster\nSafer");
         DialogRecorder dialogs;
         m_dialog->CheckForUpdates(false);
-        waitIdle();
+        QV_CHECKED(waitIdle());
         QCOMPARE(dialogs.captions(), QStringList{"New update found"});
         QCOMPARE(dialogs.texts(), QStringList{"A new update has been found, do you want to download now?"});
         QCOMPARE(m_server->requestCount("/files/Quorvane"), 0);
@@ -250,8 +250,8 @@ private slots:
         DialogRecorder dialogs;
         dialogs.answer(QDialog::Accepted); // download now
         m_dialog->CheckForUpdates(false);
-        QTRY_COMPARE_WITH_TIMEOUT(dialogs.started.size(), 1, 10000);
-        waitIdle();
+        QV_TRY_COMPARE(dialogs.started.size(), 1);
+        QV_CHECKED(waitIdle());
         QCOMPARE(dialogs.started, QStringList{TdSoftwareUpdate::TargetPath()});
         QCOMPARE(dialogs.quitCalls, 1);
         QCOMPARE(dialogs.shown.size(), 1); // the question only
@@ -286,8 +286,8 @@ private slots:
         DialogRecorder dialogs;
         dialogs.answer(QDialog::Accepted);
         m_dialog->CheckForUpdates(false);
-        QTRY_COMPARE_WITH_TIMEOUT(dialogs.shown.size(), 2, 10000);
-        waitIdle();
+        QV_TRY_COMPARE(dialogs.shown.size(), 2);
+        QV_CHECKED(waitIdle());
         QCOMPARE(dialogs.captions(), (QStringList{"New update found", "Error with the update"}));
         QVERIFY(dialogs.started.isEmpty());
         QCOMPARE(dialogs.quitCalls, 0);
@@ -303,8 +303,8 @@ private slots:
         DialogRecorder dialogs;
         dialogs.answer(QDialog::Accepted);
         m_dialog->CheckForUpdates(false);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            m_dialog->Download() && named<QLabel>(*m_dialog, "lbPercentDone")->text() != QLatin1String("0%"), 10000);
+        QV_TRY_VERIFY(
+            m_dialog->Download() && named<QLabel>(*m_dialog, "lbPercentDone")->text() != QLatin1String("0%"));
         QVERIFY(m_dialog->isVisible());
         named<QPushButton>(*m_dialog, "bCancel")->click();
         QVERIFY(!m_dialog->isVisible());
@@ -314,12 +314,12 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(dialogs.shown.size(), 1); // no error message
         QVERIFY(dialogs.started.isEmpty());
-        QTRY_VERIFY(!QFile::exists(TdSoftwareUpdate::TargetPath()));
+        QV_TRY_VERIFY(!QFile::exists(TdSoftwareUpdate::TargetPath()));
 
         // Ready for the next check at once.
         answerWith("3.3.12.2262\nSame");
         m_dialog->CheckForUpdates(false);
-        waitIdle();
+        QV_CHECKED(waitIdle());
         QCOMPARE(dialogs.texts().last(), QStringLiteral("No new updates were found"));
     }
 

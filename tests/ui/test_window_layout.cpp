@@ -364,7 +364,7 @@ private slots:
             top->setCurrentIndex(top->findText(QStringLiteral("10 results")));
             QSignalSpy ended(page, &TfSeoAnalysis::analysisEnded);
             QTest::mouseClick(named<QPushButton>(*page, "btnAnalyze"), Qt::LeftButton);
-            QVERIFY(ended.wait(30000));
+            QVERIFY(ended.wait(HangGuard::LimitMs()));
             LayoutCheck::Relayout();
         };
         analyse();
@@ -418,7 +418,7 @@ private slots:
         QTest::mouseClick(named<QPushButton>(*nav, "btnLoad"), Qt::LeftButton);
         QSignalSpy ended(page, &TfPPCKeywords::UpdateEnded);
         QTest::mouseClick(named<QPushButton>(*page, "btnAdd"), Qt::LeftButton);
-        QVERIFY(arrived(ended, 60000));
+        QVERIFY(arrived(ended));
         LayoutCheck::Relayout();
         const QString status = named<QLabel>(*page, "lbStatus")->text();
         QVERIFY2(status.contains(QLatin1String("12 ad checks failed")) && status.contains(QLatin1String("more")),

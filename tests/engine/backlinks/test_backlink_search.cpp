@@ -82,9 +82,9 @@ TEST_F(BacklinkSearch, EveryEngineWithABacklinkQueryRunsAtOnceAndReportsItsHits)
     EXPECT_EQ(boss->Website(), QStringLiteral("example.com"));
     EXPECT_EQ(boss->SearchEngines().count(), 5);
     boss->Start();
-    EXPECT_TRUE(server.waitForInFlight(3, 10000)) << "all chosen engines start at once";
+    ASSERT_TRUE(server.waitForInFlight(3)) << "all chosen engines start at once";
     server.releaseHanging();
-    Run(*boss);
+    ASSERT_NO_FATAL_FAILURE(Run(*boss));
 
     EXPECT_EQ(boss->WorkersCount(), 5);
     EXPECT_EQ(server.peakInFlight(), 3) << "all chosen engines start at once";
@@ -123,7 +123,7 @@ TEST_F(BacklinkSearch, TheFilterDropsHitsThatContainTheSiteTextAsWritten)
                                         "http://WWW.EXAMPLE.COM/c",              // other case: kept
                                     })));
     auto boss = MakeBoss(QStringLiteral("www.example.com/"), {seGoogle}, true);
-    Run(*boss);
+    ASSERT_NO_FATAL_FAILURE(Run(*boss));
     ASSERT_EQ(results.size(), 1u);
     const TSEWorkerResult r = results.items()[0];
     EXPECT_EQ(Urls(r), (QStringList{"http://blog.other.net/x", "http://example.com/b", "http://WWW.EXAMPLE.COM/c"}));
@@ -135,7 +135,7 @@ TEST_F(BacklinkSearch, WithEveryHitOnTheSiteAnEmptyListIsStillSent)
 {
     server.route(kGoogleSearchPath, Reply::html(GoogleBacklinkPage({"http://example.com/a", "http://example.com/b"})));
     auto boss = MakeBoss(QStringLiteral("example.com"), {seGoogle}, true);
-    Run(*boss);
+    ASSERT_NO_FATAL_FAILURE(Run(*boss));
     ASSERT_EQ(results.size(), 1u);
     EXPECT_TRUE(results.items()[0].Results.Results.isEmpty());
 }
@@ -146,7 +146,7 @@ TEST_F(BacklinkSearch, WithoutAnEngineOrWithOnlyEnginesThatHaveNoBacklinkQueryOn
          {std::initializer_list<TSearchEngineSource>{}, std::initializer_list<TSearchEngineSource>{seAsk, seMsnLive}}) {
         const qsizetype before = status.texts().size();
         auto boss = MakeBoss(QStringLiteral("example.com"), engines);
-        Run(*boss);
+        ASSERT_NO_FATAL_FAILURE(Run(*boss));
         EXPECT_EQ(results.size(), 0u);
         EXPECT_EQ(status.texts().mid(before), (QStringList{"Starting up", "Update completed"}));
     }
@@ -160,13 +160,13 @@ TEST_F(BacklinkSearch, PageEnginesWaitARandomPartOfTheDelayAndYahooDoesNot)
 
     clock.scriptRandoms({5000, 5000, 5000}); // the adapter draws its browser identity too
     auto google = MakeBoss(QStringLiteral("example.com"), {seGoogle});
-    Run(*google);
+    ASSERT_NO_FATAL_FAILURE(Run(*google));
     EXPECT_TRUE(clock.sleeps().contains(999)) << "the draw is capped at 999 ms for a delay of one second";
 
     clock.scriptRandoms({5000, 5000, 5000}); // the adapter draws its browser identity too
     auto yahoo = MakeBoss(QStringLiteral("example.com"), {seYahoo});
     const qsizetype before = clock.sleeps().size();
-    Run(*yahoo);
+    ASSERT_NO_FATAL_FAILURE(Run(*yahoo));
     EXPECT_FALSE(clock.sleeps().mid(before).contains(999));
     EXPECT_EQ(results.size(), 2u);
 
@@ -174,7 +174,7 @@ TEST_F(BacklinkSearch, PageEnginesWaitARandomPartOfTheDelayAndYahooDoesNot)
     auto noDelay = MakeBoss(QStringLiteral("example.com"), {seGoogle});
     noDelay->SearchDelay = 0;
     const qsizetype mark = clock.sleeps().size();
-    Run(*noDelay);
+    ASSERT_NO_FATAL_FAILURE(Run(*noDelay));
     EXPECT_FALSE(clock.sleeps().mid(mark).contains(999));
 }
 
@@ -186,7 +186,7 @@ TEST_F(BacklinkSearch, FailingEnginesSendTheirEmptyListsAndNothingHangs)
     ServiceAddresses::setOverride(EngineAddresses::YahooSiteExplorerHost.key,
                                   FixtureServer::closedPortUrl(QStringLiteral("/explorer")));
     auto boss = MakeBoss(QStringLiteral("example.com"), {seGoogle, seAltavista, seYahoo});
-    Run(*boss);
+    ASSERT_NO_FATAL_FAILURE(Run(*boss));
     ASSERT_EQ(results.size(), 3u);
     for (const TSEWorkerResult& r : results.items())
         EXPECT_TRUE(r.Results.Results.isEmpty()) << int(r.Source);
@@ -200,11 +200,11 @@ TEST_F(BacklinkSearch, StoppedWhileBusyItSendsNothingMoreAndStillEndsCompleted)
     auto boss = MakeBoss(QStringLiteral("example.com"), {seGoogle, seYahoo});
     // The boss waits far longer for its workers than the bound below: it
     // ends within the bound only when the hanging queries are cut short.
-    boss->SetStopWait(240, 250);
+    boss->SetStopWait(2 * HangGuard::LimitMs() / 250, 250);
     boss->Start();
     ASSERT_TRUE(server.waitForInFlight(2));
     boss->Terminate();
-    ASSERT_TRUE(WaitUntil([&] { return boss->IsFinished(); }, 30000)) << "hanging queries are cut short";
+    ASSERT_TRUE(WaitUntil([&] { return boss->IsFinished(); })) << "hanging queries are cut short";
     EXPECT_EQ(results.size(), 0u);
     EXPECT_EQ(status.texts().last(), QStringLiteral("Update completed"));
 }

@@ -56,7 +56,15 @@ protected:
         QObject::connect(&run, &TBacklinksRun::ended, &run, [this](const QString& s) { endStatus = s; });
     }
 
-    bool WaitForEnd(int ms = 30000)
+    // The workers of a run a failed wait left going read the addresses the
+    // fixture clears: the run ends first.
+    void TearDown() override
+    {
+        EndRun(run, server);
+        BacklinkFixture::TearDown();
+    }
+
+    bool WaitForEnd(int ms = HangGuard::LimitMs())
     {
         const bool ended = WaitUntil([this] { return endStatus.has_value(); }, ms);
         EXPECT_FALSE(run.IsRunning());

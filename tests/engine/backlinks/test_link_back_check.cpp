@@ -228,7 +228,7 @@ TEST_F(LinkBackCheck, TheBossChecksFourPagesAtATimeAsTheWindowHandsThemOver)
     auto boss = MakeBoss(batches);
     boss->Start();
     // The window's hand-over runs on this thread: wait with its events served.
-    EXPECT_TRUE(WaitUntil([&] { return server.waitForInFlight(4, 0); }, 10000)) << "four pages are read at once";
+    ASSERT_TRUE(WaitUntil([&] { return server.waitForInFlight(4, 0); })) << "four pages are read at once";
     server.releaseHanging();
     ASSERT_TRUE(WaitUntil([&] { return boss->IsFinished(); }));
 
@@ -275,7 +275,7 @@ TEST_F(LinkBackCheck, MasterDoneWithAddressesStillQueuedFinishesTheQueue)
         urls << server.url(QStringLiteral("/p%1").arg(i));
     }
     auto boss = MakeBoss({urls});
-    Run(*boss);
+    ASSERT_NO_FATAL_FAILURE(Run(*boss));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(found.size(), 9u);
     ASSERT_EQ(stats.size(), 1u);
@@ -293,7 +293,7 @@ TEST_F(LinkBackCheck, AddressesItCannotOrMustNotFetchAreReportedNotFetched)
                            QStringLiteral(""),
                            server.url(QStringLiteral("/missing"))};
     auto boss = MakeBoss({urls});
-    Run(*boss);
+    ASSERT_NO_FATAL_FAILURE(Run(*boss));
     ASSERT_EQ(found.size(), urls.size());
     for (const QString& url : urls) {
         const TLinkBackResult r = FoundFor(url);
@@ -311,7 +311,7 @@ TEST_F(LinkBackCheck, AnAddressWithoutSchemeIsFetchedAsAWebPage)
     server.route("/bare", Reply::html(Fixture("entity-anchor.html")));
     const QString bare = server.hostAndPort() + QStringLiteral("/bare");
     auto boss = MakeBoss({{bare}});
-    Run(*boss);
+    ASSERT_NO_FATAL_FAILURE(Run(*boss));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found.items()[0].Url, bare);
     EXPECT_EQ(found.items()[0].Anchor, QStringLiteral("word & other"));
@@ -327,11 +327,11 @@ TEST_F(LinkBackCheck, StoppedWhileBusyItSendsNothingMoreButStillHandsOverTheCoun
     auto boss = MakeBoss({urls});
     // The boss waits far longer for its workers than the bound below: it
     // ends within the bound only when the hanging pages are cut short.
-    boss->SetStopWait(240, 250);
+    boss->SetStopWait(2 * HangGuard::LimitMs() / 250, 250);
     boss->Start();
     ASSERT_TRUE(WaitUntil([&] { return found.size() == 1 && server.inFlight() == 4; }));
     boss->Terminate();
-    ASSERT_TRUE(WaitUntil([&] { return boss->IsFinished(); }, 30000)) << "hanging pages are cut short";
+    ASSERT_TRUE(WaitUntil([&] { return boss->IsFinished(); })) << "hanging pages are cut short";
     EXPECT_EQ(found.size(), 1u);
     ASSERT_EQ(stats.size(), 1u);
     EXPECT_EQ(stats.items()[0], (TAItems{TAItem{QStringLiteral("word & other"), 1}}));

@@ -77,7 +77,7 @@ TEST_F(KeywordFinder, SuggestionBossAsksForFiveMoreAndTakesAtMostOneLessThanTheT
         &boss, &TKeywordSuggestionBoss::resultReady, &boss, [&](const TKeywordFinderResult& r) { ready.add(r); },
         Qt::DirectConnection);
     status.attach(boss);
-    Run(boss);
+    ASSERT_NO_FATAL_FAILURE(Run(boss));
 
     EXPECT_EQ(server.requestsTo(kDataPath).at(0).param("limit"), "205");
     ASSERT_EQ(ready.size(), 1u);
@@ -109,7 +109,7 @@ TEST_F(KeywordFinder, SuggestionBossStillReportsAnEmptyResultWhenTheServiceFails
         QObject::connect(
             &boss, &TKeywordSuggestionBoss::sourceFailed, &boss, [&](const TKeywordSourceFailure& f) { failed.add(f); },
             Qt::DirectConnection);
-        Run(boss);
+        ASSERT_NO_FATAL_FAILURE(Run(boss));
         ASSERT_EQ(ready.size(), 1u) << reply.body;
         EXPECT_TRUE(ready.items()[0].Suggestions.isEmpty());
         if (reason.isEmpty()) {
@@ -133,11 +133,11 @@ TEST_F(KeywordFinder, SuggestionBossStoppedDuringTheCallReportsNothing)
         Qt::DirectConnection);
     // The boss waits far longer for its workers than the bound below: it
     // ends within the bound only when the hanging call is cut short.
-    boss.SetStopWait(240, 250);
+    boss.SetStopWait(2 * HangGuard::LimitMs() / 250, 250);
     boss.Start();
     ASSERT_TRUE(server.waitForInFlight(1));
     boss.Terminate();
-    ASSERT_TRUE(WaitUntil([&] { return boss.IsFinished(); }, 30000)) << "the hanging call is cut short";
+    ASSERT_TRUE(WaitUntil([&] { return boss.IsFinished(); })) << "the hanging call is cut short";
     EXPECT_EQ(ready.size(), 0u);
 }
 
@@ -155,12 +155,12 @@ TEST_F(KeywordFinder, FourSourcesExpandTheSeedAndTheHandedOverKeywordsTwoKeyword
                            {QStringLiteral("alpha"), QStringLiteral("SEO"), QStringLiteral("beta"),
                             QStringLiteral("gamma")});
     boss->Start();
-    EXPECT_TRUE(WaitUntil([&] { return HeldAnswersTaken() && server.waitForInFlight(5, 0); }, 10000))
+    ASSERT_TRUE(WaitUntil([&] { return HeldAnswersTaken() && server.waitForInFlight(5, 0); }))
         << "a second keyword runs beside the first";
     server.releaseHanging();
     // Sixteen questions answered 150 ms late each: a bound that holds under
     // the race checker on a loaded machine, not a timing.
-    ASSERT_TRUE(WaitUntil([&] { return boss->IsFinished(); }, 60000));
+    ASSERT_TRUE(WaitUntil([&] { return boss->IsFinished(); }));
 
     EXPECT_EQ(boss->WorkersPerKeyword(), 4);
     EXPECT_EQ(boss->WorkersCount(), 8);
@@ -208,7 +208,7 @@ TEST_F(KeywordFinder, SuggestionsAreCleanedAndEachIsSentOnce)
     Script('w', "seo", {"SEO  Tools!", "seo tools ", "Caf\xC3\xA9-Bar_2", "a    b", "seo tools "});
     Script('y', "seo", {"SEO tools", "seo tools "});
     auto boss = MakeFinder(QStringLiteral("seo"), 100, {kwsWordTracker});
-    Run(*boss);
+    ASSERT_NO_FATAL_FAILURE(Run(*boss));
     ASSERT_EQ(results.size(), 1u);
     const TKeywordFinderResult r = results.items()[0];
     EXPECT_EQ(r.Source, QStringLiteral("WordTracker"));
@@ -231,7 +231,7 @@ TEST_F(KeywordFinder, TheSameSuggestionFromTwoSourcesIsSentOnce)
     Script('w', "seo", {"seo audit", "seo audit", "local seo"});
     Script('a', "seo", {"Local SEO", "seo audit", "seo news"});
     auto boss = MakeFinder(QStringLiteral("seo"), 100, {kwsWordTracker, kwsAsk});
-    Run(*boss);
+    ASSERT_NO_FATAL_FAILURE(Run(*boss));
     const QStringList delivered = Delivered();
     EXPECT_EQ(delivered.size(), 3);
     EXPECT_EQ(QSet<QString>(delivered.begin(), delivered.end()), (QSet<QString>{"seo audit", "local seo", "seo news"}));
@@ -241,7 +241,7 @@ TEST_F(KeywordFinder, ATotalOfOneOrLessExpandsNothing)
 {
     for (int total : {1, 0, -5}) {
         auto boss = MakeFinder(QStringLiteral("seo"), total, {kwsWordTracker}, {QStringLiteral("alpha")});
-        Run(*boss);
+        ASSERT_NO_FATAL_FAILURE(Run(*boss));
         EXPECT_EQ(server.requestCount(), 0) << total;
         EXPECT_EQ(results.size(), 0u);
     }
@@ -251,7 +251,7 @@ TEST_F(KeywordFinder, WithNothingHandedOverOnlyTheSeedIsExpandedAndItsResultsSti
 {
     SetSourceDelay(30);
     auto boss = MakeFinder(QStringLiteral("seo"), 100, {kwsWordTracker, kwsGoogle});
-    Run(*boss);
+    ASSERT_NO_FATAL_FAILURE(Run(*boss));
     EXPECT_EQ(Asked('w'), std::vector<std::string>{"seo"});
     EXPECT_EQ(Asked('g'), std::vector<std::string>{"seo"});
     EXPECT_EQ(results.size(), 2u);
@@ -263,7 +263,7 @@ TEST_F(KeywordFinder, WithoutASourceItEndsAtOnce)
 {
     auto boss = MakeFinder(QStringLiteral("seo"), 100, {8}, {QStringLiteral("alpha")}); // no such source: ignored
     EXPECT_EQ(boss->Sources(), 0);
-    Run(*boss);
+    ASSERT_NO_FATAL_FAILURE(Run(*boss));
     EXPECT_EQ(server.requestCount(), 0);
     EXPECT_EQ(results.size(), 0u);
 }
@@ -277,7 +277,7 @@ TEST_F(KeywordFinder, SourcesThatFindNothingSendNothingAndTheBossRunsOutOfKeywor
     server.route("/ask/web", Reply::statusOnly(500)); // and one that fails outright
     auto boss = MakeFinder(QStringLiteral("seo"), 100, {kwsWordTracker, kwsAsk},
                            {QStringLiteral("alpha"), QStringLiteral("beta")});
-    Run(*boss);
+    ASSERT_NO_FATAL_FAILURE(Run(*boss));
     EXPECT_EQ(results.size(), 0u);
     auto queried = Asked('w');
     std::sort(queried.begin(), queried.end());
@@ -298,7 +298,7 @@ TEST_F(KeywordFinder, ASourceThatCannotBeAskedIsReportedPerKeywordWithItsReason)
     QObject::connect(
         boss.get(), &TKeywordFinderBoss::sourceFailed, boss.get(),
         [&](const TKeywordSourceFailure& f) { failed.add(f); }, Qt::DirectConnection);
-    Run(*boss);
+    ASSERT_NO_FATAL_FAILURE(Run(*boss));
     QStringList seen;
     for (const TKeywordSourceFailure& f : failed.items())
         seen << QStringList{f.Source, f.Keyword, f.Reason}.join(u'|');
@@ -347,7 +347,7 @@ TEST_F(KeywordFinder, BrokenSourcePagesGiveNothingAndNoHang)
     ServiceAddresses::setOverride(EngineAddresses::AskHost.key, FixtureServer::closedPortUrl(QStringLiteral("/ask")));
     auto boss = MakeFinder(QStringLiteral("seo"), 100, {kwsWordTracker, kwsYahoo, kwsGoogle, kwsAsk},
                            {QStringLiteral("alpha")});
-    Run(*boss);
+    ASSERT_NO_FATAL_FAILURE(Run(*boss));
     EXPECT_EQ(results.size(), 0u);
     EXPECT_EQ(boss->StatusText(), TBoss::StickyOutOfKeywords);
 }
@@ -359,7 +359,7 @@ TEST_F(KeywordFinder, FoundStopsAtTheTotal)
     Script('w', "beta", {});
     auto boss = MakeFinder(QStringLiteral("seo"), 4, {kwsWordTracker},
                            {QStringLiteral("alpha"), QStringLiteral("beta")});
-    Run(*boss);
+    ASSERT_NO_FATAL_FAILURE(Run(*boss));
     EXPECT_EQ(Delivered(), (QStringList{"one", "two", "three"}));
     EXPECT_EQ(boss->Found().size(), 4);
 }
@@ -380,7 +380,7 @@ TEST_F(KeywordFinder, StoppedWhileBusyItSendsNothingMoreAndEndsWithoutWaitingFor
                            });
     b = boss.get();
     boss->Start();
-    ASSERT_TRUE(WaitUntil([&] { return boss->IsFinished(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return boss->IsFinished(); }));
     EXPECT_EQ(asked, (QStringList{"one", "two"}));
     EXPECT_EQ(results.size(), 0u) << "the result being handled when the stop came is not sent";
     EXPECT_NE(boss->StatusText(), TBoss::StickyOutOfKeywords);
@@ -390,7 +390,7 @@ TEST_F(KeywordFinder, OnlyEveryFifthUnforcedStatusReachesTheWindow)
 {
     SetSourceDelay(300);
     auto boss = MakeFinder(QStringLiteral("seo"), 100, {kwsWordTracker});
-    Run(*boss);
+    ASSERT_NO_FATAL_FAILURE(Run(*boss));
     EXPECT_EQ(boss->StatusInterval(), 5);
     // The drain reports "Closing down." every round; the first report
     // ("Fetching keywords...") is one of the unforced ones.

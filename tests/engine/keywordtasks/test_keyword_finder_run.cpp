@@ -51,7 +51,15 @@ protected:
         QObject::connect(&run, &TKeywordFinderRun::ended, &run, [this](const QString& s) { endStatus = s; });
     }
 
-    bool WaitForEnd(int ms = 60000)
+    // The workers of a run a failed wait left going read the addresses the
+    // fixture clears: the run ends first.
+    void TearDown() override
+    {
+        EndRun(run, server);
+        KeywordTaskFixture::TearDown();
+    }
+
+    bool WaitForEnd(int ms = HangGuard::LimitMs())
     {
         const bool ended = WaitUntil([this] { return endStatus.has_value(); }, ms);
         EXPECT_FALSE(run.IsRunning());
@@ -169,7 +177,7 @@ TEST_F(KeywordFinderRun, StoppedWhileTheSuggestionsAreFetchedItEndsWithoutStarti
     ASSERT_TRUE(run.StartSearch(QStringLiteral("seo"), 10));
     ASSERT_TRUE(server.waitForInFlight(1));
     run.Stop();
-    ASSERT_TRUE(WaitForEnd(30000)) << "the hanging call is cut short";
+    ASSERT_TRUE(WaitForEnd()) << "the hanging call is cut short";
     EXPECT_EQ(listed, QStringList{"seo"});
     EXPECT_EQ(*endStatus, TKeywordFinderRun::NothingFoundText);
     for (char source : {'y', 'a', 'w', 'g'})

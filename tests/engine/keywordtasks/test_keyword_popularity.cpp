@@ -147,9 +147,9 @@ TEST_F(Popularity, HundredKeywordsGoInBatchesOf49And49And2NeverMoreThanTwoAtATim
     auto boss = MakeBoss(keywords);
     boss->Start();
     // Both held calls decided, so the release frees them and none after it is held.
-    EXPECT_TRUE(WaitUntil([&] { return dataCalls >= heldFirst && server.inFlight() >= 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return dataCalls >= heldFirst && server.inFlight() >= 2; }));
     server.releaseHanging();
-    Run(*boss);
+    ASSERT_NO_FATAL_FAILURE(Run(*boss));
 
     const auto requests = server.requestsTo(kDataPath);
     ASSERT_EQ(requests.size(), 3u);
@@ -203,7 +203,7 @@ TEST_F(Popularity, FiguresOfAnAnswerAreReadPairByPair)
                           {"zero", "0"},
                           {"huge", "99999999999999999999999999"}}));
     auto boss = MakeBoss({QStringLiteral("Exact"), QStringLiteral("left out"), QStringLiteral("thousand")});
-    Run(*boss);
+    ASSERT_NO_FATAL_FAILURE(Run(*boss));
     const auto rows = Rows();
     QStringList read;
     for (const auto& r : rows)
@@ -220,7 +220,7 @@ TEST_F(Popularity, ACountBeyond64BitsGivesNoFigures)
 {
     Answer(KeywordFixture("counts-beyond-64-bits.json"));
     auto boss = MakeBoss({QStringLiteral("seo tips"), QStringLiteral("huge"), QStringLiteral("quiet")});
-    Run(*boss);
+    ASSERT_NO_FATAL_FAILURE(Run(*boss));
     QStringList read;
     for (const auto& r : Rows())
         read << QStringList{r.Keyword, r.Combined, r.Google, r.Msn, r.Yahoo}.join(u' ');
@@ -265,7 +265,7 @@ TEST_F(Popularity, AMalformedCountTakesNothingFromItsNeighbours)
 TEST_F(Popularity, WithMasterDoneAndNothingWaitingItEndsAfterItsFirstCycle)
 {
     auto boss = MakeBoss({});
-    Run(*boss);
+    ASSERT_NO_FATAL_FAILURE(Run(*boss));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(server.requestCount(), 0);
     EXPECT_EQ(status.texts(), QStringList{"Fetching keyword counts..."});
@@ -284,7 +284,7 @@ TEST_F(Popularity, KeywordsKeepComingUntilTheWindowSaysItIsDone)
     QObject::connect(
         b, &TKeywordPopularity::countsFound, b, [this](const TKeywordPopularityMsg& m) { batches.add(m); },
         Qt::DirectConnection);
-    Run(*boss);
+    ASSERT_NO_FATAL_FAILURE(Run(*boss));
     EXPECT_GE(calls, 5);
     EXPECT_EQ(server.requestCount(kDataPath), 3);
     QStringList keywords;
@@ -336,7 +336,7 @@ TEST_F(Popularity, BadAnswersGiveNoFiguresButTheBatchFailureWithItsReason)
         QObject::connect(
             boss.get(), &TKeywordPopularity::countsFailed, boss.get(),
             [&failures](const TKeywordCountsFailure& f) { failures.add(f); }, Qt::DirectConnection);
-        Run(*boss);
+        ASSERT_NO_FATAL_FAILURE(Run(*boss));
         EXPECT_EQ(Rows().size(), 0u);
         EXPECT_EQ(server.requestCount(kDataPath) > 0, c.dataRequestSent);
         ASSERT_EQ(failures.size(), 1u);
@@ -366,7 +366,7 @@ TEST_F(Popularity, AnsweredBatchesReportNoFailureEvenWithoutFigures)
         QObject::connect(
             boss.get(), &TKeywordPopularity::countsFailed, boss.get(),
             [&failures](const TKeywordCountsFailure& f) { failures.add(f); }, Qt::DirectConnection);
-        Run(*boss);
+        ASSERT_NO_FATAL_FAILURE(Run(*boss));
         EXPECT_EQ(Rows().size(), withFigures ? 60u : 0u);
         EXPECT_EQ(batches.size(), 2u);
         EXPECT_EQ(failures.size(), 0u);
@@ -379,7 +379,7 @@ TEST_F(Popularity, StoppedWhileBusyItSendsNothingMoreAndFreesEverything)
     auto boss = MakeBoss(Numbered(120));
     // The boss waits far longer for its workers than the bound below: it
     // ends within the bound only when the hanging calls are cut short.
-    boss->SetStopWait(240, 250);
+    boss->SetStopWait(2 * HangGuard::LimitMs() / 250, 250);
     boss->Start();
     // Both workers' batches hang at the service. The time lookup each batch
     // makes first is in flight too for a moment, so count the batches, not
@@ -387,7 +387,7 @@ TEST_F(Popularity, StoppedWhileBusyItSendsNothingMoreAndFreesEverything)
     ASSERT_TRUE(WaitUntil([&] { return server.requestCount(kDataPath) == 2; }));
     const size_t atStop = batches.size();
     boss->Terminate();
-    ASSERT_TRUE(WaitUntil([&] { return boss->IsFinished(); }, 30000)) << "the hanging calls are cut short";
+    ASSERT_TRUE(WaitUntil([&] { return boss->IsFinished(); })) << "the hanging calls are cut short";
     EXPECT_EQ(batches.size(), atStop);
     EXPECT_EQ(atStop, 0u);
     EXPECT_EQ(server.requestCount(kDataPath), 2) << "the third batch never went out";

@@ -186,7 +186,7 @@ TEST(FixtureServer, MeasuresRequestsInFlight)
             const auto res = client.Get("/slow");
             return res ? res->status : -1;
         }));
-    EXPECT_TRUE(server.waitForInFlight(4));
+    ASSERT_TRUE(server.waitForInFlight(4));
     for (auto& call : calls)
         EXPECT_EQ(call.get(), 200);
     EXPECT_EQ(server.peakInFlight(), 4);

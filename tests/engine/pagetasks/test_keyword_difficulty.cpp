@@ -82,7 +82,14 @@ protected:
     QMap<QString, TSeoAnalysisInfo> details;
     int detailCalls = 0;
 
-    void TearDown() override { gate.open(); }
+    // A boss a failed wait left going reports into the members declared after
+    // it, which go first: it ends before them.
+    void TearDown() override
+    {
+        gate.open();
+        server.stop();
+        boss.reset();
+    }
 
     void SetUp() override
     {

@@ -17,7 +17,14 @@ protected:
     std::unique_ptr<TImportSitemapBoss> boss;
     QList<TImportSitemapXmlResult> rows;
 
-    void TearDown() override { gate.open(); }
+    // A boss a failed wait left going reports into the members declared after
+    // it, which go first: it ends before them.
+    void TearDown() override
+    {
+        gate.open();
+        server.stop();
+        boss.reset();
+    }
 
     // A boss for `sitemap` whose rows the window collects, or `onRow` takes
     // when given.
@@ -123,7 +130,7 @@ TEST_F(SitemapImport, WithoutScanMetaNoPageIsFetchedAndKeywordsAreEmpty)
 {
     ServeSitemap("sitemap-12.xml");
     ServeKeywordPages();
-    Run(false);
+    ASSERT_NO_FATAL_FAILURE(Run(false));
     EXPECT_EQ(Sorted(Lines(rows)), Sorted(Expected(12, false)));
     EXPECT_EQ(server.requestCount(), 1);
 }
@@ -132,7 +139,7 @@ TEST_F(SitemapImport, AddressesDirectlyInsideUrlElementsAreReadByTheSecondPatter
 {
     ServeSitemap("sitemap-urls.xml");
     ServeKeywordPages();
-    Run(true);
+    ASSERT_NO_FATAL_FAILURE(Run(true));
     EXPECT_EQ(Sorted(Lines(rows)), Sorted(QStringList{server.url("/a.html") + QStringLiteral("|kw"),
                                                       server.url("/b.html") + QStringLiteral("|kw")}));
 }
@@ -141,7 +148,7 @@ TEST_F(SitemapImport, OnlyWebAddressesAreFetchedButEveryAddressIsDelivered)
 {
     ServeSitemap("sitemap-schemes.xml");
     ServeKeywordPages();
-    Run(true);
+    ASSERT_NO_FATAL_FAILURE(Run(true));
     EXPECT_EQ(Sorted(Lines(rows)),
               Sorted(QStringList{QStringLiteral("file:///etc/passwd|"), QStringLiteral("javascript:alert(1)|"),
                                  server.url("/p1.html") + QStringLiteral("|kw1"),
@@ -156,7 +163,7 @@ TEST_F(SitemapImport, SitemapsWithoutAddressesOrThatCannotBeFetchedGiveNoRows)
         rows.clear();
         if (name) {
             ServeSitemap(name);
-            Run(true);
+            ASSERT_NO_FATAL_FAILURE(Run(true));
         } else {
             Make(FixtureServer::closedPortUrl(QStringLiteral("/sitemap.xml")));
             boss->Start();
@@ -172,10 +179,10 @@ TEST_F(SitemapImport, StopEndsTheImportAndNoRowArrivesAfterIt)
     ServeKeywordPages(300);
     QElapsedTimer t;
     t.start();
-    Run(true, [this](const TImportSitemapXmlResult& row) {
+    ASSERT_NO_FATAL_FAILURE(Run(true, [this](const TImportSitemapXmlResult& row) {
         rows.append(row);
         boss->SetStop(true);
-    });
+    }));
     EXPECT_EQ(rows.size(), 1);
     EXPECT_LT(t.elapsed(), 5000);
     EXPECT_GT(boss->TotalUrls(), 0);

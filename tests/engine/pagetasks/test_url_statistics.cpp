@@ -73,7 +73,14 @@ protected:
                          });
     }
 
-    void TearDown() override { gate.open(); }
+    // A boss a failed wait left going reports into the members declared after
+    // it, which go first: it ends before them.
+    void TearDown() override
+    {
+        gate.open();
+        server.stop();
+        boss.reset();
+    }
 
     bool RunToEnd()
     {

@@ -8,6 +8,7 @@
 #include "../tasks/TaskTestSupport.h"
 #include "FixtureServer.h"
 #include "OutsideWriter.h"
+#include "ShortTimeouts.h"
 
 #include "engines/EngineAddresses.h"
 #include "model/ppc/TAdwordsAd.h"
@@ -194,7 +195,7 @@ protected:
         auto boss = MakeBoss(p);
         log.attach(*boss);
         boss->Start();
-        EXPECT_TRUE(boss->Wait(60000));
+        EXPECT_TRUE(boss->Wait(HangGuard::LimitMs()));
         p.Load();
         return boss->Inputs().CheckID;
     }
@@ -253,9 +254,9 @@ TEST_F(PPCFetchTest, TenKeywordsRunFourAtATimeAndReportEverySecondStatus)
     EXPECT_EQ(boss->StatusInterval(), 2);
     log.attach(*boss);
     boss->Start();
-    EXPECT_TRUE(server.waitForInFlight(4, 10000)) << "the cap should be used";
+    ASSERT_TRUE(server.waitForInFlight(4)) << "the cap should be used";
     server.releaseHanging();
-    ASSERT_TRUE(boss->Wait(60000));
+    ASSERT_TRUE(boss->Wait(HangGuard::LimitMs()));
 
     EXPECT_LE(server.peakInFlight(), 4);
     EXPECT_GE(server.peakInFlight(), 3) << "the cap should be used";
@@ -497,7 +498,7 @@ TEST_F(PPCFetchTest, FailedKeywordsAreCountedAndAFailedStoreEndsTheCheckAsFailed
     FetchLog log;
     log.attach(*boss);
     boss->Start();
-    ASSERT_TRUE(boss->Wait(60000));
+    ASSERT_TRUE(boss->Wait(HangGuard::LimitMs()));
     EXPECT_EQ(boss->FailedKeywords().size(), 7);
     EXPECT_TRUE(log.lastStatus().startsWith("Update completed, 7 ad checks failed ("))
         << log.lastStatus().toStdString();
@@ -515,7 +516,7 @@ TEST_F(PPCFetchTest, FailedKeywordsAreCountedAndAFailedStoreEndsTheCheckAsFailed
         again.get(), &TBoss::taskFailed, again.get(),
         [&taskFailures](const QString& reason) { taskFailures << reason; }, Qt::DirectConnection);
     again->Start();
-    ASSERT_TRUE(again->Wait(60000));
+    ASSERT_TRUE(again->Wait(HangGuard::LimitMs()));
     ASSERT_EQ(taskFailures.size(), 1);
     EXPECT_EQ(taskFailures[0], "A keyword's ads could not be stored");
     EXPECT_EQ(second.lastStatus(), "Update failed: " + taskFailures[0]);
@@ -529,9 +530,11 @@ TEST_F(PPCFetchTest, FailedKeywordsAreCountedAndAFailedStoreEndsTheCheckAsFailed
 
 // Another process holds the project file past the busy timeout: the keyword
 // whose ads could not be stored is shown failed, and the reason names the
-// other process rather than this program.
+// other process rather than this program. The file is held for the whole
+// check, so a short busy timeout ends the same way the real one does.
 TEST_F(PPCFetchTest, AKeywordNotStoredWhileAnotherProcessHoldsTheFileIsShownFailed)
 {
+    const ShortBusyTimeout busyTimeout(300);
     auto p = NewProject({"shoes"});
     Show("shoes", QStringList{"a.example"});
     FetchLog log;
@@ -540,7 +543,7 @@ TEST_F(PPCFetchTest, AKeywordNotStoredWhileAnotherProcessHoldsTheFileIsShownFail
     log.attach(*boss);
     outside.emplace(TdbProject::FileName(false, p->Id()));
     boss->Start();
-    ASSERT_TRUE(boss->Wait(60000));
+    ASSERT_TRUE(boss->Wait(HangGuard::LimitMs()));
     outside.reset();
 
     const QString reason = QStringLiteral("database is locked: another process holds \"%1\" (SQLite code 5)")
@@ -584,7 +587,7 @@ TEST_F(PPCFetchTest, StoppingWithResultsQueuedStoresNoneOfThem)
     const int handedOut = boss->NextIndex();
     boss->Terminate();
     gate.open();
-    ASSERT_TRUE(boss->Wait(30000));
+    ASSERT_TRUE(boss->Wait(HangGuard::LimitMs()));
 
     EXPECT_EQ(boss->NextIndex(), handedOut) << "no keyword may be handed out after the stop";
     EXPECT_EQ(log.results().size(), 1);
@@ -604,7 +607,7 @@ TEST_F(PPCFetchTest, AKeywordDeletedDuringTheCheckIsSkipped)
     FetchLog log;
     log.attach(*boss);
     boss->Start();
-    ASSERT_TRUE(boss->Wait(30000));
+    ASSERT_TRUE(boss->Wait(HangGuard::LimitMs()));
 
     EXPECT_EQ(Count(*p, "SELECT count(*) FROM result_index WHERE kw_id=-9999"), 0);
     EXPECT_EQ(Count(*p, "SELECT count(*) FROM main_results WHERE kw_id=-9999"), 0);

@@ -1,6 +1,7 @@
 #include "StorageTestSupport.h"
 
 #include "OutsideWriter.h"
+#include "ShortTimeouts.h"
 
 #include "storage/TDbError.h"
 #include "storage/TDbTransaction.h"
@@ -317,9 +318,12 @@ TEST_F(Concurrency, ConnectionsOpeningAFileThatSwitchesItsJournalAllOpen)
 // A write that waited out the busy timeout names who held the file: another
 // process (here a connection that is none of the program's), or the other
 // connections of this program, which take turns among themselves. Each case
-// has a file of its own, and all are waited out side by side.
+// has a file of its own, and all are waited out side by side, under a busy
+// timeout shortened for the test: every lock here is held until the waits
+// have failed, so its length decides nothing but the test's.
 TEST_F(Concurrency, AWriteThatWaitedInVainNamesWhoHeldTheFile)
 {
+    const ShortBusyTimeout busyTimeout(500);
     for (int id : {1, 2, 3})
         TdbSEProject(id).Execute(QStringLiteral("SELECT 1"));
     const QString outsideFile = QDir::toNativeSeparators(TdbProject::FileName(true, 1));
@@ -336,8 +340,10 @@ TEST_F(Concurrency, AWriteThatWaitedInVainNamesWhoHeldTheFile)
     });
 
     // A writer of this program waits for another process through a turn of
-    // two writes; one behind it waits for its turn in vain.
+    // writes, two at least, until the one behind it has waited for its turn
+    // in vain.
     std::atomic_bool waiting{false};
+    std::atomic_bool behindDone{false};
     std::thread ahead([&] {
         TdbSEProject db(2);
         db.Execute(QStringLiteral("BEGIN"));
@@ -346,8 +352,10 @@ TEST_F(Concurrency, AWriteThatWaitedInVainNamesWhoHeldTheFile)
         db.Execute(QStringLiteral("CREATE TEMP TABLE turn (x)"));
         waiting = true;
         // Each refused write is logged, not raised.
-        addKeyword(db, QStringLiteral("a"));
-        addKeyword(db, QStringLiteral("b"));
+        do {
+            addKeyword(db, QStringLiteral("a"));
+            addKeyword(db, QStringLiteral("b"));
+        } while (!behindDone.load());
         db.Execute(QStringLiteral("ROLLBACK"));
     });
     QString behindError;
@@ -356,6 +364,7 @@ TEST_F(Concurrency, AWriteThatWaitedInVainNamesWhoHeldTheFile)
         while (!waiting.load())
             std::this_thread::yield();
         behindError = errorOf([&] { TDbTransaction t(db); });
+        behindDone = true;
     });
 
     // Another connection of this program holds its turn.
@@ -385,9 +394,9 @@ TEST_F(Concurrency, AWriteThatWaitedInVainNamesWhoHeldTheFile)
     EXPECT_EQ(outsideError,
               QStringLiteral("database is locked: another process holds \"%1\" (SQLite code 5)").arg(outsideFile));
     EXPECT_EQ(behindError, QStringLiteral("database is locked: another process held \"%1\" while this program's "
-                                          "writers waited for it for 10 s")
+                                          "writers waited for it for 500 ms")
                                .arg(behindFile));
     EXPECT_EQ(insideError, QStringLiteral("database is locked: other connections of this program kept writing to "
-                                          "\"%1\" for 10 s")
+                                          "\"%1\" for 500 ms")
                                .arg(insideFile));
 }

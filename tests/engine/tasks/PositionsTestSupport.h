@@ -135,7 +135,7 @@ protected:
         auto boss = MakeBoss<Boss>(project);
         log.attach(*boss);
         boss->Start();
-        ASSERT_TRUE(boss->Wait(60000));
+        ASSERT_TRUE(boss->Wait(HangGuard::LimitMs()));
         project.Load();
     }
 

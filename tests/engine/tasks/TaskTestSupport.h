@@ -4,6 +4,7 @@
 // test opens it, a record that counts its live copies, and a collector of the
 // status reports a boss sends.
 
+#include "HangGuard.h"
 #include "model/UntThreadMessages.h"
 #include "tasks/TBoss.h"
 
@@ -95,8 +96,9 @@ private:
     QList<TBossStatus> m_items;
 };
 
-// Polls `done` for up to `ms` milliseconds, handling queued events meanwhile.
-inline bool WaitUntil(const std::function<bool()>& done, int ms = 10000)
+// Polls `done` for up to `ms` milliseconds (the hang guard unless given),
+// handling queued events meanwhile.
+inline bool WaitUntil(const std::function<bool()>& done, int ms = HangGuard::LimitMs())
 {
     QElapsedTimer t;
     t.start();
@@ -107,4 +109,15 @@ inline bool WaitUntil(const std::function<bool()>& done, int ms = 10000)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+// Stops a run of several tasks that a failed wait may have left going and
+// waits until its tasks have ended, with the local server stopped so that no
+// answer holds them: the fixture may then free what their workers read.
+template <class Run, class Server>
+void EndRun(Run& run, Server& server)
+{
+    run.Stop();
+    server.stop();
+    EXPECT_TRUE(WaitUntil([&run] { return !run.IsRunning(); })) << "a run did not end";
 }

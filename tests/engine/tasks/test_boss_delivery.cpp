@@ -58,7 +58,7 @@ TEST(BossDelivery, ReportsReachTheWindowQueuedAndInOrderAfterTheBossHasMovedOn)
     QObject::connect(&boss, &TBoss::finished, &window, [&] { ++window.Ended; });
 
     boss.Start();
-    ASSERT_TRUE(boss.Wait(5000)); // the boss never waited for the window
+    ASSERT_TRUE(boss.Wait(HangGuard::LimitMs())); // the boss never waited for the window
     EXPECT_TRUE(window.Texts.isEmpty());
 
     ASSERT_TRUE(WaitUntil([&] { return window.Ended == 1; }));

@@ -208,13 +208,13 @@ TEST_F(BossFramework, RunsEveryUnitOnceWithinTheCapAndFreesEveryRecord)
 {
     for (int cap : {1, 3, 8}) {
         PoolProbe probe;
+        std::atomic_int finishedSignals{0}; // outlives the boss, which may still end after a failed wait
         auto boss = std::make_unique<ProbeBoss>(40, probe);
         boss->SetWorkersCount(cap);
-        std::atomic_int finishedSignals{0};
         QObject::connect(boss.get(), &TBoss::finished, boss.get(), [&] { ++finishedSignals; },
                          Qt::DirectConnection);
         boss->Start();
-        ASSERT_TRUE(boss->Wait(20000));
+        ASSERT_TRUE(boss->Wait(HangGuard::LimitMs()));
         EXPECT_EQ(boss->Handled.load(), 40) << "cap " << cap;
         EXPECT_EQ(boss->HandledIds.size(), 40u);
         EXPECT_LE(probe.MaxRunning.load(), cap);
@@ -242,7 +242,7 @@ TEST_F(BossFramework, ATerminatedBossFreesTheRecordsOfItsTenSearchingWorkersUnha
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         probe.Gate.open();
     });
-    ASSERT_TRUE(boss->Wait(20000));
+    ASSERT_TRUE(boss->Wait(HangGuard::LimitMs()));
     opener.join();
 
     EXPECT_EQ(boss->Handled.load(), 0) << "a record was handled after the stop";
@@ -265,7 +265,7 @@ TEST_F(BossFramework, AWorkerThatOutlivesItsBossEndsWithoutTouchingIt)
     ASSERT_TRUE(WaitUntil([&] { return probe.Running.load() == 3; }));
 
     boss->Terminate();
-    ASSERT_TRUE(boss->Wait(20000));
+    ASSERT_TRUE(boss->Wait(HangGuard::LimitMs()));
     boss.reset(); // the three workers are still inside their unit
     EXPECT_EQ(probe.LiveWorkers.load(), 3);
 
@@ -285,7 +285,7 @@ TEST_F(BossFramework, ABossTerminatedBeforeItStartsRunsNoBodyButStillEnds)
     QObject::connect(&boss, &TBoss::finished, &boss, [&] { ++finishedSignals; }, Qt::DirectConnection);
     boss.Terminate();
     boss.Start();
-    ASSERT_TRUE(boss.Wait(5000));
+    ASSERT_TRUE(boss.Wait(HangGuard::LimitMs()));
     EXPECT_TRUE(log.items().isEmpty());
     EXPECT_EQ(probe.Bodies.load(), 0);
     EXPECT_EQ(finishedSignals.load(), 1);
@@ -328,7 +328,7 @@ TEST_F(BossFramework, WorkerThreadsAreReusedAndNeverQueued)
         ProbeBoss boss(60, probe);
         boss.SetWorkersCount(3);
         boss.Start();
-        ASSERT_TRUE(boss.Wait(20000));
+        ASSERT_TRUE(boss.Wait(HangGuard::LimitMs()));
         EXPECT_EQ(boss.Handled.load(), 60);
     }
     EXPECT_LE(TWorkerThreads::ThreadCount() - before, 12);
@@ -373,7 +373,7 @@ TEST_F(BossFramework, AFailureAnywhereInTheRunIsReportedLoggedAndEndsTheRunAsFai
             events << QStringLiteral("finished");
         }, Qt::DirectConnection);
         boss.Start();
-        ASSERT_TRUE(boss.Wait(10000));
+        ASSERT_TRUE(boss.Wait(HangGuard::LimitMs()));
 
         const QString reason = QString::fromLatin1(c.reason);
         EXPECT_EQ(events, (QStringList{QStringLiteral("failed: ") + reason, QStringLiteral("finished")}));

@@ -64,9 +64,9 @@ TEST_F(PositionsTest, TwoEnginesNeverRunMoreThanFourSearchesAtOnce)
                      [&](const TBossStatus& s) { maxPool = std::max(maxPool.load(), s.ActiveWorkers); },
                      Qt::DirectConnection);
     boss->Start();
-    EXPECT_TRUE(server.waitForInFlight(4, 10000)) << "the cap should be used";
+    ASSERT_TRUE(server.waitForInFlight(4)) << "the cap should be used";
     server.releaseHanging();
-    ASSERT_TRUE(boss->Wait(60000));
+    ASSERT_TRUE(boss->Wait(HangGuard::LimitMs()));
 
     EXPECT_EQ(boss->WorkersCount(), 4);
     EXPECT_LE(server.peakInFlight(), 4);
@@ -105,7 +105,7 @@ TEST_F(PositionsTest, StoppingEarlyEndsAbortedAndStoresNothingAfterTheStop)
     boss->Terminate();
     const size_t atStop = log.rankCount();
     server.releaseHanging();
-    ASSERT_TRUE(boss->Wait(30000));
+    ASSERT_TRUE(boss->Wait(HangGuard::LimitMs()));
 
     EXPECT_EQ(log.lastStatus(), "Update aborted");
     EXPECT_LE(log.rankCount(), atStop + 1) << "a result was stored after the stop";
@@ -123,9 +123,9 @@ TEST_F(PositionsTest, StoppingAfterTheLastRowWasHandedOutEndsCompleted)
     auto boss = MakeBoss(*project);
     log.attach(*boss);
     boss->Start();
-    ASSERT_TRUE(server.waitForInFlight(4, 10000));
+    ASSERT_TRUE(server.waitForInFlight(4));
     boss->Terminate();
-    ASSERT_TRUE(boss->Wait(30000));
+    ASSERT_TRUE(boss->Wait(HangGuard::LimitMs()));
     EXPECT_EQ(boss->NextIndex(), 4);
     EXPECT_EQ(log.lastStatus(), "Update completed");
     EXPECT_EQ(log.rankCount(), 0u);
@@ -142,7 +142,7 @@ TEST_F(PositionsTest, ABossStoppedWithTenWorkersSearchingLeaksNothing)
         auto boss = MakeBoss(*project);
         log.attach(*boss);
         boss->Start();
-        ASSERT_TRUE(server.waitForInFlight(10, 10000));
+        ASSERT_TRUE(server.waitForInFlight(10));
         boss->Terminate();
         // Freed straight away: the destructor stops the workers, waits for
         // them and frees whatever they still post.
@@ -154,7 +154,7 @@ TEST_F(PositionsTest, AProjectWithoutEnginesCompletesAtOnce)
 {
     auto project = NewProject("example.com", {}, Keywords(3));
     RunLog log;
-    Run(*project, log);
+    ASSERT_NO_FATAL_FAILURE(Run(*project, log));
     EXPECT_EQ(log.Status.texts(), (QStringList{"Starting up", "Done 0 of 0", "Update completed"}));
     EXPECT_EQ(server.requestCount(), 0);
 }
@@ -164,7 +164,7 @@ TEST_F(PositionsTest, AFirstCheckWithoutTheSiteStoresEveryHitAndRanksZero)
     auto project = NewProject("example.com", {seGoogle}, {"shoes"});
     ServeEverywhere({"http://www.one.com/a", "http://two.org/b", "http://x.io", "http://three.net/"});
     RunLog log;
-    Run(*project, log);
+    ASSERT_NO_FATAL_FAILURE(Run(*project, log));
 
     ASSERT_EQ(log.Ranks.size(), 1u);
     EXPECT_EQ(log.Ranks[0].Rank, 0);
@@ -213,7 +213,7 @@ TEST_F(PositionsTest, TheSiteIsRecognisedWhateverTheSchemeWwwAndCase)
         auto project = NewProject(c.domain, {seGoogle}, {"shoes"}, c.urlStartsWith);
         ServeEverywhere({"http://www.first-hit.com/", c.hit});
         RunLog log;
-        Run(*project, log);
+        ASSERT_NO_FATAL_FAILURE(Run(*project, log));
         ASSERT_EQ(log.Ranks.size(), 1u);
         EXPECT_EQ(log.Ranks[0].Rank, c.rank);
         EXPECT_EQ(log.Ranks[0].Url, c.rank ? QString::fromLatin1(c.stored) : QString());
@@ -229,7 +229,7 @@ TEST_F(PositionsTest, AFailedSearchLeavesTheStoredRanksAsTheyWere)
     ServeEverywhere({"http://a-site.com/", "http://www.example.com/"}, 0);
     ServeEverywhere({"http://a-site.com/", "http://www.b-site.com/", "http://example.com"});
     RunLog first;
-    Run(*project, first);
+    ASSERT_NO_FATAL_FAILURE(Run(*project, first));
     ASSERT_EQ(MainState(*project, "shoes", seGoogle).rank, 3);
     const int hits = Count(*project, "SELECT count(*) FROM result_index");
     const int dateBefore = Count(*project, "SELECT date_id FROM main_results WHERE se_id=2");
@@ -253,7 +253,7 @@ TEST_F(PositionsTest, AFailedSearchLeavesTheStoredRanksAsTheyWere)
         SCOPED_TRACE(f.name);
         server.setFallback([reply = f.reply](const RecordedRequest&) { return reply; });
         RunLog log;
-        Run(*project, log);
+        ASSERT_NO_FATAL_FAILURE(Run(*project, log));
         EXPECT_TRUE(log.Ranks.empty()) << "a failed search claimed a rank";
         EXPECT_EQ(log.lastStatus(), "Update completed, 2 searches failed (Google 1, MSN Live 1)");
         ASSERT_EQ(log.Failures.size(), 2u);
@@ -295,7 +295,7 @@ TEST_F(PositionsTest, TheFinalStatusCountsFailedSearchesPerEngine)
     RunLog log;
     log.attach(*boss);
     boss->Start();
-    ASSERT_TRUE(boss->Wait(60000));
+    ASSERT_TRUE(boss->Wait(HangGuard::LimitMs()));
     EXPECT_EQ(log.lastStatus(), "Update completed, 3 searches failed (Google 3)");
     EXPECT_EQ(boss->FailedSearches(seGoogle), 3);
     EXPECT_EQ(boss->FailedSearches(seMsnLive), 0);
@@ -319,7 +319,7 @@ TEST_F(PositionsTest, AStoreThatFailsIsReportedAndTheRunDoesNotClaimSuccess)
     project->ProjectDatabase()->Execute(
         "CREATE TRIGGER refuse BEFORE INSERT ON main_results BEGIN SELECT RAISE(ABORT, 'disk refused'); END");
     RunLog log;
-    Run<ScriptedBoss>(*project, log);
+    ASSERT_NO_FATAL_FAILURE(Run<ScriptedBoss>(*project, log));
     ASSERT_EQ(log.TaskFailures.size(), 1);
     EXPECT_TRUE(log.TaskFailures[0].contains("disk refused")) << log.TaskFailures[0].toStdString();
     EXPECT_EQ(log.lastStatus(), "Update failed: " + log.TaskFailures[0]);
@@ -353,11 +353,11 @@ TEST_F(PositionsTest, AStoreThatFailsAmongSearchesThatCameBackTogetherLeavesTheO
         ++started;
         changed.notify_all();
         // A bound on a wait that should end at once, not a timing.
-        changed.wait_for(guard, std::chrono::seconds(10), [&] { return started >= 4; });
+        changed.wait_for(guard, std::chrono::milliseconds(HangGuard::LimitMs()), [&] { return started >= 4; });
         return ScriptedSearch{{Hit(1, "http://a-site.com/"), Hit(2, "http://example.com")}, soHits, {}};
     };
     RunLog log;
-    Run<ScriptedBoss>(*project, log);
+    ASSERT_NO_FATAL_FAILURE(Run<ScriptedBoss>(*project, log));
     ASSERT_EQ(log.TaskFailures.size(), 1);
     EXPECT_TRUE(log.TaskFailures[0].contains("disk refused")) << log.TaskFailures[0].toStdString();
     EXPECT_EQ(log.Ranks.size(), 5u);
@@ -385,7 +385,7 @@ TEST_F(PositionsTest, AWorkerThatThrowsIsReportedAndTheOtherRowsAreStored)
         return ScriptedSearch{{Hit(1, "http://example.com")}, soHits, {}};
     };
     RunLog log;
-    Run<ScriptedBoss>(*project, log);
+    ASSERT_NO_FATAL_FAILURE(Run<ScriptedBoss>(*project, log));
     EXPECT_EQ(log.TaskFailures, QStringList{"a worker failed: parser broke"});
     EXPECT_EQ(log.lastStatus(), "Update failed: a worker failed: parser broke");
     ASSERT_EQ(log.Ranks.size(), 1u);
@@ -422,12 +422,12 @@ TEST_F(PositionsTest, SearchesWaitingToBeStoredStayFewWhenStoringIsSlow)
                          ++stored;
                          std::unique_lock guard(lock);
                          // A bound on a wait that should end at once, not a timing.
-                         changed.wait_for(guard, std::chrono::seconds(10), [&] { return read == started; });
+                         changed.wait_for(guard, std::chrono::milliseconds(HangGuard::LimitMs()), [&] { return read == started; });
                          mostUnstored = std::max(mostUnstored, started - stored);
                      },
                      Qt::DirectConnection);
     boss->Start();
-    ASSERT_TRUE(boss->Wait(60000));
+    ASSERT_TRUE(boss->Wait(HangGuard::LimitMs()));
     EXPECT_EQ(stored, 100);
     EXPECT_EQ(boss->WorkersCount(), 2);
     EXPECT_LE(mostUnstored, TSearchEngineBoss::SearchesInFlightPerWorker * boss->WorkersCount());
@@ -438,7 +438,7 @@ TEST_F(PositionsTest, TheRankIsThePositionInTheListWhileTheHitKeepsItsOwn)
     auto project = NewProject("example.com", {seGoogle}, {"shoes"});
     ScriptAll({Hit(10, "http://a-site.com/"), Hit(11, "http://b-site.com/"), Hit(12, "http://www.example.com")});
     RunLog log;
-    Run<ScriptedBoss>(*project, log);
+    ASSERT_NO_FATAL_FAILURE(Run<ScriptedBoss>(*project, log));
     ASSERT_EQ(log.Ranks.size(), 1u);
     EXPECT_EQ(log.Ranks[0].Rank, 3);
     EXPECT_EQ(MainState(*project, "shoes", seGoogle).rank, 3);
@@ -454,7 +454,7 @@ TEST_F(PositionsTest, EachAddressIsStoredOnceUnderItsKeys)
     ScriptAll({Hit(1, "HTTPS://Shop.Example.org/A"), Hit(2, "http://proxy.net/?u=FTP://files.org/x"),
                Hit(3, "https://shop.example.org/a"), Hit(4, longPath)});
     RunLog log;
-    Run<ScriptedBoss>(*project, log);
+    ASSERT_NO_FATAL_FAILURE(Run<ScriptedBoss>(*project, log));
 
     const TDbResults rows = project->ProjectDatabase()->GetRows(
         "SELECT r.url_id AS url_id, u.url AS url, d.url_domain AS domain FROM result_index r "
@@ -472,7 +472,7 @@ TEST_F(PositionsTest, EachAddressIsStoredOnceUnderItsKeys)
     EXPECT_EQ(Count(*project, "SELECT count(*) FROM url_domains WHERE url_domain<>'example.com'"), 3);
 
     // A second check finds the same rows again.
-    Run<ScriptedBoss>(*project, log);
+    ASSERT_NO_FATAL_FAILURE(Run<ScriptedBoss>(*project, log));
     EXPECT_EQ(Count(*project, "SELECT count(*) FROM urls"), 3);
     EXPECT_EQ(Count(*project, "SELECT count(DISTINCT url_id) FROM result_index"), 3);
     EXPECT_EQ(Count(*project, "SELECT count(*) FROM result_index"), 8);
@@ -493,7 +493,7 @@ TEST_F(PositionsTest, PreviousAndBestRankFollowTheChecks)
             hits << Hit(i, i == s.position ? "http://example.com" : QStringLiteral("http://site%1.com/").arg(i));
         ScriptAll(hits);
         RunLog log;
-        Run<ScriptedBoss>(*project, log);
+        ASSERT_NO_FATAL_FAILURE(Run<ScriptedBoss>(*project, log));
         const State got = MainState(*project, "shoes", seGoogle);
         EXPECT_EQ(got.rank, s.expected.rank);
         EXPECT_EQ(got.prev, s.expected.prev);
@@ -514,7 +514,7 @@ TEST_F(PositionsTest, AKeywordDeletedDuringTheRunIsSkipped)
     RunLog log;
     log.attach(*boss);
     boss->Start();
-    ASSERT_TRUE(boss->Wait(30000));
+    ASSERT_TRUE(boss->Wait(HangGuard::LimitMs()));
     EXPECT_EQ(Count(*project, "SELECT count(*) FROM main_results WHERE kw_id=-9999"), 0);
     EXPECT_EQ(Count(*project, "SELECT count(*) FROM result_index WHERE kw_id=-9999"), 0);
     EXPECT_EQ(Count(*project, "SELECT count(*) FROM main_results"), 1);

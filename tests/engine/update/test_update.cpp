@@ -2,6 +2,7 @@
 
 #include "FakeClock.h"
 #include "FixtureServer.h"
+#include "HangGuard.h"
 #include "update/TDownloadUpdate.h"
 #include "update/TUpdateCheck.h"
 #include "update/VersionNumber.h"
@@ -222,18 +223,19 @@ TEST(DownloadUpdate, CancelStopsTheTransferAndLeavesNoHalfFile)
     QElapsedTimer timer;
     timer.start();
     d.start();
-    // Wait until bytes flow, then cancel.
-    while (timer.elapsed() < 5000) {
+    // Wait until bytes flow, then cancel. A transfer that went on to its end
+    // shows in the status and the last percentage, not in the time taken.
+    bool flowing = false;
+    while (!flowing && timer.elapsed() < HangGuard::LimitMs()) {
         {
             QMutexLocker l(&progress.lock);
-            if (progress.percents.size() >= 2)
-                break;
+            flowing = progress.percents.size() >= 2;
         }
         QThread::msleep(5);
     }
+    EXPECT_TRUE(flowing);
     d.Terminate();
-    EXPECT_TRUE(d.wait(2000));
-    EXPECT_LT(timer.elapsed(), 4000);
+    ASSERT_TRUE(d.wait(HangGuard::LimitMs()));
     EXPECT_TRUE(d.IsTerminated());
     EXPECT_EQ(d.Status(), dsFailed);
     EXPECT_FALSE(QFile::exists(target));

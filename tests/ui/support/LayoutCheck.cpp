@@ -1,5 +1,7 @@
 #include "LayoutCheck.h"
 
+#include "HangGuard.h"
+
 #include "base/TStatusLabel.h"
 #include "base/UiLook.h"
 #include "util/SettingsStore.h"
@@ -543,7 +545,7 @@ void Relayout()
 bool Settle(QWidget* w)
 {
     w->show();
-    if (!QTest::qWaitForWindowExposed(w))
+    if (!QTest::qWaitForWindowExposed(w, HangGuard::LimitMs()))
         return false;
     Relayout();
     return true;

@@ -25,5 +25,5 @@ inline void ClickToToolPage(TfMain& main, const QString& section, QWidget* frame
     const int tab = tabs->indexOf(frame);
     QVERIFY(tab >= 0);
     QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tab).center());
-    QTRY_VERIFY(frame->isVisible());
+    QV_TRY_VERIFY(frame->isVisible());
 }

@@ -5,6 +5,8 @@
 // starts all answered by seams, so that nothing modal ever blocks and nothing
 // outside the test is touched.
 
+#include "QtHangGuard.h"
+
 #include <QApplication>
 #include <QtTest>
 
