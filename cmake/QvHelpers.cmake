@@ -24,7 +24,7 @@ function(qv_test name)
   if(NOT _labels)
     set(_labels engine)
   endif()
-  set_tests_properties(${name} PROPERTIES LABELS "${_labels}" TIMEOUT 600
+  set_tests_properties(${name} PROPERTIES LABELS "${_labels}" TIMEOUT 900
                        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
   qv_sanitized_test_program(${name} ${_labels})
 endfunction()

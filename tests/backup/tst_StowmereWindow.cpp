@@ -432,7 +432,7 @@ void TestStowmereWindow::windowLooksTidy()
     auto window = MakeWindow();
     QVERIFY(window->FormCreate());
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), HangGuard::LimitMs()));
     QCOMPARE(window->windowTitle(), QStringLiteral("Quorvane Backup Restore Tool"));
     QCOMPARE(window->minimumSize(), window->maximumSize()); // fixed border
     QVERIFY(window->findChild<QLabel*>(QStringLiteral("lblOpenQV"))->cursor().shape() == Qt::PointingHandCursor);

@@ -14,6 +14,12 @@
         QVERIFY(expr);                                                                                                 \
     } while (false)
 
+#define QV_TRY_VERIFY2(expr, message)                                                                                  \
+    do {                                                                                                               \
+        (void)QTest::qWaitFor([&]() { return bool(expr) || QTest::currentTestFailed(); }, HangGuard::LimitMs());       \
+        QVERIFY2(expr, message);                                                                                       \
+    } while (false)
+
 #define QV_TRY_COMPARE(expr, expected)                                                                                 \
     do {                                                                                                               \
         (void)QTest::qWaitFor([&]() { return (expr) == (expected) || QTest::currentTestFailed(); },                    \

@@ -81,7 +81,7 @@ void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 void backToMainWindow(TfMain& main)
 {
     main.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QVERIFY(QTest::qWaitForWindowActive(&main, HangGuard::LimitMs()));
 }
 
 // The main window as a test builds it: no update check, no first-use tips.
@@ -114,7 +114,7 @@ struct BuiltInWindow
     {
         main.show();
         main.activateWindow();
-        return QTest::qWaitForWindowActive(&main);
+        return QTest::qWaitForWindowActive(&main, HangGuard::LimitMs());
     }
 };
 
@@ -193,7 +193,7 @@ void gatherTopSites(TfMain& main, QWidget& page, DialogRecorder& dialogs)
         named<QPushButton>(d, "btnOK")->click();
         return d.result();
     });
-    QTRY_VERIFY(named<QPushButton>(page, "btnGather")->isEnabled());
+    QV_TRY_VERIFY(named<QPushButton>(page, "btnGather")->isEnabled());
     named<QPushButton>(page, "btnGather")->click();
 }
 
@@ -206,7 +206,7 @@ std::function<void(TfMain&, QWidget&, DialogRecorder&)> fetchPPC(const char* but
         auto* ppcPage = qobject_cast<TPPCReportPage*>(&page);
         QVERIFY(ppcPage);
         dialogs.answerWith(PickChecks(stored.PPCChecks.first(), allChecks ? stored.PPCChecks.last() : -1));
-        QTRY_VERIFY(named<QPushButton>(page, button)->isEnabled());
+        QV_TRY_VERIFY(named<QPushButton>(page, button)->isEnabled());
         QVERIFY(ClickAndWait(*ppcPage, named<QPushButton>(page, button)));
     };
 }
@@ -302,7 +302,7 @@ private slots:
         TfMain main;
         main.show();
         main.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QVERIFY(QTest::qWaitForWindowActive(&main, HangGuard::LimitMs()));
         QTest::keyClick(&main, Qt::Key_F, Qt::ControlModifier); // Home: no grid
         QVERIFY(!main.FindInGridDialog());
         main.ShowPage(TMainPage::SE, 0);
@@ -394,24 +394,24 @@ private slots:
         TfMain main;
         main.show();
         main.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QVERIFY(QTest::qWaitForWindowActive(&main, HangGuard::LimitMs()));
         ClickToToolPage(main, QStringLiteral("Search Engine Tools"), main.ToolFrame(TMainPage::SE, 0));
         DialogRecorder dialogs;
 
         press(Qt::Key_F, Qt::ControlModifier);
         TdFindInGrid* find = main.FindInGridDialog();
         QVERIFY(find && find->isVisible());
-        QTRY_VERIFY(find->isActiveWindow());
+        QV_TRY_VERIFY(find->isActiveWindow());
         type(QStringLiteral("beta"));
         press(Qt::Key_Return);
         QCOMPARE(find->Grid()->currentIndex().row(), 1);
         for (int key : leaving)
             press(Qt::Key(key));
-        QTRY_VERIFY(!find->isVisible());
+        QV_TRY_VERIFY(!find->isVisible());
         backToMainWindow(main);
 
         press(Qt::Key_F, Qt::ControlModifier);
-        QTRY_VERIFY(find->isActiveWindow());
+        QV_TRY_VERIFY(find->isActiveWindow());
         type(QStringLiteral("gamma seo"));
         press(Qt::Key_Return);
         QVERIFY(find->isVisible());
@@ -497,24 +497,24 @@ private slots:
         TdFindInGrid* find = main.FindInGridDialog();
         QVERIFY(find && find->isVisible());
         QCOMPARE(find->Grid(), grid);
-        QTRY_VERIFY(find->isActiveWindow());
+        QV_TRY_VERIFY(find->isActiveWindow());
         type(page.Find);
         press(Qt::Key_Return);
         const int found = grid->currentIndex().row();
         QCOMPARE(keyOf(found), page.Find);
-        QTRY_COMPARE_WITH_TIMEOUT(page.Details(*frame), page.DetailsOf.value(page.Find), 10000);
+        QV_TRY_COMPARE(page.Details(*frame), page.DetailsOf.value(page.Find));
         press(Qt::Key_Escape);
-        QTRY_VERIFY(!find->isVisible());
+        QV_TRY_VERIFY(!find->isVisible());
         backToMainWindow(main);
 
         // Into the grid with a click on the row found, then one row on.
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->model()->index(found, page.KeyColumn)).center());
-        QTRY_VERIFY(grid->hasFocus());
+        QV_TRY_VERIFY(grid->hasFocus());
         press(found > 0 ? Qt::Key_Up : Qt::Key_Down);
         const int moved = grid->currentIndex().row();
         QCOMPARE(moved, found > 0 ? found - 1 : found + 1);
-        QTRY_COMPARE_WITH_TIMEOUT(page.Details(*frame), page.DetailsOf.value(keyOf(moved)), 10000);
+        QV_TRY_COMPARE(page.Details(*frame), page.DetailsOf.value(keyOf(moved)));
         QVERIFY2(dialogs.shown.size() <= 1, qPrintable(dialogs.texts().join(QLatin1Char('|')))); // the fetch's own
     }
 

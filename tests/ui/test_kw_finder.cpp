@@ -235,7 +235,7 @@ private slots:
         page->resize(1000, 560);
         page->show();
         page->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QVERIFY(QTest::qWaitForWindowActive(page.get(), HangGuard::LimitMs()));
     }
     void cleanup()
     {
@@ -329,7 +329,7 @@ private slots:
         layout->addWidget(page.get());
         window.resize(1000, 560);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, HangGuard::LimitMs()));
         auto* fetch = named<QPushButton>(*page, "btnFetch");
         auto* search = named<QLineEdit>(*page, "edKeyword");
         suggestionsHang = true;
@@ -561,7 +561,7 @@ private slots:
         const int pageWidth = page->width();
         const int text = results()->fontMetrics().horizontalAdvance(longKeyword);
         QCOMPARE(results()->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
-        QTRY_VERIFY2(results()->columnWidth(0) >= text + 4,
+        QV_TRY_VERIFY2(results()->columnWidth(0) >= text + 4,
                      qPrintable(QStringLiteral("column %1, text %2").arg(results()->columnWidth(0)).arg(text)));
         // Every column is seen whole, and the saved list keeps the rest.
         const int columns = results()->horizontalHeader()->length();
@@ -717,7 +717,7 @@ private slots:
         // of both pages gets at least the size it needs.
         main.resize(1145, 668);
         main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(QTest::qWaitForWindowExposed(&main, HangGuard::LimitMs()));
         QStringList faults;
         for (int sub : {0, 1}) {
             main.ShowPage(TMainPage::Keywords, sub);

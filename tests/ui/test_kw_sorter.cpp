@@ -119,7 +119,7 @@ private slots:
         page->resize(1000, 560);
         page->show();
         page->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QVERIFY(QTest::qWaitForWindowActive(page.get(), HangGuard::LimitMs()));
     }
     void cleanup() { page.reset(); }
 
@@ -425,7 +425,7 @@ private slots:
     void deleteAsksFirstAndActsOnlyWithFocus()
     {
         QV_CHECKED(load("one\ntwo\nthree\n"));
-        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QVERIFY(QTest::qWaitForWindowActive(page.get(), HangGuard::LimitMs()));
         main()->setFocus();
         main()->selectRow(1);
         DialogRecorder rec;

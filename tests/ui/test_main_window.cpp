@@ -162,7 +162,7 @@ class TestMainWindow : public QObject
         auto main = std::make_unique<TfMain>();
         main->show();
         main->activateWindow();
-        if (!QTest::qWaitForWindowActive(main.get()))
+        if (!QTest::qWaitForWindowActive(main.get(), HangGuard::LimitMs()))
             qWarning("the main window did not become active");
         return main;
     }

@@ -80,7 +80,7 @@ private slots:
         TdMsgQuestion dialog;
         dialog.SetMessage(QStringLiteral("Quorvane"), QStringLiteral("Close?"));
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, HangGuard::LimitMs()));
         QCOMPARE(QApplication::focusWidget(), named<QWidget>(dialog, "btnNo"));
         QVERIFY(named<QPushButton>(dialog, "btnYes")->isDefault());
         dialog.close();
@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(named<QLabel>(dialog, "lbMessage")->textFormat(), Qt::RichText);
         QVERIFY(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, HangGuard::LimitMs()));
         QCOMPARE(QApplication::focusWidget(), named<QWidget>(dialog, "btnOK"));
         QVERIFY(dialog.width() >= 475);
         QVERIFY(dialog.height() >= 161);

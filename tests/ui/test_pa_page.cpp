@@ -285,7 +285,7 @@ private slots:
 
         // Typing a page: normalised when the cell is done, a new row below.
         page.show();
-        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QVERIFY(QTest::qWaitForWindowActive(&page, HangGuard::LimitMs()));
         grid->setFocus();
         grid->setCurrentIndex(grid->model()->index(0, 0));
         QTest::keyClick(grid, Qt::Key_F2);
@@ -437,7 +437,7 @@ private slots:
         QVERIFY(opened);
         TfPageAnalysis& page = *opened;
         auto* view = named<QTableView>(page, "sgPagesKeywords");
-        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QVERIFY(QTest::qWaitForWindowActive(&page, HangGuard::LimitMs()));
         QCOMPARE(view->model()->rowCount(), 4);
         for (int i = 0; i < clicks; ++i)
             clickHeader(page, sortColumn);
@@ -518,7 +518,7 @@ private slots:
         TfPageAnalysis page(settings);
         page.resize(1366, 700);
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(QTest::qWaitForWindowExposed(&page, HangGuard::LimitMs()));
         importSitemap(dialogs, page, pages.url(QStringLiteral("/sitemap.xml")), true);
         QV_TRY_VERIFY(!page.IsBusy());
         QTest::mouseClick(named<QPushButton>(page, "btnAnalyze"), Qt::LeftButton);

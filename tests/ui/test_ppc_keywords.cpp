@@ -376,7 +376,7 @@ private slots:
         host->keywords->Model()->Load(rows);
         QHeaderView* header = host->Grid()->horizontalHeader();
         host->window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host->window));
+        QVERIFY(QTest::qWaitForWindowExposed(&host->window, HangGuard::LimitMs()));
         auto clickHeader = [&](int column) {
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                               QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));

@@ -62,7 +62,7 @@ struct PPCReportsHost
         nav->LoadProjectList();
         window.resize(1100, 700);
         window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
+        if (!QTest::qWaitForWindowExposed(&window, HangGuard::LimitMs()))
             qWarning("The test window was not exposed");
     }
 

@@ -206,7 +206,7 @@ private slots:
         QVERIFY(shop.page().Querying());
         QTest::keyClick(grid, Qt::Key_Down);
         QCOMPARE(grid->currentIndex().row(), 2);
-        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 2, 10000);
+        QV_TRY_COMPARE(ended.size(), 2);
 
         const QMap<QString, QStringList> keywordsOf{{"a.example", {"1 - shoes", "2 - shoes", "2 - boots"}},
                                                     {"b.example", {"1 - boots"}},

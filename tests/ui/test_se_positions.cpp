@@ -304,7 +304,7 @@ private slots:
         // The rows still waiting show "Pending update" whole, not cut short.
         QVERIFY(pendingRows() > 0);
         host->window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host->window));
+        QVERIFY(QTest::qWaitForWindowExposed(&host->window, HangGuard::LimitMs()));
         QV_TRY_VERIFY(host->Grid()->columnWidth(TSEPositionsModel::colCurrent)
                     >= host->Grid()->fontMetrics().horizontalAdvance(TSEPositionsModel::kPending));
         host->UpdateButton()->click();
@@ -657,7 +657,7 @@ private slots:
         host->report->hide();
         host->window.resize(1366, 768);
         host->window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host->window));
+        QVERIFY(QTest::qWaitForWindowExposed(&host->window, HangGuard::LimitMs()));
         for (const char* name : {"sgResults", "sgSubResults"}) {
             const auto* grid = host->OnPage<QTableView>(name);
             QVERIFY(grid->isVisible());

@@ -624,7 +624,7 @@ private slots:
                                           "which the stock templates would not.<br>Remove se_main.html from that "
                                           "folder to restore all the templates."));
             QVERIFY2(!QFile::exists(TfSEReport::ReportFile()), name);
-            QTRY_VERIFY(Child<QPushButton>(shop.host.report, "bReport")->isEnabled());
+            QV_TRY_VERIFY(Child<QPushButton>(shop.host.report, "bReport")->isEnabled());
         }
     }
 
@@ -663,7 +663,7 @@ private slots:
         host.window.show();
         DialogRecorder rec;
         rec.answerWith(ChooseInSettings({QStringLiteral("shoes")}, {QStringLiteral("www.mysite.com")}));
-        QTRY_VERIFY(Child<QToolButton>(host.report, "btnOptions")->isVisibleTo(&host.window));
+        QV_TRY_VERIFY(Child<QToolButton>(host.report, "btnOptions")->isVisibleTo(&host.window));
         Child<QToolButton>(host.report, "btnOptions")->click();
         QCOMPARE(rec.shown.size(), 2); // the settings, then the message
         QCOMPARE(rec.shown.last().caption, QStringLiteral("Unable to create the report"));

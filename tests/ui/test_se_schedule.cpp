@@ -215,7 +215,7 @@ private slots:
         QString shown;
         rec.answerWith([&](QDialog& dialog) {
             dialog.show();
-            if (!QTest::qWaitForWindowActive(&dialog))
+            if (!QTest::qWaitForWindowActive(&dialog, HangGuard::LimitMs()))
                 return int(QDialog::Rejected);
             auto* field = named<QTimeEdit>(dialog, "dtpDayFreqOneshot");
             auto* text = field->findChild<QLineEdit*>();
@@ -272,7 +272,7 @@ private slots:
         TdScheduleEditor editor;
         editor.SetSchedule(&s);
         editor.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QVERIFY(QTest::qWaitForWindowExposed(&editor, HangGuard::LimitMs()));
         auto* typeButton = named<QRadioButton>(editor, type.toLatin1().constData());
         auto* button = named<QRadioButton>(editor, choice.toLatin1().constData());
         QTest::mouseClick(typeButton, Qt::LeftButton);
@@ -299,7 +299,7 @@ private slots:
         bool stillDaily = false;
         rec.answerWith([&](QDialog& dialog) {
             dialog.show();
-            if (!QTest::qWaitForWindowActive(&dialog))
+            if (!QTest::qWaitForWindowActive(&dialog, HangGuard::LimitMs()))
                 return int(QDialog::Rejected);
             auto* daily = named<QRadioButton>(dialog, "rbDaily");
             QTest::mouseClick(daily, Qt::LeftButton);

@@ -549,7 +549,7 @@ private slots:
         }
         TopSitesHost host;
         host.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&host.window, HangGuard::LimitMs()));
         host.Open(id);
         DialogRecorder dialogs;
         host.Fetch(dialogs, {});
@@ -588,7 +588,7 @@ private slots:
         }
         TopSitesHost host;
         host.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&host.window, HangGuard::LimitMs()));
         host.Open(id);
         DialogRecorder dialogs;
         host.Fetch(dialogs, {});
@@ -620,7 +620,7 @@ private slots:
         }
         TopSitesHost host;
         host.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&host.window, HangGuard::LimitMs()));
         host.Open(id);
         DialogRecorder dialogs;
         host.Fetch(dialogs, {});
@@ -795,7 +795,7 @@ private slots:
         QVERIFY(link);
         QCOMPARE(link->text().contains(QStringLiteral("Top sites for keywords")), true);
         main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(QTest::qWaitForWindowExposed(&main, HangGuard::LimitMs()));
         QTest::mouseClick(link, Qt::LeftButton);
         QV_TRY_VERIFY(page->isVisible());
         ServiceAddresses::clearOverrides();
@@ -821,7 +821,7 @@ private slots:
         TfMain main;
         main.show();
         main.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QVERIFY(QTest::qWaitForWindowActive(&main, HangGuard::LimitMs()));
         auto* nav = main.FindPage<TeSEProjectNav>();
         auto* page = main.FindPage<TfSETopSites>();
         QVERIFY(nav && page);
@@ -864,7 +864,7 @@ private slots:
         QVERIFY(results->viewport()->rect().contains(found));
         const QRect foundOnScreen(results->viewport()->mapToGlobal(QPoint(0, found.top())),
                                   QSize(results->viewport()->width(), found.height()));
-        QTRY_VERIFY2(!find->frameGeometry().intersects(foundOnScreen),
+        QV_TRY_VERIFY2(!find->frameGeometry().intersects(foundOnScreen),
                      qPrintable(QStringLiteral("dialog %1,%2 %3x%4 over row at y %5")
                                     .arg(find->frameGeometry().x())
                                     .arg(find->frameGeometry().y())

@@ -491,7 +491,7 @@ private slots:
         pages.spin("spPort")->setValue(server.port());
         pages.internet->resize(700, 600);
         pages.internet->show();
-        QVERIFY(QTest::qWaitForWindowExposed(pages.internet.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(pages.internet.get(), HangGuard::LimitMs()));
         DialogRecorder dialogs;
         // The dialog over the page names the reason itself, beside the common causes.
         QString reasonShown;

@@ -214,7 +214,7 @@ private slots:
         {
             QSignalSpy ended(positions, &TfSEPositions::UpdateEnded);
             QTest::mouseClick(named<QPushButton>(*positions, "btnAdd"), Qt::LeftButton);
-            QVERIFY(ended.wait(60000));
+            QVERIFY(ended.wait(HangGuard::LimitMs()));
         }
         LayoutCheck::Relayout();
         LayoutCheck::SaveShot(main, QStringLiteral("positions"));
@@ -227,7 +227,7 @@ private slots:
                 return d.result();
             });
             QTest::mouseClick(named<QPushButton>(*backlinks, "btnFetch"), Qt::LeftButton);
-            QVERIFY(ended.wait(60000));
+            QVERIFY(ended.wait(HangGuard::LimitMs()));
         }
         LayoutCheck::Relayout();
         QCOMPARE(named<QLabel>(*backlinks, "lbStatus")->text(), QStringLiteral("Update completed"));
@@ -259,7 +259,7 @@ private slots:
         {
             QSignalSpy ended(finder, &TfKeywordFinder::runEnded);
             QTest::mouseClick(named<QPushButton>(*finder, "btnImportKeywords"), Qt::LeftButton);
-            QVERIFY(ended.wait(60000));
+            QVERIFY(ended.wait(HangGuard::LimitMs()));
         }
         auto* found = named<QTableView>(*finder, "lvResults");
         QCOMPARE(found->model()->rowCount(), kKeywords.size());

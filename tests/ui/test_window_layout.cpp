@@ -323,7 +323,7 @@ private slots:
         add.SetProject(&fresh);
         QCOMPARE(add.windowTitle(), QStringLiteral("Add Search Engine Project"));
         add.show();
-        QVERIFY(QTest::qWaitForWindowActive(&add));
+        QVERIFY(QTest::qWaitForWindowActive(&add, HangGuard::LimitMs()));
         QCOMPARE(QApplication::focusWidget(), add.findChild<QLineEdit*>(QStringLiteral("eProjectName")));
         // Typing goes straight into the name.
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Shop"));
