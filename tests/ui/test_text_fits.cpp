@@ -287,7 +287,7 @@ private slots:
         {
             QSignalSpy ended(ppcKeywords, &TfPPCKeywords::UpdateEnded);
             QTest::mouseClick(named<QPushButton>(*ppcKeywords, "btnAdd"), Qt::LeftButton);
-            QVERIFY(arrived(ended, 60000));
+            QVERIFY(arrived(ended));
         }
         const auto fetch = [&](TPPCReportPage* page, const char* button, const QString& shot) {
             openTabOf(page);
