@@ -260,6 +260,12 @@ Reply Reply::hanging()
     return r;
 }
 
+Reply Reply::endless()
+{
+    // 64 bytes every 200 ms: days before a size cap, never idle for long.
+    return chunkedDownload(1LL << 40, 64, 200, "text/html");
+}
+
 Reply Reply::cutOff(std::string body, long long announcedBytes)
 {
     Reply r = html(std::move(body));

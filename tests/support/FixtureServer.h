@@ -92,6 +92,10 @@ struct Reply
     static Reply deflate(std::string body, std::string contentType = "text/html; charset=utf-8");
     static Reply delayed(std::string body, int delayMs);
     static Reply hanging();
+    // A body of a few bytes at a time, without Content-Length, that goes on
+    // far beyond the hang guard: no read time-out and no size cap ends it
+    // meanwhile, only the client or a stop of the server.
+    static Reply endless();
     // `body` sent under a Content-Length of `announcedBytes`, then the
     // connection closes: the client misses announcedBytes - body.size() bytes.
     static Reply cutOff(std::string body, long long announcedBytes);

@@ -1,5 +1,6 @@
 #include "../lookups/LookupTestSupport.h"
 #include "PageBuilder.h"
+#include "WaitUntil.h"
 
 #include "analysis/TPageAnalysis.h"
 #include "analysis/TPageAnalysisThread.h"
@@ -7,7 +8,6 @@
 #include "util/UntGlobal.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <cmath>
@@ -392,13 +392,7 @@ TEST_F(PageAnalysis, ThreadRunsEveryStepAndReportsOnTheMainThread)
     bool ended = false;
     QObject::connect(&thread, &TPageAnalysisThread::finished, QCoreApplication::instance(), [&] { ended = true; });
     thread.Start();
-    QElapsedTimer t;
-    t.start();
-    while (!ended && t.elapsed() < 10000) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_TRUE(ended);
+    ASSERT_TRUE(WaitUntil([&] { return ended; }));
     EXPECT_TRUE(thread.Failure().isEmpty());
     EXPECT_EQ(thread.PagePhrase(), kPhrase);
     EXPECT_EQ(thread.Analysis().Info().WordCount, 500);
@@ -436,12 +430,7 @@ TEST_F(PageAnalysis, AStepThatThrowsEndsTheThreadWithItsReasonReportedAndLogged)
     QObject::connect(&thread, &TPageAnalysisThread::finished, QCoreApplication::instance(),
                      [&] { events << QStringLiteral("finished"); });
     thread.Start();
-    QElapsedTimer t;
-    t.start();
-    while (!events.contains(QStringLiteral("finished")) && t.elapsed() < 10000) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    ASSERT_TRUE(WaitUntil([&] { return events.contains(QStringLiteral("finished")); }));
     const QString reason = QStringLiteral("no room for the word list");
     EXPECT_EQ(events, (QStringList{QStringLiteral("failed: ") + reason, QStringLiteral("finished")}));
     EXPECT_EQ(thread.Failure(), reason);
@@ -457,17 +446,17 @@ TEST_F(PageAnalysis, AStepThatThrowsEndsTheThreadWithItsReasonReportedAndLogged)
 
 TEST_F(PageAnalysis, StoppingTheThreadEndsTheFetchAndSkipsTheRest)
 {
-    server.route("/hang", Reply::hanging());
+    // The page never ends while the server runs (no read time-out ends it):
+    // only the stop ends the thread within the hang guard.
+    server.route("/hang", Reply::endless());
     auto thread = std::make_unique<TPageAnalysisThread>(server.url("/hang"), kPhrase);
     thread->Start();
     ASSERT_TRUE(server.waitForInFlight(1));
-    QElapsedTimer t;
-    t.start();
     thread->Terminate();
-    while (!thread->IsFinished() && t.elapsed() < 5000)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_TRUE(thread->IsFinished());
-    EXPECT_LT(t.elapsed(), 2000);
+    const bool finished = WaitUntil([&] { return thread->IsFinished(); });
+    if (!finished)
+        server.stop(); // so that the thread ends before what it reads goes
+    ASSERT_TRUE(finished) << "the stop did not cut the fetch short";
     thread.reset();
     EXPECT_EQ(server.requestCount(ServicePaths::PageRank + "/search"), 0);
     EXPECT_EQ(server.requestCount(ServicePaths::KeywordData + "/unixtime.php"), 0);
@@ -475,13 +464,10 @@ TEST_F(PageAnalysis, StoppingTheThreadEndsTheFetchAndSkipsTheRest)
 
 TEST_F(PageAnalysis, DestroyingARunningThreadStopsAndWaitsForIt)
 {
-    server.route("/hang", Reply::hanging());
-    QElapsedTimer t;
-    t.start();
-    {
-        TPageAnalysisThread thread(server.url("/hang"), kPhrase);
-        thread.Start();
-        ASSERT_TRUE(server.waitForInFlight(1));
-    }
-    EXPECT_LT(t.elapsed(), 3000);
+    server.route("/hang", Reply::endless());
+    auto thread = std::make_unique<TPageAnalysisThread>(server.url("/hang"), kPhrase);
+    thread->Start();
+    ASSERT_TRUE(server.waitForInFlight(1));
+    ASSERT_TRUE(HangGuard::EndsInTime([&] { thread.reset(); }, [this] { server.stop(); }))
+        << "destroying the thread did not cut its fetch short";
 }

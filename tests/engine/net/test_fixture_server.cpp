@@ -41,7 +41,8 @@ std::string rawExchange(int port, const std::string& request)
 httplib::Client clientFor(const FixtureServer& server)
 {
     httplib::Client client("127.0.0.1", server.port());
-    client.set_read_timeout(5, 0);
+    // Beyond the hang guard: only the server ends a reply it holds.
+    client.set_read_timeout(2 * HangGuard::LimitMs() / 1000, 0);
     return client;
 }
 
@@ -178,7 +179,8 @@ TEST(FixtureServer, StreamsDownloadsWithContentLength)
 TEST(FixtureServer, MeasuresRequestsInFlight)
 {
     FixtureServer server;
-    server.route("/slow", Reply::delayed("ok", 300));
+    // Held until all four are in, however slowly the machine brings them.
+    server.route("/slow", Reply::hanging());
     std::vector<std::future<int>> calls;
     for (int i = 0; i < 4; ++i)
         calls.push_back(std::async(std::launch::async, [&server] {
@@ -186,7 +188,9 @@ TEST(FixtureServer, MeasuresRequestsInFlight)
             const auto res = client.Get("/slow");
             return res ? res->status : -1;
         }));
-    ASSERT_TRUE(server.waitForInFlight(4));
+    const bool allIn = server.waitForInFlight(4);
+    server.releaseHanging();
+    ASSERT_TRUE(allIn);
     for (auto& call : calls)
         EXPECT_EQ(call.get(), 200);
     EXPECT_EQ(server.peakInFlight(), 4);
@@ -200,15 +204,15 @@ TEST(FixtureServer, StopEndsHangingAndSlowRepliesAtOnce)
 {
     FixtureServer server;
     server.route("/hang", Reply::hanging());
-    server.route("/trickle", Reply::download(1 << 20, 1024, 200));
+    server.route("/trickle", Reply::endless());
     auto hang = std::async(std::launch::async, [&server] { clientFor(server).Get("/hang"); });
     auto trickle = std::async(std::launch::async, [&server] { clientFor(server).Get("/trickle"); });
     ASSERT_TRUE(server.waitForInFlight(2));
-    const auto start = std::chrono::steady_clock::now();
+    // Neither reply ends on its own within the hang guard.
     server.stop();
-    hang.get();
-    trickle.get();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    const auto limit = std::chrono::milliseconds(HangGuard::LimitMs());
+    EXPECT_EQ(hang.wait_for(limit), std::future_status::ready);
+    EXPECT_EQ(trickle.wait_for(limit), std::future_status::ready);
 }
 
 TEST(FixtureServer, ReleaseLetsHangingRepliesAnswer)

@@ -216,11 +216,16 @@ TEST_F(WebStuffGet, ReadTimeOutEndsAHangingReply)
     server.route("/hang", Reply::hanging());
     web.SetTimeOut(300);
     EXPECT_EQ(web.TimeOut(), 300);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(web.Get(server.url(QStringLiteral("/hang"))).Ok());
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(elapsed, std::chrono::milliseconds(280));
-    EXPECT_LT(elapsed, std::chrono::seconds(3));
+    // The reply hangs until the server stops: only the time-out ends the
+    // call within the hang guard, and a call it does not end fails the wait.
+    std::chrono::steady_clock::duration elapsed{};
+    const bool ended = HangGuard::EndsInTime([this, &elapsed] {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(web.Get(server.url(QStringLiteral("/hang"))).Ok());
+        elapsed = std::chrono::steady_clock::now() - start;
+    }, [this] { server.stop(); });
+    ASSERT_TRUE(ended) << "the read time-out did not end the hanging reply";
+    EXPECT_GE(elapsed, std::chrono::milliseconds(280)) << "not before the time-out";
     EXPECT_EQ(web.Response().Code, -1);
     EXPECT_EQ(web.Response().ExceptionMessage, QStringLiteral("Read timed out"));
     EXPECT_EQ(server.requestCount(), 1);
@@ -239,16 +244,18 @@ TEST_F(WebStuffGet, StopFlagEndsTheTransferAndSkipsRetries)
 {
     std::atomic_bool stop{false};
     web.SetStopFlag(&stop);
-    server.route("/trickle", Reply::download(1 << 20, 1024, 50, "text/html"));
+    // The body never ends while the server runs: only the flag ends the call
+    // within the hang guard.
+    server.route("/trickle", Reply::endless());
     auto stopper = std::async(std::launch::async, [&] {
         server.waitForRequests(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         stop = true;
-        return std::chrono::steady_clock::now();
     });
-    EXPECT_FALSE(web.Get(server.url(QStringLiteral("/trickle"))).Ok());
-    const auto returned = std::chrono::steady_clock::now();
-    EXPECT_LT(returned - stopper.get(), std::chrono::milliseconds(500));
+    const bool ended = HangGuard::EndsInTime([this] { EXPECT_FALSE(web.Get(server.url(QStringLiteral("/trickle"))).Ok()); },
+                                             [this] { server.stop(); });
+    stopper.get();
+    ASSERT_TRUE(ended) << "the stop flag did not end the transfer";
     EXPECT_EQ(server.requestCount(), 1);
     EXPECT_EQ(web.Response().ExceptionMessage, QStringLiteral("Operation cancelled"));
     // Once stopped, nothing more goes out.

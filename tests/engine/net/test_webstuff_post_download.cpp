@@ -173,19 +173,21 @@ TEST_F(WebStuffDownload, FailedDownloadLeavesNoFileAndKeepsAnOldOne)
 
 TEST_F(WebStuffDownload, DisconnectFromAnotherThreadCancelsPromptly)
 {
-    // 10 MiB at 16 KiB per 20 ms would take over 12 s.
-    server.route("/slow.bin", Reply::download(10 << 20, 16 * 1024, 20));
+    // The body never ends while the server runs: only the cancel ends the
+    // download within the hang guard.
+    server.route("/slow.bin", Reply::endless());
     std::atomic<qint64> received{0};
     web.SetOnWork([&](TWorkMode, qint64 done) { received = done; });
     auto canceller = std::async(std::launch::async, [&] {
-        while (received.load() < 64 * 1024)
+        while (received.load() == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         web.Disconnect();
-        return std::chrono::steady_clock::now();
     });
-    EXPECT_FALSE(web.DownloadToFile(server.url(QStringLiteral("/slow.bin")), target()));
-    const auto returned = std::chrono::steady_clock::now();
-    EXPECT_LT(returned - canceller.get(), std::chrono::milliseconds(300));
+    const bool ended = HangGuard::EndsInTime(
+        [this] { EXPECT_FALSE(web.DownloadToFile(server.url(QStringLiteral("/slow.bin")), target())); },
+        [this] { server.stop(); });
+    canceller.get();
+    ASSERT_TRUE(ended) << "the disconnect did not end the download";
     EXPECT_FALSE(QFile::exists(target()));
     EXPECT_FALSE(web.Connected());
 
@@ -196,18 +198,17 @@ TEST_F(WebStuffDownload, DisconnectFromAnotherThreadCancelsPromptly)
 
 TEST_F(WebStuffDownload, StopFlagCancelsPromptly)
 {
-    server.route("/slow.bin", Reply::download(10 << 20, 16 * 1024, 20));
+    server.route("/slow.bin", Reply::endless());
     std::atomic_bool stop{false};
     web.SetStopFlag(&stop);
-    std::chrono::steady_clock::time_point stoppedAt;
     web.SetOnWork([&](TWorkMode, qint64 done) {
-        if (done >= 64 * 1024 && !stop) {
-            stoppedAt = std::chrono::steady_clock::now();
+        if (done > 0)
             stop = true;
-        }
     });
-    EXPECT_FALSE(web.DownloadToFile(server.url(QStringLiteral("/slow.bin")), target()));
-    EXPECT_LT(std::chrono::steady_clock::now() - stoppedAt, std::chrono::milliseconds(300));
+    const bool ended = HangGuard::EndsInTime(
+        [this] { EXPECT_FALSE(web.DownloadToFile(server.url(QStringLiteral("/slow.bin")), target())); },
+        [this] { server.stop(); });
+    ASSERT_TRUE(ended) << "the stop flag did not end the download";
     EXPECT_FALSE(QFile::exists(target()));
 }
 

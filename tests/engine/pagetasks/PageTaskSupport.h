@@ -7,7 +7,6 @@
 #include "tasks/TBoss.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <chrono>
@@ -25,18 +24,23 @@ inline void Drain()
     }
 }
 
-// Stops a running boss and waits until it has ended and the main thread has
-// taken what it sent; the milliseconds that took, or -1 when it did not end.
-inline qint64 StopAndWait(TBoss& boss)
+// Has a boss wait for its stopped workers far beyond the hang guard (no
+// limit of its own ends a fetch the local server holds, Reply::endless()):
+// a stop that does not cut its fetches short then fails the one wait.
+inline void WaitOutWorkers(TBoss& boss)
 {
-    QElapsedTimer t;
-    t.start();
+    boss.SetStopWait(2 * HangGuard::LimitMs() / 250, 250);
+}
+
+// Stops a running boss and waits until it has ended and the main thread has
+// taken what it sent; false when it did not end.
+inline bool StopAndWait(TBoss& boss)
+{
     boss.Terminate();
     if (!WaitUntil([&boss] { return boss.IsFinished(); }))
-        return -1;
-    const qint64 elapsed = t.elapsed();
+        return false;
     Drain();
-    return elapsed;
+    return true;
 }
 
 // Status texts a boss reported, in order (queued to the main thread).

@@ -291,13 +291,12 @@ TEST_F(KeywordDifficulty, StoppingWhileAddressesWaitEndsAbortedAndHandsNothingOn
     for (int i = 0; i < 15; ++i)
         many.append(server.url(QStringLiteral("/many/%1.html").arg(i)));
     SetHits(many);
-    server.route("/many/*", Reply::hanging());
+    server.route("/many/*", Reply::endless());
     Make({QStringLiteral("United States"), kPhrase, 20});
+    WaitOutWorkers(*boss);
     boss->Start();
     ASSERT_TRUE(WaitUntil([this] { return server.inFlight() == 10; }));
-    const qint64 ms = StopAndWait(*boss);
-    ASSERT_GE(ms, 0);
-    EXPECT_LT(ms, 3000);
+    ASSERT_TRUE(StopAndWait(*boss)) << "the stop did not cut the fetches short";
     EXPECT_EQ(statuses.texts(), (QStringList{"Fetching 20 urls", "Update aborted"}));
     EXPECT_EQ(detailCalls, 0);
 }
@@ -359,14 +358,13 @@ TEST_F(KeywordDifficulty, APageAnalysisThatThrowsIsReportedAndItsRecordStillArri
 
 TEST_F(KeywordDifficulty, DestroyingABusyAnalysisStopsItsWorkers)
 {
-    server.route("/site1/page.html", Reply::hanging());
+    server.route("/site1/page.html", Reply::endless());
     Make({QString(), kPhrase});
+    WaitOutWorkers(*boss);
     boss->Start();
     ASSERT_TRUE(WaitUntil([this] { return server.inFlight() >= 1; }));
-    QElapsedTimer t;
-    t.start();
-    boss.reset();
-    EXPECT_LT(t.elapsed(), 3000);
+    ASSERT_TRUE(HangGuard::EndsInTime([this] { boss.reset(); }, [this] { server.stop(); }))
+        << "destroying the boss did not cut its fetch short";
     Drain();
     EXPECT_LE(detailCalls, 3);
 }

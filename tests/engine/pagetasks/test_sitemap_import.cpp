@@ -4,6 +4,7 @@
 #include "tasks/pages/TImportSitemapWorker.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -176,15 +177,23 @@ TEST_F(SitemapImport, SitemapsWithoutAddressesOrThatCannotBeFetchedGiveNoRows)
 TEST_F(SitemapImport, StopEndsTheImportAndNoRowArrivesAfterIt)
 {
     ServeSitemap("sitemap-12.xml");
-    ServeKeywordPages(300);
-    QElapsedTimer t;
-    t.start();
-    ASSERT_NO_FATAL_FAILURE(Run(true, [this](const TImportSitemapXmlResult& row) {
+    // The first page answers; every other one never ends while the server
+    // runs, so only the stop ends the import within the hang guard.
+    const QString page = FixtureFile(QStringLiteral("pagetasks"), QStringLiteral("keywords-page.html"));
+    auto answered = std::make_shared<std::atomic_bool>(false);
+    server.setFallback([page, answered](const RecordedRequest&) {
+        return answered->exchange(true) ? Reply::endless()
+                                        : Reply::html(Fill(page, {{"keywords", QStringLiteral("kw, second")}}));
+    });
+    Make(server.url("/sitemap.xml"), true, [this](const TImportSitemapXmlResult& row) {
         rows.append(row);
         boss->SetStop(true);
-    }));
+    });
+    WaitOutWorkers(*boss);
+    boss->Start();
+    ASSERT_TRUE(WaitUntil([this] { return boss->IsFinished(); })) << "the stop did not cut the fetches short";
+    Drain();
     EXPECT_EQ(rows.size(), 1);
-    EXPECT_LT(t.elapsed(), 5000);
     EXPECT_GT(boss->TotalUrls(), 0);
     // Nothing more reaches the window later either.
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
@@ -195,14 +204,13 @@ TEST_F(SitemapImport, StopEndsTheImportAndNoRowArrivesAfterIt)
 TEST_F(SitemapImport, DestroyingABusyImportStopsItsWorkersAndDeliversNothing)
 {
     ServeSitemap("sitemap-12.xml");
-    server.setFallback([](const RecordedRequest&) { return Reply::hanging(); });
+    server.setFallback([](const RecordedRequest&) { return Reply::endless(); });
     Make(server.url("/sitemap.xml"), true);
+    WaitOutWorkers(*boss);
     boss->Start();
     ASSERT_TRUE(server.waitForInFlight(5));
-    QElapsedTimer t;
-    t.start();
-    boss.reset();
-    EXPECT_LT(t.elapsed(), 3000);
+    ASSERT_TRUE(HangGuard::EndsInTime([this] { boss.reset(); }, [this] { server.stop(); }))
+        << "destroying the boss did not cut its fetches short";
     Drain();
     EXPECT_TRUE(rows.isEmpty());
 }

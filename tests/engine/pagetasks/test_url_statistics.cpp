@@ -176,7 +176,7 @@ TEST_F(UrlStatisticsRun, NoAddressesAndMasterDoneAtOnceEndsWithEmptyStatistics)
 
 TEST_F(UrlStatisticsRun, StoppingWhileBusyStillReportsTheStatisticsAndStartsNothingMore)
 {
-    server.route(ServicePaths::PageRank + "/search", Reply::hanging());
+    server.route(ServicePaths::PageRank + "/search", Reply::endless());
     feed = [&](TUrlQueueBoss&) {
         if (boss->TotalUrls() == 0 && !boss->MasterDone()) {
             for (int i = 0; i < 8; ++i)
@@ -184,11 +184,10 @@ TEST_F(UrlStatisticsRun, StoppingWhileBusyStillReportsTheStatisticsAndStartsNoth
             boss->SetMasterDone(true);
         }
     };
+    WaitOutWorkers(*boss);
     boss->Start();
     ASSERT_TRUE(WaitUntil([this] { return server.inFlight() == 4; }));
-    const qint64 ms = StopAndWait(*boss);
-    ASSERT_GE(ms, 0);
-    EXPECT_LT(ms, 3000);
+    ASSERT_TRUE(StopAndWait(*boss)) << "the stop did not cut the lookups short";
     EXPECT_EQ(statsCalls, 1);
     EXPECT_TRUE(found.isEmpty());
     EXPECT_EQ(prCounts, QList<TPRStats>(11, 0));

@@ -189,15 +189,17 @@ protected:
         return std::make_unique<TPPCFetchBoss>(p.Id(), std::move(input));
     }
 
-    // Runs a check to its end; the check's id.
-    int Run(TPPCProject& p, FetchLog& log)
+    // Runs a check to its end (a run that does not end stops the test:
+    // ASSERT_NO_FATAL_FAILURE); the check's id goes to `check` when given.
+    void Run(TPPCProject& p, FetchLog& log, int* check = nullptr)
     {
         auto boss = MakeBoss(p);
         log.attach(*boss);
         boss->Start();
-        EXPECT_TRUE(boss->Wait(HangGuard::LimitMs()));
+        ASSERT_TRUE(boss->Wait(HangGuard::LimitMs()));
         p.Load();
-        return boss->Inputs().CheckID;
+        if (check)
+            *check = boss->Inputs().CheckID;
     }
 
     struct Figures
@@ -229,7 +231,7 @@ TEST_F(PPCFetchTest, AnEmptyKeywordListStartsAndCompletes)
 {
     auto p = NewProject({});
     FetchLog log;
-    Run(*p, log);
+    ASSERT_NO_FATAL_FAILURE(Run(*p, log));
     EXPECT_EQ(log.Status.texts(), (QStringList{"Starting up", "Update completed"}));
     EXPECT_EQ(server.requestCount(), 0);
     EXPECT_TRUE(log.results().isEmpty());
@@ -286,7 +288,8 @@ TEST_F(PPCFetchTest, EveryAdIsStoredWithItsPositionAndRankWeight)
     auto p = NewProject({"shoes"});
     Show("shoes", QList<ShownAd>{AdOf("www.a.example", "one"), AdOf("www.a.example", "two"), AdOf("b.example")});
     FetchLog log;
-    const int check = Run(*p, log);
+    int check = 0;
+    ASSERT_NO_FATAL_FAILURE(Run(*p, log, &check));
 
     ASSERT_EQ(log.results().size(), 1);
     EXPECT_EQ(log.results()[0].Keyword, "shoes");
@@ -325,12 +328,13 @@ TEST_F(PPCFetchTest, TheDifferenceCountsChangedAdvertisersOneByOne)
     auto p = NewProject({"shoes"});
     Show("shoes", QStringList{"a.example", "b.example", "b.example"});
     FetchLog first;
-    Run(*p, first);
+    ASSERT_NO_FATAL_FAILURE(Run(*p, first));
     EXPECT_EQ(first.resultFor("shoes").Competition, "3");
 
     Show("shoes", QStringList{"a.example", "c.example"});
     FetchLog second;
-    const int check = Run(*p, second);
+    int check = 0;
+    ASSERT_NO_FATAL_FAILURE(Run(*p, second, &check));
     EXPECT_EQ(second.resultFor("shoes").Competition, "2");
     EXPECT_EQ(second.resultFor("shoes").Difference, "3");
 
@@ -353,7 +357,8 @@ TEST_F(PPCFetchTest, AnAdWhoseTargetHasNoHostIsTheAdvertiserItShows)
     auto p = NewProject({"shoes"});
     Answer("shoes", Reply::html(Fixture("ads-targets-without-host.html").toStdString()));
     FetchLog first;
-    const int firstCheck = Run(*p, first);
+    int firstCheck = 0;
+    ASSERT_NO_FATAL_FAILURE(Run(*p, first, &firstCheck));
     EXPECT_EQ(first.resultFor("shoes").Competition, "3");
     EXPECT_EQ(first.resultFor("shoes").Difference, "2") << "two advertisers; the ad without one is none";
 
@@ -379,7 +384,7 @@ TEST_F(PPCFetchTest, AnAdWhoseTargetHasNoHostIsTheAdvertiserItShows)
     // f.example stops advertising: a change, although neither target names a host.
     Answer("shoes", Reply::html(Fixture("ads-targets-without-host-later.html").toStdString()));
     FetchLog second;
-    Run(*p, second);
+    ASSERT_NO_FATAL_FAILURE(Run(*p, second));
     EXPECT_EQ(second.resultFor("shoes").Competition, "1");
     EXPECT_EQ(second.resultFor("shoes").Difference, "1");
     EXPECT_EQ(FiguresOf(*p, "shoes").difference, 1);
@@ -391,7 +396,7 @@ TEST_F(PPCFetchTest, IdenticalAdsOnTwoKeywordsShareTheirTextRows)
     Show("shoes", QStringList{"www.shop.example"});
     Show("boots", QStringList{"www.shop.example"});
     FetchLog log;
-    Run(*p, log);
+    ASSERT_NO_FATAL_FAILURE(Run(*p, log));
     EXPECT_EQ(Count(*p, "SELECT count(*) FROM ads"), 2);
     EXPECT_EQ(Count(*p, "SELECT count(DISTINCT title_id || '/' || headline1_id || '/' || headline2_id || '/' || "
                         "url_id || '/' || target_id) FROM ads"),
@@ -408,7 +413,7 @@ TEST_F(PPCFetchTest, ALongTargetIsCutTo255CharactersWhileItsHostNamesTheDomain)
     ASSERT_EQ(target.size(), 300);
     Show("shoes", QList<ShownAd>{ShownAd{"Long", "Far away", "www.long-target.example", target}});
     FetchLog log;
-    Run(*p, log);
+    ASSERT_NO_FATAL_FAILURE(Run(*p, log));
     const TDbResult row = p->ProjectDatabase()->GetRow(
         "SELECT u.url, d.url_domain, a.target_id, r.url_id FROM result_index r JOIN urls u ON u.id=r.url_id "
         "JOIN url_domains d ON d.id=r.url_domain_id JOIN ads a ON a.id=r.ad_id");
@@ -423,13 +428,14 @@ TEST_F(PPCFetchTest, APageWithoutAdsIsACheckWithCompetitionZero)
     auto p = NewProject({"shoes"});
     Show("shoes", QStringList{"a.example", "b.example"});
     FetchLog first;
-    Run(*p, first);
+    ASSERT_NO_FATAL_FAILURE(Run(*p, first));
 
     Show("shoes", QStringList{});
     server.clearRecord();
     const int sleepsBefore = clock.sleeps().size();
     FetchLog second;
-    const int check = Run(*p, second);
+    int check = 0;
+    ASSERT_NO_FATAL_FAILURE(Run(*p, second, &check));
 
     // Five attempts, each followed by the five-second wait, all on the fake clock.
     EXPECT_EQ(server.requestCount("/search"), 5);
@@ -450,7 +456,8 @@ TEST_F(PPCFetchTest, APageNeverSeenLeavesTheKeywordsFiguresAlone)
     auto p = NewProject({"shoes"});
     Show("shoes", QStringList{"a.example", "b.example"});
     FetchLog first;
-    const int firstCheck = Run(*p, first);
+    int firstCheck = 0;
+    ASSERT_NO_FATAL_FAILURE(Run(*p, first, &firstCheck));
     const int rowsBefore = Count(*p, "SELECT count(*) FROM result_index");
 
     struct Failure
@@ -470,7 +477,7 @@ TEST_F(PPCFetchTest, APageNeverSeenLeavesTheKeywordsFiguresAlone)
         SCOPED_TRACE(failure.name);
         Answer("shoes", failure.reply);
         FetchLog log;
-        Run(*p, log);
+        ASSERT_NO_FATAL_FAILURE(Run(*p, log));
         EXPECT_TRUE(log.results().isEmpty()) << "a page never seen was reported as a check";
         EXPECT_EQ(log.lastStatus(), "Update completed, 1 ad check failed (shoes)");
         ASSERT_EQ(log.failures().size(), 1);
@@ -630,7 +637,9 @@ TEST_F(PPCFetchTest, ThreeChecksGiveThePopularKeywordFiguresAndTopSites)
     for (const QStringList& page : pages) {
         Show("shoes", page);
         FetchLog log;
-        checks << Run(*p, log);
+        int check = 0;
+        ASSERT_NO_FATAL_FAILURE(Run(*p, log, &check));
+        checks << check;
     }
 
     const TPPCPopularKeywords popular = p->GetPopularKeywords(checks.first(), checks.last());
@@ -694,13 +703,15 @@ TEST_F(PPCFetchTest, AfterAFailedPageTheDifferenceCountsAgainstTheKeywordsLastSt
 
     serve(&Case::first);
     FetchLog first;
-    const int firstCheck = Run(*p, first);
+    int firstCheck = 0;
+    ASSERT_NO_FATAL_FAILURE(Run(*p, first, &firstCheck));
     serve(&Case::second);
     FetchLog second;
-    Run(*p, second);
+    ASSERT_NO_FATAL_FAILURE(Run(*p, second));
     serve(&Case::third);
     FetchLog third;
-    const int thirdCheck = Run(*p, third);
+    int thirdCheck = 0;
+    ASSERT_NO_FATAL_FAILURE(Run(*p, third, &thirdCheck));
     ASSERT_GT(thirdCheck, firstCheck);
 
     for (const Case& c : cases) {

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "HangGuard.h"
 #include "regex/DIRegExCustom.h"
 #include "regex/UntRegExp.h"
 
-#include <QElapsedTimer>
-
 #include <limits>
+#include <memory>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -136,12 +137,15 @@ TEST(RegExRoutines, IsDomainMeansHoldsAFullStop)
     EXPECT_TRUE(IsDomain(QStringLiteral(".")));
     EXPECT_FALSE(IsDomain(QString()));
 
-    // Long input without a dot gives its answer at once.
-    QElapsedTimer t;
-    t.start();
-    EXPECT_FALSE(IsDomain(QString(200000, QLatin1Char('a'))));
-    EXPECT_TRUE(IsDomain(QString(200000, QLatin1Char('a')) + QLatin1Char('.')));
-    EXPECT_LT(t.elapsed(), 1000);
+    // Long input: a pattern that backtracks on it would take far beyond the
+    // hang guard, however fast the machine.
+    auto answers = std::make_shared<std::pair<bool, bool>>(true, false);
+    ASSERT_TRUE(HangGuard::EndsInTime([answers] {
+        const QString longName(200000, QLatin1Char('a'));
+        *answers = {IsDomain(longName), IsDomain(longName + QLatin1Char('.'))};
+    }));
+    EXPECT_FALSE(answers->first);
+    EXPECT_TRUE(answers->second);
 }
 
 TEST(RegExRoutines, UnicodeCapturesComeBackAsWritten)

@@ -5,11 +5,11 @@
 // status reports a boss sends.
 
 #include "HangGuard.h"
+#include "WaitUntil.h"
 #include "model/UntThreadMessages.h"
 #include "tasks/TBoss.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QList>
 
 #include <atomic>
@@ -95,21 +95,6 @@ private:
     mutable std::mutex m_lock;
     QList<TBossStatus> m_items;
 };
-
-// Polls `done` for up to `ms` milliseconds (the hang guard unless given),
-// handling queued events meanwhile.
-inline bool WaitUntil(const std::function<bool()>& done, int ms = HangGuard::LimitMs())
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 // Stops a run of several tasks that a failed wait may have left going and
 // waits until its tasks have ended, with the local server stopped so that no

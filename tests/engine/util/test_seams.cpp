@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "FakeClock.h"
+#include "HangGuard.h"
 #include "util/ServiceAddresses.h"
 #include "util/SettingsStore.h"
 
-#include <QElapsedTimer>
+#include <atomic>
+#include <memory>
 
 namespace {
 constexpr ServiceAddress kExample{"example/search", "http://www.example.com/?q=%%keyword%%"};
@@ -35,11 +37,11 @@ TEST(ServiceAddresses, SettingsLiveInTheTestsOwnConfigFolder)
 
 TEST(Clock, RealSleepStopsPromptlyWhenCancelled)
 {
-    std::atomic_bool cancel{true};
-    QElapsedTimer t;
-    t.start();
-    EXPECT_FALSE(Clock::instance().sleepMs(10'000, &cancel));
-    EXPECT_LT(t.elapsed(), 1000);
+    // A day's sleep: one that is not cut short outlasts the hang guard.
+    auto cancel = std::make_shared<std::atomic_bool>(true);
+    auto slept = std::make_shared<std::atomic_bool>(true);
+    ASSERT_TRUE(HangGuard::EndsInTime([cancel, slept] { *slept = Clock::instance().sleepMs(86'400'000, cancel.get()); }));
+    EXPECT_FALSE(*slept);
 }
 
 TEST(Clock, FakeClockRecordsWaitsAndScriptsRandoms)
