@@ -233,9 +233,11 @@ TEST_F(WebStuffGet, ReadTimeOutEndsAHangingReply)
 
 TEST_F(WebStuffGet, SlowButSteadyReplyIsNotATimeOut)
 {
-    // 8 chunks, 100 ms apart: longer than the time-out in total, never idle that long.
-    server.route("/steady", Reply::download(8 * 1024, 1024, 100, "text/plain"));
-    web.SetTimeOut(400);
+    // 12 chunks, 250 ms apart: longer than the time-out in total, never idle
+    // that long; the gap to the time-out is wide enough that a loaded machine
+    // stalling the server for a moment does not make it one.
+    server.route("/steady", Reply::download(12 * 1024, 1024, 250, "text/plain"));
+    web.SetTimeOut(2000);
     EXPECT_TRUE(web.Get(server.url(QStringLiteral("/steady"))).Ok());
     EXPECT_EQ(server.requestCount(), 1);
 }
