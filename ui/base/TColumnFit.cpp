@@ -6,10 +6,12 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <utility>
 
@@ -99,6 +101,8 @@ void TColumnFit::Reset()
 {
     m_want.clear();
     m_widest.clear();
+    m_margin.clear();
+    m_narrowed.clear();
     m_measured.Spans.clear();
     Later();
 }
@@ -110,7 +114,7 @@ void TColumnFit::Reordered()
     // replaced "Pending update"), so the widest cells are asked again.
     m_measured.Spans.clear();
     if (const QAbstractItemModel* model = m_grid->model())
-        ForgetNarrowed(0, model->rowCount() - 1, 0, int(m_want.size()) - 1);
+        NoteNarrowed(0, model->rowCount() - 1, 0, int(m_want.size()) - 1);
     Later();
 }
 
@@ -122,7 +126,7 @@ void TColumnFit::Changed(const QModelIndex& topLeft, const QModelIndex& bottomRi
         return;
     const int first = topLeft.row();
     const int last = bottomRight.row();
-    bool refit = ForgetNarrowed(first, last, topLeft.column(), bottomRight.column());
+    bool refit = NoteNarrowed(first, last, topLeft.column(), bottomRight.column());
     if (last - first < kMostRowsMeasured) {
         refit = Measure(first, last, topLeft.column(), bottomRight.column()) || refit;
     } else {
@@ -168,8 +172,9 @@ void TColumnFit::Scrolled()
 bool TColumnFit::eventFilter(QObject* watched, QEvent* event)
 {
     // A taller grid shows rows never measured (the fit measures them); a
-    // wider one only shares again.
-    if (watched == m_viewport && event->type() == QEvent::Resize)
+    // wider one only shares again; a grid shown again may have columns to
+    // measure anew.
+    if (watched == m_viewport && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         Later();
     return QObject::eventFilter(watched, event);
 }
@@ -204,22 +209,32 @@ int TColumnFit::CellNeed(const QModelIndex& index) const
     return m_grid->sizeHintForIndex(index).width() + (m_grid->showGrid() ? 1 : 0);
 }
 
-bool TColumnFit::ForgetNarrowed(int first, int last, int firstColumn, int lastColumn)
+int TColumnFit::PlainTextWidth(const QModelIndex& index) const
 {
-    bool forgot = false;
+    const auto* delegate = qobject_cast<const QStyledItemDelegate*>(m_grid->itemDelegateForIndex(index));
+    if (!delegate)
+        return -1;
+    std::array<QModelRoleData, 5> roles{QModelRoleData(Qt::DisplayRole), QModelRoleData(Qt::FontRole),
+                                        QModelRoleData(Qt::DecorationRole), QModelRoleData(Qt::CheckStateRole),
+                                        QModelRoleData(Qt::SizeHintRole)};
+    index.model()->multiData(index, roles);
+    if (std::any_of(roles.begin() + 1, roles.end(), [](const QModelRoleData& r) { return r.data().isValid(); }))
+        return -1;
+    return m_grid->fontMetrics().horizontalAdvance(delegate->displayText(roles[0].data(), m_grid->locale()));
+}
+
+bool TColumnFit::NoteNarrowed(int first, int last, int firstColumn, int lastColumn)
+{
+    bool narrowed = false;
     for (int c = std::max(0, firstColumn); c <= std::min(lastColumn, int(m_widest.size()) - 1); ++c) {
         const QPersistentModelIndex& widest = m_widest[c];
         if (!widest.isValid() || widest.row() < first || widest.row() > last || CellNeed(widest) >= m_want[c])
             continue;
-        m_want[c] = 0;
         m_widest[c] = QPersistentModelIndex();
-        forgot = true;
+        m_narrowed.insert(c);
+        narrowed = true;
     }
-    // What the column's other rows need is known again only by measuring
-    // them: those on screen now, the others as they come into view.
-    if (forgot)
-        m_measured.Spans.clear();
-    return forgot;
+    return narrowed;
 }
 
 bool TColumnFit::Measure(int first, int last, int firstColumn, int lastColumn)
@@ -232,6 +247,7 @@ bool TColumnFit::Measure(int first, int last, int firstColumn, int lastColumn)
     if (m_want.size() != columns) {
         m_want = QList<int>(columns, 0);
         m_widest = QList<QPersistentModelIndex>(columns);
+        m_margin = QList<int>(columns, -1);
     }
     bool grew = false;
     for (int c = std::max(0, firstColumn); c <= std::min(lastColumn, columns - 1); ++c) {
@@ -240,7 +256,16 @@ bool TColumnFit::Measure(int first, int last, int firstColumn, int lastColumn)
         int need = m_want[c];
         int widest = -1;
         for (int r = first; r <= last; ++r) {
-            const int cell = CellNeed(model->index(r, c));
+            const QModelIndex index = model->index(r, c);
+            // A plain cell needs its text's width and the margins the
+            // column's plain cells had (a pixel more for rounding): one that
+            // cannot be wider than the want is not laid out by the delegate.
+            const int text = PlainTextWidth(index);
+            if (text >= 0 && m_margin[c] >= 0 && text + m_margin[c] + 1 <= need)
+                continue;
+            const int cell = CellNeed(index);
+            if (text >= 0)
+                m_margin[c] = std::max(m_margin[c], cell - text);
             if (cell > need) {
                 need = cell;
                 widest = r;
@@ -249,6 +274,7 @@ bool TColumnFit::Measure(int first, int last, int firstColumn, int lastColumn)
         if (widest >= 0) {
             m_want[c] = need;
             m_widest[c] = model->index(widest, c);
+            m_narrowed.remove(c);
             grew = true;
         }
     }
@@ -290,6 +316,16 @@ void TColumnFit::Fit()
     if (m_want.size() != model->columnCount()) {
         m_want = QList<int>(model->columnCount(), 0);
         m_widest = QList<QPersistentModelIndex>(model->columnCount());
+        m_margin = QList<int>(model->columnCount(), -1);
+    }
+    // A column whose widest cell narrowed wants what the rows on screen need,
+    // the others as they come into view. A hidden grid waits until it shows:
+    // its "screen" is not what the user will see.
+    if (!m_narrowed.isEmpty() && m_grid->isVisible()) {
+        for (int c : std::as_const(m_narrowed))
+            m_want[c] = 0;
+        m_narrowed.clear();
+        m_measured.Spans.clear();
     }
     MeasureScreen();
     QHeaderView* header = m_grid->horizontalHeader();

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QPersistentModelIndex>
+#include <QSet>
 
 #include <utility>
 
@@ -74,13 +75,16 @@ private:
     // Measures the rows on screen that were not measured yet. True when a
     // want grew.
     bool MeasureScreen();
-    // A changed cell that a column was widest for now needs less: the column
-    // forgets its want. True when one did.
-    bool ForgetNarrowed(int first, int last, int firstColumn, int lastColumn);
+    // A changed cell that a column was widest for now needs less: the next
+    // fit forgets the column's want. True when one did.
+    bool NoteNarrowed(int first, int last, int firstColumn, int lastColumn);
     // The grid's rows from `from` to `to` pixels down its viewport.
     std::pair<int, int> RowsAt(int from, int to) const;
     int HeaderTextNeed(int column) const;
     int CellNeed(const QModelIndex& index) const;
+    // The width of a plain cell's text (shown in the grid's font, without a
+    // picture, check box or size of its own); -1 for any other cell.
+    int PlainTextWidth(const QModelIndex& index) const;
 
     // View rows whose every column is measured, as sorted, disjoint,
     // non-adjacent spans: a row that comes into view again costs nothing.
@@ -108,6 +112,11 @@ private:
     QList<int> m_want;
     // The cell each column's want comes from, by model column.
     QList<QPersistentModelIndex> m_widest;
+    // By model column: what a plain cell measured so far needed beyond its
+    // text's width (margins); -1 before the first.
+    QList<int> m_margin;
+    // Model columns whose widest cell narrowed since the last fit.
+    QSet<int> m_narrowed;
     RowSpans m_measured;
     int m_wholeWidth = 0;
 };
