@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -61,6 +62,8 @@ struct LiveReadings
     std::vector<TimeSpan> Updates;
     // The longest stall of each run whose 10,000 rows arrived, in ms.
     std::vector<double> Stalls;
+    // One scroll step each, its repaint included.
+    std::vector<TimeSpan> Scrolls;
 };
 
 inline LiveReadings& Live()
@@ -75,6 +78,30 @@ inline void TimeLiveUpdate(const std::function<void()>& update)
     const Stopwatch watch;
     update();
     Live().Updates.push_back(watch.Elapsed());
+}
+
+// Scroll steps of `grid`, timed for the closing table: one page down, as a
+// click below the scroll bar's handle moves it, with the repaint and the fit
+// that follow. Each step shows rows never shown before: at the end of the
+// grid `refill` loads its rows again and the grid goes back to the top,
+// untimed.
+inline void TimeScrollSteps(benchmark::State& state, QTableView* grid, const std::function<void()>& refill)
+{
+    QScrollBar* bar = grid->verticalScrollBar();
+    for (auto _ : state) {
+        if (bar->value() >= bar->maximum()) {
+            state.PauseTiming();
+            refill();
+            QCoreApplication::processEvents();
+            bar->setValue(0);
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
+        const Stopwatch watch;
+        bar->setValue(bar->value() + bar->pageStep());
+        QCoreApplication::processEvents();
+        Live().Scrolls.push_back(watch.Elapsed());
+    }
 }
 
 // What the window thread did while a run's rows arrived: a 5 ms timer on it
@@ -166,6 +193,11 @@ inline void PrintLiveFigures(const char* title)
                              + " ms",
                          "<= 1 ms cpu (median)", cpu.Median <= 1.0);
     }
+    if (!live.Scrolls.empty())
+        FigureTable::Add("one scroll step (a page) of 10,000 shown",
+                         "cpu " + RangeOf(live.Scrolls, &TimeSpan::ThreadCpu).Text("%.3f") + " ms, wall "
+                             + RangeOf(live.Scrolls, &TimeSpan::Wall).Text("%.3f") + " ms",
+                         "the program before: within 1 ms cpu (README)", true);
     if (!live.Stalls.empty()) {
         const Range stall = Range::Of(live.Stalls);
         FigureTable::Add("longest stall while 10,000 rows arrive", stall.Text() + " ms", "<= 50 ms (largest)",

@@ -1,9 +1,9 @@
 // The positions page with a 10,000-keyword project: filling the grid, one
-// live row update, and how long the window thread stalls while a run's
+// live row update, one scroll step, and how long the window thread stalls while a run's
 // results pour in (targets: fill <= 1 s, one update <= 1 ms, longest stall
 // <= 50 ms at 10,000 rows as at 100), with its columns fitted to their
-// content as the page always has them. The closing table gives the update
-// and the stall at 10,000 rows.
+// content as the page always has them. The closing table gives the update,
+// the scroll step and the stall at 10,000 rows.
 #include "../tests/engine/tasks/ScriptedPositions.h"
 #include "UiBenchMain.h"
 
@@ -82,6 +82,20 @@ void BM_LiveRowUpdate(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LiveRowUpdate)->Unit(benchmark::kMicrosecond);
+
+// One page down the grid of 10,000 rows, each time onto rows not shown before.
+void BM_ScrollStep(benchmark::State& state)
+{
+    PageOwner owner;
+    TfSEPositions page(owner.Navigator);
+    page.resize(1200, 800);
+    page.show();
+    const TKeywordRankings rows = rankings(10'000);
+    page.Model()->Load(rows);
+    QCoreApplication::processEvents();
+    TimeScrollSteps(state, page.findChild<QTableView*>(QStringLiteral("sgResults")), [&] { page.Model()->Load(rows); });
+}
+BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMicrosecond);
 
 // A stored project of `rows` rows: a fifth as many keywords on five engines.
 int projectOfRows(int rows)

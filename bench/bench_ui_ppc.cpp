@@ -1,10 +1,10 @@
 // The PPC keywords page with a 10,000-keyword project: filling the grid from
 // the project's figures, opening the stored project through the navigator,
-// one live row update while the grid is sorted, and how long the window
+// one live row update while the grid is sorted, one scroll step, and how long the window
 // thread stalls while an ad check's rows arrive (targets: fill and open
 // <= 1 s, one update <= 1 ms, longest stall <= 50 ms), with its columns
 // fitted to their content as the page always has them. The closing table
-// gives the update and the stall at 10,000 rows.
+// gives the update, the scroll step and the stall at 10,000 rows.
 #include "UiBenchMain.h"
 #include "model/ProjectDateText.h"
 #include "model/ppc/TPPCProject.h"
@@ -129,6 +129,20 @@ void BM_LiveRowUpdate(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LiveRowUpdate)->Unit(benchmark::kMicrosecond);
+
+// One page down the grid of 10,000 rows, each time onto rows not shown before.
+void BM_ScrollStep(benchmark::State& state)
+{
+    PageOwner owner;
+    TfPPCKeywords page(owner.Navigator);
+    page.resize(1200, 800);
+    page.show();
+    const TPPCMainResults rows = figures(kRows);
+    page.Model()->Load(rows);
+    QCoreApplication::processEvents();
+    TimeScrollSteps(state, page.findChild<QTableView*>(QStringLiteral("sgResults")), [&] { page.Model()->Load(rows); });
+}
+BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMicrosecond);
 
 // An ad page read without the network: every keyword shows the same three
 // advertisers, made on the worker's thread as a real page is parsed there.

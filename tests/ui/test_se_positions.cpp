@@ -275,6 +275,32 @@ private slots:
         host->positions->grab().save(shotFolder() + QStringLiteral("/positions_done.png"));
     }
 
+    // "Pending update" shows in Current only while a run is under way: once
+    // it ends, Current is as wide as its ranks need and gives the room back.
+    void pendingUpdateDoesNotKeepCurrentWide()
+    {
+        ResultPages pages(*server);
+        const QStringList keywords = pages.rankAll("much-longer-page-", 6, 2);
+        const int id = MakeSEProject(QStringLiteral("Pending"), QStringLiteral("www.mysite.com"), {seGoogle}, keywords);
+        host->report->hide();
+        host->window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host->window));
+        host->nav->LoadProject(id, true);
+        QTableView* grid = host->Grid();
+        const int pendingText = grid->fontMetrics().horizontalAdvance(TSEPositionsModel::kPending);
+        bool pendingShown = false;
+        QVERIFY(runToEnd([&] { pendingShown = pendingRows() == 6; }));
+        QVERIFY(pendingShown);
+        QCOMPARE(pendingRows(), 0);
+        QTRY_VERIFY2(grid->columnWidth(TSEPositionsModel::colCurrent) < pendingText,
+                     qPrintable(QStringLiteral("Current %1 px, \"Pending update\" %2 px")
+                                    .arg(grid->columnWidth(TSEPositionsModel::colCurrent))
+                                    .arg(pendingText)));
+        const QModelIndex best = grid->model()->index(0, TSEPositionsModel::colBestPage);
+        QVERIFY(best.data().toString().startsWith(QLatin1String("www.mysite.com/much-longer-page-")));
+        QVERIFY(grid->sizeHintForIndex(best).width() <= grid->columnWidth(TSEPositionsModel::colBestPage));
+    }
+
     void abortRestoresRowsNotChecked()
     {
         ResultPages pages(*server);

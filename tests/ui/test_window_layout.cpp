@@ -6,12 +6,14 @@
 // project dialog's caption, first focus and width.
 #include "UiTestMain.h"
 
+#include "test_ppc_report_support.h"
 #include "test_ppc_support.h"
 #include "test_seo_support.h"
 
 #include "DialogRecorder.h"
 #include "LayoutCheck.h"
 #include "base/MakerSite.h"
+#include "base/PlainToolTip.h"
 #include "base/TColumnFit.h"
 #include "base/TdClipboardPaste.h"
 #include "base/TdMsgGeneral.h"
@@ -43,6 +45,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QIdentityProxyModel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -50,12 +53,17 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryFile>
 #include <QTextEdit>
+#include <QToolTip>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <functional>
@@ -133,6 +141,22 @@ QStringList cutCells(QTableView* grid, int rows)
     return faults;
 }
 
+// The cells of `column` that the grid cuts: narrower than the text with its
+// margins, as the grid paints it.
+QStringList cutInColumn(QTableView* grid, int column)
+{
+    QStringList faults;
+    const QAbstractItemModel* model = grid->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QModelIndex cell = model->index(r, column);
+        if (grid->sizeHintForIndex(cell).width() > grid->columnWidth(column))
+            faults << QStringLiteral("%1: '%2' in %3 px")
+                          .arg(grid->objectName(), cell.data().toString())
+                          .arg(grid->columnWidth(column));
+    }
+    return faults;
+}
+
 // Clicks a cell and tells whether the grid paints it selected in PanelColor.
 bool selectedInPanelColor(QTableView* grid, int row, int column)
 {
@@ -170,6 +194,20 @@ public:
     mutable QSet<int> Read;
 };
 
+// The rows whose cells a grid measures (painting reads the model too, but
+// never asks for a cell's size).
+class SizeReads : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        Read.insert(index.row());
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+    mutable QSet<int> Read;
+};
+
 void openSection(QWidget& main, const QString& caption)
 {
     auto* list = main.findChild<QListWidget*>(QStringLiteral("pMainNav"));
@@ -177,6 +215,28 @@ void openSection(QWidget& main, const QString& caption)
     QVERIFY(!items.isEmpty());
     list->setCurrentItem(items.first());
     LayoutCheck::Relayout();
+}
+
+// Opens a page of a tab widget by a click on its tab.
+void openTab(QWidget* page)
+{
+    QWidget* w = page->parentWidget();
+    while (w && !qobject_cast<QTabWidget*>(w))
+        w = w->parentWidget();
+    QVERIFY(w);
+    auto* tabs = static_cast<QTabWidget*>(w);
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tabs->indexOf(page)).center());
+    LayoutCheck::Relayout();
+    QCOMPARE(tabs->currentWidget(), page);
+}
+
+// The tool tip the view shows when the mouse rests on `index`; empty when none.
+QString tipAt(QAbstractItemView* view, const QModelIndex& index)
+{
+    const QPoint at = view->visualRect(index).center();
+    QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
 } // namespace
@@ -446,6 +506,60 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
+    // The advertisers' addresses at the window's opening size: the websites
+    // keyword list and the most popular keywords' matching websites show the
+    // long domain whole beside their figures.
+    void ppcDomainsShowWholeAtTheOpeningSize()
+    {
+        ToolPages::ResetToBuiltIn();
+        TfMain main;
+        settle(&main);
+        QCOMPARE(main.size(), defaultWindowSize());
+        // The window has opened the project catalogue.
+        const QString rival = QStringLiteral("www.rival-widget-outlet.com");
+        const QString toms = QStringLiteral("www.toms-widgets.test");
+        PPCHistory history({QStringLiteral("widgets"), QStringLiteral("boots")}, QStringLiteral("Widgets"));
+        const int first = history.Check(0);
+        const int second = history.Check(1);
+        history.Page(QStringLiteral("widgets"), first, {rival, toms});
+        history.Page(QStringLiteral("boots"), first, {toms});
+        history.Page(QStringLiteral("widgets"), second, {toms, rival});
+        openSection(main, QStringLiteral("PPC Analysis"));
+        auto* nav = main.FindPage<TePPCProjectNav>();
+        auto* popular = main.FindPage<TfPPCPopularKeywords>();
+        auto* websites = main.FindPage<TfPPCWebsiteKeywords>();
+        QVERIFY(nav && popular && websites);
+        nav->LoadProjectList();
+        auto* projects = named<QComboBox>(*nav, "cbProjects");
+        projects->setCurrentIndex(projects->findData(history.Id()));
+        QTest::mouseClick(named<QPushButton>(*nav, "btnLoad"), Qt::LeftButton);
+        DialogRecorder rec;
+
+        openTab(popular);
+        rec.answerWith(PickChecks(first, second));
+        QVERIFY(ClickAndWait(*popular, named<QPushButton>(*popular, "btnFetchStats")));
+        auto* keywords = named<QTableView>(*popular, "sgResults");
+        QVERIFY(ClickRow(*popular, keywords,
+                         RowWith(keywords, TfPPCPopularKeywords::colKeyword, QStringLiteral("widgets"))));
+        LayoutCheck::Relayout();
+        auto* sites = named<QTableView>(*popular, "clbWebsites");
+        QCOMPARE(sites->model()->rowCount(), 2);
+        QStringList faults = cutInColumn(sites, TfPPCPopularKeywords::colWebsite);
+        faults << outOfSight(popular, {});
+        saveShot(main, QStringLiteral("ppc_popular_domains"));
+
+        openTab(websites);
+        rec.answerWith(PickChecks(first, second));
+        QVERIFY(ClickAndWait(*websites, named<QPushButton>(*websites, "btnFetchDomains")));
+        LayoutCheck::Relayout();
+        auto* domains = named<QTableView>(*websites, "sgDomains");
+        QCOMPARE(domains->model()->rowCount(), 2);
+        faults << cutInColumn(domains, TfPPCWebsiteKeywords::colDomain);
+        faults << outOfSight(websites, {});
+        saveShot(main, QStringLiteral("ppc_website_domains"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
     // Opening another tab of a project dialog never changes its width.
     void projectDialogsKeepTheirWidthOnEveryTab()
     {
@@ -540,6 +654,114 @@ private slots:
         QVERIFY(grid.columnWidth(0) > grown);
         QVERIFY(shownWhole(kRows, 0));
         QVERIFY(grid.horizontalHeader()->length() <= grid.viewport()->width());
+    }
+
+    // Rows that come into view by scrolling are measured, only those, and
+    // once: the long keyword at the end of 5,000 rows shows whole beside an
+    // empty address column when the user goes to the end, and going back to
+    // the top measures nothing again.
+    void columnFitMeasuresRowsScrolledIntoView()
+    {
+        constexpr int kRows = 5000;
+        const QString longest = QStringLiteral("zz a much longer keyword than any keyword before it");
+        QStandardItemModel cells(kRows, 3);
+        for (int r = 0; r < kRows; ++r) {
+            cells.setItem(r, 0, new QStandardItem(r == kRows - 1 ? longest : QStringLiteral("keyword %1").arg(r)));
+            cells.setItem(r, 1, new QStandardItem(QString::number(r % 50)));
+            cells.setItem(r, 2, new QStandardItem()); // the best page, not checked yet
+        }
+        QTableView grid;
+        grid.setModel(&cells);
+        auto* sizes = new SizeReads(&grid);
+        grid.setItemDelegate(sizes);
+        TColumnFit::Attach(&grid, 2);
+        grid.resize(700, 400);
+        settle(&grid);
+        const auto onScreen = [&] { return std::make_pair(grid.rowAt(0), grid.rowAt(grid.viewport()->height() - 1)); };
+        const auto measuredOffScreen = [&] {
+            QList<int> rows;
+            const auto [top, bottom] = onScreen();
+            for (int r : std::as_const(sizes->Read))
+                if (r < top || r > bottom)
+                    rows << r;
+            return rows;
+        };
+        const int keywordWidth = grid.columnWidth(0);
+
+        sizes->Read.clear();
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+        LayoutCheck::Relayout();
+        QCOMPARE(onScreen().second, kRows - 1);
+        QCOMPARE(measuredOffScreen(), QList<int>());
+        QVERIFY(sizes->Read.contains(kRows - 1));
+        QVERIFY(grid.columnWidth(0) > keywordWidth);
+        QVERIFY2(grid.sizeHintForIndex(cells.index(kRows - 1, 0)).width() <= grid.columnWidth(0),
+                 qPrintable(QStringLiteral("'%1' in %2 px").arg(longest).arg(grid.columnWidth(0))));
+        QVERIFY(grid.horizontalHeader()->length() <= grid.viewport()->width());
+
+        sizes->Read.clear();
+        QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+        LayoutCheck::Relayout();
+        QCOMPARE(onScreen().first, 0);
+        QCOMPARE(sizes->Read, QSet<int>());
+    }
+
+    // Every kind of grid shows a cell's whole text as its tool tip where its
+    // column cuts it, nothing over a cell it shows whole, and a cell's own
+    // tip where it has one.
+    void cutCellsShowTheirWholeTextAsTip_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("table widget") << 0;
+        QTest::newRow("tree widget") << 1;
+        QTest::newRow("table over a model") << 2;
+    }
+    void cutCellsShowTheirWholeTextAsTip()
+    {
+        QFETCH(int, kind);
+        // Kept as written: an anchor text is never rendered.
+        const QString cut = QStringLiteral("www.rival-widget-outlet.com/<b>spring</b>-offers-on-widgets.html");
+        const QString whole = QStringLiteral("a.example");
+        const QString own = QStringLiteral("The page could not be fetched");
+        const QStringList texts{cut, whole, cut};
+        QTableWidget table(3, 2);
+        QTreeWidget tree;
+        QStandardItemModel cells(3, 2);
+        QTableView view;
+        QAbstractItemView* grid = nullptr;
+        if (kind == 0) {
+            for (int r = 0; r < 3; ++r)
+                table.setItem(r, 0, new QTableWidgetItem(texts[r]));
+            table.item(2, 0)->setToolTip(own);
+            table.setColumnWidth(0, 120);
+            grid = &table;
+        } else if (kind == 1) {
+            tree.setColumnCount(2);
+            for (int r = 0; r < 3; ++r)
+                tree.addTopLevelItem(new QTreeWidgetItem(QStringList{texts[r], QString()}));
+            tree.topLevelItem(2)->setToolTip(0, own);
+            tree.header()->setStretchLastSection(false);
+            tree.setColumnWidth(0, 120);
+            grid = &tree;
+        } else {
+            for (int r = 0; r < 3; ++r)
+                cells.setItem(r, 0, new QStandardItem(texts[r]));
+            cells.item(2, 0)->setToolTip(own);
+            view.setModel(&cells);
+            view.setColumnWidth(0, 120);
+            grid = &view;
+        }
+        grid->resize(400, 200);
+        settle(grid);
+        const QAbstractItemModel* m = grid->model();
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        QCOMPARE(tipAt(grid, m->index(1, 0)), QString());
+        QCOMPARE(tipAt(grid, m->index(0, 0)), PlainToolTipLines(cut));
+        QCOMPARE(tipAt(grid, m->index(2, 0)), own);
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
     }
 
     // A narrow grid with an address too long for it: the address gives way,

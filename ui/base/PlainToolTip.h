@@ -10,3 +10,10 @@ inline QString PlainToolTip(const QString& text)
 {
     return text.isEmpty() ? QString() : QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>");
 }
+
+// PlainToolTip keeping the text's line breaks. As rich text, a long line
+// wraps to a readable width instead of running wider than the screen.
+inline QString PlainToolTipLines(const QString& text)
+{
+    return PlainToolTip(text).replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+}

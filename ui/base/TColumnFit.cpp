@@ -3,14 +3,17 @@
 #include <QAbstractItemModel>
 #include <QEvent>
 #include <QHeaderView>
-#include <QResizeEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -76,12 +79,15 @@ TColumnFit::TColumnFit(QTableView* grid, int fill)
         connect(model, &QAbstractItemModel::columnsInserted, this, &TColumnFit::Reset);
         connect(model, &QAbstractItemModel::columnsRemoved, this, &TColumnFit::Reset);
         connect(model, &QAbstractItemModel::layoutChanged, this, &TColumnFit::Reordered);
+        connect(model, &QAbstractItemModel::rowsMoved, this, &TColumnFit::Reordered);
         connect(model, &QAbstractItemModel::rowsInserted, this, &TColumnFit::Inserted);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &TColumnFit::Removed);
         connect(model, &QAbstractItemModel::dataChanged, this, &TColumnFit::Changed);
         connect(model, &QAbstractItemModel::headerDataChanged, this, &TColumnFit::Later);
     }
     // The arrow moves to another column: that one keeps room for it now.
     connect(header, &QHeaderView::sortIndicatorChanged, this, &TColumnFit::Later);
+    connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, &TColumnFit::Scrolled);
     Later();
 }
 
@@ -94,14 +100,21 @@ void TColumnFit::Later()
 void TColumnFit::Reset()
 {
     m_want.clear();
-    m_measureScreen = true;
+    m_widest.clear();
+    m_margin.clear();
+    m_narrowed.clear();
+    m_measured.Spans.clear();
     Later();
 }
 
 void TColumnFit::Reordered()
 {
-    // Other rows are on screen now; what was measured still stands.
-    m_measureScreen = true;
+    // Other rows are on screen now; what was measured still stands. A sorted
+    // grid moves a changed row without telling its change (a rank that
+    // replaced "Pending update"), so the widest cells are asked again.
+    m_measured.Spans.clear();
+    if (const QAbstractItemModel* model = m_grid->model())
+        NoteNarrowed(0, model->rowCount() - 1, 0, int(m_want.size()) - 1);
     Later();
 }
 
@@ -111,7 +124,18 @@ void TColumnFit::Changed(const QModelIndex& topLeft, const QModelIndex& bottomRi
     if (topLeft.parent().isValid()
         || (!roles.isEmpty() && std::none_of(roles.begin(), roles.end(), [](int r) { return kShown.contains(r); })))
         return;
-    if (Measure(topLeft.row(), bottomRight.row(), topLeft.column(), bottomRight.column()))
+    const int first = topLeft.row();
+    const int last = bottomRight.row();
+    bool refit = NoteNarrowed(first, last, topLeft.column(), bottomRight.column());
+    if (last - first < kMostRowsMeasured) {
+        refit = Measure(first, last, topLeft.column(), bottomRight.column()) || refit;
+    } else {
+        // A whole grid marked pending: measured where it shows, the rest as
+        // it comes into view.
+        m_measured.Remove(first, last);
+        refit = MeasureScreen() || refit;
+    }
+    if (refit)
         Later();
 }
 
@@ -119,28 +143,40 @@ void TColumnFit::Inserted(const QModelIndex& parent, int first, int last)
 {
     if (parent.isValid())
         return;
-    if (Measure(first, last, 0, m_grid->model()->columnCount() - 1))
+    m_measured.Open(first, last - first + 1);
+    bool grew = false;
+    if (last - first < kMostRowsMeasured) {
+        grew = Measure(first, last, 0, m_grid->model()->columnCount() - 1);
+        m_measured.Add(first, last);
+    } else {
+        // A project's rows added at once: measured where they show.
+        grew = MeasureScreen();
+    }
+    if (grew)
+        Later();
+}
+
+void TColumnFit::Removed(const QModelIndex& parent, int first, int last)
+{
+    if (!parent.isValid())
+        m_measured.Close(first, last);
+}
+
+void TColumnFit::Scrolled()
+{
+    // Only the rows that came into view, once each until they change.
+    if (MeasureScreen())
         Later();
 }
 
 bool TColumnFit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_viewport && event->type() == QEvent::Resize) {
-        const auto* resize = static_cast<QResizeEvent*>(event);
-        // A taller grid shows rows never measured; a wider one only shares again.
-        if (!m_measureScreen && resize->size().height() > m_measuredHeight)
-            Heightened(m_measuredHeight, resize->size().height());
+    // A taller grid shows rows never measured (the fit measures them); a
+    // wider one only shares again; a grid shown again may have columns to
+    // measure anew.
+    if (watched == m_viewport && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         Later();
-    }
     return QObject::eventFilter(watched, event);
-}
-
-void TColumnFit::Heightened(int from, int to)
-{
-    const auto [first, last] = RowsAt(from, to);
-    m_measuredHeight = to;
-    if (first >= 0)
-        Measure(first, last, 0, m_grid->model()->columnCount() - 1);
 }
 
 std::pair<int, int> TColumnFit::RowsAt(int from, int to) const
@@ -154,31 +190,93 @@ std::pair<int, int> TColumnFit::RowsAt(int from, int to) const
     return {first, last < 0 ? rows - 1 : last};
 }
 
+bool TColumnFit::MeasureScreen()
+{
+    auto [top, bottom] = RowsAt(0, m_viewport->height());
+    if (top < 0)
+        return false;
+    bottom = std::min(bottom, top + kMostRowsMeasured - 1);
+    bool grew = false;
+    const int lastColumn = m_grid->model()->columnCount() - 1;
+    for (const auto& [first, last] : m_measured.Missing(top, bottom))
+        grew = Measure(first, last, 0, lastColumn) || grew;
+    m_measured.Add(top, bottom);
+    return grew;
+}
+
+int TColumnFit::CellNeed(const QModelIndex& index) const
+{
+    return m_grid->sizeHintForIndex(index).width() + (m_grid->showGrid() ? 1 : 0);
+}
+
+int TColumnFit::PlainTextWidth(const QModelIndex& index) const
+{
+    const auto* delegate = qobject_cast<const QStyledItemDelegate*>(m_grid->itemDelegateForIndex(index));
+    if (!delegate)
+        return -1;
+    std::array<QModelRoleData, 5> roles{QModelRoleData(Qt::DisplayRole), QModelRoleData(Qt::FontRole),
+                                        QModelRoleData(Qt::DecorationRole), QModelRoleData(Qt::CheckStateRole),
+                                        QModelRoleData(Qt::SizeHintRole)};
+    index.model()->multiData(index, roles);
+    if (std::any_of(roles.begin() + 1, roles.end(), [](const QModelRoleData& r) { return r.data().isValid(); }))
+        return -1;
+    return m_grid->fontMetrics().horizontalAdvance(delegate->displayText(roles[0].data(), m_grid->locale()));
+}
+
+bool TColumnFit::NoteNarrowed(int first, int last, int firstColumn, int lastColumn)
+{
+    bool narrowed = false;
+    for (int c = std::max(0, firstColumn); c <= std::min(lastColumn, int(m_widest.size()) - 1); ++c) {
+        const QPersistentModelIndex& widest = m_widest[c];
+        if (!widest.isValid() || widest.row() < first || widest.row() > last || CellNeed(widest) >= m_want[c])
+            continue;
+        m_widest[c] = QPersistentModelIndex();
+        m_narrowed.insert(c);
+        narrowed = true;
+    }
+    return narrowed;
+}
+
 bool TColumnFit::Measure(int first, int last, int firstColumn, int lastColumn)
 {
     const QAbstractItemModel* model = m_grid->model();
     if (!model || first < 0 || last < first)
         return false;
-    if (last - first >= kMostRowsMeasured) {
-        const auto [top, bottom] = RowsAt(0, m_viewport->height());
-        if (top < 0)
-            return false;
-        first = std::max(first, top);
-        last = std::min({last, bottom, top + kMostRowsMeasured - 1});
-    }
+    last = std::min(last, model->rowCount() - 1);
     const int columns = model->columnCount();
-    if (m_want.size() != columns)
+    if (m_want.size() != columns) {
         m_want = QList<int>(columns, 0);
-    const int gridLine = m_grid->showGrid() ? 1 : 0;
+        m_widest = QList<QPersistentModelIndex>(columns);
+        m_margin = QList<int>(columns, -1);
+    }
     bool grew = false;
     for (int c = std::max(0, firstColumn); c <= std::min(lastColumn, columns - 1); ++c) {
         if (m_grid->isColumnHidden(c))
             continue;
         int need = m_want[c];
-        for (int r = first; r <= last; ++r)
-            need = std::max(need, m_grid->sizeHintForIndex(model->index(r, c)).width() + gridLine);
-        grew = grew || need > m_want[c];
-        m_want[c] = need;
+        int widest = -1;
+        for (int r = first; r <= last; ++r) {
+            const QModelIndex index = model->index(r, c);
+            // A plain cell needs its text's width and the margins the
+            // column's plain cells had (a pixel more for rounding): one that
+            // cannot be wider than the want is not laid out by the delegate.
+            const int text = PlainTextWidth(index);
+            if (text >= 0 && m_margin[c] >= 0 && text + m_margin[c] + 1 <= need)
+                continue;
+            const int cell = CellNeed(index);
+            if (text >= 0)
+                m_margin[c] = std::max(m_margin[c], cell - text);
+            if (cell > need) {
+                need = cell;
+                widest = r;
+            }
+        }
+        if (widest >= 0) {
+            m_want[c] = need;
+            m_widest[c] = model->index(widest, c);
+            m_narrowed.remove(c);
+            grew = true;
+        }
     }
     return grew;
 }
@@ -215,15 +313,21 @@ void TColumnFit::Fit()
     const QAbstractItemModel* model = m_grid->model();
     if (!model)
         return;
-    if (m_want.size() != model->columnCount())
+    if (m_want.size() != model->columnCount()) {
         m_want = QList<int>(model->columnCount(), 0);
-    if (m_measureScreen) {
-        m_measureScreen = false;
-        m_measuredHeight = m_viewport->height();
-        const auto [first, last] = RowsAt(0, m_measuredHeight);
-        if (first >= 0)
-            Measure(first, last, 0, model->columnCount() - 1);
+        m_widest = QList<QPersistentModelIndex>(model->columnCount());
+        m_margin = QList<int>(model->columnCount(), -1);
     }
+    // A column whose widest cell narrowed wants what the rows on screen need,
+    // the others as they come into view. A hidden grid waits until it shows:
+    // its "screen" is not what the user will see.
+    if (!m_narrowed.isEmpty() && m_grid->isVisible()) {
+        for (int c : std::as_const(m_narrowed))
+            m_want[c] = 0;
+        m_narrowed.clear();
+        m_measured.Spans.clear();
+    }
+    MeasureScreen();
     QHeaderView* header = m_grid->horizontalHeader();
     QList<int> columns;
     QList<int> want;
@@ -245,6 +349,13 @@ void TColumnFit::Fit()
         whole.append(std::max(textNeed, m_want[c]));
         want.append(std::max(headerNeed, m_want[c] + kPadding));
     }
+    // The page may hand the grid more room than its share for that.
+    const int frame = 2 * m_grid->frameWidth() + m_grid->verticalScrollBar()->sizeHint().width();
+    const int wholeWidth = std::accumulate(whole.begin(), whole.end(), frame);
+    if (wholeWidth != m_wholeWidth) {
+        m_wholeWidth = wholeWidth;
+        m_grid->updateGeometry();
+    }
     const QList<int> widths = Share(want, whole, floor, m_viewport->width(), fill);
     for (int i = 0; i < columns.size(); ++i)
         if (header->sectionSize(columns[i]) != widths[i])
@@ -265,4 +376,87 @@ QList<int> TColumnFit::Share(const QList<int>& want, const QList<int>& whole, co
     if (spare > 0 && fill >= 0 && fill < widths.size())
         widths[fill] += spare;
     return widths;
+}
+
+void TColumnFit::RowSpans::Add(int first, int last)
+{
+    if (last < first)
+        return;
+    // Merged with every span it overlaps or touches.
+    QList<std::pair<int, int>> merged;
+    for (const auto& [a, b] : std::as_const(Spans)) {
+        if (b < first - 1 || a > last + 1) {
+            merged.append({a, b});
+        } else {
+            first = std::min(first, a);
+            last = std::max(last, b);
+        }
+    }
+    const auto at = std::lower_bound(merged.begin(), merged.end(), std::pair<int, int>{first, last});
+    merged.insert(at, {first, last});
+    Spans = std::move(merged);
+}
+
+void TColumnFit::RowSpans::Remove(int first, int last)
+{
+    if (last < first)
+        return;
+    QList<std::pair<int, int>> kept;
+    for (const auto& [a, b] : std::as_const(Spans)) {
+        if (a < first)
+            kept.append({a, std::min(b, first - 1)});
+        if (b > last)
+            kept.append({std::max(a, last + 1), b});
+    }
+    Spans = std::move(kept);
+}
+
+void TColumnFit::RowSpans::Open(int first, int count)
+{
+    QList<std::pair<int, int>> moved;
+    for (const auto& [a, b] : std::as_const(Spans)) {
+        if (b < first) {
+            moved.append({a, b});
+        } else if (a >= first) {
+            moved.append({a + count, b + count});
+        } else {
+            moved.append({a, first - 1});
+            moved.append({first + count, b + count});
+        }
+    }
+    Spans = std::move(moved);
+}
+
+void TColumnFit::RowSpans::Close(int first, int last)
+{
+    Remove(first, last);
+    const int count = last - first + 1;
+    for (auto& [a, b] : Spans)
+        if (a > last) {
+            a -= count;
+            b -= count;
+        }
+    // Spans on either side of the gap now touch.
+    const QList<std::pair<int, int>> spans = std::move(Spans);
+    Spans.clear();
+    for (const auto& [a, b] : spans)
+        Add(a, b);
+}
+
+QList<std::pair<int, int>> TColumnFit::RowSpans::Missing(int first, int last) const
+{
+    QList<std::pair<int, int>> missing;
+    int next = first;
+    for (const auto& [a, b] : Spans) {
+        if (b < next)
+            continue;
+        if (a > last)
+            break;
+        if (a > next)
+            missing.append({next, a - 1});
+        next = b + 1;
+    }
+    if (next <= last)
+        missing.append({next, last});
+    return missing;
 }

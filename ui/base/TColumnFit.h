@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QObject>
+#include <QPersistentModelIndex>
+#include <QSet>
 
 #include <utility>
 
@@ -20,10 +22,14 @@ class QTimer;
 // goes to the `fill` column.
 //
 // Cells are measured as they come, never the whole grid again: the rows on
-// screen after a reset, a new order or a taller grid, the rows added and the
-// cells changed. What a column wants only grows until the next reset; a change
-// of the grid's width shares the same wants again. A column the user drags
-// keeps its width until the next fit.
+// screen after a reset, a new order, a taller grid or a scroll (only those not
+// measured before), the rows added and the cells changed. What a column wants
+// grows until the next reset, except when the cell it was widest for changes
+// to a narrower text (a run's "Pending update" gets its rank): the column
+// then wants what the rows on screen need, and rows measured before are
+// measured again as they come into view. A change of the grid's width shares
+// the same wants again. A column the user drags keeps its width until the
+// next fit.
 class TColumnFit : public QObject
 {
     Q_OBJECT
@@ -34,6 +40,11 @@ public:
 
     // Fits the columns now.
     void Fit();
+    // The width that shows every column's text measured so far and its
+    // header text whole, frame and scroll bar included: what a grid beside
+    // others asks its page for (the grid's geometry is updated when it
+    // changes).
+    int WholeWidth() const { return m_wholeWidth; }
 
     // The widths of columns that `want` so much (cells with padding, header
     // with room for a sort arrow), are read whole at `whole` (cells and
@@ -56,14 +67,39 @@ private:
     void Reordered();
     void Changed(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
     void Inserted(const QModelIndex& parent, int first, int last);
-    void Heightened(int from, int to);
+    void Removed(const QModelIndex& parent, int first, int last);
+    void Scrolled();
     // Grows the columns' wants by the rows `first` to `last` (view rows) in
-    // `firstColumn` to `lastColumn`; a longer span than kMostRowsMeasured
-    // is measured where it is on screen. True when a want grew.
+    // `firstColumn` to `lastColumn`. True when a want grew.
     bool Measure(int first, int last, int firstColumn, int lastColumn);
+    // Measures the rows on screen that were not measured yet. True when a
+    // want grew.
+    bool MeasureScreen();
+    // A changed cell that a column was widest for now needs less: the next
+    // fit forgets the column's want. True when one did.
+    bool NoteNarrowed(int first, int last, int firstColumn, int lastColumn);
     // The grid's rows from `from` to `to` pixels down its viewport.
     std::pair<int, int> RowsAt(int from, int to) const;
     int HeaderTextNeed(int column) const;
+    int CellNeed(const QModelIndex& index) const;
+    // The width of a plain cell's text (shown in the grid's font, without a
+    // picture, check box or size of its own); -1 for any other cell.
+    int PlainTextWidth(const QModelIndex& index) const;
+
+    // View rows whose every column is measured, as sorted, disjoint,
+    // non-adjacent spans: a row that comes into view again costs nothing.
+    struct RowSpans
+    {
+        QList<std::pair<int, int>> Spans;
+        void Add(int first, int last);
+        void Remove(int first, int last);
+        // Rows from `first` on move down by `count` (rows inserted there).
+        void Open(int first, int count);
+        // Rows `first` to `last` leave; the rows below move up.
+        void Close(int first, int last);
+        // The spans of `first` to `last` not in the set.
+        QList<std::pair<int, int>> Missing(int first, int last) const;
+    };
 
     QTableView* m_grid;
     // Kept apart from the grid: the viewport's last events come while the
@@ -74,8 +110,13 @@ private:
     // What each column's cells measured so far need, by model column,
     // without padding.
     QList<int> m_want;
-    // The rows on screen wait to be measured (after a reset or a new order).
-    bool m_measureScreen = true;
-    // How far down the viewport the rows on screen were measured.
-    int m_measuredHeight = 0;
+    // The cell each column's want comes from, by model column.
+    QList<QPersistentModelIndex> m_widest;
+    // By model column: what a plain cell measured so far needed beyond its
+    // text's width (margins); -1 before the first.
+    QList<int> m_margin;
+    // Model columns whose widest cell narrowed since the last fit.
+    QSet<int> m_narrowed;
+    RowSpans m_measured;
+    int m_wholeWidth = 0;
 };

@@ -62,8 +62,7 @@ void TStatusLabel::SetAsksForWholeText(bool whole)
 
 QString TStatusLabel::WholeTextTip() const
 {
-    // Rich text is what Qt wraps in a tool tip.
-    return PlainToolTip(text()).replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    return PlainToolTipLines(text());
 }
 
 QSize TStatusLabel::sizeHint() const

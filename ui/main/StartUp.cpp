@@ -1,5 +1,6 @@
 #include "main/StartUp.h"
 
+#include "base/CutCellToolTips.h"
 #include "base/MessageDialogs.h"
 #include "base/UiLook.h"
 #include "main/CrashLog.h"
@@ -24,6 +25,7 @@ constexpr int kSplashMs = 7 * 150;
 int RunProgram(QApplication& app)
 {
     UiLook::ApplyApplicationStyle(app);
+    CutCellToolTips::Install(app);
     InitDataFolders();
     CrashLog::Install();
     ProxyPassword::InstallProvider();

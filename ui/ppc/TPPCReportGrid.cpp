@@ -4,6 +4,7 @@
 #include "ppc/TPPCReportModel.h"
 
 #include <QHeaderView>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 
 TPPCReportGrid::TPPCReportGrid(TPPCReportModel& model, const QString& objectName, int stretchColumn,
@@ -30,7 +31,7 @@ TPPCReportGrid::TPPCReportGrid(TPPCReportModel& model, const QString& objectName
     header->setSortIndicatorShown(true);
     // Columns as wide as their content within the grid; long addresses give
     // way first.
-    TColumnFit::Attach(this, stretchColumn);
+    m_fit = TColumnFit::Attach(this, stretchColumn);
     // Unsorted until a header click (the query's order stands).
     header->setSortIndicator(-1, Qt::AscendingOrder);
     setSortingEnabled(true);
@@ -61,4 +62,12 @@ QList<int> TPPCReportGrid::RowsInViewOrder() const
 void TPPCReportGrid::SortBy(int column, Qt::SortOrder order)
 {
     sortByColumn(column, order);
+}
+
+QSize TPPCReportGrid::minimumSizeHint() const
+{
+    QSize hint = QTableView::minimumSizeHint();
+    const int most = screen() ? screen()->availableGeometry().width() / 3 : hint.width();
+    hint.setWidth(std::max(hint.width(), std::min(m_fit->WholeWidth(), most)));
+    return hint;
 }

@@ -5,11 +5,15 @@
 #include <initializer_list>
 
 class QSortFilterProxyModel;
+class TColumnFit;
 class TPPCReportModel;
 
 // A PPC report grid: whole rows selected, a header click sorts (the first
 // click on a column descending), one column takes the free width, ID columns
 // hidden. A click on a row reports the row of the model behind the sort.
+// Beside another grid it asks for the width that shows its columns whole (up
+// to a third of the screen), so that an address is not cut while the grid
+// beside it keeps spare room.
 class TPPCReportGrid : public QTableView
 {
     Q_OBJECT
@@ -25,10 +29,13 @@ public:
     // Sorts as a header click would.
     void SortBy(int column, Qt::SortOrder order);
 
+    QSize minimumSizeHint() const override;
+
 signals:
     void rowClicked(int sourceRow);
 
 private:
     TPPCReportModel& m_model;
     QSortFilterProxyModel* m_proxy = nullptr;
+    TColumnFit* m_fit = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "UiTestMain.h"
 
 #include "DialogRecorder.h"
+#include "base/CutCellToolTips.h"
 #include "base/UiLook.h"
 #include "settings/ProxyPassword.h"
 #include "settings/TSecretStore.h"
@@ -38,6 +39,8 @@ void PrepareApplication()
     ProxyPassword::SetKeychain(nullptr);
     ProxyPassword::InstallProvider();
     DialogRecorder::InstallDefaults();
+    // The grids show what they cut as the program's do.
+    CutCellToolTips::Install(*qApp);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
         delete g_home;
         g_home = nullptr;
