@@ -546,7 +546,7 @@ private slots:
         QCOMPARE(sites->model()->rowCount(), 2);
         QStringList faults = cutInColumn(sites, TfPPCPopularKeywords::colWebsite);
         faults << outOfSight(popular, {});
-        saveShot(main, QStringLiteral("ppc_popular_domains"));
+        LayoutCheck::SaveShot(main, QStringLiteral("ppc_popular_domains"));
 
         openTab(websites);
         rec.answerWith(PickChecks(first, second));
@@ -556,7 +556,7 @@ private slots:
         QCOMPARE(domains->model()->rowCount(), 2);
         faults << cutInColumn(domains, TfPPCWebsiteKeywords::colDomain);
         faults << outOfSight(websites, {});
-        saveShot(main, QStringLiteral("ppc_website_domains"));
+        LayoutCheck::SaveShot(main, QStringLiteral("ppc_website_domains"));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
