@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyle>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <numeric>
 #include <utility>
 
@@ -209,7 +211,7 @@ int TColumnFit::CellNeed(const QModelIndex& index) const
     return m_grid->sizeHintForIndex(index).width() + (m_grid->showGrid() ? 1 : 0);
 }
 
-int TColumnFit::PlainTextWidth(const QModelIndex& index) const
+int TColumnFit::PlainTextWidth(const QModelIndex& index, const QFontMetricsF& metrics) const
 {
     const auto* delegate = qobject_cast<const QStyledItemDelegate*>(m_grid->itemDelegateForIndex(index));
     if (!delegate)
@@ -220,7 +222,8 @@ int TColumnFit::PlainTextWidth(const QModelIndex& index) const
     index.model()->multiData(index, roles);
     if (std::any_of(roles.begin() + 1, roles.end(), [](const QModelRoleData& r) { return r.data().isValid(); }))
         return -1;
-    return m_grid->fontMetrics().horizontalAdvance(delegate->displayText(roles[0].data(), m_grid->locale()));
+    // Rounded up as the delegate rounds the laid out text.
+    return int(std::ceil(metrics.horizontalAdvance(delegate->displayText(roles[0].data(), m_grid->locale()))));
 }
 
 bool TColumnFit::NoteNarrowed(int first, int last, int firstColumn, int lastColumn)
@@ -249,6 +252,7 @@ bool TColumnFit::Measure(int first, int last, int firstColumn, int lastColumn)
         m_widest = QList<QPersistentModelIndex>(columns);
         m_margin = QList<int>(columns, -1);
     }
+    const QFontMetricsF metrics(m_grid->font());
     bool grew = false;
     for (int c = std::max(0, firstColumn); c <= std::min(lastColumn, columns - 1); ++c) {
         if (m_grid->isColumnHidden(c))
@@ -258,10 +262,10 @@ bool TColumnFit::Measure(int first, int last, int firstColumn, int lastColumn)
         for (int r = first; r <= last; ++r) {
             const QModelIndex index = model->index(r, c);
             // A plain cell needs its text's width and the margins the
-            // column's plain cells had (a pixel more for rounding): one that
-            // cannot be wider than the want is not laid out by the delegate.
-            const int text = PlainTextWidth(index);
-            if (text >= 0 && m_margin[c] >= 0 && text + m_margin[c] + 1 <= need)
+            // column's plain cells had: one that cannot be wider than the
+            // want is not laid out by the delegate.
+            const int text = PlainTextWidth(index, metrics);
+            if (text >= 0 && m_margin[c] >= 0 && text + m_margin[c] <= need)
                 continue;
             const int cell = CellNeed(index);
             if (text >= 0)

@@ -7,6 +7,7 @@
 
 #include <utility>
 
+class QFontMetricsF;
 class QModelIndex;
 class QTableView;
 class QTimer;
@@ -84,7 +85,7 @@ private:
     int CellNeed(const QModelIndex& index) const;
     // The width of a plain cell's text (shown in the grid's font, without a
     // picture, check box or size of its own); -1 for any other cell.
-    int PlainTextWidth(const QModelIndex& index) const;
+    int PlainTextWidth(const QModelIndex& index, const QFontMetricsF& metrics) const;
 
     // View rows whose every column is measured, as sorted, disjoint,
     // non-adjacent spans: a row that comes into view again costs nothing.
