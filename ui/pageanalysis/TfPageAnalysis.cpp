@@ -35,7 +35,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 const QString TfPageAnalysis::UnsavedProject = QStringLiteral("<< unsaved project >>");
@@ -114,9 +113,9 @@ void TfPageAnalysis::BuildForm()
     btnAnalyze->setDefault(true);
     connect(btnAnalyze, &QPushButton::clicked, this, [this] { (m_busy ? aStop : aAnalyzePage)->trigger(); });
     bSettings = FormParts::ActionButton(aSettings, QStringLiteral("bSettings"), this);
-    btnProjectOptions = new QToolButton(this);
-    btnProjectOptions->setText(QStringLiteral("Project Options"));
-    btnProjectOptions->setPopupMode(QToolButton::InstantPopup);
+    // A push button with a menu leaves room for the menu's arrow beside its
+    // caption and looks like the buttons around it.
+    btnProjectOptions = new QPushButton(QStringLiteral("Project Options"), this);
     pProjectOptions = new QMenu(btnProjectOptions);
     pProjectOptions->addAction(aNewProject);
     pProjectOptions->addSeparator();

@@ -16,7 +16,6 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 class QTableView;
-class QToolButton;
 class TBrowserView;
 class TImportSitemapBoss;
 struct TImportSitemapXmlResult;
@@ -117,7 +116,7 @@ private:
     QComboBox* cbAnalysisProjects = nullptr;
     QPushButton* btnAnalyze = nullptr;
     QPushButton* bSettings = nullptr;
-    QToolButton* btnProjectOptions = nullptr;
+    QPushButton* btnProjectOptions = nullptr;
     QMenu* pProjectOptions = nullptr;
     QTabWidget* pPageReport = nullptr;
     QWidget* pPagesKeywords = nullptr;

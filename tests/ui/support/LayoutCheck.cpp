@@ -305,9 +305,15 @@ QStringList buttonFaults(QAbstractButton* button)
         if (need > room)
             faults << cutBy(button, text, need, room);
     } else if (auto* tool = qobject_cast<QToolButton*>(button);
-               tool && tool->toolButtonStyle() != Qt::ToolButtonIconOnly) {
-        if (tool->sizeHint().width() > tool->width())
-            faults << cutBy(button, text, tool->sizeHint().width(), tool->width());
+               // Without an icon a tool button shows its caption in any style.
+               tool && (tool->toolButtonStyle() != Qt::ToolButtonIconOnly || tool->icon().isNull())) {
+        int toolNeed = tool->sizeHint().width();
+        // An instant menu's arrow is drawn in the button's corner, over a
+        // centred caption unless the caption leaves it room on both sides.
+        if (tool->menu() && tool->popupMode() == QToolButton::InstantPopup)
+            toolNeed = std::max(toolNeed, need + 2 * style->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, tool));
+        if (toolNeed > tool->width())
+            faults << cutBy(button, text, toolNeed, tool->width());
     }
     return faults;
 }
