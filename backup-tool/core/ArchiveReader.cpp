@@ -116,6 +116,9 @@ TArchiveResult OpenRefusal(const QString& archivePath, int code)
                              "then try again.");
         break;
     case ZIP_ER_NOZIP:
+#ifdef ZIP_ER_TRUNCATED_ZIP // newer libzip tells a cut archive apart
+    case ZIP_ER_TRUNCATED_ZIP:
+#endif
         why = QStringLiteral("it is not a zip archive, or only the start of one. Choose a backup made by this "
                              "tool, or copy the backup again in full.");
         break;
