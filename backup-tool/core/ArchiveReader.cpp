@@ -98,14 +98,51 @@ TArchiveResult CheckEntry(zip_t* archive, zip_uint64_t index, TPlannedEntry& ent
     return TArchiveResult::Success();
 }
 
+// Why an archive that libzip would not open cannot be restored and what the
+// user can do, chosen by libzip's error code: which checks run when it opens
+// an archive, and how it words them, differ between its versions, so its own
+// text only follows as the detail.
+TArchiveResult OpenRefusal(const QString& archivePath, int code)
+{
+    QString why;
+    switch (code) {
+    case ZIP_ER_NOENT:
+        why = QStringLiteral("the file does not exist. Choose the backup again.");
+        break;
+    case ZIP_ER_OPEN:
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+        why = QStringLiteral("the file cannot be read. Check that it is still there and that you may read it, "
+                             "then try again.");
+        break;
+    case ZIP_ER_NOZIP:
+#ifdef ZIP_ER_TRUNCATED_ZIP // newer libzip tells a cut archive apart
+    case ZIP_ER_TRUNCATED_ZIP:
+#endif
+        why = QStringLiteral("it is not a zip archive, or only the start of one. Choose a backup made by this "
+                             "tool, or copy the backup again in full.");
+        break;
+    case ZIP_ER_INCONS:
+    case ZIP_ER_EXISTS:
+        why = QStringLiteral("it is damaged: its entries and its directory contradict each other, or it holds an "
+                             "entry that no backup holds. Choose another backup, or copy this one again from where "
+                             "it is kept.");
+        break;
+    default:
+        why = QStringLiteral("it cannot be opened as a zip archive. Choose another backup.");
+        break;
+    }
+    return TArchiveResult::Failure(QStringLiteral("The archive \"%1\" cannot be restored: %2 (Details: %3.)")
+                                       .arg(archivePath, why, ZipErrorText(code)));
+}
+
 TPlan MakePlan(const QString& archivePath)
 {
     TPlan plan;
     int code = 0;
     plan.Archive.reset(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
     if (!plan.Archive) {
-        plan.Result = TArchiveResult::Failure(
-            QStringLiteral("\"%1\" is not a readable zip archive: %2.").arg(archivePath, ZipErrorText(code)));
+        plan.Result = OpenRefusal(archivePath, code);
         return plan;
     }
     const zip_int64_t count = zip_get_num_entries(plan.Archive.get(), 0);

@@ -538,6 +538,15 @@ HttpConnection::Result HttpConnection::perform(const Request& request)
 
     Result result = std::move(s.result);
     result.curlCode = stopped.isEmpty() ? static_cast<int>(code) : 0;
+    curl_off_t announced = -1;
+    curl_off_t received = 0;
+    if (curl_easy_getinfo(e, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK)
+        result.announcedBytes = announced;
+    if (curl_easy_getinfo(e, CURLINFO_SIZE_DOWNLOAD_T, &received) == CURLE_OK)
+        result.receivedBytes = received;
+    long proxyAnswer = 0;
+    if (curl_easy_getinfo(e, CURLINFO_HTTP_CONNECTCODE, &proxyAnswer) == CURLE_OK)
+        result.proxyAnswer = static_cast<int>(proxyAnswer);
     if (!stopped.isEmpty()) {
         result.error = stopped;
         result.failure = failureOfStop(stopped);

@@ -64,6 +64,12 @@ public:
         bool transferOk = false; // the whole reply arrived
         QString error;           // why not, when !transferOk (the library's text, for the log)
         int curlCode = 0;        // the library's code for it (CURLcode); 0 when it did not end the transfer
+        // The last reply's body as the library counted it on the wire: the
+        // length its header announced (-1 when it named none) and the bytes
+        // that came, still compressed when the reply was.
+        qint64 announcedBytes = -1;
+        qint64 receivedBytes = 0;
+        int proxyAnswer = 0; // the proxy's status for a tunnel asked of it; 0 when none
         Failure failure = Failure::None;
     };
 

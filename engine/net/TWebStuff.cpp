@@ -44,8 +44,10 @@ QString FailureReason(const HttpConnection::Result& reply, bool gotPage)
             return QStringLiteral("stopped");
         default:
             // The library's own text stays in the log (LogFailure).
-            return reply.curlCode != 0 ? TransferFailure::PlainReason(reply.curlCode, reply.error)
-                                       : QStringLiteral("the transfer failed");
+            return reply.curlCode != 0
+                       ? TransferFailure::PlainReason(reply.curlCode, reply.error,
+                                                      {reply.announcedBytes, reply.receivedBytes, reply.proxyAnswer})
+                       : QStringLiteral("the transfer failed");
         }
     }
     if (reply.code < 0)

@@ -1,41 +1,30 @@
 #include "net/TransferFailure.h"
 
-#include <QRegularExpression>
-
 #include <curl/curl.h>
 
 namespace TransferFailure {
 
 namespace {
 
-// The first whole number that follows `lead` in `text`; empty when none.
-QString NumberAfter(const QString& text, const QString& lead)
+QString CutOff(Counts counts)
 {
-    static const QRegularExpression digits(QStringLiteral("\\d+"));
-    const qsizetype at = text.indexOf(lead, 0, Qt::CaseInsensitive);
-    if (at < 0)
-        return {};
-    const QRegularExpressionMatch m = digits.match(text, at + lead.size());
-    return m.hasMatch() ? m.captured(0) : QString();
-}
-
-QString CutOff(const QString& curlText)
-{
-    static const QRegularExpression missing(QStringLiteral("with (\\d+) bytes? remaining"));
-    const QRegularExpressionMatch m = missing.match(curlText);
     const QString base = QStringLiteral("the connection closed before the whole page arrived");
-    return m.hasMatch() ? base + QStringLiteral(" (%1 bytes missing)").arg(m.captured(1)) : base;
+    // Without an announced length (a chunked reply) nobody knows how much is missing.
+    return counts.announced > counts.received
+               ? base + QStringLiteral(" (%1 bytes missing)").arg(counts.announced - counts.received)
+               : base;
 }
 
-// A proxy that refused to open the tunnel names its status: libcurl writes
-// "CONNECT tunnel failed, response 403" or "Received HTTP code 403 from proxy".
-QString ProxyRefusal(const QString& curlText)
+// The proxy answered the request for a tunnel with something else than a yes.
+bool ProxyRefused(Counts counts)
 {
-    QString code = NumberAfter(curlText, QStringLiteral("response "));
-    if (code.isEmpty())
-        code = NumberAfter(curlText, QStringLiteral("HTTP code "));
+    return counts.proxyAnswer > 0 && (counts.proxyAnswer < 200 || counts.proxyAnswer >= 300);
+}
+
+QString ProxyRefusal(Counts counts)
+{
     const QString base = QStringLiteral("the proxy refused the connection");
-    return code.isEmpty() ? base : base + QStringLiteral(" (it answered %1)").arg(code);
+    return ProxyRefused(counts) ? base + QStringLiteral(" (it answered %1)").arg(counts.proxyAnswer) : base;
 }
 
 bool NamesProxy(const QString& curlText)
@@ -46,20 +35,21 @@ bool NamesProxy(const QString& curlText)
 
 } // namespace
 
-QString PlainReason(int curlCode, const QString& curlText)
+QString PlainReason(int curlCode, const QString& curlText, Counts counts)
 {
     switch (static_cast<CURLcode>(curlCode)) {
     case CURLE_PARTIAL_FILE:
-        return CutOff(curlText);
+        return CutOff(counts);
     case CURLE_GOT_NOTHING:
         return QStringLiteral("the server closed the connection without answering");
     case CURLE_RECV_ERROR:
     case CURLE_HTTP2:
     case CURLE_HTTP2_STREAM:
-        return NamesProxy(curlText) ? ProxyRefusal(curlText)
-                                    : QStringLiteral("the connection broke while the page arrived");
+        return ProxyRefused(counts) || NamesProxy(curlText)
+                   ? ProxyRefusal(counts)
+                   : QStringLiteral("the connection broke while the page arrived");
     case CURLE_PROXY:
-        return ProxyRefusal(curlText);
+        return ProxyRefusal(counts);
     case CURLE_SEND_ERROR:
         return QStringLiteral("the connection broke while the request was sent");
     case CURLE_OPERATION_TIMEDOUT:

@@ -117,9 +117,10 @@ bool RenameEntry(const QString& path, const QByteArray& name, const QByteArray& 
     });
 }
 
-bool WriteZip64Declaring(const QString& path, const QList<QPair<QByteArray, quint64>>& entries)
+bool WriteZip64Declaring(const QString& path, const QList<QPair<QByteArray, quint64>>& entries, bool stored)
 {
     constexpr quint16 kZip64Version = 45;
+    const quint16 method = stored ? 0 : 8; // deflated
     const QByteArray data("x");
     QByteArray archive;
     QByteArray directory;
@@ -134,9 +135,9 @@ bool WriteZip64Declaring(const QString& path, const QList<QPair<QByteArray, quin
         Put32(archive, 0x04034b50);
         Put16(archive, kZip64Version);
         Put16(archive, 0);          // flags
-        Put16(archive, 0);          // stored
+        Put16(archive, method);
         Put32(archive, 0x00210000); // 1 January 1980, midnight
-        Put32(archive, 0);          // crc: never reached, the sizes are refused first
+        Put32(archive, 0);          // crc: never reached, the archive is refused first
         Put32(archive, kUnknown32);
         Put32(archive, kUnknown32);
         Put16(archive, quint16(name.size()));
@@ -146,8 +147,8 @@ bool WriteZip64Declaring(const QString& path, const QList<QPair<QByteArray, quin
         Put32(directory, 0x02014b50);
         Put16(directory, kZip64Version); // made by: MS-DOS
         Put16(directory, kZip64Version);
-        Put16(directory, 0);
-        Put16(directory, 0);
+        Put16(directory, 0); // flags
+        Put16(directory, method);
         Put32(directory, 0x00210000);
         Put32(directory, 0);
         Put32(directory, kUnknown32);
@@ -175,6 +176,15 @@ bool WriteZip64Declaring(const QString& path, const QList<QPair<QByteArray, quin
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(archive) == archive.size()
            && file.flush();
+}
+
+bool ZipOpensChecked(const QString& path)
+{
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (archive)
+        zip_discard(archive);
+    return archive != nullptr;
 }
 
 QStringList ZipEntryNames(const QString& path)

@@ -27,10 +27,15 @@ bool DeclareEntrySize(const QString& path, const QByteArray& name, quint32 size)
 // an archive can hold what no zip library writes (two entries of one name).
 bool RenameEntry(const QString& path, const QByteArray& name, const QByteArray& newName);
 
-// An archive whose stored one-byte entries declare the given uncompressed
-// sizes through zip64 extra fields, written byte by byte because no zip
-// library lets a caller choose a size that is not the data's.
-bool WriteZip64Declaring(const QString& path, const QList<QPair<QByteArray, quint64>>& entries);
+// An archive whose one-byte entries declare the given uncompressed sizes
+// through zip64 extra fields, written byte by byte because no zip library lets
+// a caller choose a size that is not the data's. Deflated entries may declare
+// any size; a stored entry whose two sizes differ is one that newer libzip
+// versions refuse as they open the archive, older ones only when it is read.
+bool WriteZip64Declaring(const QString& path, const QList<QPair<QByteArray, quint64>>& entries, bool stored = false);
+
+// Whether libzip opens the archive, with the checks the restore asks for.
+bool ZipOpensChecked(const QString& path);
 
 // The names of an archive's entries in their order, or an empty list when it
 // does not open.

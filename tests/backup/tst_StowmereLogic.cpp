@@ -317,10 +317,14 @@ void TestStowmereLogic::hostileArchivesAreRefusedWithTheFolderUntouched_data()
     QTest::newRow("symbolic link") << with({"databases/link", "/etc/passwd", true}) << "" << "symbolic link";
     QTest::newRow("bad crc") << with({"reports/spoilt.html", "The quick brown fox jumps over the lazy dog", false, true})
                              << "crc" << "damaged";
-    QTest::newRow("truncated") << with({"reports/more.html", RandomBytes(5000)}) << "truncate" << "not a readable zip";
-    QTest::newRow("not a zip") << QList<TCraftEntry>() << "text" << "not a readable zip";
-    QTest::newRow("empty file") << QList<TCraftEntry>() << "empty" << "not a readable zip";
-    QTest::newRow("missing file") << QList<TCraftEntry>() << "missing" << "not a readable zip";
+    QTest::newRow("truncated") << with({"reports/more.html", RandomBytes(5000)}) << "truncate"
+                               << "cannot be restored: it is not a zip archive, or only the start of one.";
+    QTest::newRow("not a zip") << QList<TCraftEntry>() << "text"
+                               << "cannot be restored: it is not a zip archive, or only the start of one.";
+    QTest::newRow("empty file") << QList<TCraftEntry>() << "empty"
+                                << "cannot be restored: it is not a zip archive, or only the start of one.";
+    QTest::newRow("missing file") << QList<TCraftEntry>() << "missing"
+                                  << "cannot be restored: the file does not exist. Choose the backup again.";
 }
 
 void TestStowmereLogic::hostileArchivesAreRefusedWithTheFolderUntouched()
@@ -415,14 +419,26 @@ void TestStowmereLogic::declaredSizesNoDiskHoldsAreRefused_data()
 {
     using TDeclared = QList<QPair<QByteArray, quint64>>;
     QTest::addColumn<TDeclared>("entries");
+    QTest::addColumn<bool>("stored");
     QTest::addColumn<QString>("because");
 
     constexpr quint64 kNear63 = (quint64(1) << 63) - 16;
     QTest::newRow("two near 2^63, together past it")
-        << TDeclared{{"databases/a.adb", kNear63}, {"databases/b.adb", kNear63}} << "more bytes than any disk holds";
-    QTest::newRow("one at 2^63") << TDeclared{{"databases/a.adb", quint64(1) << 63}} << "a size no disk can hold";
-    QTest::newRow("one at 2^64 - 1") << TDeclared{{"a.adb", ~quint64(0)}} << "a size no disk can hold";
-    QTest::newRow("one near 2^63 alone") << TDeclared{{"databases/a.adb", kNear63}} << "but the disk of";
+        << TDeclared{{"databases/a.adb", kNear63}, {"databases/b.adb", kNear63}} << false
+        << "The archive cannot be restored: its entries declare more bytes than any disk holds.";
+    QTest::newRow("one at 2^63") << TDeclared{{"databases/a.adb", quint64(1) << 63}} << false
+                                 << "The archive cannot be restored: the entry \"databases/a.adb\" is refused "
+                                    "because it declares a size no disk can hold.";
+    QTest::newRow("one at 2^64 - 1") << TDeclared{{"a.adb", ~quint64(0)}} << false
+                                     << "The archive cannot be restored: the entry \"a.adb\" is refused because it "
+                                        "declares a size no disk can hold.";
+    QTest::newRow("one near 2^63 alone") << TDeclared{{"databases/a.adb", kNear63}} << false
+                                         << "The archive cannot be restored: it unpacks to";
+    // Refused by libzip as it opens the archive (newer versions) or by the
+    // size check (older ones): either way the user reads the tool's reason.
+    QTest::newRow("stored, its sizes disagree") << TDeclared{{"databases/a.adb", quint64(1) << 63}} << true
+                                                << "The archive cannot be restored: the entry \"databases/a.adb\" is "
+                                                   "refused because it declares a size no disk can hold.";
 }
 
 // The sizes come from the archive's zip64 fields, unchecked: they are added
@@ -431,16 +447,22 @@ void TestStowmereLogic::declaredSizesNoDiskHoldsAreRefused()
 {
     using TDeclared = QList<QPair<QByteArray, quint64>>;
     QFETCH(TDeclared, entries);
+    QFETCH(bool, stored);
     QFETCH(QString, because);
 
     WriteFiles(FHome.DataFolder(), SampleData());
     const TFolderSnapshot before = SnapshotFolder(FHome.DataFolder());
     const QString archive = Scratch(QStringLiteral("zip64.zip"));
-    QVERIFY(WriteZip64Declaring(archive, entries));
+    QVERIFY(WriteZip64Declaring(archive, entries, stored));
+    const bool opens = ZipOpensChecked(archive);
+    // Deflated entries may declare any size, so the tool's own checks are met on every libzip.
+    QVERIFY(opens || stored);
+    const QString expected =
+        opens ? because : QStringLiteral("The archive \"%1\" cannot be restored: it is damaged: ").arg(archive);
 
     const TRestoreOutcome outcome = RestoreDataFolder(archive, FHome.DataFolder());
     QVERIFY(outcome.Step == TRestoreStep::rsArchiveRefused);
-    QVERIFY2(outcome.Error.contains(because), qPrintable(outcome.Error));
+    QVERIFY2(outcome.Error.startsWith(expected), qPrintable(outcome.Error));
     CheckUntouched(before);
 }
 

@@ -201,7 +201,7 @@ void TestStowmereSettings::aRefusedRestoreLeavesTheSettingsAlone_data()
                                << "not a settings file of a sound size";
     QTest::newRow("a symbolic link") << QList<TCraftEntry>{data, {name, "/etc/passwd", true}} << "" << "symbolic link";
     QTest::newRow("two copies") << QList<TCraftEntry>{settings, {name.chopped(1) + "X", "[General]\n"}} << "twin"
-                                << "not a readable zip archive";
+                                << "cannot be restored: it is damaged: ";
     QTest::newRow("inflating past its size") << QList<TCraftEntry>{data, {name, QByteArray(100000, '#')}} << "declare"
                                              << "more than the 10 bytes it declares";
 }

@@ -17,9 +17,7 @@ QDateTime checkMoment(const QString& text, QHash<QString, QDateTime>& cache)
     auto it = cache.constFind(text);
     if (it != cache.constEnd())
         return *it;
-    const QLocale locale;
-    const QDateTime when = locale.toDateTime(text, locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ')
-                                                       + locale.timeFormat(QLocale::LongFormat));
+    const QDateTime when = QLocale().toDateTime(text, CheckDateFormat());
     cache.insert(text, when);
     return when;
 }

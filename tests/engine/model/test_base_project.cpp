@@ -3,10 +3,12 @@
 
 #include "ProjectTestSupport.h"
 
+#include "model/ProjectDateText.h"
 #include "model/TListChanges.h"
 #include "storage/TDbError.h"
 
 #include <QFile>
+#include <QLocale>
 
 namespace {
 
@@ -169,6 +171,43 @@ TEST_F(ProjectTest, CheckDatesAreListedOnceTheyHoldResults)
     ASSERT_EQ(dates.size(), 1);
     EXPECT_EQ(dates[0].Id, id1);
     EXPECT_EQ(dates[0].Text, QStringLiteral("1/10/26 9:00:00 AM"));
+}
+
+// Check times are listed, exported and read back for sorting: whatever
+// spaces the locale data puts in its formats (a narrow no-break space before
+// AM/PM in newer data), the text holds plain ones and reads back as its moment.
+TEST(CheckDateText, PlainSpacesAndReadBackInEveryLocale)
+{
+    struct Case
+    {
+        QLocale locale;
+        QString text; // expected, when it does not depend on the locale data's version
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("1/15/26 1:05:09 PM")},
+        {QLocale(QLocale::English, QLocale::Australia), {}},
+        {QLocale(QLocale::German, QLocale::Germany), QStringLiteral("15.01.26 13:05:09")},
+        {QLocale(QLocale::French, QLocale::France), {}},
+        {QLocale(QLocale::Chinese, QLocale::China), {}},
+    };
+    const QDateTime when(QDate(2026, 1, 15), QTime(13, 5, 9));
+    const QLocale before;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        const QString text = CheckDateText(when);
+        if (!c.text.isEmpty())
+            EXPECT_EQ(text, c.text);
+        for (const QChar ch : text)
+            EXPECT_TRUE(!ch.isSpace() || ch == QLatin1Char(' ')) << "U+" << std::hex << int(ch.unicode());
+        QDateTime read = QLocale().toDateTime(text, CheckDateFormat());
+        EXPECT_TRUE(read.isValid()) << text.toStdString();
+        // Two-digit years read back in the 1900s.
+        if (read.date().year() < 2000)
+            read = read.addYears(100);
+        EXPECT_EQ(read, when) << text.toStdString();
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(ProjectTest, DeletingAProjectRemovesItsRowAndItsFiles)

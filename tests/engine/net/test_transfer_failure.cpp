@@ -20,20 +20,33 @@ TEST(TransferFailure, LibraryFailuresReadInPlainWords)
         CURLcode code;
         const char* curlText;
         const char* plain;
+        TransferFailure::Counts counts = {};
     };
+    // The figures come from the counters: libcurl words the same failure
+    // differently from one version to the next, with or without a figure.
     const Case cases[] = {
         {CURLE_PARTIAL_FILE, "transfer closed with 812 bytes remaining to read",
-         "the connection closed before the whole page arrived (812 bytes missing)"},
-        {CURLE_PARTIAL_FILE, "transfer closed with 1 byte remaining to read",
-         "the connection closed before the whole page arrived (1 bytes missing)"},
+         "the connection closed before the whole page arrived (812 bytes missing)", {1000, 188}},
+        {CURLE_PARTIAL_FILE, "end of response with 7 bytes missing",
+         "the connection closed before the whole page arrived (1 bytes missing)", {4096, 4095}},
+        {CURLE_PARTIAL_FILE, "transfer closed with 300 bytes remaining to read",
+         "the connection closed before the whole page arrived", {-1, 300}},
         {CURLE_PARTIAL_FILE, "transfer closed with outstanding read data remaining",
-         "the connection closed before the whole page arrived"},
+         "the connection closed before the whole page arrived", {100, 100}},
         {CURLE_GOT_NOTHING, "Empty reply from server", "the server closed the connection without answering"},
         {CURLE_RECV_ERROR, "Recv failure: Connection reset by peer", "the connection broke while the page arrived"},
-        {CURLE_RECV_ERROR, "CONNECT tunnel failed, response 403", "the proxy refused the connection (it answered 403)"},
+        {CURLE_RECV_ERROR, "CONNECT tunnel failed, response 403", "the proxy refused the connection (it answered 403)",
+         {-1, 0, 403}},
         {CURLE_RECV_ERROR, "Received HTTP code 407 from proxy after CONNECT",
-         "the proxy refused the connection (it answered 407)"},
+         "the proxy refused the connection (it answered 407)", {-1, 0, 407}},
+        // The status comes from the counter, whatever figure the text holds.
+        {CURLE_RECV_ERROR, "tunnel failed, response 200", "the proxy refused the connection (it answered 502)",
+         {-1, 0, 502}},
+        {CURLE_RECV_ERROR, "CONNECT tunnel failed, response 403", "the proxy refused the connection"},
+        {CURLE_RECV_ERROR, "Recv failure: Connection reset by peer", "the connection broke while the page arrived",
+         {-1, 0, 200}},
         {CURLE_PROXY, "proxy handshake failed", "the proxy refused the connection"},
+        {CURLE_PROXY, "proxy handshake failed", "the proxy refused the connection (it answered 407)", {-1, 0, 407}},
         {CURLE_SEND_ERROR, "Send failure: Broken pipe", "the connection broke while the request was sent"},
         {CURLE_COULDNT_RESOLVE_HOST, "Could not resolve host: shop.invalid", "the server's name could not be found"},
         {CURLE_COULDNT_RESOLVE_PROXY, "Could not resolve proxy: proxy.invalid", "the proxy's name could not be found"},
@@ -55,33 +68,50 @@ TEST(TransferFailure, LibraryFailuresReadInPlainWords)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.curlText);
-        const QString plain = TransferFailure::PlainReason(c.code, QString::fromLatin1(c.curlText));
+        const QString plain = TransferFailure::PlainReason(c.code, QString::fromLatin1(c.curlText), c.counts);
         EXPECT_EQ(plain, QString::fromLatin1(c.plain));
     }
 }
 
+// The figure is checked against what the server announced and sent, so it
+// holds whatever words libcurl uses for the cut.
 TEST(TransferFailure, ACutOffPageIsShownPlainlyAndTheLibrarysTextIsLogged)
 {
     InitDataFolders();
-    QFile::remove(ProgramLog::LogFilePath());
-    RecordingClock clock;
-    FixtureServer server;
-    server.route("/cut", Reply::cutOff(std::string(100, 'x'), 400));
-    TWebStuff web;
-    EXPECT_FALSE(web.Get(server.url(QStringLiteral("/cut?key=s3cret"))).Ok());
-    const QString plain = QStringLiteral("the connection closed before the whole page arrived (300 bytes missing)");
-    EXPECT_EQ(web.Response().Reason, plain);
-    EXPECT_EQ(web.Response().Code, 200);
-    EXPECT_TRUE(web.Response().ExceptionMessage.contains(QStringLiteral("300 bytes remaining")))
-        << web.Response().ExceptionMessage.toStdString();
-    EXPECT_GE(server.requestCount("/cut"), 2) << "a cut-off page is asked for again";
+    struct Case
+    {
+        const char* name;
+        Reply reply;
+        QString plain;
+    };
+    const QString cut = QStringLiteral("the connection closed before the whole page arrived");
+    const Case cases[] = {
+        {"a short body", Reply::cutOff(std::string(100, 'x'), 400), cut + QStringLiteral(" (300 bytes missing)")},
+        {"one byte short", Reply::cutOff(std::string(4095, 'x'), 4096), cut + QStringLiteral(" (1 bytes missing)")},
+        {"no body at all", Reply::cutOff(std::string(), 812), cut + QStringLiteral(" (812 bytes missing)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(ProgramLog::LogFilePath());
+        RecordingClock clock;
+        FixtureServer server;
+        server.route("/cut", c.reply);
+        TWebStuff web;
+        EXPECT_FALSE(web.Get(server.url(QStringLiteral("/cut?key=s3cret"))).Ok());
+        EXPECT_EQ(web.Response().Reason, c.plain);
+        EXPECT_EQ(web.Response().Code, 200);
+        const QString libraryText = web.Response().ExceptionMessage;
+        EXPECT_FALSE(libraryText.isEmpty());
+        EXPECT_FALSE(libraryText.startsWith(cut)) << "the library's own text, not the plain reason";
+        EXPECT_GE(server.requestCount("/cut"), 2) << "a cut-off page is asked for again";
 
-    QFile file(ProgramLog::LogFilePath());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString logged = QString::fromUtf8(file.readAll());
-    EXPECT_TRUE(logged.contains(plain + QStringLiteral(" (transfer closed with 300 bytes remaining to read)")))
-        << logged.toStdString();
-    EXPECT_TRUE(logged.contains(QStringLiteral("GET ") + server.url(QStringLiteral("/cut?key=***"))))
-        << logged.toStdString();
-    EXPECT_FALSE(logged.contains(QStringLiteral("s3cret")));
+        QFile file(ProgramLog::LogFilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(logged.contains(c.plain + QStringLiteral(" (") + libraryText + QStringLiteral(")")))
+            << logged.toStdString();
+        EXPECT_TRUE(logged.contains(QStringLiteral("GET ") + server.url(QStringLiteral("/cut?key=***"))))
+            << logged.toStdString();
+        EXPECT_FALSE(logged.contains(QStringLiteral("s3cret")));
+    }
 }

@@ -335,7 +335,9 @@ TEST_F(WebStuffConnection, TheLogNamesEveryRequestAndWhyItFailedWithoutSecrets)
         int timeoutMs;
         QString reason;      // Response().Reason
         QString request;     // the address as the log shows it
-        QString detail = {}; // what the library said, kept in the log beside the reason
+        // What the library said is kept in the log beside the reason; its
+        // words are its own and differ between its versions.
+        bool libraryDetail = false;
     };
     const Case cases[] = {
         {"server error", server.url(QStringLiteral("/err?key=s3cret-key&q=shoes")), 15000, QStringLiteral("HTTP 500"),
@@ -347,7 +349,7 @@ TEST_F(WebStuffConnection, TheLogNamesEveryRequestAndWhyItFailedWithoutSecrets)
          server.url(QStringLiteral("/huge"))},
         {"cut off", server.url(QStringLiteral("/cut")), 15000,
          QStringLiteral("the connection closed before the whole page arrived (812 bytes missing)"),
-         server.url(QStringLiteral("/cut")), QStringLiteral("transfer closed with 812 bytes remaining to read")},
+         server.url(QStringLiteral("/cut")), true},
         {"credentials in the address", QStringLiteral("http://suser:pa55word@%1/page").arg(hostAndPort), 15000,
          QString(), QStringLiteral("http://%1/page").arg(hostAndPort)},
     };
@@ -370,8 +372,10 @@ TEST_F(WebStuffConnection, TheLogNamesEveryRequestAndWhyItFailedWithoutSecrets)
             ASSERT_FALSE(failed.isEmpty());
             EXPECT_TRUE(failed.first().startsWith(QStringLiteral("Failed:: ") + c.reason))
                 << failed.first().toStdString();
-            if (!c.detail.isEmpty()) {
-                EXPECT_TRUE(failed.first().contains(c.detail)) << failed.first().toStdString();
+            if (c.libraryDetail) {
+                const QString detail = web.Response().ExceptionMessage;
+                EXPECT_FALSE(detail.isEmpty());
+                EXPECT_EQ(failed.first(), QStringLiteral("Failed:: %1 (%2)").arg(c.reason, detail));
             }
         }
         EXPECT_FALSE(logMentions(log, QStringLiteral("s3cret-key")));
