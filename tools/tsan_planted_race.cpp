@@ -34,7 +34,9 @@
 //
 // Every run must end with a data race report that names the planted
 // accesses (the Planted<Race>Read and Planted<Race>Write functions below)
-// and the tool's exit code, 66.
+// and the tool's exit code, 66. Where the hand-over cannot read Qt's
+// connection lists and takes the posting lock around every emission (see
+// util/SignalHandOver.h), unheard and direct are the two it hides.
 
 #include "tasks/TBoss.h"
 #include "util/SignalHandOver.h"

@@ -5,12 +5,14 @@
 #if defined(__SANITIZE_THREAD__)
 
 #include <QEvent>
-#include <QMetaMethod>
 #include <QThread>
+#include <QtCore/qnamespace.h>
+#if QV_HANDOVER_READS_CONNECTIONS
+#include <QMetaMethod>
 #include <QtCore/private/qmetaobject_p.h>
 #include <QtCore/private/qobject_p_p.h>
 #include <QtCore/private/qthread_p.h>
-#include <QtCore/qnamespace.h>
+#endif
 
 #include <sanitizer/tsan_interface.h>
 
@@ -32,12 +34,6 @@ void __tsan_ignore_thread_begin();
 void __tsan_ignore_thread_end();
 }
 
-// The connection lists are read as Qt Core 6.4 lays them out and as its
-// emission walks them (doActivate in qobject.cpp); another version may lay
-// them out or decide otherwise, so check them again before moving on.
-static_assert(QT_VERSION >= QT_VERSION_CHECK(6, 4, 0) && QT_VERSION < QT_VERSION_CHECK(6, 5, 0),
-              "SignalHandOver reads Qt Core 6.4's connection lists: check them against this version's");
-
 namespace {
 
 // What this thread allocated inside its emissions: the posted events and the
@@ -57,14 +53,24 @@ thread_local Emission t_emission;
 // takes them for no order at all, so waiting on them adds none of its own.
 std::atomic<int> g_emitting{0};
 
+// A receiving thread as the hand-over knows it: where the connection lists
+// are read, Qt Core's data of the thread, which a connection names; in the
+// fallback, the thread object the sender or receiver belongs to.
+#if QV_HANDOVER_READS_CONNECTIONS
+using ReceivingThread = QThreadData;
+#else
+using ReceivingThread = QThread;
+#endif
+
 // One lock per receiving thread, standing for the one Qt takes around that
 // thread's list of posted events: senders to the thread take it around their
-// emissions that post to it, the receiving thread never does. Slots are
+// emissions that post to it (in the fallback below, around every emission),
+// the receiving thread never does. Slots are
 // claimed with relaxed atomics, which order nothing, so senders to different
 // threads stay apart. A set of locks is a mask of slots, taken in slot order.
 struct PostingOrder
 {
-    std::atomic<const QThreadData*> Receiver{nullptr};
+    std::atomic<const ReceivingThread*> Receiver{nullptr};
     std::mutex Lock;
 };
 constexpr int kMaxReceivers = 16;
@@ -74,11 +80,11 @@ static_assert(kMaxReceivers <= 32, "a set of posting locks is a 32-bit mask");
 // The posting locks this thread holds, all of one emission.
 thread_local unsigned t_heldLocks = 0;
 
-unsigned PostingLockOf(const QThreadData* receiver)
+unsigned PostingLockOf(const ReceivingThread* receiver)
 {
     for (int slot = 0; slot < kMaxReceivers; ++slot) {
         PostingOrder& order = g_postingOrders[slot];
-        const QThreadData* claimed = order.Receiver.load(std::memory_order_relaxed);
+        const ReceivingThread* claimed = order.Receiver.load(std::memory_order_relaxed);
         if (!claimed && order.Receiver.compare_exchange_strong(claimed, receiver, std::memory_order_relaxed))
             return 1u << slot;
         if (claimed == receiver)
@@ -89,6 +95,15 @@ unsigned PostingLockOf(const QThreadData* receiver)
         std::fprintf(stderr, "SignalHandOver: more than %d receiving threads; posts to the rest are not ordered\n",
                      kMaxReceivers);
     return 0;
+}
+
+bool IsCurrentThread(const ReceivingThread* thread)
+{
+#if QV_HANDOVER_READS_CONNECTIONS
+    return thread->threadId.loadRelaxed() == QThread::currentThreadId();
+#else
+    return thread == QThread::currentThread();
+#endif
 }
 
 // Qt Core made and changes its connection lists and thread data under its
@@ -113,14 +128,27 @@ public:
     QtDataReads& operator=(const QtDataReads&) = delete;
 };
 
-// The lock of the thread whose data is `receiver`, unless that is this
-// thread: a thread's post to itself takes none, which would order it before
-// later senders. Called under QtDataReads.
-unsigned PostingLockOfOther(const QThreadData* receiver)
+// The lock of `receiver`, unless that is this thread: a thread's post to
+// itself takes none, which would order it before later senders. Where the
+// connection lists are read, called under QtDataReads.
+unsigned PostingLockOfOther(const ReceivingThread* receiver)
 {
-    if (!receiver || receiver->threadId.loadRelaxed() == QThread::currentThreadId())
+    if (!receiver || IsCurrentThread(receiver))
         return 0;
     return PostingLockOf(receiver);
+}
+
+#if QV_HANDOVER_READS_CONNECTIONS
+
+// The connection lists are read as Qt Core 6.4 and 6.8 lay them out and as
+// their emission walks them (doActivate and queued_activate in qobject.cpp,
+// alike in both). Configure reads them only on those versions
+// (engine/util/CMakeLists.txt): check another's before adding it there.
+
+// The thread `object` lives on.
+const ReceivingThread* ThreadOf(const QObject* object)
+{
+    return QObjectPrivate::get(object)->threadData.loadRelaxed();
 }
 
 // Holds a sender's connection lists while they are read, as Qt's emission
@@ -155,7 +183,8 @@ private:
 // posts for a queued or blocking-queued connection, and for an automatic one
 // whose receiver lives on another thread than the emitting one; it calls every
 // other slot directly. It walks the signal's own connections, then those to
-// every signal, skipping connections made after it started.
+// every signal; after the first of each list it stops at a connection made
+// after it started.
 unsigned PostingLocksOf(const QObject* sender, const QMetaMethod& signal)
 {
     const QtDataReads outOfSight;
@@ -169,26 +198,46 @@ unsigned PostingLocksOf(const QObject* sender, const QMetaMethod& signal)
     const QObjectPrivate::SignalVector* vector = connections ? connections->signalVector.loadAcquire() : nullptr;
     if (!vector)
         return 0;
-    const Qt::HANDLE current = QThread::currentThreadId();
     const uint newest = connections->currentConnectionId.loadRelaxed();
     const QObjectPrivate::ConnectionList* list = signalIndex < vector->count() ? &vector->at(signalIndex)
                                                                                : &vector->at(-1);
     unsigned locks = 0;
     for (;;) {
-        for (const QObjectPrivate::Connection* c = list->first.loadRelaxed(); c && c->id <= newest;
-             c = c->nextConnectionList.loadRelaxed()) {
-            const QThreadData* receiver = c->receiverThreadData.loadRelaxed();
-            if (!c->receiver.loadRelaxed() || !receiver || c->connectionType == Qt::DirectConnection)
-                continue;
-            const bool sameThread = receiver->threadId.loadRelaxed() == current;
-            if (c->connectionType != Qt::AutoConnection || !sameThread)
-                locks |= PostingLockOfOther(receiver);
+        for (const QObjectPrivate::Connection* c = list->first.loadRelaxed(); c;) {
+            const ReceivingThread* receiver = c->receiverThreadData.loadRelaxed();
+            if (c->receiver.loadRelaxed() && receiver && c->connectionType != Qt::DirectConnection) {
+                if (c->connectionType != Qt::AutoConnection || !IsCurrentThread(receiver))
+                    locks |= PostingLockOfOther(receiver);
+            }
+            c = c->nextConnectionList.loadRelaxed();
+            if (c && c->id > newest)
+                break;
         }
         if (list == &vector->at(-1))
             return locks;
         list = &vector->at(-1);
     }
 }
+
+#else
+
+// Without the connection lists (a Qt whose lists were not checked, or no
+// private headers), the hand-over cannot tell which emissions post, nor
+// where: it takes the lock of the thread the sender lives on, where a task's
+// signals are received, around every emission from another thread. Two
+// tasks whose emissions post nothing are then ordered too (see the header).
+
+const ReceivingThread* ThreadOf(const QObject* object)
+{
+    return object->thread();
+}
+
+unsigned PostingLocksOf(const QObject* sender, const QMetaMethod&)
+{
+    return PostingLockOfOther(ThreadOf(sender));
+}
+
+#endif
 
 void NoteAllocation(const volatile void* block, std::size_t)
 {
@@ -260,7 +309,7 @@ SignalHandOver::SignalHandOver(const QObject* receiver, const QEvent*)
     unsigned postingLocks = 0;
     if (t_heldLocks == 0) {
         const QtDataReads outOfSight;
-        postingLocks = PostingLockOfOther(QObjectPrivate::get(receiver)->threadData.loadRelaxed());
+        postingLocks = PostingLockOfOther(ThreadOf(receiver));
     }
     Begin(postingLocks);
 }

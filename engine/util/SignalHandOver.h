@@ -54,6 +54,16 @@ class QObject;
 // adds no lock while the outer one holds any, so its posts to other threads
 // are not ordered (and may be reported with another sender's).
 //
+// Those lists are read only on the Qt versions they were checked against
+// (6.4 and 6.8) and where Qt's private headers are installed; configure says
+// which way it built (engine/util/CMakeLists.txt). Anywhere else the
+// hand-over falls back to the lock of the thread the sender lives on, where a
+// task's signals are received, around every emission from another thread.
+// The four races between a task and the window are still reported, but two
+// task threads that merely emit are then ordered, and a race between them
+// goes unseen (the planted races unheard and direct); a post to a thread
+// other than the sender's is not ordered (and may be reported).
+//
 // An emission under the hand-over must not wait for a receiving thread (no
 // blocking queued connection): that thread waits for the emission.
 class SignalHandOver
