@@ -785,7 +785,7 @@ private slots:
         DialogRecorder dialogs;
         QV_CHECKED(loadOf(TMainPage(section), subPage)(main, *frame, dialogs));
         QV_TRY_VERIFY(idle(*frame));
-        DrivingViews views{*frame, dialogs, whileUpdating, &main};
+        DrivingViews views{*frame, dialogs, whileUpdating, &main, {}};
         QV_CHECKED(views.Explore());
         qInfo("%s", qPrintable(views.found.join(QStringLiteral("; "))));
         // The rows a page fetched are read with their details beside them.
