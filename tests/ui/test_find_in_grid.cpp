@@ -22,6 +22,8 @@
 
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -115,6 +117,18 @@ struct BuiltInWindow
         main.show();
         main.activateWindow();
         return QTest::qWaitForWindowActive(&main, HangGuard::LimitMs());
+    }
+    // Shown, on a page of the search-engine or PPC section reached through
+    // its section and tab.
+    void ShowToolPage(TMainPage section, int subIndex, QWidget*& frame)
+    {
+        QVERIFY(Show());
+        frame = main.ToolFrame(section, subIndex);
+        QVERIFY(frame);
+        ClickToToolPage(main,
+                        section == TMainPage::SE ? QStringLiteral("Search Engine Tools")
+                                                 : QStringLiteral("PPC Analysis"),
+                        frame);
     }
 };
 
@@ -220,6 +234,232 @@ void keywordsOfOneWebsite(TfMain& main, QWidget& page, DialogRecorder& dialogs)
     auto* domains = named<QTableView>(page, "sgDomains");
     QVERIFY(ClickRow(*qobject_cast<TPPCReportPage*>(&page), domains,
                      RowWith(domains, TfPPCWebsiteKeywords::colDomain, QStringLiteral("a.example"))));
+}
+
+// What a page shows, widget by widget: the texts of each item view's cells
+// and of each label shown (a hidden label shows nothing). A widget is known
+// by its class, its name and its place among the page's widgets of its kind.
+using PageTexts = QMap<QString, QStringList>;
+
+bool isRowView(const QAbstractItemView* view)
+{
+    return !qobject_cast<const QHeaderView*>(view) && view->isVisible() && view->model();
+}
+
+QStringList cellTexts(const QAbstractItemView& view)
+{
+    QStringList texts;
+    const QAbstractItemModel* m = view.model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (const QString t = m->index(r, c).data().toString(); !t.isEmpty())
+                texts << t;
+    return texts;
+}
+
+// Everything the page shows beside `except`.
+PageTexts pageTexts(const QWidget& page, const QAbstractItemView* except)
+{
+    PageTexts texts;
+    const auto key = [](const QObject* w, int place) {
+        return QStringLiteral("%1 %2 #%3").arg(QLatin1String(w->metaObject()->className()), w->objectName()).arg(place);
+    };
+    const QList<QAbstractItemView*> views = page.findChildren<QAbstractItemView*>();
+    for (int i = 0; i < views.size(); ++i)
+        if (views[i] != except && isRowView(views[i]))
+            texts.insert(key(views[i], i), cellTexts(*views[i]));
+    const QList<QLabel*> labels = page.findChildren<QLabel*>();
+    for (int i = 0; i < labels.size(); ++i)
+        texts.insert(key(labels[i], i), labels[i]->isVisible() ? QStringList{labels[i]->text()} : QStringList{});
+    return texts;
+}
+
+QString describe(const PageTexts& texts)
+{
+    QStringList lines;
+    for (auto it = texts.begin(); it != texts.end(); ++it)
+        lines << it.key() + QStringLiteral(": ") + it.value().join(QLatin1Char('|'));
+    return lines.join(QLatin1Char('\n'));
+}
+
+// No query of the page runs.
+bool idle(QWidget& page)
+{
+    auto* ppcPage = qobject_cast<TPPCReportPage*>(&page);
+    return !ppcPage || !ppcPage->Querying();
+}
+
+void clickRow(QAbstractItemView& view, int row)
+{
+    int column = 0;
+    if (auto* table = qobject_cast<QTableView*>(&view))
+        while (column + 1 < view.model()->columnCount() && table->isColumnHidden(column))
+            ++column;
+    const QModelIndex index = view.model()->index(row, column);
+    view.scrollTo(index);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(index).center());
+}
+
+// A page that holds its project, as a check running on another page does.
+template <class View>
+struct HoldingPage : View
+{
+    void ClearResults() override {}
+    bool HoldsProject() const override { return true; }
+};
+
+// The project updating: both kinds of project held while it lives.
+struct ProjectsUpdating
+{
+    TfMain& main;
+    HoldingPage<ISEProjectView> se;
+    HoldingPage<IPPCProjectView> ppc;
+
+    explicit ProjectsUpdating(TfMain& window)
+        : main(window)
+    {
+        main.FindPage<TeSEProjectNav>()->RegisterView(&se);
+        main.FindPage<TePPCProjectNav>()->RegisterView(&ppc);
+    }
+    ~ProjectsUpdating()
+    {
+        main.FindPage<TeSEProjectNav>()->UnregisterView(&se);
+        main.FindPage<TePPCProjectNav>()->UnregisterView(&ppc);
+    }
+};
+
+// Finds the views of a page whose current row drives what other views show,
+// and checks that they follow their current row reached by keys. A view is
+// clicked on each of its rows: what the page then shows beside it belongs to
+// that row, and the widgets that change with the row are the ones it drives.
+// Each view with rows is tried in turn; a view is left on the row that fills
+// the most beside it, so the views it fills are tried next.
+struct DrivingViews
+{
+    QWidget& page;
+    DialogRecorder& dialogs;
+    bool whileUpdating = false;
+    TfMain* main = nullptr;
+    QStringList found; // the driving views, with what they drive
+
+    static constexpr int kMostRows = 6;
+
+    void Settle() { QV_TRY_VERIFY(idle(page)); }
+
+    void Explore()
+    {
+        QSet<QAbstractItemView*> tried;
+        for (;;) {
+            QAbstractItemView* view = nullptr;
+            for (QAbstractItemView* v : page.findChildren<QAbstractItemView*>())
+                if (!view && !tried.contains(v) && isRowView(v) && v->model()->rowCount() >= 2)
+                    view = v;
+            if (!view)
+                return;
+            tried.insert(view);
+            QV_CHECKED(Try(*view));
+        }
+    }
+
+    void Try(QAbstractItemView& view)
+    {
+        const int rows = std::min(view.model()->rowCount(), kMostRows);
+        QList<PageTexts> byClick;
+        for (int r = 0; r < rows; ++r) {
+            clickRow(view, r);
+            QV_CHECKED(Settle());
+            byClick << pageTexts(page, &view);
+        }
+        QStringList driven;
+        for (auto it = byClick.first().begin(); it != byClick.first().end(); ++it)
+            for (const PageTexts& shown : byClick)
+                if (shown.value(it.key()) != it.value() && !driven.contains(it.key()))
+                    driven << it.key();
+        int richest = 0;
+        const auto filled = [&](int r) {
+            int n = 0;
+            for (const QString& w : driven)
+                n += int(byClick[r].value(w).size());
+            return n;
+        };
+        for (int r = 1; r < rows; ++r)
+            richest = filled(r) > filled(richest) ? r : richest;
+        if (!driven.isEmpty()) {
+            found << view.objectName() + QStringLiteral(" -> ") + driven.join(QStringLiteral(", "));
+            if (whileUpdating)
+                QV_CHECKED(CheckWhileUpdating(view, byClick, driven));
+            else
+                QV_CHECKED(CheckByKeys(view, byClick));
+        }
+        clickRow(view, richest);
+        QV_CHECKED(Settle());
+    }
+
+    // Each row reached by an arrow key from the row beside it shows what a
+    // click on it showed.
+    void CheckByKeys(QAbstractItemView& view, const QList<PageTexts>& byClick)
+    {
+        for (int r = 0; r < byClick.size(); ++r) {
+            clickRow(view, r > 0 ? r - 1 : 1);
+            QV_CHECKED(Settle());
+            QV_TRY_VERIFY(view.hasFocus());
+            press(r > 0 ? Qt::Key_Down : Qt::Key_Up);
+            QV_CHECKED(Settle());
+            QCOMPARE(view.currentIndex().row(), r);
+            const PageTexts shown = pageTexts(page, &view);
+            QVERIFY2(shown == byClick[r], qPrintable(view.objectName() + QStringLiteral(" row ") + QString::number(r)
+                                                     + QStringLiteral(" by keys shows:\n") + describe(shown)
+                                                     + QStringLiteral("\nby a click:\n") + describe(byClick[r])));
+        }
+    }
+
+    // While the project updates, the row an arrow key moves to shows nothing
+    // of the row left (nothing, or its own details) and no message; once the
+    // update ends it shows its own.
+    void CheckWhileUpdating(QAbstractItemView& view, const QList<PageTexts>& byClick, const QStringList& driven)
+    {
+        clickRow(view, 0);
+        QV_CHECKED(Settle());
+        QV_TRY_VERIFY(view.hasFocus());
+        const qsizetype messages = dialogs.shown.size();
+        {
+            ProjectsUpdating updating(*main);
+            press(Qt::Key_Down);
+            QCOMPARE(view.currentIndex().row(), 1);
+            const PageTexts shown = pageTexts(page, &view);
+            for (const QString& w : driven)
+                QVERIFY2(shown.value(w).isEmpty() || shown.value(w) == byClick[1].value(w),
+                         qPrintable(view.objectName() + QStringLiteral(" moved to row 1 while updating; ") + w
+                                    + QStringLiteral(" shows ") + shown.value(w).join(QLatin1Char('|'))));
+            QVERIFY2(dialogs.shown.size() == messages, qPrintable(dialogs.texts().join(QLatin1Char('|'))));
+        }
+        QV_TRY_VERIFY2(idle(page) && pageTexts(page, &view) == byClick[1],
+                       qPrintable(view.objectName() + QStringLiteral(" after the update shows:\n")
+                                  + describe(pageTexts(page, &view)) + QStringLiteral("\nrow 1 by a click:\n")
+                                  + describe(byClick[1])));
+    }
+};
+
+// How a project page gets the rows it shows: its project opened, and the
+// fetch of the pages that fetch.
+using Load = std::function<void(TfMain&, QWidget&, DialogRecorder&)>;
+
+const QMap<QPair<TMainPage, int>, Load>& fetches()
+{
+    static const QMap<QPair<TMainPage, int>, Load> byPage{{{TMainPage::SE, 1}, gatherTopSites},
+                                                          {{TMainPage::PPC, 1}, fetchPPC("btnFetchSites", false)},
+                                                          {{TMainPage::PPC, 2}, fetchPPC("btnFetchStats", true)},
+                                                          {{TMainPage::PPC, 3}, fetchPPC("btnFetchDomains", true)}};
+    return byPage;
+}
+
+Load loadOf(TMainPage section, int subIndex)
+{
+    if (const Load load = fetches().value({section, subIndex}))
+        return load;
+    if (section == TMainPage::SE)
+        return openPositions;
+    return [](TfMain& main, QWidget&, DialogRecorder&) { openProject<TePPCProjectNav>(main, stored.PPC); };
 }
 
 } // namespace
@@ -347,13 +587,9 @@ private slots:
         QFETCH(int, section);
         QFETCH(int, subPage);
         BuiltInWindow window;
-        QVERIFY(window.Show());
         TfMain& main = window.main;
-        QWidget* frame = main.ToolFrame(TMainPage(section), subPage);
-        QVERIFY(frame);
-        QV_CHECKED(ClickToToolPage(main, section == int(TMainPage::SE) ? QStringLiteral("Search Engine Tools")
-                                                        : QStringLiteral("PPC Analysis"),
-                    frame));
+        QWidget* frame = nullptr;
+        QV_CHECKED(window.ShowToolPage(TMainPage(section), subPage, frame));
         QTest::keyClick(&main, Qt::Key_F, Qt::ControlModifier);
         TdFindInGrid* find = main.FindInGridDialog();
         QVERIFY2(find && find->isVisible(), "Ctrl+F opened no find dialog");
@@ -518,6 +754,45 @@ private slots:
         QVERIFY2(dialogs.shown.size() <= 1, qPrintable(dialogs.texts().join(QLatin1Char('|')))); // the fetch's own
     }
 
+    // On every project page, each view whose current row drives what other
+    // views show follows its current row however it moves: by keys as by a
+    // click, and while the project updates it shows nothing of the row left,
+    // then the current row's once the update ends.
+    void viewsFollowTheCurrentRowThatDrivesThem_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<int>("subPage");
+        QTest::addColumn<bool>("whileUpdating");
+        ToolPages::ResetToBuiltIn();
+        for (const TToolPage& p : ToolPages::All()) {
+            if ((p.Section != TMainPage::SE && p.Section != TMainPage::PPC) || p.Navigator || p.SubIndex < 0)
+                continue;
+            for (const bool updating : {false, true})
+                QTest::addRow("%s: %s%s", p.Section == TMainPage::SE ? "SE" : "PPC", qPrintable(p.Caption),
+                              updating ? ", project updating" : "")
+                    << int(p.Section) << p.SubIndex << updating;
+        }
+    }
+    void viewsFollowTheCurrentRowThatDrivesThem()
+    {
+        QFETCH(int, section);
+        QFETCH(int, subPage);
+        QFETCH(bool, whileUpdating);
+        BuiltInWindow window;
+        TfMain& main = window.main;
+        QWidget* frame = nullptr;
+        QV_CHECKED(window.ShowToolPage(TMainPage(section), subPage, frame));
+        DialogRecorder dialogs;
+        QV_CHECKED(loadOf(TMainPage(section), subPage)(main, *frame, dialogs));
+        QV_TRY_VERIFY(idle(*frame));
+        DrivingViews views{*frame, dialogs, whileUpdating, &main, {}};
+        QV_CHECKED(views.Explore());
+        qInfo("%s", qPrintable(views.found.join(QStringLiteral("; "))));
+        // The rows a page fetched are read with their details beside them.
+        if (fetches().contains({TMainPage(section), subPage}))
+            QVERIFY(!views.found.isEmpty());
+    }
+
     // The projects of the pages with details.
     void initTestCase()
     {
@@ -549,7 +824,9 @@ private slots:
         ppc.Page(QStringLiteral("shoes"), first, {QStringLiteral("a.example"), QStringLiteral("b.example")});
         ppc.Page(QStringLiteral("boots"), first, {QStringLiteral("b.example")});
         ppc.Page(QStringLiteral("hats"), first, {QStringLiteral("c.example"), QStringLiteral("a.example")});
-        ppc.Page(QStringLiteral("shoes"), second, {QStringLiteral("a.example")});
+        // An ad of its own, so that the checks of a keyword preview different ads.
+        ppc.Show(QStringLiteral("shoes"), second, QStringLiteral("a.example"), 1,
+                 ppc.Ad(QStringLiteral("Shoes on sale")));
         stored.PPC = ppc.Id();
         stored.PPCChecks = ppc.checks;
     }

@@ -37,11 +37,6 @@ TPPCReportGrid::TPPCReportGrid(TPPCReportModel& model, const QString& objectName
     setSortingEnabled(true);
     for (int column : hiddenColumns)
         setColumnHidden(column, true);
-    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        const int row = SourceRow(index.row());
-        if (row >= 0)
-            emit rowClicked(row);
-    });
 }
 
 int TPPCReportGrid::SourceRow(int viewRow) const

@@ -10,7 +10,7 @@ class TPPCReportModel;
 
 // A PPC report grid: whole rows selected, a header click sorts (the first
 // click on a column descending), one column takes the free width, ID columns
-// hidden. A click on a row reports the row of the model behind the sort.
+// hidden; SourceRow gives the row of the model behind the sort.
 // Beside another grid it asks for the width that shows its columns whole (up
 // to a third of the screen), so that an address is not cut while the grid
 // beside it keeps spare room.
@@ -30,9 +30,6 @@ public:
     void SortBy(int column, Qt::SortOrder order);
 
     QSize minimumSizeHint() const override;
-
-signals:
-    void rowClicked(int sourceRow);
 
 private:
     TPPCReportModel& m_model;

@@ -55,23 +55,45 @@ bool TPPCReportPage::RefuseWhileBusy(bool tell) const
     return false;
 }
 
-void TPPCReportPage::FollowCurrentRow(TPPCReportGrid& grid, std::function<void(int, bool byMouse)> show)
+// A grid whose current row's details the page shows.
+struct TPPCReportPage::Followed
 {
-    auto heldBack = std::make_shared<bool>(false);
-    auto showRow = [this, &grid, show = std::move(show), heldBack](const QModelIndex& index, bool byMouse) {
-        if (Querying()) {
-            *heldBack = true;
-            return;
-        }
-        const int row = grid.SourceRow(index.row());
-        if (row >= 0)
-            show(row, byMouse);
-    };
-    CurrentRowDetails::Follow(grid, showRow);
-    connect(this, &TPPCReportPage::queryFinished, &grid, [&grid, showRow, heldBack] {
-        if (std::exchange(*heldBack, false) && grid.currentIndex().isValid())
-            showRow(grid.currentIndex(), false);
+    TPPCReportGrid& Grid;
+    std::function<void()> Clear;
+    std::function<void(int, bool)> Show;
+    // Its current row came while a query ran.
+    bool HeldBack = false;
+};
+
+void TPPCReportPage::FollowCurrentRow(TPPCReportGrid& grid, std::function<void()> clear,
+                                      std::function<void(int, bool byMouse)> show)
+{
+    auto followed = std::make_shared<Followed>(Followed{grid, std::move(clear), std::move(show)});
+    CurrentRowDetails::Follow(grid,
+                              [this, followed](const QModelIndex&, bool byMouse) { ShowFollowed(followed, byMouse); });
+    connect(this, &TPPCReportPage::queryFinished, &grid, [this, followed] {
+        if (std::exchange(followed->HeldBack, false))
+            ShowFollowed(followed, false);
     });
+}
+
+void TPPCReportPage::ShowFollowed(const std::shared_ptr<Followed>& followed, bool byMouse)
+{
+    if (Querying()) {
+        followed->HeldBack = true;
+        return;
+    }
+    const QModelIndex current = followed->Grid.currentIndex();
+    const int row = current.isValid() ? followed->Grid.SourceRow(current.row()) : -1;
+    if (row < 0)
+        return;
+    followed->Clear();
+    if (RefuseWhileBusy(byMouse)) {
+        if (m_nav)
+            m_nav->WhenFree(&followed->Grid, [this, followed] { ShowFollowed(followed, false); });
+        return;
+    }
+    followed->Show(row, byMouse);
 }
 
 bool TPPCReportPage::PickDates(TdDatePicker& picker, int mode)

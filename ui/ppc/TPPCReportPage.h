@@ -65,14 +65,19 @@ protected:
     // grid's model), whichever way the row became current, and again on a
     // click on it. A row made current while a query runs is shown once that
     // query has ended, so the details never stay on a row left meanwhile.
-    // `show` gets whether the row came by a click: only then may it answer
-    // with a message.
-    void FollowCurrentRow(TPPCReportGrid& grid, std::function<void(int, bool byMouse)> show);
+    // While the project is busy the details of the row left go at once with
+    // `clear` (a click is told why nothing shows), and the current row's
+    // show once the project is free. `show` gets whether the row came by a
+    // click: only then may it answer with a message.
+    void FollowCurrentRow(TPPCReportGrid& grid, std::function<void()> clear,
+                          std::function<void(int, bool byMouse)> show);
 
     // The enabled and shown state of the page's actions.
     virtual void ActionsUpdate() = 0;
 
 private:
+    struct Followed;
+    void ShowFollowed(const std::shared_ptr<Followed>& followed, bool byMouse);
     bool Start(std::function<void(TPPCProject&)> work, std::function<void()> done);
     void Finished(const QString& failure, const std::function<void()>& done);
     void WaitForQuery();

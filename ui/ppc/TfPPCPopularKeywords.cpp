@@ -78,7 +78,13 @@ TfPPCPopularKeywords::TfPPCPopularKeywords(TePPCProjectNav& navigator, QWidget* 
     connect(btnPrint, &QPushButton::clicked, this, &TfPPCPopularKeywords::aPrintKeywordsExecute);
     connect(btnExportasCSV, &QPushButton::clicked, this, &TfPPCPopularKeywords::aExportasCSVExecute);
     connect(btnSaveSites, &QPushButton::clicked, this, &TfPPCPopularKeywords::aSaveSitesExecute);
-    FollowCurrentRow(*sgResults, [this](int row, bool byMouse) { sgResultsDblClickCell(row, byMouse); });
+    FollowCurrentRow(
+        *sgResults,
+        [this] {
+            m_sites->Clear();
+            ActionsUpdate();
+        },
+        [this](int row, bool byMouse) { sgResultsDblClickCell(row, byMouse); });
     connect(clbWebsites, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { clbWebsitesDblClick(clbWebsites->SourceRow(index.row())); });
     ActionsUpdate();
@@ -139,19 +145,15 @@ void TfPPCPopularKeywords::aFetchKeywordsExecute()
 
 void TfPPCPopularKeywords::sgResultsDblClickCell(int row, bool tell)
 {
-    if (Querying() || RefuseWhileBusy(tell) || m_model->Text(row, colKeyword).isEmpty())
+    if (m_model->Text(row, colKeyword).isEmpty())
         return;
     if (m_model->Text(row, colMax) == QLatin1String("0")) {
-        // The sites of the keyword left must not stand beside this one.
-        m_sites->Clear();
-        ActionsUpdate();
         if (tell)
             ShowInfoMessage(QStringLiteral("No ads have been found for this keyword"));
         return;
     }
     const int checks = m_model->Text(row, colChecks).toInt();
     const int kwId = m_model->Text(row, colKwId).toInt();
-    m_sites->Clear();
     RunQuery<Rows>(
         [checks, kwId](TPPCProject& project) {
             Rows rows;

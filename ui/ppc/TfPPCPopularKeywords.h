@@ -32,8 +32,8 @@ public:
 private:
     void ActionsUpdate() override;
     void aFetchKeywordsExecute();
-    // The sites of the keyword in `row`; `tell` when a click asked, so that
-    // a keyword without ads or a busy project is told of.
+    // The sites of the keyword in `row`, once those of the row left are
+    // gone; `tell` when a click asked, so that a keyword without ads is told of.
     void sgResultsDblClickCell(int row, bool tell);
     void clbWebsitesDblClick(int row);
     void aSaveSitesExecute();

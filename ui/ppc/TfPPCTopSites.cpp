@@ -67,7 +67,8 @@ TfPPCTopSites::TfPPCTopSites(TePPCProjectNav& navigator, QWidget* parent)
     connect(btnFetchSites, &QPushButton::clicked, this, &TfPPCTopSites::aFetchSitesExecute);
     connect(btnExportasCSV, &QPushButton::clicked, this, &TfPPCTopSites::aExportasCSVExecute);
     connect(btnSaveKeywords, &QPushButton::clicked, this, &TfPPCTopSites::aSaveKeywordsExecute);
-    FollowCurrentRow(*sgResults, [this](int row, bool byMouse) { sgResultsClickCell(row, byMouse); });
+    FollowCurrentRow(
+        *sgResults, [this] { ResetKeywords(); }, [this](int row, bool) { sgResultsClickCell(row); });
     connect(sgResults, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { sgResultsDblClickCell(sgResults->SourceRow(index.row())); });
     connect(lbkeywords, &QListWidget::itemSelectionChanged, this, &TfPPCTopSites::lbkeywordsClick);
@@ -135,12 +136,9 @@ TfPPCTopSites::DomainAds TfPPCTopSites::ReadDomainAds(TPPCProject& project, int 
     return ads;
 }
 
-void TfPPCTopSites::sgResultsClickCell(int row, bool tell)
+void TfPPCTopSites::sgResultsClickCell(int row)
 {
-    if (Querying() || RefuseWhileBusy(tell))
-        return;
-    // A domain without an id has no ads to list; the list of the row left goes all the same.
-    ResetKeywords();
+    // A domain without an id has no ads to list.
     bool ok = false;
     const int domainId = m_model->Text(row, colDid).toInt(&ok);
     if (!ok)

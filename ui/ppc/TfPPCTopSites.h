@@ -45,9 +45,8 @@ private:
 
     void ActionsUpdate() override;
     void aFetchSitesExecute();
-    // The ads of the domain in `row`; a busy project is told of when `tell`
-    // (a click asked).
-    void sgResultsClickCell(int row, bool tell);
+    // The ads of the domain in `row`, once the list of the row left is gone.
+    void sgResultsClickCell(int row);
     void sgResultsDblClickCell(int row);
     void lbkeywordsClick();
     void aSaveKeywordsExecute();

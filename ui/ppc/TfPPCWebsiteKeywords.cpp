@@ -77,9 +77,23 @@ TfPPCWebsiteKeywords::TfPPCWebsiteKeywords(TePPCProjectNav& navigator, QWidget* 
 
     connect(btnFetchDomains, &QPushButton::clicked, this, &TfPPCWebsiteKeywords::aFetchDomainsExecute);
     connect(btnExportasCSV, &QPushButton::clicked, this, &TfPPCWebsiteKeywords::aExportasCSVExecute);
-    connect(sgDomains, &TPPCReportGrid::rowClicked, this, &TfPPCWebsiteKeywords::sgDomainsDblClickCell);
-    FollowCurrentRow(*sgResults, [this](int row, bool byMouse) { sgResultsDblClickCell(row, byMouse); });
-    connect(sgDates, &TPPCReportGrid::rowClicked, this, &TfPPCWebsiteKeywords::sgDatesDblClickCell);
+    // Each list shows what belongs to its current row: what the row left
+    // filled further along goes with it.
+    const auto clearDates = [this] {
+        ShowAdPreview(false);
+        m_dates->Clear();
+    };
+    FollowCurrentRow(
+        *sgDomains,
+        [this, clearDates] {
+            clearDates();
+            m_keywords->Clear();
+            ActionsUpdate();
+        },
+        [this](int row, bool) { sgDomainsDblClickCell(row); });
+    FollowCurrentRow(*sgResults, clearDates, [this](int row, bool) { sgResultsDblClickCell(row); });
+    FollowCurrentRow(
+        *sgDates, [this] { ShowAdPreview(false); }, [this](int row, bool) { sgDatesDblClickCell(row); });
     ActionsUpdate();
 }
 
@@ -136,15 +150,10 @@ void TfPPCWebsiteKeywords::aFetchDomainsExecute()
 
 void TfPPCWebsiteKeywords::sgDomainsDblClickCell(int row)
 {
-    if (Querying() || RefuseWhileBusy())
-        return;
     bool ok = false;
     const int domainId = m_domains->Text(row, colDomainId).toInt(&ok);
     if (!ok)
         return;
-    ShowAdPreview(false);
-    m_dates->Clear();
-    m_keywords->Clear();
     RunQuery<Rows>(
         [domainId](TPPCProject& project) {
             // A keyword's checks in the range, asked once per keyword.
@@ -165,13 +174,11 @@ void TfPPCWebsiteKeywords::sgDomainsDblClickCell(int row)
         [this](Rows& rows) { m_keywords->SetRows(std::move(rows)); });
 }
 
-void TfPPCWebsiteKeywords::sgResultsDblClickCell(int row, bool tell)
+void TfPPCWebsiteKeywords::sgResultsDblClickCell(int row)
 {
-    if (Querying() || RefuseWhileBusy(tell) || m_keywords->Text(row, colFound).isEmpty())
+    if (m_keywords->Text(row, colFound).isEmpty())
         return;
     const int kwId = m_keywords->Text(row, colKwId).toInt();
-    ShowAdPreview(false);
-    m_dates->Clear();
     RunQuery<Rows>(
         [kwId](TPPCProject& project) {
             Rows rows;
@@ -185,8 +192,6 @@ void TfPPCWebsiteKeywords::sgResultsDblClickCell(int row, bool tell)
 
 void TfPPCWebsiteKeywords::sgDatesDblClickCell(int row)
 {
-    if (Querying() || RefuseWhileBusy())
-        return;
     bool ok = false;
     const int adId = m_dates->Text(row, colAdId).toInt(&ok);
     if (!ok)

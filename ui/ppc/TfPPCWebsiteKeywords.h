@@ -34,10 +34,11 @@ public:
 private:
     void ActionsUpdate() override;
     void aFetchDomainsExecute();
+    // The details of a list's current row, queried once the page has
+    // cleared what the row left had filled: the keywords of the domain in
+    // `row`, the sightings of the keyword in `row`, the ad of the check in `row`.
     void sgDomainsDblClickCell(int row);
-    // The sightings of the keyword in `row`; a busy project is told of when
-    // `tell` (a click asked).
-    void sgResultsDblClickCell(int row, bool tell);
+    void sgResultsDblClickCell(int row);
     void sgDatesDblClickCell(int row);
     void aExportasCSVExecute();
 

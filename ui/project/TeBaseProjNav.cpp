@@ -53,6 +53,32 @@ TeBaseProjNav::TeBaseProjNav(const QString& eventPrefix, TScheduledEvents& sched
     layout->addWidget(btnDelete);
     layout->addWidget(btnScheduler);
     layout->addStretch(1);
+
+    m_freeCheck.setInterval(250);
+    connect(&m_freeCheck, &QTimer::timeout, this, &TeBaseProjNav::CallWhenFree);
+}
+
+void TeBaseProjNav::WhenFree(QObject* receiver, std::function<void()> then)
+{
+    for (FreeWait& wait : m_freeWaits)
+        if (wait.Receiver == receiver) {
+            wait.Then = std::move(then);
+            return;
+        }
+    m_freeWaits.append({receiver, std::move(then)});
+    m_freeCheck.start();
+}
+
+void TeBaseProjNav::CallWhenFree()
+{
+    if (IsBusy())
+        return;
+    m_freeCheck.stop();
+    // A call may hold the project again, or wait again.
+    const QList<FreeWait> waits = std::exchange(m_freeWaits, {});
+    for (const FreeWait& wait : waits)
+        if (wait.Receiver)
+            wait.Then();
 }
 
 TeBaseProjNav::~TeBaseProjNav()

@@ -3,7 +3,9 @@
 #include "base/PageInterfaces.h"
 #include "schedule/TScheduledEvent.h"
 
+#include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -60,6 +62,16 @@ public:
 
     virtual void LoadProject(int id, bool force) = 0;
 
+    // A page holds the open project (a check, a graph, a report query...);
+    // every page asks before it queries the project.
+    virtual bool IsBusy() const = 0;
+    // Calls `then` once no page holds the open project. A receiver waits for
+    // one call: a later wait takes the place of its earlier one, and a wait
+    // goes with its receiver. A page lets the project go without telling the
+    // navigator, so the navigator looks again at short intervals while a
+    // call waits.
+    void WhenFree(QObject* receiver, std::function<void()> then);
+
     // The owner shows the add, edit, delete and scheduler buttons only on
     // the section's first page.
     void SetProjectButtonsShown(bool shown);
@@ -114,6 +126,7 @@ private:
         QString ProjectName;
     };
     void ScheduledRunFinished(int id);
+    void CallWhenFree();
 
     std::map<int, ScheduledRun> m_scheduledRuns;
     // Told once the stopped scheduled checks have ended.
@@ -122,4 +135,11 @@ private:
     TScheduledEvents& m_scheduler;
     std::function<QString(const QString&)> m_taskNamer;
     bool m_projectButtonsShown = true;
+    struct FreeWait
+    {
+        QPointer<QObject> Receiver;
+        std::function<void()> Then;
+    };
+    QList<FreeWait> m_freeWaits;
+    QTimer m_freeCheck;
 };

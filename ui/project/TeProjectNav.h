@@ -8,7 +8,6 @@
 
 #include <QDialog>
 #include <QList>
-#include <QTimer>
 
 #include <memory>
 #include <utility>
@@ -49,9 +48,7 @@ public:
     // The open project, or nullptr.
     ProjectType* Project() const { return m_project.get(); }
 
-    // A page holds the open project (a check, a graph, a report query...);
-    // every page asks before it queries the project.
-    bool IsBusy() const;
+    bool IsBusy() const override;
     // A check of the project runs, started on a page or scheduled.
     bool IsProjectUpdating(int id) const;
 
@@ -125,9 +122,6 @@ private:
     Kind m_kind;
     std::unique_ptr<ProjectType> m_project;
     QList<View*> m_views;
-    // A reload that waits for the pages to let the project go.
-    QTimer m_reloadRetry;
-    int m_reloadId = -1;
 };
 
 // The navigators as the pages of each kind know them.

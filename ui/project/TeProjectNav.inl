@@ -40,9 +40,6 @@ TeProjectNav<ProjectType, RunType>::TeProjectNav(const Kind& kind, TScheduledEve
     connect(aScheduler, &QAction::triggered, this, [this] { aSchedulerExecute(); });
     ClearViews();
     ActionList1Update();
-    m_reloadRetry.setSingleShot(true);
-    m_reloadRetry.setInterval(500);
-    connect(&m_reloadRetry, &QTimer::timeout, this, [this] { ReloadProject(m_reloadId); });
 }
 
 template <class ProjectType, class RunType>
@@ -182,12 +179,10 @@ bool TeProjectNav<ProjectType, RunType>::OpenProject(int id)
 template <class ProjectType, class RunType>
 void TeProjectNav<ProjectType, RunType>::ReloadProject(int id)
 {
-    m_reloadRetry.stop();
     if (!m_project || m_project->Id() != id)
         return;
     if (IsBusy()) {
-        m_reloadId = id;
-        m_reloadRetry.start();
+        WhenFree(this, [this, id] { ReloadProject(id); });
         return;
     }
     OpenProject(id);

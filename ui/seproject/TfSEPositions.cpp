@@ -177,12 +177,17 @@ void TfSEPositions::ShowRows(const QList<TSEWResult>& results, const QList<TSEPo
 
 void TfSEPositions::sgResultsClickCell(const QModelIndex& index)
 {
-    if (!index.isValid() || !m_nav || m_nav->IsBusy() || !m_nav->Project())
+    if (!index.isValid() || !m_nav || !m_nav->Project())
         return;
+    // The competitors of the row left never stand beside this one.
+    ClearGrid(sgSubResults);
+    if (m_nav->IsBusy()) {
+        m_nav->WhenFree(sgResults, [this] { sgResultsClickCell(sgResults->currentIndex()); });
+        return;
+    }
     TSearchEngineProject& project = *m_nav->Project();
     const int row = m_proxy->mapToSource(index).row();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    ClearGrid(sgSubResults);
     const QStringList competitors = project.Competition();
     if (!competitors.isEmpty()) {
         QStringList domains;

@@ -67,6 +67,8 @@ private:
     // A batch of the shown run's results and failures.
     void ShowRows(const QList<TSEWResult>& results, const QList<TSEPositionsModel::Failure>& failures);
 
+    // The competitors' ranks for the keyword of the current row; while a
+    // page holds the project, none until it is free.
     void sgResultsClickCell(const QModelIndex& index);
     void sgSubResultsDblClickCell(int row, int column);
     // Widths that show every header whole.
