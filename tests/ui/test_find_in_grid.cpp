@@ -91,7 +91,7 @@ void quietMainWindow()
 {
     auto store = SettingsStore::open();
     store->setValue(QStringLiteral("CheckUpdates"), 0);
-    for (const char* topic : {"seotools", "ppcanalysistools", "seoanalysis"})
+    for (const char* topic : {"seotools", "ppcanalysistools", "SEOAnalysis"})
         store->setValue(QStringLiteral("FirstRun/") + QLatin1String(topic), 1);
     store->sync();
 }
@@ -631,7 +631,7 @@ private slots:
         main.show();
         main.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&main, HangGuard::LimitMs()));
-        ClickToToolPage(main, QStringLiteral("Search Engine Tools"), main.ToolFrame(TMainPage::SE, 0));
+        QV_CHECKED(ClickToToolPage(main, QStringLiteral("Search Engine Tools"), main.ToolFrame(TMainPage::SE, 0)));
         DialogRecorder dialogs;
 
         press(Qt::Key_F, Qt::ControlModifier);
@@ -717,10 +717,10 @@ private slots:
         TfMain& main = window.main;
         QWidget* frame = main.ToolFrame(page.Section, page.SubIndex);
         QVERIFY(frame);
-        ClickToToolPage(main,
-                        page.Section == TMainPage::SE ? QStringLiteral("Search Engine Tools")
-                                                      : QStringLiteral("PPC Analysis"),
-                        frame);
+        QV_CHECKED(ClickToToolPage(main,
+                                   page.Section == TMainPage::SE ? QStringLiteral("Search Engine Tools")
+                                                                 : QStringLiteral("PPC Analysis"),
+                                   frame));
         DialogRecorder dialogs;
         page.Load(main, *frame, dialogs);
         if (QTest::currentTestFailed())

@@ -46,7 +46,7 @@ QStringList keywordsAfterClicking(TdModifyPPCProj& d, const char* button)
     named<QTabWidget>(d, "pcPages")->setCurrentIndex(1);
     named<QPushButton>(d, button)->click();
     // An import reads its file in the background with the dialog disabled.
-    if (!QTest::qWaitFor([&d] { return d.isEnabled(); }))
+    if (!QTest::qWaitFor([&d] { return d.isEnabled(); }, HangGuard::LimitMs()))
         qWarning("The dialog stayed disabled after clicking %s", button);
     auto* list = named<QListWidget>(d, "lbKeywords");
     QStringList shown;

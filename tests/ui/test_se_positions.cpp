@@ -284,7 +284,7 @@ private slots:
         const int id = MakeSEProject(QStringLiteral("Pending"), QStringLiteral("www.mysite.com"), {seGoogle}, keywords);
         host->report->hide();
         host->window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host->window));
+        QVERIFY(QTest::qWaitForWindowExposed(&host->window, HangGuard::LimitMs()));
         host->nav->LoadProject(id, true);
         QTableView* grid = host->Grid();
         const int pendingText = grid->fontMetrics().horizontalAdvance(TSEPositionsModel::kPending);
@@ -292,10 +292,10 @@ private slots:
         QVERIFY(runToEnd([&] { pendingShown = pendingRows() == 6; }));
         QVERIFY(pendingShown);
         QCOMPARE(pendingRows(), 0);
-        QTRY_VERIFY2(grid->columnWidth(TSEPositionsModel::colCurrent) < pendingText,
-                     qPrintable(QStringLiteral("Current %1 px, \"Pending update\" %2 px")
-                                    .arg(grid->columnWidth(TSEPositionsModel::colCurrent))
-                                    .arg(pendingText)));
+        QV_TRY_VERIFY2(grid->columnWidth(TSEPositionsModel::colCurrent) < pendingText,
+                       qPrintable(QStringLiteral("Current %1 px, \"Pending update\" %2 px")
+                                      .arg(grid->columnWidth(TSEPositionsModel::colCurrent))
+                                      .arg(pendingText)));
         const QModelIndex best = grid->model()->index(0, TSEPositionsModel::colBestPage);
         QVERIFY(best.data().toString().startsWith(QLatin1String("www.mysite.com/much-longer-page-")));
         QVERIFY(grid->sizeHintForIndex(best).width() <= grid->columnWidth(TSEPositionsModel::colBestPage));

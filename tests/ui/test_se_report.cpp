@@ -611,10 +611,10 @@ private slots:
             const QString path = ReportsFolder() + QLatin1String(name);
             const QByteArray stock = ReadAll(path);
             QVERIFY(!stock.isEmpty());
-            writeFile(path, stock.repeated(SEReportBuilder::MaxReportChars / 2 / stock.size() + 1));
+            QV_CHECKED(writeFile(path, stock.repeated(SEReportBuilder::MaxReportChars / 2 / stock.size() + 1)));
             QFile::remove(TfSEReport::ReportFile());
             DialogRecorder rec;
-            shop.MakeReport(rec);
+            QV_CHECKED(shop.MakeReport(rec));
             QCOMPARE(rec.shown.size(), 2); // the settings, then the message
             QCOMPARE(rec.shown.last().caption, QStringLiteral("Unable to create the report"));
             QCOMPARE(rec.shown.last().text,

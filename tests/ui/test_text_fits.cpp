@@ -208,7 +208,7 @@ private slots:
         auto* positions = main.FindPage<TfSEPositions>();
         auto* backlinks = main.FindPage<TfSEBacklinks>();
         QVERIFY(seNav && positions && backlinks);
-        openSection(main, QStringLiteral("Search Engine Tools"));
+        QV_CHECKED(openSection(main, QStringLiteral("Search Engine Tools")));
         loadProject(*seNav, seId);
         openTabOf(positions);
         {
@@ -239,7 +239,7 @@ private slots:
         QVERIFY(finder);
         server.serveText("/kd/v5.4/json.php", R"({"status":"ok","data":"{}"})", "application/json");
         ServiceAddresses::setOverride(KeywordDataAddresses::AccessToken.key, QStringLiteral("test-token"));
-        openSection(main, QStringLiteral("Keyword Tools"));
+        QV_CHECKED(openSection(main, QStringLiteral("Keyword Tools")));
         openTabOf(finder);
         const QString file = m_dir.filePath(QStringLiteral("keywords.txt"));
         {
@@ -281,7 +281,7 @@ private slots:
         auto* websites = main.FindPage<TfPPCWebsiteKeywords>();
         auto* topSites = main.FindPage<TfPPCTopSites>();
         QVERIFY(ppcNav && ppcKeywords && popular && websites && topSites);
-        openSection(main, QStringLiteral("PPC Analysis"));
+        QV_CHECKED(openSection(main, QStringLiteral("PPC Analysis")));
         loadProject(*ppcNav, ppcId);
         openTabOf(ppcKeywords);
         {
@@ -297,9 +297,9 @@ private slots:
             LayoutCheck::Relayout();
             LayoutCheck::SaveShot(main, shot);
         };
-        fetch(topSites, "btnFetchSites", QStringLiteral("ppc_top_sites"));
-        fetch(popular, "btnFetchStats", QStringLiteral("ppc_popular_keywords"));
-        fetch(websites, "btnFetchDomains", QStringLiteral("ppc_websites"));
+        QV_CHECKED(fetch(topSites, "btnFetchSites", QStringLiteral("ppc_top_sites")));
+        QV_CHECKED(fetch(popular, "btnFetchStats", QStringLiteral("ppc_popular_keywords")));
+        QV_CHECKED(fetch(websites, "btnFetchDomains", QStringLiteral("ppc_websites")));
 
         // Every section and tab, at the size the window opened at.
         QListWidget* list = sections(main);
@@ -316,7 +316,7 @@ private slots:
 
         // The project dialogs on every tab, and the schedule editor on every
         // kind of schedule and choice within it.
-        openSection(main, QStringLiteral("Search Engine Tools"));
+        QV_CHECKED(openSection(main, QStringLiteral("Search Engine Tools")));
         checkDialogOf(named<QPushButton>(*seNav, "btnEditProject"), faults);
         checkDialogOf(named<QPushButton>(*seNav, "btnScheduler"), faults, [](QDialog& d, QStringList& out) {
             for (const char* kind : {"rbSingleShot", "rbDaily", "rbWeekly", "rbMonthly", "rbYearly"}) {
@@ -343,11 +343,11 @@ private slots:
                 LayoutCheck::SaveShot(d, QStringLiteral("schedule_yearly"));
             }
         });
-        openSection(main, QStringLiteral("PPC Analysis"));
+        QV_CHECKED(openSection(main, QStringLiteral("PPC Analysis")));
         checkDialogOf(named<QPushButton>(*ppcNav, "btnEditProject"), faults);
 
         // Back to the pages the report is about, for the pictures.
-        openSection(main, QStringLiteral("Search Engine Tools"));
+        QV_CHECKED(openSection(main, QStringLiteral("Search Engine Tools")));
         openTabOf(backlinks);
         faults << textFaults(&main);
         QCOMPARE(main.size(), openingSize());

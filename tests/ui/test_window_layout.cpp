@@ -756,12 +756,12 @@ private slots:
         settle(grid);
         const QAbstractItemModel* m = grid->model();
         QToolTip::hideText();
-        QTRY_VERIFY(!QToolTip::isVisible());
+        QV_TRY_VERIFY(!QToolTip::isVisible());
         QCOMPARE(tipAt(grid, m->index(1, 0)), QString());
         QCOMPARE(tipAt(grid, m->index(0, 0)), PlainToolTipLines(cut));
         QCOMPARE(tipAt(grid, m->index(2, 0)), own);
         QToolTip::hideText();
-        QTRY_VERIFY(!QToolTip::isVisible());
+        QV_TRY_VERIFY(!QToolTip::isVisible());
     }
 
     // A narrow grid with an address too long for it: the address gives way,

@@ -14,12 +14,14 @@ namespace {
 constexpr int MaxTimeDigits = 20;
 
 // Each pair is read on its own: the keyword never holds an escaped quote, and
-// the figure is everything up to where the pair ends (the comma before the
-// next escaped quote, a closing brace or bracket, or a quote), so a count
-// that is no whole number ("-1", "1e30", a quoted or comma-grouped "12,000",
-// nothing) stays with its own keyword as no figure, instead of the pattern
-// running on into the next pair and making one keyword of both.
-const QString PairPattern = QStringLiteral(R"(\\"((?:(?!\\").)*)\\":((?:(?!,\\")[^}\]"])*))");
+// the figure is everything up to where the pair ends, at a closing brace or
+// bracket, a quote, or a comma that closes the pair (one before the next
+// escaped quote, a closing brace or bracket, or the end: some answers leave a
+// comma after their last pair). So a count that is no whole number ("-1",
+// "1e30", a quoted or comma-grouped "12,000", nothing) stays with its own
+// keyword as no figure, instead of the pattern running on into the next pair
+// and making one keyword of both.
+const QString PairPattern = QStringLiteral(R"(\\"((?:(?!\\").)*)\\":((?:(?!,(?:\\"|[}\]]|\z))[^}\]"])*))");
 
 } // namespace
 

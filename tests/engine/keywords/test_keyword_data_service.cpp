@@ -125,6 +125,19 @@ TEST(KeywordDataAnswers, PairsAreReadInOrderWithFiguresOrFalse)
     EXPECT_TRUE(ReadPairs(QString()).isEmpty());
     EXPECT_TRUE(ReadPairs(QStringLiteral("{\"seo\":12}")).isEmpty()) << "quotes must be escaped";
     EXPECT_EQ(ReadPairs(QStringLiteral("\\\"multi\nline\\\":3")).value(0).Keyword, QStringLiteral("multi\nline"));
+    // A comma that ends the pair (before the next pair, a closing brace or
+    // bracket, or the end) is no part of the figure; one within it is.
+    const struct
+    {
+        const char* answer;
+        const char* figure;
+    } ends[] = {{R"(\"a\":5,})", "5"},
+                {R"(\"a\":5,])", "5"},
+                {R"(\"a\":5,)", "5"},
+                {R"(\"a\":12,000,})", "12,000"},
+                {R"(\"a\":12,000,\"b\":1})", "12,000"}};
+    for (const auto& e : ends)
+        EXPECT_EQ(ReadPairs(QString::fromLatin1(e.answer)).value(0).Figure, QString::fromLatin1(e.figure)) << e.answer;
 }
 
 TEST(KeywordDataAnswers, FigureValues)

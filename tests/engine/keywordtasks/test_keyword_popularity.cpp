@@ -14,6 +14,9 @@
 #include <QUrlQuery>
 
 #include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -230,37 +233,72 @@ TEST_F(Popularity, ACountBeyond64BitsGivesNoFigures)
 // A malformed count (negative, quoted, empty, with an exponent, a fraction,
 // thousands written with a comma) is no figure for its own keyword only: the
 // good counts beside it keep their rows and no keyword is made up of the
-// text between two pairs.
-TEST_F(Popularity, AMalformedCountTakesNothingFromItsNeighbours)
+// text between two pairs. A comma that closes the last pair before the brace
+// ends its count as the comma before the next pair does.
+struct CountsAnswer
 {
-    Answer(KeywordFixture("malformed-counts.json"));
-    const struct
+    const char* name;
+    const char* fixture;
+    struct Case
     {
         const char* keyword;
         const char* row; // nullptr: no figure, so no row
-    } cases[] = {
-        {"first", "46 32 4 6"},     {"k minus", nullptr},       // negative
-        {"n2", "100 71 10 14"},     {"quoted", nullptr},        // quoted, with a thousands comma
-        {"n3", "200 142 20 28"},    {"empty", nullptr},         // nothing
-        {"n4", "10 7 1 1"},         {"huge exponent", nullptr}, // 1e30
-        {"n5", "1000 710 100 140"}, {"bare", nullptr},          // 12,000 unquoted
-        {"n6", "0 0 0 0"},          {"fraction", nullptr},      // 21.3
-        {"last", "500 355 50 70"},
     };
+    std::vector<Case> cases;
+};
+
+void PrintTo(const CountsAnswer& answer, std::ostream* out)
+{
+    *out << answer.fixture;
+}
+
+class MalformedCounts : public Popularity, public ::testing::WithParamInterface<CountsAnswer>
+{};
+
+TEST_P(MalformedCounts, AMalformedCountTakesNothingFromItsNeighbours)
+{
+    Answer(KeywordFixture(GetParam().fixture));
     QStringList asked;
     QStringList expected;
-    for (const auto& c : cases) {
+    for (const auto& c : GetParam().cases) {
         asked << QString::fromLatin1(c.keyword);
         if (c.row)
             expected << QString::fromLatin1(c.keyword) + u' ' + QString::fromLatin1(c.row);
     }
     auto boss = MakeBoss(asked);
-    Run(*boss);
+    ASSERT_NO_FATAL_FAILURE(Run(*boss));
     QStringList read;
     for (const auto& r : Rows())
         read << QStringList{r.Keyword, r.Combined, r.Google, r.Msn, r.Yahoo}.join(u' ');
     EXPECT_EQ(read, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, MalformedCounts,
+    ::testing::Values(
+        CountsAnswer{"Malformed",
+                     "malformed-counts.json",
+                     {
+                         {"first", "46 32 4 6"},
+                         {"k minus", nullptr}, // negative
+                         {"n2", "100 71 10 14"},
+                         {"quoted", nullptr}, // quoted, with a thousands comma
+                         {"n3", "200 142 20 28"},
+                         {"empty", nullptr}, // nothing
+                         {"n4", "10 7 1 1"},
+                         {"huge exponent", nullptr}, // 1e30
+                         {"n5", "1000 710 100 140"},
+                         {"bare", nullptr}, // 12,000 unquoted
+                         {"n6", "0 0 0 0"},
+                         {"fraction", nullptr}, // 21.3
+                         {"last", "500 355 50 70"},
+                     }},
+        CountsAnswer{"TrailingComma",
+                     "trailing-comma-counts.json",
+                     {
+                         {"n1", "46 32 4 6"}, {"n2", "100 71 10 14"}, {"last", "10 7 1 1"}, // "213," before the brace
+                     }}),
+    [](const ::testing::TestParamInfo<CountsAnswer>& info) { return std::string(info.param.name); });
 
 TEST_F(Popularity, WithMasterDoneAndNothingWaitingItEndsAfterItsFirstCycle)
 {

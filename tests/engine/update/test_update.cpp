@@ -83,7 +83,7 @@ TEST(UpdateCheck, AsksWithItsAgentAndAFreshQuery)
         check.CurrentVersion = kCurrent;
         check.UpdateUrl = server.url(QStringLiteral("/program_interface/updatesv3.php"));
         check.start();
-        check.wait();
+        ASSERT_TRUE(check.wait(HangGuard::LimitMs()));
         EXPECT_EQ(check.Status(), usNewUpdate);
         EXPECT_EQ(check.Details(), QStringLiteral("A newer build\n"));
     }
@@ -98,7 +98,7 @@ TEST(UpdateCheck, AsksWithItsAgentAndAFreshQuery)
     again.CurrentVersion = kCurrent;
     again.UpdateUrl = server.url(QStringLiteral("/program_interface/updatesv3.php?channel=linux"));
     again.start();
-    again.wait();
+    ASSERT_TRUE(again.wait(HangGuard::LimitMs()));
     requests = server.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].target, "/program_interface/updatesv3.php?channel=linux&4321");
@@ -113,7 +113,7 @@ TEST(UpdateCheck, ServerErrorAndUnreachableHostAreErrors)
         check.CurrentVersion = kCurrent;
         check.UpdateUrl = url;
         check.start();
-        check.wait();
+        ASSERT_TRUE(check.wait(HangGuard::LimitMs()));
         EXPECT_EQ(check.Status(), usError) << url.toStdString();
     }
 }
@@ -171,7 +171,7 @@ TEST(DownloadUpdate, DownloadsFileAndSignatureWithProgress)
         d.SignaturePath = target + QStringLiteral(".sig");
         record(d, progress);
         d.start();
-        d.wait();
+        ASSERT_TRUE(d.wait(HangGuard::LimitMs()));
         EXPECT_EQ(d.Status(), dsOk);
     }
     EXPECT_EQ(QFileInfo(target).size(), 200'000);
@@ -201,7 +201,7 @@ TEST(DownloadUpdate, MissingSignatureOrFileFailsAndLeavesNothing)
         d.SignatureUrl = server.url(QStringLiteral("/files/Quorvane.sig")); // 404
         d.SignaturePath = target + QStringLiteral(".sig");
         d.start();
-        d.wait();
+        ASSERT_TRUE(d.wait(HangGuard::LimitMs()));
         EXPECT_EQ(d.Status(), dsFailed) << path;
         EXPECT_FALSE(QFile::exists(target)) << path;
         EXPECT_FALSE(QFile::exists(target + QStringLiteral(".sig"))) << path;
