@@ -34,6 +34,9 @@ private:
     void aFetchKeywordsExecute();
     // The sites of the keyword in `row`; `tell` when a click asked, so that
     // a keyword without ads or a busy project is told of.
+    // The matching websites ask for the width that shows these domains whole,
+    // whichever keyword's sites they list.
+    void SizeSitesFor(const QStringList& domains);
     void sgResultsDblClickCell(int row, bool tell);
     void clbWebsitesDblClick(int row);
     void aSaveSitesExecute();
