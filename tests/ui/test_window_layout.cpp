@@ -19,8 +19,10 @@
 #include "base/TdMsgGeneral.h"
 #include "base/TdMsgQuestion.h"
 #include "base/UiLook.h"
+#include "engines/keywords/KeywordDataService.h"
 #include "help/TdContactSupport.h"
 #include "help/TdFirstUse.h"
+#include "keywords/TfKeywordFinder.h"
 #include "main/TdAbout.h"
 #include "main/TdFindInGrid.h"
 #include "main/TdSplash.h"
@@ -32,6 +34,7 @@
 #include "seoanalysis/TSeoAnalysisModel.h"
 #include "seoanalysis/TfSeoAnalysis.h"
 #include "seproject/TdModifySEProj.h"
+#include "seproject/TeSEProjectNav.h"
 #include "seproject/TdSearchEngineReportSettings.h"
 #include "settings/TAppSettings.h"
 #include "settings/TdInternetConnection.h"
@@ -44,6 +47,8 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QIdentityProxyModel>
@@ -55,11 +60,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QSplitter>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTextEdit>
 #include <QToolTip>
@@ -217,6 +224,20 @@ void openSection(QWidget& main, const QString& caption)
     LayoutCheck::Relayout();
 }
 
+// Opens the PPC section and the project in its navigator, as a user does.
+TePPCProjectNav* openPPCProject(TfMain& main, int id)
+{
+    openSection(main, QStringLiteral("PPC Analysis"));
+    auto* nav = main.FindPage<TePPCProjectNav>();
+    if (!nav)
+        return nullptr;
+    nav->LoadProjectList();
+    auto* projects = named<QComboBox>(*nav, "cbProjects");
+    projects->setCurrentIndex(projects->findData(id));
+    QTest::mouseClick(named<QPushButton>(*nav, "btnLoad"), Qt::LeftButton);
+    return nav;
+}
+
 // Opens a page of a tab widget by a click on its tab.
 void openTab(QWidget* page)
 {
@@ -238,6 +259,77 @@ QString tipAt(QAbstractItemView* view, const QModelIndex& index)
     QApplication::sendEvent(view->viewport(), &help);
     return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
+
+// Where the panels of `page` stand: the sizes of each visible splitter and
+// the edges of each visible group box, in the page's coordinates.
+QStringList panelEdges(QWidget* page)
+{
+    QStringList edges;
+    int n = 0;
+    for (const QSplitter* split : page->findChildren<QSplitter*>()) {
+        if (!split->isVisible())
+            continue;
+        QStringList sizes;
+        for (int size : split->sizes())
+            sizes << QString::number(size);
+        edges << QStringLiteral("splitter %1: %2").arg(n++).arg(sizes.join(QLatin1Char(' ')));
+    }
+    n = 0;
+    for (const QGroupBox* box : page->findChildren<QGroupBox*>()) {
+        if (!box->isVisible())
+            continue;
+        const QRect at(box->mapTo(page, QPoint(0, 0)), box->size());
+        edges << QStringLiteral("panel %1 at %2,%3 %4x%5")
+                     .arg(box->objectName().isEmpty() ? QString::number(n) : box->objectName())
+                     .arg(at.x())
+                     .arg(at.y())
+                     .arg(at.width())
+                     .arg(at.height());
+        ++n;
+    }
+    return edges;
+}
+
+// What moved since `before`, one line for each edge that did.
+QStringList movedEdges(const QStringList& before, const QStringList& now, const QString& after)
+{
+    QStringList moved;
+    for (const QString& edge : now)
+        if (!before.contains(edge))
+            moved << QStringLiteral("after %1: %2 (was %3)").arg(after, edge, before.join(QStringLiteral("; ")));
+    return moved;
+}
+
+// A PPC page's query that a moved row started has ended.
+void queryEnded(TPPCReportPage& page)
+{
+    LayoutCheck::Relayout();
+    QV_TRY_VERIFY(!page.Querying());
+    LayoutCheck::Relayout();
+}
+
+// Tells `seen` each move and resize of `w` while it lives.
+class EventWatch : public QObject
+{
+public:
+    EventWatch(QWidget* w, std::function<void(QEvent::Type)> seen)
+        : m_seen(std::move(seen))
+    {
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Move || type == QEvent::Resize)
+            m_seen(type);
+        return false;
+    }
+
+private:
+    std::function<void(QEvent::Type)> m_seen;
+};
 
 } // namespace
 
@@ -524,15 +616,10 @@ private slots:
         history.Page(QStringLiteral("widgets"), first, {rival, toms});
         history.Page(QStringLiteral("boots"), first, {toms});
         history.Page(QStringLiteral("widgets"), second, {toms, rival});
-        openSection(main, QStringLiteral("PPC Analysis"));
-        auto* nav = main.FindPage<TePPCProjectNav>();
+        auto* nav = openPPCProject(main, history.Id());
         auto* popular = main.FindPage<TfPPCPopularKeywords>();
         auto* websites = main.FindPage<TfPPCWebsiteKeywords>();
         QVERIFY(nav && popular && websites);
-        nav->LoadProjectList();
-        auto* projects = named<QComboBox>(*nav, "cbProjects");
-        projects->setCurrentIndex(projects->findData(history.Id()));
-        QTest::mouseClick(named<QPushButton>(*nav, "btnLoad"), Qt::LeftButton);
         DialogRecorder rec;
 
         openTab(popular);
@@ -557,6 +644,206 @@ private slots:
         faults << cutInColumn(domains, TfPPCWebsiteKeywords::colDomain);
         faults << outOfSight(websites, {});
         LayoutCheck::SaveShot(main, QStringLiteral("ppc_website_domains"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // At the opening size the PPC report pages keep their splits and panels
+    // where the fetch left them while the current row moves by keys through
+    // every grid of the page, between keywords with and without ads and
+    // advertisers of long and short addresses; the long address stays whole.
+    void ppcPanelsStayWhileTheCurrentRowMoves()
+    {
+        ToolPages::ResetToBuiltIn();
+        TfMain main;
+        settle(&main);
+        QCOMPARE(main.size(), defaultWindowSize());
+        const QString rival = QStringLiteral("www.rival-widget-outlet.com");
+        const QString toms = QStringLiteral("www.toms-widgets.test");
+        PPCHistory history({QStringLiteral("widgets"), QStringLiteral("boots"), QStringLiteral("gadgets"),
+                            QStringLiteral("socks")},
+                           QStringLiteral("Widgets"));
+        const int first = history.Check(0);
+        const int second = history.Check(1);
+        history.Page(QStringLiteral("widgets"), first, {rival, toms});
+        history.Page(QStringLiteral("gadgets"), first, {toms});
+        history.Page(QStringLiteral("widgets"), second, {toms, rival});
+        history.Page(QStringLiteral("socks"), second, {QStringLiteral("a.test")});
+        QVERIFY(openPPCProject(main, history.Id()));
+        DialogRecorder rec;
+
+        QStringList faults;
+        const std::initializer_list<std::pair<TPPCReportPage*, const char*>> pages{
+            {main.FindPage<TfPPCTopSites>(), "btnFetchSites"},
+            {main.FindPage<TfPPCPopularKeywords>(), "btnFetchStats"},
+            {main.FindPage<TfPPCWebsiteKeywords>(), "btnFetchDomains"}};
+        for (const auto& [page, fetch] : pages) {
+            QVERIFY(page);
+            openTab(page);
+            rec.answerWith(PickChecks(first, second));
+            QVERIFY(ClickAndWait(*page, named<QPushButton>(*page, fetch)));
+            LayoutCheck::Relayout();
+            const QStringList edges = panelEdges(page);
+            for (QTableView* grid : page->findChildren<QTableView*>()) {
+                const int rows = grid->model()->rowCount();
+                if (!grid->isVisible() || rows < 2)
+                    continue;
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                  grid->visualRect(grid->model()->index(0, 0)).center());
+                QV_CHECKED(queryEnded(*page));
+                faults << movedEdges(edges, panelEdges(page),
+                                     QStringLiteral("a click on row 0 of %1").arg(grid->objectName()));
+                for (int key : {int(Qt::Key_Down), int(Qt::Key_Up)}) {
+                    for (int step = 1; step < rows; ++step) {
+                        QTest::keyClick(grid, Qt::Key(key));
+                        QV_CHECKED(queryEnded(*page));
+                        const QString row = grid->currentIndex().siblingAtColumn(0).data().toString()
+                                            + QLatin1Char(' ')
+                                            + grid->currentIndex().siblingAtColumn(1).data().toString();
+                        faults << movedEdges(edges, panelEdges(page),
+                                             QStringLiteral("%1 to '%2' in %3")
+                                                 .arg(key == Qt::Key_Down ? "Down" : "Up", row, grid->objectName()));
+                        if (auto* sites = page->findChild<QTableView*>(QStringLiteral("clbWebsites")))
+                            faults << cutInColumn(sites, TfPPCPopularKeywords::colWebsite);
+                    }
+                }
+            }
+        }
+        faults.removeDuplicates();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // At the opening size the keyword finder's two panels stay where they
+    // are when keywords arrive, when the first keyword is saved and the
+    // saved list's buttons appear, and when the list is cleared again.
+    void keywordFinderPanelsStayWhenKeywordsAreSaved()
+    {
+        FixtureServer server;
+        ServiceAddresses::setOverride(KeywordDataAddresses::BaseAddress.key, server.url(QStringLiteral("/kd")));
+        ServiceAddresses::setOverride(KeywordDataAddresses::AccessToken.key, QStringLiteral("test-token"));
+        server.serveText("/kd/unixtime.php", "1700000000", "text/plain");
+        server.serveText("/kd/v5.4/json.php", R"({"status":"ok","data":"{}"})", "application/json");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("keywords.txt"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("blue widgets\ncheap blue widgets for sale\n");
+        }
+        ToolPages::ResetToBuiltIn();
+        TfMain main;
+        settle(&main);
+        QCOMPARE(main.size(), defaultWindowSize());
+        openSection(main, QStringLiteral("Keyword Tools"));
+        auto* finder = main.FindPage<TfKeywordFinder>();
+        QVERIFY(finder);
+        openTab(finder);
+        const QStringList edges = panelEdges(finder);
+        QStringList faults;
+        QTest::mouseClick(named<QPushButton>(*finder, "pImportButton"), Qt::LeftButton);
+        {
+            DialogRecorder rec;
+            rec.pickInFileDialog(file);
+            QTest::mouseClick(named<QPushButton>(*finder, "btnBrowse"), Qt::LeftButton);
+        }
+        {
+            QSignalSpy ended(finder, &TfKeywordFinder::runEnded);
+            QTest::mouseClick(named<QPushButton>(*finder, "btnImportKeywords"), Qt::LeftButton);
+            QVERIFY(ended.wait(HangGuard::LimitMs()));
+        }
+        LayoutCheck::Relayout();
+        auto* found = named<QTableView>(*finder, "lvResults");
+        QCOMPARE(found->model()->rowCount(), 2);
+        faults << movedEdges(edges, panelEdges(finder), QStringLiteral("the import"));
+        QTest::mouseClick(found->viewport(), Qt::LeftButton, {}, found->visualRect(found->model()->index(0, 0)).center());
+        QTest::mouseClick(named<QPushButton>(*finder, "btnMove"), Qt::LeftButton);
+        LayoutCheck::Relayout();
+        auto* saved = named<QTableView>(*finder, "lvSaved");
+        QCOMPARE(saved->model()->rowCount(), 1);
+        QVERIFY(named<QPushButton>(*finder, "btnSendSorter")->isVisible());
+        faults << movedEdges(edges, panelEdges(finder), QStringLiteral("the first keyword saved"));
+        LayoutCheck::SaveShot(main, QStringLiteral("finder_first_saved"));
+        faults << LayoutCheck::TextFaults(&main);
+        QTest::mouseClick(named<QPushButton>(*finder, "btnClearList"), Qt::LeftButton);
+        LayoutCheck::Relayout();
+        QCOMPARE(saved->model()->rowCount(), 0);
+        faults << movedEdges(edges, panelEdges(finder), QStringLiteral("the saved list cleared"));
+        faults.removeDuplicates();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The schedule editor, opened from the navigator on each kind of
+    // schedule a few times: shown once, at its final size, centred over the
+    // main window and whole on the screen; it neither moves nor changes size
+    // after it shows.
+    void scheduleEditorOpensOnceCentredOverTheWindow()
+    {
+        ToolPages::ResetToBuiltIn();
+        TfMain main;
+        settle(&main);
+        QCOMPARE(main.size(), defaultWindowSize());
+        const int id = MakePPCProject(QStringLiteral("Widgets"), {QStringLiteral("widgets")});
+        auto* nav = openPPCProject(main, id);
+        QVERIFY(nav);
+        LayoutCheck::Relayout();
+        auto* scheduler = named<QPushButton>(*nav, "btnScheduler");
+        QVERIFY(scheduler->isVisible());
+        const QRect screen = main.screen()->availableGeometry();
+        const QPoint over = main.frameGeometry().center();
+
+        QStringList faults;
+        DialogRecorder rec;
+        for (const char* kind : {"rbDaily", "rbWeekly", "rbMonthly", "rbYearly"}) {
+            // The kind chosen and kept, so that the editor opens on it next.
+            rec.answerWith([kind](QDialog& d) {
+                d.show();
+                LayoutCheck::Relayout();
+                QTest::mouseClick(named<QRadioButton>(d, kind), Qt::LeftButton, {}, QPoint(4, 4));
+                QTest::mouseClick(named<QPushButton>(d, "btnOK"), Qt::LeftButton);
+                return d.result();
+            });
+            QTest::mouseClick(scheduler, Qt::LeftButton);
+            for (int opening = 1; opening <= 3; ++opening) {
+                rec.answerWith([&](QDialog& d) {
+                    if (!named<QRadioButton>(d, kind)->isChecked())
+                        faults << QStringLiteral("%1 opening %2: another kind shown").arg(kind).arg(opening);
+                    // Where the window is mapped, then every move or resize it makes after that.
+                    d.show();
+                    const QRect shown = d.frameGeometry();
+                    QList<QRect> after;
+                    EventWatch watch(&d, [&](QEvent::Type) { after << d.frameGeometry(); });
+                    if (!QTest::qWaitForWindowExposed(&d, HangGuard::LimitMs()))
+                        faults << QStringLiteral("%1 opening %2: never shown").arg(kind).arg(opening);
+                    LayoutCheck::Relayout();
+                    const QRect frame = d.frameGeometry();
+                    const QString what = QStringLiteral("%1 opening %2: shown at %3,%4 %5x%6, now %7,%8 %9x%10 after %11 moves")
+                                             .arg(QLatin1String(kind))
+                                             .arg(opening)
+                                             .arg(shown.x())
+                                             .arg(shown.y())
+                                             .arg(shown.width())
+                                             .arg(shown.height())
+                                             .arg(frame.x())
+                                             .arg(frame.y())
+                                             .arg(frame.width())
+                                             .arg(frame.height())
+                                             .arg(after.size());
+                    qInfo("%s", qPrintable(what));
+                    LayoutCheck::SaveShot(d, QStringLiteral("schedule_%1_%2").arg(QLatin1String(kind)).arg(opening));
+                    if (frame != shown || !after.isEmpty())
+                        faults << what + QStringLiteral(": moved or resized after it showed");
+                    if (!screen.contains(frame))
+                        faults << what + QStringLiteral(": not whole on the screen");
+                    if (d.width() < 560)
+                        faults << what + QStringLiteral(": narrower than 560 px");
+                    const QPoint off = frame.center() - over;
+                    if (std::abs(off.x()) > 1 || std::abs(off.y()) > 1)
+                        faults << what + QStringLiteral(": not centred over the window");
+                    return int(QDialog::Rejected);
+                });
+                QTest::mouseClick(scheduler, Qt::LeftButton);
+            }
+        }
+        faults.removeDuplicates();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 

@@ -1,6 +1,7 @@
 #include "base/PanelShare.h"
 
 #include <QEvent>
+#include <QPushButton>
 #include <QWidget>
 
 namespace {
@@ -37,6 +38,14 @@ void ByFactor(QWidget* panel)
     QSizePolicy policy = panel->sizePolicy();
     policy.setHorizontalPolicy(QSizePolicy::Ignored);
     panel->setSizePolicy(policy);
+    // The buttons shown only while they apply (those of a list with rows)
+    // count as shown: the first saved keyword would otherwise widen the
+    // panel and move both panels.
+    for (QPushButton* button : panel->findChildren<QPushButton*>()) {
+        QSizePolicy kept = button->sizePolicy();
+        kept.setRetainSizeWhenHidden(true);
+        button->setSizePolicy(kept);
+    }
     panel->setMinimumWidth(panel->minimumSizeHint().width());
     panel->installEventFilter(new MinimumFollowsHint(panel));
 }

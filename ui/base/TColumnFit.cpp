@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
@@ -226,6 +227,41 @@ int TColumnFit::PlainTextWidth(const QModelIndex& index, const QFontMetricsF& me
     return int(std::ceil(metrics.horizontalAdvance(delegate->displayText(roles[0].data(), m_grid->locale()))));
 }
 
+int TColumnFit::PlainCellNeed(const QString& text) const
+{
+    // A cell of a model of its own, in the grid's font, through the grid's
+    // delegate: the grid may hold no row yet.
+    QStandardItemModel cell(1, 1);
+    cell.setData(cell.index(0, 0), text);
+    QStyleOptionViewItem option;
+    option.initFrom(m_grid);
+    option.font = m_grid->font();
+    option.fontMetrics = m_grid->fontMetrics();
+    return m_grid->itemDelegate()->sizeHint(option, cell.index(0, 0)).width() + (m_grid->showGrid() ? 1 : 0);
+}
+
+void TColumnFit::WholeWidthFrom(const QHash<int, QStringList>& texts)
+{
+    const QFontMetricsF metrics(m_grid->font());
+    QHash<int, int> need;
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+        // Only the widest text is laid out by the delegate.
+        const QString* widest = nullptr;
+        qreal most = -1;
+        for (const QString& text : it.value()) {
+            const qreal width = metrics.horizontalAdvance(text);
+            if (width > most) {
+                most = width;
+                widest = &text;
+            }
+        }
+        if (widest)
+            need.insert(it.key(), PlainCellNeed(*widest));
+    }
+    m_mayShow = std::move(need);
+    Later();
+}
+
 bool TColumnFit::NoteNarrowed(int first, int last, int firstColumn, int lastColumn)
 {
     bool narrowed = false;
@@ -336,6 +372,7 @@ void TColumnFit::Fit()
     QList<int> columns;
     QList<int> want;
     QList<int> whole;
+    int asked = 0;
     QList<int> floor;
     int fill = -1;
     for (int c = 0; c < model->columnCount(); ++c) {
@@ -351,11 +388,12 @@ void TColumnFit::Fit()
         const int textNeed = HeaderTextNeed(c);
         floor.append(std::max(textNeed, std::min(m_want[c], headerNeed)));
         whole.append(std::max(textNeed, m_want[c]));
+        asked += std::max(textNeed, m_mayShow ? m_mayShow->value(c) : m_want[c]);
         want.append(std::max(headerNeed, m_want[c] + kPadding));
     }
     // The page may hand the grid more room than its share for that.
     const int frame = 2 * m_grid->frameWidth() + m_grid->verticalScrollBar()->sizeHint().width();
-    const int wholeWidth = std::accumulate(whole.begin(), whole.end(), frame);
+    const int wholeWidth = asked + frame;
     if (wholeWidth != m_wholeWidth) {
         m_wholeWidth = wholeWidth;
         m_grid->updateGeometry();

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPersistentModelIndex>
 #include <QSet>
 
+#include <optional>
 #include <utility>
 
 class QFontMetricsF;
@@ -46,6 +48,12 @@ public:
     // others asks its page for (the grid's geometry is updated when it
     // changes).
     int WholeWidth() const { return m_wholeWidth; }
+    // From now on the whole width counts the header texts and, by model
+    // column, the `texts` that column may show, never the rows the grid
+    // holds: a grid whose rows follow another grid's current row asks its
+    // page for one width whichever row it shows. Called again when what it
+    // may show changes (another list loaded).
+    void WholeWidthFrom(const QHash<int, QStringList>& texts);
 
     // The widths of columns that `want` so much (cells with padding, header
     // with room for a sort arrow), are read whole at `whole` (cells and
@@ -86,6 +94,8 @@ private:
     // The width of a plain cell's text (shown in the grid's font, without a
     // picture, check box or size of its own); -1 for any other cell.
     int PlainTextWidth(const QModelIndex& index, const QFontMetricsF& metrics) const;
+    // What a plain cell of `text` needs, as the grid's delegate sizes it.
+    int PlainCellNeed(const QString& text) const;
 
     // View rows whose every column is measured, as sorted, disjoint,
     // non-adjacent spans: a row that comes into view again costs nothing.
@@ -120,4 +130,7 @@ private:
     QSet<int> m_narrowed;
     RowSpans m_measured;
     int m_wholeWidth = 0;
+    // Set by WholeWidthFrom: by model column, what the widest text it may
+    // show needs.
+    std::optional<QHash<int, int>> m_mayShow;
 };

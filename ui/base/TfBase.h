@@ -16,4 +16,7 @@ public:
 protected:
     // Every derived window calls it first when it builds itself.
     void FormCreate();
+    // Takes the window's final size before it is placed over its owner and
+    // shown: it is placed once, and never resizes from its corner after.
+    void showEvent(QShowEvent* event) override;
 };

@@ -59,6 +59,11 @@ void TPPCReportGrid::SortBy(int column, Qt::SortOrder order)
     sortByColumn(column, order);
 }
 
+void TPPCReportGrid::WholeWidthFrom(const QHash<int, QStringList>& texts)
+{
+    m_fit->WholeWidthFrom(texts);
+}
+
 QSize TPPCReportGrid::minimumSizeHint() const
 {
     QSize hint = QTableView::minimumSizeHint();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QStringList>
 #include <QTableView>
 
 #include <initializer_list>
@@ -28,6 +30,11 @@ public:
     QList<int> RowsInViewOrder() const;
     // Sorts as a header click would.
     void SortBy(int column, Qt::SortOrder order);
+
+    // From now on asks for the width that shows its headers and these texts
+    // (by model column) whole, whatever rows it holds: a grid whose rows
+    // follow another grid's current row keeps its page's split still.
+    void WholeWidthFrom(const QHash<int, QStringList>& texts);
 
     QSize minimumSizeHint() const override;
 

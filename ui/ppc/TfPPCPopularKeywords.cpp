@@ -29,6 +29,13 @@ const QString kPrintCaption = QStringLiteral("Quorvane - PPC Popular Keywords");
 
 using Rows = std::vector<TPPCReportModel::Row>;
 
+// The keywords of a range, and every advertiser the matching websites may show for them.
+struct Fetched
+{
+    Rows Keywords;
+    QStringList Domains;
+};
+
 } // namespace
 
 TfPPCPopularKeywords::TfPPCPopularKeywords(TePPCProjectNav& navigator, QWidget* parent)
@@ -59,6 +66,7 @@ TfPPCPopularKeywords::TfPPCPopularKeywords(TePPCProjectNav& navigator, QWidget* 
     auto* sitesLayout = new QVBoxLayout(sitesBox);
     clbWebsites = new TPPCReportGrid(*m_sites, QStringLiteral("clbWebsites"), colWebsite, {}, sitesBox);
     clbWebsites->setColumnWidth(colShare, 60);
+    SizeSitesFor({});
     btnSaveSites = new QPushButton(QStringLiteral("Save Sites"), sitesBox);
     sitesLayout->addWidget(clbWebsites, 1);
     sitesLayout->addWidget(btnSaveSites, 0, Qt::AlignRight);
@@ -99,6 +107,7 @@ void TfPPCPopularKeywords::ClearResults()
 {
     m_model->Clear();
     m_sites->Clear();
+    SizeSitesFor({});
     ActionsUpdate();
 }
 
@@ -120,9 +129,10 @@ void TfPPCPopularKeywords::aFetchKeywordsExecute()
         return;
     const int first = picker.FromDateId;
     const int last = picker.ToDateId;
-    RunQuery<Rows>(
+    RunQuery<Fetched>(
         [first, last](TPPCProject& project) {
-            Rows rows;
+            Fetched fetched;
+            Rows& rows = fetched.Keywords;
             for (const TPPCPopularKeyword& k : project.GetPopularKeywords(first, last)) {
                 rows.push_back({{k.Keyword, QString::number(k.Checks), k.Average, QString::number(k.Max),
                                  QString::number(k.Min), QString::number(k.UniqueDomains), k.Rank,
@@ -135,12 +145,22 @@ void TfPPCPopularKeywords::aFetchKeywordsExecute()
                                  return TPPCReportModel::DefaultKey(a.Cells[colRank]).toDouble()
                                         < TPPCReportModel::DefaultKey(b.Cells[colRank]).toDouble();
                              });
-            return rows;
+            for (const TPPCDomainCount& d : project.GetPopularDomains())
+                fetched.Domains.append(d.Domain);
+            return fetched;
         },
-        [this](Rows& rows) {
-            m_model->SetRows(std::move(rows));
+        [this](Fetched& fetched) {
+            m_model->SetRows(std::move(fetched.Keywords));
             m_sites->Clear();
+            SizeSitesFor(fetched.Domains);
         });
+}
+
+void TfPPCPopularKeywords::SizeSitesFor(const QStringList& domains)
+{
+    // A share has at most three significant figures ("0.333%" the longest
+    // below a thousand per cent).
+    clbWebsites->WholeWidthFrom({{colShare, {PPCReportText::Share(1, 300)}}, {colWebsite, domains}});
 }
 
 void TfPPCPopularKeywords::sgResultsDblClickCell(int row, bool tell)

@@ -52,6 +52,10 @@ TfPPCWebsiteKeywords::TfPPCWebsiteKeywords(TePPCProjectNav& navigator, QWidget* 
     sgResults->setColumnWidth(colLatest, 200);
     sgDates = new TPPCReportGrid(*m_dates, QStringLiteral("sgDates"), colCheckDate, {colAdId}, this);
     sgDates->setColumnWidth(colAdRank, 80);
+    // The keywords follow the domain, the dates the keyword: neither moves
+    // the splits by what the row it follows holds.
+    for (TPPCReportGrid* details : {sgResults, sgDates})
+        details->WholeWidthFrom({});
     gbPreviewAd = new TPPCAdPreview(this);
     gbPreviewAd->setMinimumWidth(240);
 

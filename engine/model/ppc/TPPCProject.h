@@ -71,6 +71,9 @@ public:
     // Advertisers of the keyword in that range, most ads first. Before any
     // GetPopularKeywords every check counts.
     TPPCDomainCounts GetKeywordDomains(int kwId);
+    // Advertisers of any keyword in that range: every domain GetKeywordDomains
+    // may list, most ads first.
+    TPPCDomainCounts GetPopularDomains();
 
 private:
     struct TDateRange
@@ -84,6 +87,8 @@ private:
     void LoadKeywords();
     // The range of GetDomainsInRange; raises TDbError before one was chosen.
     TDateRange DomainRange() const;
+    // The range of GetPopularKeywords; every check before one was chosen.
+    TDateRange PopularRange() const;
 
     TPPCMainResults m_kResults;
     std::optional<TDateRange> m_popularRange;

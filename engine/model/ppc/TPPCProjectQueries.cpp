@@ -31,6 +31,8 @@ QString DomainCounts(const QString& where)
                             "ORDER BY m.cnt DESC, m.url_domain_id");
 }
 
+const QString kDomainsInRange = DomainCounts(QStringLiteral("date_id>=:S0 AND date_id<=:S1"));
+
 const QString kTopSites = QStringLiteral(
     "SELECT m.rank, m.cnt, url_domains.url_domain, m.url_domain_id AS did FROM "
     "(SELECT COUNT(id) AS cnt, SUM(rankweight) AS rank, url_domain_id FROM result_index "
@@ -144,8 +146,7 @@ TPPCDomainAds TPPCProject::GetDomainAds(int domainId)
 TPPCDomainCounts TPPCProject::GetDomainsInRange(int firstDateId, int lastDateId)
 {
     m_domainRange = TDateRange{firstDateId, lastDateId};
-    static const QString sql = DomainCounts(QStringLiteral("date_id>=:S0 AND date_id<=:S1"));
-    return DomainCountsOf(Db().GetRows(sql, {firstDateId, lastDateId}));
+    return DomainCountsOf(Db().GetRows(kDomainsInRange, {firstDateId, lastDateId}));
 }
 
 TPPCDomainKeywords TPPCProject::GetDomainKeywords(int domainId)
@@ -212,11 +213,20 @@ TPPCPopularKeywords TPPCProject::GetPopularKeywords(int firstDateId, int lastDat
     return result;
 }
 
+TPPCProject::TDateRange TPPCProject::PopularRange() const
+{
+    return m_popularRange.value_or(TDateRange{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()});
+}
+
 TPPCDomainCounts TPPCProject::GetKeywordDomains(int kwId)
 {
-    // Before any GetPopularKeywords the range holds every check.
-    const TDateRange range = m_popularRange.value_or(TDateRange{std::numeric_limits<int>::min(),
-                                                                std::numeric_limits<int>::max()});
+    const TDateRange range = PopularRange();
     static const QString sql = DomainCounts(QStringLiteral("kw_id=:S0 AND date_id>=:S1 AND date_id<=:S2"));
     return DomainCountsOf(Db().GetRows(sql, {kwId, range.First, range.Last}));
+}
+
+TPPCDomainCounts TPPCProject::GetPopularDomains()
+{
+    const TDateRange range = PopularRange();
+    return DomainCountsOf(Db().GetRows(kDomainsInRange, {range.First, range.Last}));
 }

@@ -244,8 +244,18 @@ TEST_F(PPCTest, PopularKeywordsGiveTheFiguresOfEachKeywordInTheRange)
     EXPECT_EQ(Column(domains, &TPPCDomainCount::Cnt), (QList<int>{3, 3, 2, 2, 1, 1}));
     EXPECT_EQ(domains[0].DomainId, DomainId(*p, "a"));
     EXPECT_TRUE(p->GetKeywordDomains(sandals).isEmpty());
+    // Every advertiser that one keyword or another of the range may list.
+    QStringList any = Column(p->GetPopularDomains(), &TPPCDomainCount::Domain);
+    QStringList each;
+    for (int kw : {shoes, sandals})
+        each << Column(p->GetKeywordDomains(kw), &TPPCDomainCount::Domain);
+    any.sort();
+    each.sort();
+    each.removeDuplicates();
+    EXPECT_EQ(any, each);
     p->GetPopularKeywords(c4, c4);
     EXPECT_EQ(Column(p->GetKeywordDomains(sandals), &TPPCDomainCount::Domain), (QStringList{"x", "y"}));
+    EXPECT_TRUE(Column(p->GetPopularDomains(), &TPPCDomainCount::Domain).contains("x"));
 }
 
 TEST_F(PPCTest, KeywordDomainsBeforeAnyRangeCountEveryCheck)
