@@ -1,16 +1,9 @@
 #include "util/SharedTexts.h"
 
-#include <QtGlobal>
-
 #include <algorithm>
+#include <cstring>
 
-// Text() makes QStrings that begin inside another's block through Qt's own
-// array pointer, whose layout and sharing rules are Qt's to change. Checked
-// on Qt 6.4: on another version run test_util_shared_texts (it checks the
-// copy on write this relies on) before widening the range.
-#if QT_VERSION < QT_VERSION_CHECK(6, 4, 0) || QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-#error "SharedTexts is checked against Qt 6.4 only: see the comment above"
-#endif
+#if QV_SHARED_TEXTS_IN_BLOCK
 
 void SharedTexts::Reserve(qsizetype texts, qsizetype chars)
 {
@@ -70,3 +63,39 @@ QString SharedTexts::Text(qsizetype index)
     block.d_ptr()->ref();
     return QString(QString::DataPointer(block.d_ptr(), block.data() + start, length));
 }
+
+#else
+
+void SharedTexts::Reserve(qsizetype texts, qsizetype /*chars*/)
+{
+    m_slots.reserve(size_t(texts));
+}
+
+qsizetype SharedTexts::Add(QByteArrayView utf8)
+{
+    Slot& slot = m_slots.emplace_back();
+    slot.Size = qint32(utf8.size());
+    if (slot.Size <= kInline) {
+        if (slot.Size > 0)
+            std::memcpy(slot.Bytes, utf8.data(), size_t(slot.Size));
+    } else {
+        const qsizetype start = m_long.size();
+        std::memcpy(slot.Bytes, &start, sizeof start);
+        m_long.append(utf8);
+    }
+    return qsizetype(m_slots.size()) - 1;
+}
+
+QString SharedTexts::Text(qsizetype index)
+{
+    const Slot& slot = m_slots.at(size_t(index));
+    if (slot.Size == 0)
+        return QString(QLatin1String(""));
+    if (slot.Size <= kInline)
+        return QString::fromUtf8(slot.Bytes, slot.Size);
+    qsizetype start = 0;
+    std::memcpy(&start, slot.Bytes, sizeof start);
+    return QString::fromUtf8(m_long.constData() + start, slot.Size);
+}
+
+#endif

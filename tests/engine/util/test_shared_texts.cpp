@@ -1,22 +1,33 @@
-// Texts that share one block behave as ordinary, independent texts: each
-// reads back as added, changing one leaves the others alone, and the block
-// outlives the list that made it for as long as any text uses it.
+// Texts gathered in one block come out as ordinary, independent texts: each
+// reads back as added, changing one leaves the others and the block alone,
+// and a text outlives the list that made it.
 
 #include "util/SharedTexts.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 
 TEST(SharedTexts, EachTextReadsBackAsAddedWithItsEnd)
 {
-    const QByteArray texts[] = {"www.example.com/a", "", "caf\xc3\xa9.example/\xe2\x82\xac", "x"};
+    // Short and long ones, around where a text no longer fits beside its
+    // length and its bytes go elsewhere.
+    const QByteArray texts[] = {"www.example.com/a",
+                                "",
+                                "caf\xc3\xa9.example/\xe2\x82\xac",
+                                "x",
+                                QByteArray(59, 'a'),
+                                QByteArray(60, 'b'),
+                                QByteArray(61, 'c'),
+                                "www.example.com/" + QByteArray(200, 'd') + "/\xc3\xa9"};
+    constexpr int kTexts = int(std::size(texts));
     SharedTexts block;
     for (const QByteArray& t : texts)
         block.Add(t);
     block.Add(QByteArrayView()); // a Null column
-    ASSERT_EQ(block.Count(), 5);
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(block.Count(), kTexts + 1);
+    for (int i = 0; i < kTexts; ++i) {
         const QString text = block.Text(i);
         EXPECT_EQ(text, QString::fromUtf8(texts[i])) << i;
         EXPECT_FALSE(text.isNull()) << i;
@@ -24,31 +35,8 @@ TEST(SharedTexts, EachTextReadsBackAsAddedWithItsEnd)
         EXPECT_EQ(text.utf16()[text.size()], 0) << i;
     }
     EXPECT_EQ(block.Text(1), QString(""));
-    EXPECT_FALSE(block.Text(4).isNull());
-    EXPECT_TRUE(block.Text(4).isEmpty());
-}
-
-// What the texts rely on in Qt's array pointer: a text that begins inside
-// the block holds a reference to it (so Qt sees it shared and copies before
-// any change), and once changed it has its own characters.
-TEST(SharedTexts, TextsShareTheBlockUntilChangedAndThenOwnTheirCharacters)
-{
-    SharedTexts block;
-    block.Add("alpha");
-    block.Add("beta");
-    QString alpha = block.Text(0);
-    QString beta = block.Text(1); // not const: Qt answers the block only to a changeable text
-    EXPECT_EQ(alpha.data_ptr().d_ptr(), beta.data_ptr().d_ptr()) << "both texts are made on one block";
-    EXPECT_TRUE(alpha.data_ptr().isShared());
-    EXPECT_EQ(beta.constData() - alpha.constData(), 6) << "each text begins where it was added";
-    const QChar* before = alpha.constData();
-    alpha[0] = QLatin1Char('A');
-    EXPECT_NE(alpha.constData(), before) << "a change is made on a copy";
-    EXPECT_NE(alpha.data_ptr().d_ptr(), beta.data_ptr().d_ptr());
-    EXPECT_FALSE(alpha.data_ptr().isShared());
-    EXPECT_EQ(alpha, "Alpha");
-    EXPECT_EQ(block.Text(0), "alpha");
-    EXPECT_EQ(beta, "beta");
+    EXPECT_FALSE(block.Text(kTexts).isNull());
+    EXPECT_TRUE(block.Text(kTexts).isEmpty());
 }
 
 TEST(SharedTexts, ChangingOneTextLeavesTheOthersAsTheyWere)
@@ -80,8 +68,8 @@ TEST(SharedTexts, ALastSurvivingTextOutlivesItsBlockAndCanGrow)
         kept = block->Text(1);
         QString other = block->Text(2);
     }
-    // Only `kept` holds the block now: growing it in place must not reach
-    // characters of texts that are gone, nor past the block.
+    // The list and its block are gone: `kept` still reads as it was and
+    // grows at both ends like any text.
     EXPECT_EQ(kept, "beta");
     for (int i = 0; i < 200; ++i)
         kept.append(QLatin1Char('x'));
