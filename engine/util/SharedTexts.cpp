@@ -1,9 +1,6 @@
 #include "util/SharedTexts.h"
 
 #include <algorithm>
-#include <cstring>
-
-#if QV_SHARED_TEXTS_IN_BLOCK
 
 void SharedTexts::Reserve(qsizetype texts, qsizetype chars)
 {
@@ -56,46 +53,14 @@ QString SharedTexts::Text(qsizetype index)
     const qsizetype length = end - start;
     if (length == 0)
         return QString(QLatin1String(""));
+#if QV_SHARED_TEXTS_IN_BLOCK
     // A QString may begin anywhere inside its block (Qt's own lists and
     // texts do so after removing from the front); this one holds a reference
     // to the block like any copy would.
     QString::DataPointer& block = m_block.data_ptr();
     block.d_ptr()->ref();
     return QString(QString::DataPointer(block.d_ptr(), block.data() + start, length));
-}
-
 #else
-
-void SharedTexts::Reserve(qsizetype texts, qsizetype /*chars*/)
-{
-    m_slots.reserve(size_t(texts));
-}
-
-qsizetype SharedTexts::Add(QByteArrayView utf8)
-{
-    Slot& slot = m_slots.emplace_back();
-    slot.Size = qint32(utf8.size());
-    if (slot.Size <= kInline) {
-        if (slot.Size > 0)
-            std::memcpy(slot.Bytes, utf8.data(), size_t(slot.Size));
-    } else {
-        const qsizetype start = m_long.size();
-        std::memcpy(slot.Bytes, &start, sizeof start);
-        m_long.append(utf8);
-    }
-    return qsizetype(m_slots.size()) - 1;
-}
-
-QString SharedTexts::Text(qsizetype index)
-{
-    const Slot& slot = m_slots.at(size_t(index));
-    if (slot.Size == 0)
-        return QString(QLatin1String(""));
-    if (slot.Size <= kInline)
-        return QString::fromUtf8(slot.Bytes, slot.Size);
-    qsizetype start = 0;
-    std::memcpy(&start, slot.Bytes, sizeof start);
-    return QString::fromUtf8(m_long.constData() + start, slot.Size);
-}
-
+    return QString(m_block.constData() + start, length);
 #endif
+}
