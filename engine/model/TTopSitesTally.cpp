@@ -150,7 +150,8 @@ SharedTexts TTopSitesTally::ReadTexts(Tallies& sites)
                    .arg(m_column, m_table),
                {QString::fromLatin1(ids)});
     }
-    // The texts live and die with the ranking: they share one block.
+    // The texts are gathered in id order, at no allocation each, and handed
+    // out in ranked order below.
     texts.Reserve(count, count * kCharsPerAddress);
     size_t at = 0;
     for (; !q.Eof() && at < sites.size(); q.Next()) {

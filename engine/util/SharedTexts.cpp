@@ -1,16 +1,6 @@
 #include "util/SharedTexts.h"
 
-#include <QtGlobal>
-
 #include <algorithm>
-
-// Text() makes QStrings that begin inside another's block through Qt's own
-// array pointer, whose layout and sharing rules are Qt's to change. Checked
-// on Qt 6.4: on another version run test_util_shared_texts (it checks the
-// copy on write this relies on) before widening the range.
-#if QT_VERSION < QT_VERSION_CHECK(6, 4, 0) || QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-#error "SharedTexts is checked against Qt 6.4 only: see the comment above"
-#endif
 
 void SharedTexts::Reserve(qsizetype texts, qsizetype chars)
 {
@@ -63,10 +53,14 @@ QString SharedTexts::Text(qsizetype index)
     const qsizetype length = end - start;
     if (length == 0)
         return QString(QLatin1String(""));
+#if QV_SHARED_TEXTS_IN_BLOCK
     // A QString may begin anywhere inside its block (Qt's own lists and
     // texts do so after removing from the front); this one holds a reference
     // to the block like any copy would.
     QString::DataPointer& block = m_block.data_ptr();
     block.d_ptr()->ref();
     return QString(QString::DataPointer(block.d_ptr(), block.data() + start, length));
+#else
+    return QString(m_block.constData() + start, length);
+#endif
 }

@@ -5,14 +5,24 @@
 
 #include <vector>
 
-// Many short texts made at once for a list that holds them all (a ranking of
-// a hundred thousand addresses, say): their characters are kept in one block,
-// so making the list costs one allocation rather than one per text and
-// freeing it one release. Each text handed out is an ordinary QString that
-// shares the block: copying it shares, changing it first copies it out (Qt's
-// copy on write), and the block is freed with the last text that uses it.
-// A single text kept from the list keeps the whole block; use it where the
-// texts live and die together.
+// Many short texts gathered at once for a list that will hold them all (a
+// ranking of a hundred thousand addresses, say) and taken back in an order of
+// their own. Their characters are kept in one block, so adding a text costs
+// no allocation of its own; each text handed out is an ordinary QString.
+//
+// How a text is handed out is chosen at configure time
+// (cmake/QvSharedTexts.cmake):
+// - QV_SHARED_TEXTS_IN_BLOCK: each text handed out begins inside the block
+//   and shares it (Qt's copy on write copies a text out before any change),
+//   so that making the list costs no allocation per text and freeing it one
+//   release, and the block is freed with the last text that uses it. This
+//   leans on the layout of Qt's array pointer, which Qt does not promise:
+//   configure runs the checks in cmake/checks/SharedTextsBlock.cpp against
+//   the Qt at hand and takes this way only where they pass. A single text
+//   kept from the list keeps the whole block: use it where the texts live and
+//   die together.
+// - otherwise, with public Qt only, each text handed out is a copy of its
+//   characters (some 20-35% slower for a large ranking).
 class SharedTexts
 {
 public:

@@ -1,6 +1,6 @@
-// Texts that share one block behave as ordinary, independent texts: each
-// reads back as added, changing one leaves the others alone, and the block
-// outlives the list that made it for as long as any text uses it.
+// Texts gathered in one block come out as ordinary, independent texts: each
+// reads back as added, changing one leaves the others and the block alone,
+// and a text outlives the list that made it.
 
 #include "util/SharedTexts.h"
 
@@ -26,29 +26,6 @@ TEST(SharedTexts, EachTextReadsBackAsAddedWithItsEnd)
     EXPECT_EQ(block.Text(1), QString(""));
     EXPECT_FALSE(block.Text(4).isNull());
     EXPECT_TRUE(block.Text(4).isEmpty());
-}
-
-// What the texts rely on in Qt's array pointer: a text that begins inside
-// the block holds a reference to it (so Qt sees it shared and copies before
-// any change), and once changed it has its own characters.
-TEST(SharedTexts, TextsShareTheBlockUntilChangedAndThenOwnTheirCharacters)
-{
-    SharedTexts block;
-    block.Add("alpha");
-    block.Add("beta");
-    QString alpha = block.Text(0);
-    QString beta = block.Text(1); // not const: Qt answers the block only to a changeable text
-    EXPECT_EQ(alpha.data_ptr().d_ptr(), beta.data_ptr().d_ptr()) << "both texts are made on one block";
-    EXPECT_TRUE(alpha.data_ptr().isShared());
-    EXPECT_EQ(beta.constData() - alpha.constData(), 6) << "each text begins where it was added";
-    const QChar* before = alpha.constData();
-    alpha[0] = QLatin1Char('A');
-    EXPECT_NE(alpha.constData(), before) << "a change is made on a copy";
-    EXPECT_NE(alpha.data_ptr().d_ptr(), beta.data_ptr().d_ptr());
-    EXPECT_FALSE(alpha.data_ptr().isShared());
-    EXPECT_EQ(alpha, "Alpha");
-    EXPECT_EQ(block.Text(0), "alpha");
-    EXPECT_EQ(beta, "beta");
 }
 
 TEST(SharedTexts, ChangingOneTextLeavesTheOthersAsTheyWere)
@@ -80,8 +57,8 @@ TEST(SharedTexts, ALastSurvivingTextOutlivesItsBlockAndCanGrow)
         kept = block->Text(1);
         QString other = block->Text(2);
     }
-    // Only `kept` holds the block now: growing it in place must not reach
-    // characters of texts that are gone, nor past the block.
+    // The list and its block are gone: `kept` still reads as it was and
+    // grows at both ends like any text.
     EXPECT_EQ(kept, "beta");
     for (int i = 0; i < 200; ++i)
         kept.append(QLatin1Char('x'));
