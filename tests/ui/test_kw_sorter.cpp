@@ -7,6 +7,7 @@
 
 #include "DialogRecorder.h"
 #include "FindNamed.h"
+#include "MenuKeys.h"
 
 #include "base/KeywordListFile.h"
 #include "keywords/KeywordMatch.h"
@@ -531,7 +532,7 @@ private slots:
             paste = a->text() == QLatin1String("Paste") ? a : paste;
         QVERIFY(paste);
         QCOMPARE(paste->shortcut(), QKeySequence(QKeySequence::Paste));
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+        QV_CHECKED(ChooseByKeys(menu, paste));
         QVERIFY(ended.count() > 1 || ended.wait(HangGuard::LimitMs()));
         QCOMPARE(column(main(), 0), (QStringList{"first", "red car", " blue car", "green car", "old car"}));
         QCOMPARE(column(main(), 1), (QStringList{"1", "", "", "", "7"}));

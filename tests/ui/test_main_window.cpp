@@ -6,6 +6,7 @@
 #include "FakeClock.h"
 #include "FakeScheduledCheck.h"
 #include "FixtureServer.h"
+#include "LayoutCheck.h"
 #include "TestSigningKey.h"
 #include "base/MakerSite.h"
 #include "base/TBrowserView.h"
@@ -614,7 +615,8 @@ private slots:
         QCOMPARE(WindowPlacement::MainWindowGeometry(screen), expected);
     }
 
-    // The place the user left the window in is where it opens next time.
+    // The place the user left the window in is where it opens next time. It
+    // lies on the screen: a place that sticks out may be pulled back onto it.
     void savedPlacementWins()
     {
         const QRect left(40, 30, 1010, 640);
@@ -647,5 +649,5 @@ private slots:
     }
 };
 
-QV_UI_TEST_MAIN(TestMainWindow)
+QV_UI_TEST_MAIN_1366(TestMainWindow)
 #include "test_main_window.moc"

@@ -9,6 +9,7 @@
 #include "FixtureServer.h"
 #include "LayoutCheck.h"
 #include "MainWindowClicks.h"
+#include "MenuKeys.h"
 #include "test_se_support.h"
 
 #include "base/MakerSite.h"
@@ -206,18 +207,13 @@ struct TopSitesHost
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     }
 
-    // A right-click on the row, then the popup menu's entry clicked.
+    // A right-click on the row, then the popup menu's entry chosen.
     void PopupEntry(QTableView* view, int row, const char* action)
     {
         const QPoint at = view->visualRect(view->model()->index(row, 1)).center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
         QApplication::sendEvent(view->viewport(), &event);
-        auto* menu = Named<QMenu>(page, "pmMain");
-        QVERIFY(menu->isVisible());
-        QAction* entry = Named<QAction>(page, action);
-        QVERIFY(menu->actions().contains(entry));
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
-        QV_TRY_VERIFY(!menu->isVisible());
+        QV_CHECKED(ChooseByKeys(Named<QMenu>(page, "pmMain"), Named<QAction>(page, action)));
     }
 };
 

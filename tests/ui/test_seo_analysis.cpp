@@ -1,6 +1,7 @@
 #include "DialogRecorder.h"
 #include "FindNamed.h"
 #include "LayoutCheck.h"
+#include "MenuKeys.h"
 #include "UiTestMain.h"
 #include "test_se_support.h"
 
@@ -95,11 +96,7 @@ struct SeoPage
         const QPoint at = Grid()->visualRect(Model()->index(row, TSeoAnalysisModel::WebsiteColumn)).center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
         QApplication::sendEvent(viewport, &event);
-        auto* menu = named<QMenu>(page, "pmResults");
-        QV_TRY_VERIFY(menu->isVisible());
-        auto* entry = named<QAction>(page, action);
-        QVERIFY2(entry->isEnabled(), action);
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+        QV_CHECKED(ChooseByKeys(named<QMenu>(page, "pmResults"), named<QAction>(page, action)));
     }
     QList<bool> GreyStars() const
     {
