@@ -363,7 +363,7 @@ void TestStowmereLogic::hostileArchivesAreRefusedWithTheFolderUntouched()
     const TRestoreOutcome outcome = RestoreDataFolder(archive, FHome.DataFolder());
     QVERIFY(outcome.Step == TRestoreStep::rsArchiveRefused);
     QVERIFY2(outcome.Error.contains(because), qPrintable(outcome.Error));
-    CheckUntouched(before);
+    QV_CHECKED(CheckUntouched(before));
 }
 
 void TestStowmereLogic::anEntryIsNeverWrittenPastItsDeclaredSize_data()
@@ -412,7 +412,7 @@ void TestStowmereLogic::anEntryIsNeverWrittenPastItsDeclaredSize()
     const TRestoreOutcome outcome = RestoreDataFolder(archive, FHome.DataFolder());
     QVERIFY(outcome.Step == TRestoreStep::rsArchiveRefused);
     QCOMPARE(outcome.Error, extracted.Error);
-    CheckUntouched(before);
+    QV_CHECKED(CheckUntouched(before));
 }
 
 void TestStowmereLogic::declaredSizesNoDiskHoldsAreRefused_data()
@@ -463,7 +463,7 @@ void TestStowmereLogic::declaredSizesNoDiskHoldsAreRefused()
     const TRestoreOutcome outcome = RestoreDataFolder(archive, FHome.DataFolder());
     QVERIFY(outcome.Step == TRestoreStep::rsArchiveRefused);
     QVERIFY2(outcome.Error.startsWith(expected), qPrintable(outcome.Error));
-    CheckUntouched(before);
+    QV_CHECKED(CheckUntouched(before));
 }
 
 void TestStowmereLogic::anArchiveLargerThanTheFreeSpaceIsRefused_data()

@@ -176,7 +176,7 @@ void TestStowmereWindow::backupSuggestsADatedNameAndShowsEachItem()
     items.sort();
     QCOMPARE(items, expected);
     QCOMPARE(ZipEntryNames(archive).size(), kCurrentData.size());
-    CheckIdle(*window);
+    QV_CHECKED(CheckIdle(*window));
 }
 
 void TestStowmereWindow::backupCancelledDoesNothing()
@@ -311,7 +311,7 @@ void TestStowmereWindow::restoreDeclinedTouchesNothing()
     QCOMPARE(FDialogs.Confirmations, QStringList{kRestoreWarning});
     QCOMPARE(SnapshotFolder(FHome.DataFolder()), before);
     QVERIFY(!QFileInfo::exists(FHome.TrashFiles()));
-    CheckIdle(*window);
+    QV_CHECKED(CheckIdle(*window));
 }
 
 void TestStowmereWindow::hostileArchiveIsRefusedAndSaysWhy()
@@ -332,7 +332,7 @@ void TestStowmereWindow::hostileArchiveIsRefusedAndSaysWhy()
     QCOMPARE(SnapshotFolder(FHome.DataFolder()), before);
     QCOMPARE(Neighbours(FHome.DataFolder()), QStringList());
     QVERIFY(!QFileInfo::exists(Scratch(QStringLiteral("mendrel-ran"))));
-    CheckIdle(*window);
+    QV_CHECKED(CheckIdle(*window));
 }
 
 void TestStowmereWindow::restoreOfAVanishedFolderSaysSo()
@@ -347,7 +347,7 @@ void TestStowmereWindow::restoreOfAVanishedFolderSaysSo()
     window->aRestoreExecute();
     QCOMPARE(FDialogs.Messages, QStringList{QStringLiteral("Quorvane folder does not exists.")});
     QVERIFY(!QFileInfo::exists(FHome.DataFolder()));
-    CheckIdle(*window);
+    QV_CHECKED(CheckIdle(*window));
 }
 
 void TestStowmereWindow::settingsTravelWithTheData()
@@ -377,7 +377,7 @@ void TestStowmereWindow::settingsTravelWithTheData()
     expected.insert(QStringLiteral("Services/update/publicKey"), changed.value(QStringLiteral("Services/update/publicKey")));
     QCOMPARE(ReadSettings(FHome.SettingsFile()), expected);
     QCOMPARE(SnapshotFolder(FHome.DataFolder()), SnapshotFolder(FHome.TrashFiles() + QStringLiteral("/Quorvanev3")));
-    CheckIdle(*window);
+    QV_CHECKED(CheckIdle(*window));
 }
 
 void TestStowmereWindow::settingsThatCannotBePutBackAreShownAndTheRestoreGoesOn()
@@ -407,7 +407,7 @@ void TestStowmereWindow::settingsThatCannotBePutBackAreShownAndTheRestoreGoesOn(
     QCOMPARE(FDialogs.Confirmations, (QStringList{kRestoreWarning, kRestoreDone}));
     QCOMPARE(SnapshotFolder(FHome.DataFolder()), SnapshotFolder(source));
     QVERIFY(QFileInfo::exists(ran));
-    CheckIdle(*window);
+    QV_CHECKED(CheckIdle(*window));
 }
 
 void TestStowmereWindow::openLinkAsksFirst()

@@ -125,10 +125,9 @@ struct BuiltInWindow
         QVERIFY(Show());
         frame = main.ToolFrame(section, subIndex);
         QVERIFY(frame);
-        ClickToToolPage(main,
-                        section == TMainPage::SE ? QStringLiteral("Search Engine Tools")
-                                                 : QStringLiteral("PPC Analysis"),
-                        frame);
+        QV_CHECKED(ClickToToolPage(
+            main, section == TMainPage::SE ? QStringLiteral("Search Engine Tools") : QStringLiteral("PPC Analysis"),
+            frame));
     }
 };
 
@@ -194,13 +193,13 @@ void openProject(TfMain& main, int id)
 
 void openPositions(TfMain& main, QWidget&, DialogRecorder&)
 {
-    openProject<TeSEProjectNav>(main, stored.SE);
+    QV_CHECKED(openProject<TeSEProjectNav>(main, stored.SE));
 }
 
 // Every keyword's top sites, by page.
 void gatherTopSites(TfMain& main, QWidget& page, DialogRecorder& dialogs)
 {
-    openProject<TeSEProjectNav>(main, stored.SE);
+    QV_CHECKED(openProject<TeSEProjectNav>(main, stored.SE));
     dialogs.answerWith([](QDialog& d) {
         if (auto* all = named<QCheckBox>(d, "cbIncludeAll"); !all->isChecked())
             all->click();
@@ -216,7 +215,7 @@ void gatherTopSites(TfMain& main, QWidget& page, DialogRecorder& dialogs)
 std::function<void(TfMain&, QWidget&, DialogRecorder&)> fetchPPC(const char* button, bool allChecks)
 {
     return [button, allChecks](TfMain& main, QWidget& page, DialogRecorder& dialogs) {
-        openProject<TePPCProjectNav>(main, stored.PPC);
+        QV_CHECKED(openProject<TePPCProjectNav>(main, stored.PPC));
         auto* ppcPage = qobject_cast<TPPCReportPage*>(&page);
         QVERIFY(ppcPage);
         dialogs.answerWith(PickChecks(stored.PPCChecks.first(), allChecks ? stored.PPCChecks.last() : -1));
@@ -403,7 +402,7 @@ struct DrivingViews
             clickRow(view, r > 0 ? r - 1 : 1);
             QV_CHECKED(Settle());
             QV_TRY_VERIFY(view.hasFocus());
-            press(r > 0 ? Qt::Key_Down : Qt::Key_Up);
+            QV_CHECKED(press(r > 0 ? Qt::Key_Down : Qt::Key_Up));
             QV_CHECKED(Settle());
             QCOMPARE(view.currentIndex().row(), r);
             const PageTexts shown = pageTexts(page, &view);
@@ -424,7 +423,7 @@ struct DrivingViews
         const qsizetype messages = dialogs.shown.size();
         {
             ProjectsUpdating updating(*main);
-            press(Qt::Key_Down);
+            QV_CHECKED(press(Qt::Key_Down));
             QCOMPARE(view.currentIndex().row(), 1);
             const PageTexts shown = pageTexts(page, &view);
             for (const QString& w : driven)
@@ -459,7 +458,7 @@ Load loadOf(TMainPage section, int subIndex)
         return load;
     if (section == TMainPage::SE)
         return openPositions;
-    return [](TfMain& main, QWidget&, DialogRecorder&) { openProject<TePPCProjectNav>(main, stored.PPC); };
+    return [](TfMain& main, QWidget&, DialogRecorder&) { QV_CHECKED(openProject<TePPCProjectNav>(main, stored.PPC)); };
 }
 
 } // namespace
@@ -634,28 +633,28 @@ private slots:
         QV_CHECKED(ClickToToolPage(main, QStringLiteral("Search Engine Tools"), main.ToolFrame(TMainPage::SE, 0)));
         DialogRecorder dialogs;
 
-        press(Qt::Key_F, Qt::ControlModifier);
+        QV_CHECKED(press(Qt::Key_F, Qt::ControlModifier));
         TdFindInGrid* find = main.FindInGridDialog();
         QVERIFY(find && find->isVisible());
         QV_TRY_VERIFY(find->isActiveWindow());
-        type(QStringLiteral("beta"));
-        press(Qt::Key_Return);
+        QV_CHECKED(type(QStringLiteral("beta")));
+        QV_CHECKED(press(Qt::Key_Return));
         QCOMPARE(find->Grid()->currentIndex().row(), 1);
         for (int key : leaving)
-            press(Qt::Key(key));
+            QV_CHECKED(press(Qt::Key(key)));
         QV_TRY_VERIFY(!find->isVisible());
-        backToMainWindow(main);
+        QV_CHECKED(backToMainWindow(main));
 
-        press(Qt::Key_F, Qt::ControlModifier);
+        QV_CHECKED(press(Qt::Key_F, Qt::ControlModifier));
         QV_TRY_VERIFY(find->isActiveWindow());
-        type(QStringLiteral("gamma seo"));
-        press(Qt::Key_Return);
+        QV_CHECKED(type(QStringLiteral("gamma seo")));
+        QV_CHECKED(press(Qt::Key_Return));
         QVERIFY(find->isVisible());
         QCOMPARE(named<QLineEdit>(*find, "edText")->text(), QStringLiteral("gamma seo"));
         QCOMPARE(find->Grid()->currentIndex().row(), 2);
         QCOMPARE(main.CurrentPage(), TMainPage::SE);
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(QLatin1Char('|'))));
-        press(Qt::Key_Escape);
+        QV_CHECKED(press(Qt::Key_Escape));
         ToolPages::ResetToBuiltIn();
         ServiceAddresses::clearOverrides();
     }
@@ -729,25 +728,25 @@ private slots:
         QCOMPARE(grid->model()->rowCount(), page.DetailsOf.size());
         const auto keyOf = [&](int row) { return grid->model()->index(row, page.KeyColumn).data().toString(); };
 
-        press(Qt::Key_F, Qt::ControlModifier);
+        QV_CHECKED(press(Qt::Key_F, Qt::ControlModifier));
         TdFindInGrid* find = main.FindInGridDialog();
         QVERIFY(find && find->isVisible());
         QCOMPARE(find->Grid(), grid);
         QV_TRY_VERIFY(find->isActiveWindow());
-        type(page.Find);
-        press(Qt::Key_Return);
+        QV_CHECKED(type(page.Find));
+        QV_CHECKED(press(Qt::Key_Return));
         const int found = grid->currentIndex().row();
         QCOMPARE(keyOf(found), page.Find);
         QV_TRY_COMPARE(page.Details(*frame), page.DetailsOf.value(page.Find));
-        press(Qt::Key_Escape);
+        QV_CHECKED(press(Qt::Key_Escape));
         QV_TRY_VERIFY(!find->isVisible());
-        backToMainWindow(main);
+        QV_CHECKED(backToMainWindow(main));
 
         // Into the grid with a click on the row found, then one row on.
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->model()->index(found, page.KeyColumn)).center());
         QV_TRY_VERIFY(grid->hasFocus());
-        press(found > 0 ? Qt::Key_Up : Qt::Key_Down);
+        QV_CHECKED(press(found > 0 ? Qt::Key_Up : Qt::Key_Down));
         const int moved = grid->currentIndex().row();
         QCOMPARE(moved, found > 0 ? found - 1 : found + 1);
         QV_TRY_COMPARE(page.Details(*frame), page.DetailsOf.value(keyOf(moved)));

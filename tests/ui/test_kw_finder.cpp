@@ -204,7 +204,7 @@ class TestKeywordFinder : public QObject
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(file);
         f.close();
-        chooseImportFile(path);
+        QV_CHECKED(chooseImportFile(path));
         QV_CHECKED(waitForEnd(named<QPushButton>(*page, "btnImportKeywords")));
     }
 
@@ -353,7 +353,7 @@ private slots:
     void importListsNonBlankLinesAndCountsThemWhateverTheirCase()
     {
         figures = {{QStringLiteral("seo tips"), QStringLiteral("1000")}};
-        import("SEO Tips\r\n\r\n   \n  seo tools  \n=cmd|calc\n");
+        QV_CHECKED(import("SEO Tips\r\n\r\n   \n  seo tools  \n=cmd|calc\n"));
         QCOMPARE(column(results(), 0).size(), 3);
         QCOMPARE(rowOf(results(), "SEO Tips"), (QStringList{"SEO Tips", "32", "6", "4", "46"}));
         QCOMPARE(rowOf(results(), "seo tools").value(1), QStringLiteral("-"));
@@ -376,7 +376,7 @@ private slots:
                    {QStringLiteral("after minus"), QStringLiteral("2130")},
                    {QStringLiteral("quoted"), QStringLiteral("\\\"12,000\\\"")},
                    {QStringLiteral("after quoted"), QStringLiteral("1000")}};
-        import("SEO Tips\nzzqx\nhuge\nquiet\nminus\nafter minus\nquoted\nafter quoted\n");
+        QV_CHECKED(import("SEO Tips\nzzqx\nhuge\nquiet\nminus\nafter minus\nquoted\nafter quoted\n"));
         QCOMPARE(results()->model()->rowCount(), 8);
         QCOMPARE(rowOf(results(), "zzqx"), (QStringList{"zzqx", "-", "-", "-", "-"}));
         QCOMPARE(rowOf(results(), "huge"), (QStringList{"huge", "-", "-", "-", "-"}));
@@ -426,7 +426,7 @@ private slots:
             figures[QStringLiteral("good %1").arg(i)] = QStringLiteral("1000");
         }
         list += "Fail Me\nfail too\n";
-        import(list);
+        QV_CHECKED(import(list));
 
         QCOMPARE(results()->model()->rowCount(), 51);
         QCOMPARE(rowOf(results(), "good 7"), (QStringList{"good 7", "32", "6", "4", "46"}));
@@ -452,7 +452,7 @@ private slots:
     void aFailedImportLeavesTheListAsItWas()
     {
         figures = {{QStringLiteral("kept"), QStringLiteral("1000")}};
-        import("kept\nalso kept\n");
+        QV_CHECKED(import("kept\nalso kept\n"));
         const QStringList before = column(results(), 0);
         QCOMPARE(before.size(), 2);
         const int counted = server->requestCount("/kd/v5.4/json.php");
@@ -464,7 +464,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             QVERIFY(f.resize(KeywordListFile::MaxFileBytes + 1));
         }
-        chooseImportFile(huge);
+        QV_CHECKED(chooseImportFile(huge));
         {
             DialogRecorder rec;
             named<QPushButton>(*page, "btnImportKeywords")->click();
@@ -476,7 +476,7 @@ private slots:
 
         // A file that opens but cannot be read (whoever runs the test).
         const QString unreadable = QStringLiteral("/proc/self/mem");
-        chooseImportFile(unreadable);
+        QV_CHECKED(chooseImportFile(unreadable));
         {
             DialogRecorder rec;
             QV_CHECKED(waitForEnd(named<QPushButton>(*page, "btnImportKeywords")));
@@ -510,7 +510,7 @@ private slots:
     void importReadsTheFileWhileTheWindowGoesOnAndStopEndsIt()
     {
         figures = {{QStringLiteral("kept"), QStringLiteral("1000")}};
-        import("kept\nalso kept\n");
+        QV_CHECKED(import("kept\nalso kept\n"));
         const QStringList before = column(results(), 0);
         const int counted = server->requestCount("/kd/v5.4/json.php");
 
@@ -524,7 +524,7 @@ private slots:
                 lines += "keyword " + QByteArray::number(i) + "\n";
             QVERIFY(f.write(lines) == lines.size());
         }
-        chooseImportFile(path);
+        QV_CHECKED(chooseImportFile(path));
         auto* import = named<QPushButton>(*page, "btnImportKeywords");
         QSignalSpy ended(page.get(), &TfKeywordFinder::runEnded);
         import->click();
@@ -557,7 +557,7 @@ private slots:
     void theKeywordColumnGetsTheWidthItsKeywordsNeed()
     {
         const QString longKeyword = QStringLiteral("best cheap flights from london to new york");
-        import(("seo\n" + longKeyword + "\n").toUtf8());
+        QV_CHECKED(import(("seo\n" + longKeyword + "\n").toUtf8()));
         const int pageWidth = page->width();
         const int text = results()->fontMetrics().horizontalAdvance(longKeyword);
         QCOMPARE(results()->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
@@ -572,7 +572,7 @@ private slots:
 
         // A keyword longer than the page can show is cut at its edge; the page never widens.
         const QString endless = QString(400, QLatin1Char('w'));
-        import(endless.toUtf8());
+        QV_CHECKED(import(endless.toUtf8()));
         QCOMPARE(page->width(), pageWidth);
         QVERIFY(page->minimumSizeHint().width() <= pageWidth);
         QVERIFY(results()->columnWidth(0) < results()->fontMetrics().horizontalAdvance(endless));
@@ -620,7 +620,7 @@ private slots:
     void theSortArrowPointsTheWayTheRowsRun()
     {
         figures = {{QStringLiteral("b"), QStringLiteral("1000")}, {QStringLiteral("c"), QStringLiteral("20")}};
-        import("b\nc\na\n");
+        QV_CHECKED(import("b\nc\na\n"));
         QHeaderView* header = results()->horizontalHeader();
         // Keyword column: first click ascending, second descending.
         const auto clickHeader = [header](int section) {
@@ -651,7 +651,7 @@ private slots:
     void savedListExportAndSendToSorter()
     {
         figures = {{QStringLiteral("seo tips"), QStringLiteral("1000")}};
-        import("SEO Tips\nseo tools\n=cmd|calc\n");
+        QV_CHECKED(import("SEO Tips\nseo tools\n=cmd|calc\n"));
         // Saved list buttons appear only with saved keywords.
         QVERIFY(!named<QPushButton>(*page, "btnSendSorter")->isVisible());
         results()->selectAll();

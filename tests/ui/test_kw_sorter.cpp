@@ -168,7 +168,7 @@ private slots:
             {"tab\t1\ttail\nkw\t2\tmore\n", {"tab", "kw"}, {"1", "2"}},
         };
         for (const auto& c : cases) {
-            init();
+            QV_CHECKED(init());
             QV_CHECKED(load(c.file));
             QCOMPARE(column(main(), 0), c.keywords);
             QCOMPARE(column(main(), 1), c.counts);
@@ -418,7 +418,7 @@ private slots:
         // Read back, the keywords are as they were.
         f.seek(0);
         const QByteArray written = f.readAll();
-        init();
+        QV_CHECKED(init());
         QV_CHECKED(load(written));
         QCOMPARE(column(main(), 0), (QStringList{"=cmd|calc", "a, b", "+x;y", "@sum", "-5 off", "plain \"q\""}));
     }
@@ -575,9 +575,9 @@ private slots:
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                               list->visualRect(list->model()->index(row, 0)).center());
         };
-        clickItem(indexOf(QString(49, QLatin1Char('-'))));
+        QV_CHECKED(clickItem(indexOf(QString(49, QLatin1Char('-')))));
         QCOMPARE(action->currentText(), QStringLiteral("Sort alphabetically"));
-        clickItem(indexOf(QStringLiteral("Remove duplicate phrases")));
+        QV_CHECKED(clickItem(indexOf(QStringLiteral("Remove duplicate phrases"))));
         QCOMPARE(action->currentText(), QStringLiteral("Remove duplicate phrases"));
         QV_TRY_VERIFY(!list->isVisible());
     }

@@ -210,11 +210,11 @@ private slots:
         QCOMPARE(main->CurrentPage(), TMainPage::Settings);
         QCOMPARE(settingsTabs(*main)->currentIndex(), 0);
 
-        clickSection(*main, QStringLiteral("Home"));
+        QV_CHECKED(clickSection(*main, QStringLiteral("Home")));
         QCOMPARE(main->CurrentPage(), TMainPage::Home);
         clickLink(*main, 15);
         QCOMPARE(main->CurrentPage(), TMainPage::UsefulResources);
-        clickSection(*main, QStringLiteral("Home"));
+        QV_CHECKED(clickSection(*main, QStringLiteral("Home")));
         in<QPushButton>(main.get(), "btnProBonuses")->click();
         QCOMPARE(main->CurrentPage(), TMainPage::ProBonuses);
 
@@ -274,18 +274,18 @@ private slots:
     {
         registerFakePages();
         auto main = makeMain();
-        clickSection(*main, QStringLiteral("Search Engine Tools"));
+        QV_CHECKED(clickSection(*main, QStringLiteral("Search Engine Tools")));
         QCOMPARE(main->CurrentPage(), TMainPage::SE);
         QTest::keyClick(main.get(), Qt::Key_F1);
         QCOMPARE(main->CurrentPage(), TMainPage::Help);
-        clickSection(*main, QStringLiteral("Search Engine Tools"));
+        QV_CHECKED(clickSection(*main, QStringLiteral("Search Engine Tools")));
         QCOMPARE(main->CurrentPage(), TMainPage::SE);
         menuItem(*main, "aInternetSettings");
         QCOMPARE(main->CurrentPage(), TMainPage::Settings);
-        clickSection(*main, QStringLiteral("Search Engine Tools"));
+        QV_CHECKED(clickSection(*main, QStringLiteral("Search Engine Tools")));
         QCOMPARE(main->CurrentPage(), TMainPage::SE);
         // A click on the section already shown keeps it.
-        clickSection(*main, QStringLiteral("Search Engine Tools"));
+        QV_CHECKED(clickSection(*main, QStringLiteral("Search Engine Tools")));
         QCOMPARE(main->CurrentPage(), TMainPage::SE);
         // The list taking the focus after Help never switches the page itself.
         QTest::keyClick(main.get(), Qt::Key_F1);
@@ -514,7 +514,7 @@ private slots:
         QVERIFY(main->FirstUseDialog() && main->FirstUseDialog()->isVisible());
         QCOMPARE(main->FirstUseDialog()->CurrentTopic(), QStringLiteral("settings"));
         main->FirstUseDialog()->hide();
-        clickSection(*main, QStringLiteral("Home"));
+        QV_CHECKED(clickSection(*main, QStringLiteral("Home")));
         menuItem(*main, "aInternetSettings"); // same topic as before: not again
         QVERIFY(!main->FirstUseDialog()->isVisible());
     }

@@ -96,6 +96,8 @@ std::unique_ptr<TfPageAnalysis> openSavedGrid(TAppSettings& settings, const QStr
     auto* list = named<QComboBox>(*page, "cbAnalysisProjects");
     list->setCurrentIndex(list->findText(name));
     trigger(*page, "aLoadProject");
+    if (QTest::currentTestFailed())
+        return nullptr;
     page->resize(1366, 700);
     page->show();
     return page;
@@ -299,7 +301,7 @@ private slots:
 
         const QString dot = QStringLiteral("my.project");
         nameProject(dialogs, dot);
-        trigger(page, "aSaveProject");
+        QV_CHECKED(trigger(page, "aSaveProject"));
         QCOMPARE(dialogs.captions().last(), QStringLiteral("Invalid name"));
 
         // Reports of the unsaved project move with it.
@@ -307,7 +309,7 @@ private slots:
         QVERIFY(report.open(QIODevice::WriteOnly));
         report.close();
         nameProject(dialogs, QStringLiteral(" alpha "));
-        trigger(page, "aSaveProject");
+        QV_CHECKED(trigger(page, "aSaveProject"));
         const QString file = page.PageAnalysisFolder() + QStringLiteral("alpha.dat");
         QVERIFY(QFile::exists(file));
         QCOMPARE(page.ProjectName(), QStringLiteral("alpha"));
@@ -318,12 +320,12 @@ private slots:
         const QByteArray saved = readAll(file);
 
         // A new unsaved project under the same name: No keeps the old file, Yes replaces it and its reports.
-        trigger(page, "aNewProject");
+        QV_CHECKED(trigger(page, "aNewProject"));
         QCOMPARE(page.ProjectName(), QString());
         page.SetPageAndKeyword(QStringLiteral("http://other.test/"), QStringLiteral("kw"));
         nameProject(dialogs, QStringLiteral("alpha"));
         dialogs.answer(QDialog::Rejected);
-        trigger(page, "aSaveProject");
+        QV_CHECKED(trigger(page, "aSaveProject"));
         QCOMPARE(dialogs.captions().last(), QStringLiteral("Project name in use"));
         QCOMPARE(readAll(file), saved);
         QCOMPARE(page.ProjectName(), QString());
@@ -332,7 +334,7 @@ private slots:
         none.close();
         nameProject(dialogs, QStringLiteral("alpha"));
         dialogs.answer(QDialog::Accepted);
-        trigger(page, "aSaveProject");
+        QV_CHECKED(trigger(page, "aSaveProject"));
         QVERIFY(readAll(file) != saved);
         const QDir reports(page.PageAnalysisFolder() + SHA1Hash(QStringLiteral("alpha")));
         QCOMPARE(reports.entryList(QDir::Files), QStringList{QStringLiteral("y.html")});
@@ -345,12 +347,12 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(saved);
         }
-        trigger(page, "aNewProject");
+        QV_CHECKED(trigger(page, "aNewProject"));
         TfPageAnalysis fresh(settings);
         auto* list = named<QComboBox>(fresh, "cbAnalysisProjects");
         QCOMPARE(list->count(), 2);
         list->setCurrentIndex(list->findText(QStringLiteral("alpha")));
-        trigger(fresh, "aLoadProject");
+        QV_CHECKED(trigger(fresh, "aLoadProject"));
         QCOMPARE(cell(fresh, 0, 0), QStringLiteral("http://site.test/a"));
         QCOMPARE(cell(fresh, 0, 1), QStringLiteral("a, b\r\nc"));
 
@@ -360,16 +362,16 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("3,2\r\n0,1,x\r\n");
         }
-        trigger(fresh, "aNewProject"); // the list is read again
+        QV_CHECKED(trigger(fresh, "aNewProject")); // the list is read again
         list->setCurrentIndex(list->findText(QStringLiteral("broken")));
-        trigger(fresh, "aLoadProject");
+        QV_CHECKED(trigger(fresh, "aLoadProject"));
         QCOMPARE(dialogs.texts().last(), QStringLiteral("File contains no data or corrupt file broken.dat"));
         QCOMPARE(fresh.ProjectName(), QString());
 
         // Delete removes the file and its reports.
         list->setCurrentIndex(list->findText(QStringLiteral("alpha")));
-        trigger(fresh, "aLoadProject");
-        trigger(fresh, "aDeleteProject");
+        QV_CHECKED(trigger(fresh, "aLoadProject"));
+        QV_CHECKED(trigger(fresh, "aDeleteProject"));
         QVERIFY(!QFile::exists(file));
         QVERIFY(!reports.exists());
         QCOMPARE(fresh.ProjectName(), QString());
@@ -383,7 +385,7 @@ private slots:
         TfPageAnalysis loaded(settings);
         auto* list = named<QComboBox>(loaded, "cbAnalysisProjects");
         list->setCurrentIndex(list->findText(QStringLiteral("claims")));
-        trigger(loaded, "aLoadProject");
+        QV_CHECKED(trigger(loaded, "aLoadProject"));
         QCOMPARE(loaded.ProjectName(), QStringLiteral("claims"));
         QCOMPARE(named<QTableView>(loaded, "sgPagesKeywords")->model()->rowCount(), 1);
         QCOMPARE(cell(loaded, 0, 0), QString());

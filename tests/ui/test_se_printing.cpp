@@ -70,7 +70,7 @@ struct Printing
         if (what == Printed::Grid)
             Child<QPushButton>(host.positions, "btnPrint")->click();
         else
-            RunMenuEntry(host.report, what == Printed::Graph ? "aPrintGraph" : "aPrintReport");
+            QV_CHECKED(RunMenuEntry(host.report, what == Printed::Graph ? "aPrintGraph" : "aPrintReport"));
     }
 };
 
@@ -156,7 +156,7 @@ private slots:
         const int made = int(p.rec.shown.size());
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("out.pdf"));
-        p.Print(what, file);
+        QV_CHECKED(p.Print(what, file));
         QCOMPARE(int(p.rec.shown.size()), made + (what == Printed::Grid ? 1 : 0)); // no message
         const QByteArray pdf = ReadAll(file);
         QVERIFY(pdf.startsWith("%PDF"));
@@ -170,7 +170,7 @@ private slots:
 
         // A folder that does not exist: the page says so, nothing is written.
         const QString bad = dir.filePath(QStringLiteral("missing/out.pdf"));
-        p.Print(what, bad);
+        QV_CHECKED(p.Print(what, bad));
         QCOMPARE(p.rec.captions().constLast(), failureCaption);
         QVERIFY(!QFile::exists(bad));
     }

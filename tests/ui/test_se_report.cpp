@@ -198,11 +198,11 @@ private slots:
     void reportNestsTheTemplates()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath("se_main.html"), "<M>");
-        writeFile(dir.filePath("se_keyword.html"), "[K:%%KEYWORD%%{%%searchengines%%}]");
-        writeFile(dir.filePath("se_searchengine.html"), "(E:%%searchengine%%{%%domains%%})");
-        writeFile(dir.filePath("se_domain.html"), "<D:%%domain%%{%%pages%%}>");
-        writeFile(dir.filePath("se_page.html"), "P:%%page%%|%%bestrank%%|%%rank%%;");
+        QV_CHECKED(writeFile(dir.filePath("se_main.html"), "<M>"));
+        QV_CHECKED(writeFile(dir.filePath("se_keyword.html"), "[K:%%KEYWORD%%{%%searchengines%%}]"));
+        QV_CHECKED(writeFile(dir.filePath("se_searchengine.html"), "(E:%%searchengine%%{%%domains%%})"));
+        QV_CHECKED(writeFile(dir.filePath("se_domain.html"), "<D:%%domain%%{%%pages%%}>"));
+        QV_CHECKED(writeFile(dir.filePath("se_page.html"), "P:%%page%%|%%bestrank%%|%%rank%%;"));
         TSEReport report;
         TKeywordRanking k{QStringLiteral("a<b"), {}};
         TSearchEngineRanking google{QStringLiteral("Google"), {}};
@@ -236,7 +236,7 @@ private slots:
             QVERIFY2(QFile::exists(dir.filePath(name)), qPrintable(name));
         QVERIFY(ReadAll(dir.filePath("se_main.html")).contains("#6e992e"));
         QVERIFY(ReadAll(dir.filePath("se_page.html")).contains("%%bestrank%%"));
-        writeFile(dir.filePath("se_page.html"), "edited %%page%%");
+        QV_CHECKED(writeFile(dir.filePath("se_page.html"), "edited %%page%%"));
         QVERIFY(SEReportBuilder::InstallTemplates(dir.path()));
         QCOMPARE(ReadAll(dir.filePath("se_page.html")), QByteArray("edited %%page%%"));
         QFile::remove(dir.filePath("se_main.html"));
@@ -469,12 +469,12 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(name);
         rec.chooseFile(file);
-        RunMenuEntry(shop.host.report, "aSaveGraph");
+        QV_CHECKED(RunMenuEntry(shop.host.report, "aSaveGraph"));
         QVERIFY(rec.shown.size() == 1); // the settings dialog, no error
         QVERIFY2(ReadAll(file).startsWith(magic), qPrintable(ReadAll(file).left(8).toHex()));
         // A place that cannot be written says so.
         rec.chooseFile(dir.filePath(QStringLiteral("missing/") + name));
-        RunMenuEntry(shop.host.report, "aSaveGraph");
+        QV_CHECKED(RunMenuEntry(shop.host.report, "aSaveGraph"));
         QCOMPARE(rec.captions().value(1), QStringLiteral("Uh oh.."));
     }
 
@@ -493,7 +493,7 @@ private slots:
         QV_CHECKED(shop.MakeGraph(rec, {QStringLiteral("shoes")}));
         QTemporaryDir chosen;
         rec.chooseFile(chosen.filePath(QStringLiteral("graph.png")));
-        RunMenuEntry(shop.host.report, "aSaveGraph");
+        QV_CHECKED(RunMenuEntry(shop.host.report, "aSaveGraph"));
         QVERIFY(QFile::exists(chosen.filePath(QStringLiteral("graph.png"))));
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         const QString first = QFileInfo::exists(documents) ? documents : QDir::homePath();
@@ -504,11 +504,11 @@ private slots:
         rec.answerWith(ChooseInSettings({QStringLiteral("shoes")}));
         QTest::mouseClick(Child<QToolButton>(shop.host.report, "btnOptions"), Qt::LeftButton);
         QV_TRY_VERIFY(Child<QAction>(shop.host.report, "aSaveReport")->isEnabled());
-        RunMenuEntry(shop.host.report, "aSaveReport");
+        QV_CHECKED(RunMenuEntry(shop.host.report, "aSaveReport"));
         QCOMPARE(rec.chooserPaths.value(1), chosen.filePath(QStringLiteral("report.html")));
         int next = 2;
         if (!PrintSupport::HasPrinter()) {
-            RunMenuEntry(shop.host.report, "aPrintReport");
+            QV_CHECKED(RunMenuEntry(shop.host.report, "aPrintReport"));
             QCOMPARE(rec.chooserPaths.value(next++), chosen.filePath(QStringLiteral("report.pdf")));
         }
         QTest::mouseClick(Child<QPushButton>(shop.host.positions, "btnExportasCSV"), Qt::LeftButton);
@@ -537,9 +537,9 @@ private slots:
 
         QTemporaryDir dir;
         const QString saved = dir.filePath(QStringLiteral("report.html"));
-        writeFile(saved, "old");
+        QV_CHECKED(writeFile(saved, "old"));
         rec.chooseFile(saved);
-        RunMenuEntry(page, "aSaveReport");
+        QV_CHECKED(RunMenuEntry(page, "aSaveReport"));
         QCOMPARE(ReadAll(saved), html);
 
         // Another project: the report of the last one is gone with it.

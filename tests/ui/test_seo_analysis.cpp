@@ -252,7 +252,7 @@ private slots:
         DialogRecorder dialogs;
         QVERIFY(!p.Shown("lbRating"));
         QVERIFY(!p.Shown("btnSave"));
-        p.Start(QStringLiteral("  Blue Widgets "));
+        QV_CHECKED(p.Start(QStringLiteral("  Blue Widgets ")));
         QCOMPARE(p.Analyze()->text(), QStringLiteral("Abort"));
         QVERIFY(!p.Phrase()->isEnabled());
         QVERIFY(p.Shown("advProgress"));
@@ -315,7 +315,7 @@ private slots:
         services.Break(QStringLiteral("/site4/page.html"));
         SeoPage p;
         DialogRecorder dialogs;
-        p.Start(kPhrase, QStringLiteral("20 results"));
+        QV_CHECKED(p.Start(kPhrase, QStringLiteral("20 results")));
         QVERIFY(p.Ended());
         QCOMPARE(p.Model()->rowCount(), 10);
         // Its lookups are shown; its own checks are not guessed as "no".
@@ -338,7 +338,7 @@ private slots:
         services.googleFails = true;
         SeoPage p;
         DialogRecorder dialogs;
-        p.Start(kPhrase);
+        QV_CHECKED(p.Start(kPhrase));
         QVERIFY(p.Ended());
         QCOMPARE(p.Model()->rowCount(), 1);
         QVERIFY(p.Cell(0, TSeoAnalysisModel::RankColumn).isEmpty());
@@ -352,7 +352,7 @@ private slots:
         SeoServices services;
         services.hang = true;
         SeoPage p;
-        p.Start(kPhrase);
+        QV_CHECKED(p.Start(kPhrase));
         QV_TRY_COMPARE(p.Model()->rowCount(), 10);
         QTest::mouseClick(p.Analyze(), Qt::LeftButton);
         QVERIFY(p.Ended());
@@ -408,7 +408,7 @@ private slots:
         QCOMPARE(p.Phrase()->count(), 20);
 
         // A phrase already there, in other letters, moves to the top.
-        p.Start(QStringLiteral("Phrase 7"));
+        QV_CHECKED(p.Start(QStringLiteral("Phrase 7")));
         QVERIFY(p.Ended());
         expected.removeAll(QStringLiteral("phrase 7"));
         expected.prepend(QStringLiteral("phrase 7"));
@@ -422,7 +422,7 @@ private slots:
         services.Break(QStringLiteral("/site2/page.html"));
         SeoPage p;
         DialogRecorder dialogs;
-        p.Start(QStringLiteral("blue \"widgets\" & <co>"));
+        QV_CHECKED(p.Start(QStringLiteral("blue \"widgets\" & <co>")));
         QVERIFY(p.Ended());
         QTemporaryDir folder;
         const QString target = folder.filePath(QStringLiteral("report.html"));
@@ -464,7 +464,7 @@ private slots:
         services.SetHitCount(3);
         SeoPage p;
         DialogRecorder dialogs;
-        p.Start(kPhrase);
+        QV_CHECKED(p.Start(kPhrase));
         QVERIFY(p.Ended());
 
         // Saving: the dialog lists the projects by name; the project is chosen and saved.
@@ -503,7 +503,7 @@ private slots:
         // As the main window wires it.
         SeoPage p([&host](int projectId) { host.nav->ReloadProject(projectId); });
         DialogRecorder dialogs;
-        p.Start(kPhrase);
+        QV_CHECKED(p.Start(kPhrase));
         QVERIFY(p.Ended());
         AnswerSaveCompetition(dialogs, QStringLiteral("Blue shop"));
         QV_CHECKED(p.ChooseFromMenu(0, "aSaveCompetition"));
@@ -517,7 +517,7 @@ private slots:
         services.SetHitCount(1);
         SeoPage p;
         DialogRecorder dialogs;
-        p.Start(kPhrase);
+        QV_CHECKED(p.Start(kPhrase));
         QVERIFY(p.Ended());
         {
             ResetCatalog();
@@ -538,7 +538,7 @@ private slots:
         services.SetHitCount(20);
         SeoPage p;
         DialogRecorder dialogs;
-        p.Start(kPhrase, QStringLiteral("20 results"));
+        QV_CHECKED(p.Start(kPhrase, QStringLiteral("20 results")));
         QVERIFY(p.Ended());
         QVERIFY(LayoutCheck::Settle(&p.page));
         QCOMPARE(LayoutCheck::FaultsOnEveryTab(&p.page), QStringList());

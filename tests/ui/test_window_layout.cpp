@@ -228,6 +228,8 @@ void openSection(QWidget& main, const QString& caption)
 TePPCProjectNav* openPPCProject(TfMain& main, int id)
 {
     openSection(main, QStringLiteral("PPC Analysis"));
+    if (QTest::currentTestFailed())
+        return nullptr;
     auto* nav = main.FindPage<TePPCProjectNav>();
     if (!nav)
         return nullptr;
@@ -352,7 +354,7 @@ private slots:
     {
         ToolPages::Clear();
         TfMain main;
-        settle(&main);
+        QV_CHECKED(settle(&main));
         // The default size on this screen, and the minimum fits the screen.
         QCOMPARE(main.size(), defaultWindowSize());
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -382,7 +384,7 @@ private slots:
     {
         ToolPages::ResetToBuiltIn();
         TfMain main;
-        settle(&main);
+        QV_CHECKED(settle(&main));
         QStringList faults;
         auto* list = main.findChild<QListWidget*>(QStringLiteral("pMainNav"));
         for (int row = 0; row < list->count(); ++row) {
@@ -398,7 +400,7 @@ private slots:
     {
         QStringList faults;
         auto check = [&](QWidget& dialog) {
-            settle(&dialog);
+            QV_CHECKED(settle(&dialog));
             checkEveryTab(&dialog, faults);
             dialog.hide();
         };
@@ -406,11 +408,11 @@ private slots:
             TSearchEngineProject project(-1);
             TdModifySEProj d;
             d.SetProject(&project);
-            check(d);
+            QV_CHECKED(check(d));
         }
         {
             TdScheduleEditor d;
-            settle(&d);
+            QV_CHECKED(settle(&d));
             for (QRadioButton* kind : d.findChildren<QRadioButton*>()) {
                 if (!kind->isVisible())
                     continue;
@@ -422,47 +424,47 @@ private slots:
         }
         {
             TdClipboardPaste d;
-            check(d);
+            QV_CHECKED(check(d));
         }
         {
             TdInternetConnection d;
-            check(d);
+            QV_CHECKED(check(d));
             d.ShowSecondStep(true);
-            check(d);
+            QV_CHECKED(check(d));
         }
         {
             TdContactSupport d;
-            check(d);
+            QV_CHECKED(check(d));
         }
         {
             TAppSettings settings;
             TdFirstUse d(settings);
-            check(d);
+            QV_CHECKED(check(d));
         }
         {
             TdAbout d;
-            check(d);
+            QV_CHECKED(check(d));
         }
         {
             TdFindInGrid d;
-            check(d);
+            QV_CHECKED(check(d));
         }
         {
             TAppSettings settings;
             TdSoftwareUpdate d(settings, nullptr);
-            check(d);
+            QV_CHECKED(check(d));
         }
         {
             TdMsgGeneral d;
-            check(d);
+            QV_CHECKED(check(d));
             TdMsgQuestion q;
-            check(q);
+            QV_CHECKED(check(q));
         }
         {
             TdbSEProjects catalog;
             TSearchEngineProject project(-1);
             TdSearchEngineReportSettings d(project);
-            check(d);
+            QV_CHECKED(check(d));
         }
         faults.removeDuplicates();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
@@ -503,9 +505,9 @@ private slots:
         ServiceAddresses::setOverride(MakerSite::kProductSite.key, services.server.baseUrl());
         ToolPages::ResetToBuiltIn();
         TfMain main;
-        settle(&main);
+        QV_CHECKED(settle(&main));
         QCOMPARE(main.size(), defaultWindowSize());
-        openSection(main, QStringLiteral("SEO Analysis"));
+        QV_CHECKED(openSection(main, QStringLiteral("SEO Analysis")));
         auto* page = main.FindPage<TfSeoAnalysis>();
         QVERIFY(page);
         auto* phrase = named<QComboBox>(*page, "cbPhrase");
@@ -519,7 +521,7 @@ private slots:
             QVERIFY(ended.wait(HangGuard::LimitMs()));
             LayoutCheck::Relayout();
         };
-        analyse();
+        QV_CHECKED(analyse());
         QVERIFY(named<QLabel>(*page, "lbRating")->isVisible());
         QStringList faults = LayoutCheck::Faults(&main);
         faults << outOfSight(page, {"btnAnalyze", "btnSave", "lbRating", "iStar5", "lbYahooCompetingCount"});
@@ -531,7 +533,7 @@ private slots:
         // within the page however many there are.
         for (int n : {2, 3, 4, 5, 6, 7, 8})
             services.Break(QStringLiteral("/site%1/page.html").arg(n));
-        analyse();
+        QV_CHECKED(analyse());
         const QString status = named<QLabel>(*page, "lbStatus")->text();
         if (!status.startsWith(QLatin1String("7 failures: ")) || !status.endsWith(QLatin1String(" and 5 more")))
             faults << QStringLiteral("the status names every failure: ") + status;
@@ -557,10 +559,10 @@ private slots:
         }
         ToolPages::ResetToBuiltIn();
         TfMain main;
-        settle(&main);
+        QV_CHECKED(settle(&main));
         // The window has opened the project catalogue.
         const int id = MakePPCProject(QStringLiteral("Boots"), keywords);
-        openSection(main, QStringLiteral("PPC Analysis"));
+        QV_CHECKED(openSection(main, QStringLiteral("PPC Analysis")));
         auto* nav = main.FindPage<TePPCProjectNav>();
         auto* page = main.FindPage<TfPPCKeywords>();
         QVERIFY(nav && page);
@@ -605,7 +607,7 @@ private slots:
     {
         ToolPages::ResetToBuiltIn();
         TfMain main;
-        settle(&main);
+        QV_CHECKED(settle(&main));
         QCOMPARE(main.size(), defaultWindowSize());
         // The window has opened the project catalogue.
         const QString rival = QStringLiteral("www.rival-widget-outlet.com");
@@ -622,7 +624,7 @@ private slots:
         QVERIFY(nav && popular && websites);
         DialogRecorder rec;
 
-        openTab(popular);
+        QV_CHECKED(openTab(popular));
         rec.answerWith(PickChecks(first, second));
         QVERIFY(ClickAndWait(*popular, named<QPushButton>(*popular, "btnFetchStats")));
         auto* keywords = named<QTableView>(*popular, "sgResults");
@@ -635,7 +637,7 @@ private slots:
         faults << outOfSight(popular, {});
         LayoutCheck::SaveShot(main, QStringLiteral("ppc_popular_domains"));
 
-        openTab(websites);
+        QV_CHECKED(openTab(websites));
         rec.answerWith(PickChecks(first, second));
         QVERIFY(ClickAndWait(*websites, named<QPushButton>(*websites, "btnFetchDomains")));
         LayoutCheck::Relayout();
@@ -655,7 +657,7 @@ private slots:
     {
         ToolPages::ResetToBuiltIn();
         TfMain main;
-        settle(&main);
+        QV_CHECKED(settle(&main));
         QCOMPARE(main.size(), defaultWindowSize());
         const QString rival = QStringLiteral("www.rival-widget-outlet.com");
         const QString toms = QStringLiteral("www.toms-widgets.test");
@@ -678,7 +680,7 @@ private slots:
             {main.FindPage<TfPPCWebsiteKeywords>(), "btnFetchDomains"}};
         for (const auto& [page, fetch] : pages) {
             QVERIFY(page);
-            openTab(page);
+            QV_CHECKED(openTab(page));
             rec.answerWith(PickChecks(first, second));
             QVERIFY(ClickAndWait(*page, named<QPushButton>(*page, fetch)));
             LayoutCheck::Relayout();
@@ -731,12 +733,12 @@ private slots:
         }
         ToolPages::ResetToBuiltIn();
         TfMain main;
-        settle(&main);
+        QV_CHECKED(settle(&main));
         QCOMPARE(main.size(), defaultWindowSize());
-        openSection(main, QStringLiteral("Keyword Tools"));
+        QV_CHECKED(openSection(main, QStringLiteral("Keyword Tools")));
         auto* finder = main.FindPage<TfKeywordFinder>();
         QVERIFY(finder);
-        openTab(finder);
+        QV_CHECKED(openTab(finder));
         const QStringList edges = panelEdges(finder);
         QStringList faults;
         QTest::mouseClick(named<QPushButton>(*finder, "pImportButton"), Qt::LeftButton);
@@ -779,7 +781,7 @@ private slots:
     {
         ToolPages::ResetToBuiltIn();
         TfMain main;
-        settle(&main);
+        QV_CHECKED(settle(&main));
         QCOMPARE(main.size(), defaultWindowSize());
         const int id = MakePPCProject(QStringLiteral("Widgets"), {QStringLiteral("widgets")});
         auto* nav = openPPCProject(main, id);
@@ -855,7 +857,7 @@ private slots:
         seDialog.SetProject(&se);
         TdModifyPPCProj ppcDialog;
         for (QDialog* d : {static_cast<QDialog*>(&seDialog), static_cast<QDialog*>(&ppcDialog)}) {
-            settle(d);
+            QV_CHECKED(settle(d));
             const int width = d->width();
             auto* tabs = d->findChild<QTabWidget*>();
             QVERIFY(tabs);
@@ -874,8 +876,8 @@ private slots:
     {
         ToolPages::ResetToBuiltIn();
         TfMain main;
-        settle(&main);
-        openSection(main, QStringLiteral("Page Analysis"));
+        QV_CHECKED(settle(&main));
+        QV_CHECKED(openSection(main, QStringLiteral("Page Analysis")));
         auto* page = main.FindPage<TfPageAnalysis>();
         QVERIFY(page);
         auto* grid = named<QTableView>(*page, "sgPagesKeywords");
@@ -900,7 +902,7 @@ private slots:
         grid.setModel(&reads);
         TColumnFit::Attach(&grid, 2);
         grid.resize(700, 400);
-        settle(&grid);
+        QV_CHECKED(settle(&grid));
         const int lastShown = grid.rowAt(grid.viewport()->height() - 1);
         QVERIFY(lastShown > 0 && lastShown < 100);
         const auto readOutOfSight = [&] {
@@ -963,7 +965,7 @@ private slots:
         grid.setItemDelegate(sizes);
         TColumnFit::Attach(&grid, 2);
         grid.resize(700, 400);
-        settle(&grid);
+        QV_CHECKED(settle(&grid));
         const auto onScreen = [&] { return std::make_pair(grid.rowAt(0), grid.rowAt(grid.viewport()->height() - 1)); };
         const auto measuredOffScreen = [&] {
             QList<int> rows;
@@ -1040,7 +1042,7 @@ private slots:
             grid = &view;
         }
         grid->resize(400, 200);
-        settle(grid);
+        QV_CHECKED(settle(grid));
         const QAbstractItemModel* m = grid->model();
         QToolTip::hideText();
         QV_TRY_VERIFY(!QToolTip::isVisible());
@@ -1069,7 +1071,7 @@ private slots:
         grid.setSortingEnabled(true);
         TColumnFit::Attach(&grid, 0);
         grid.resize(300, 200);
-        settle(&grid);
+        QV_CHECKED(settle(&grid));
         QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {},
                           QPoint(grid.horizontalHeader()->sectionViewportPosition(1) + 5, 5));
         LayoutCheck::Relayout();
