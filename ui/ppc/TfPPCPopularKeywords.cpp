@@ -15,6 +15,7 @@
 #include "ppc/TPPCReportModel.h"
 #include "ppc/TdDatePicker.h"
 
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -29,11 +30,12 @@ const QString kPrintCaption = QStringLiteral("Quorvane - PPC Popular Keywords");
 
 using Rows = std::vector<TPPCReportModel::Row>;
 
-// The keywords of a range, and every advertiser the matching websites may show for them.
+// The keywords of a range, and the widest of the advertisers the matching
+// websites may show for them (none when there are none).
 struct Fetched
 {
     Rows Keywords;
-    QStringList Domains;
+    QStringList WidestDomain;
 };
 
 } // namespace
@@ -130,7 +132,7 @@ void TfPPCPopularKeywords::aFetchKeywordsExecute()
     const int first = picker.FromDateId;
     const int last = picker.ToDateId;
     RunQuery<Fetched>(
-        [first, last](TPPCProject& project) {
+        [first, last, font = clbWebsites->font()](TPPCProject& project) {
             Fetched fetched;
             Rows& rows = fetched.Keywords;
             for (const TPPCPopularKeyword& k : project.GetPopularKeywords(first, last)) {
@@ -145,14 +147,24 @@ void TfPPCPopularKeywords::aFetchKeywordsExecute()
                                  return TPPCReportModel::DefaultKey(a.Cells[colRank]).toDouble()
                                         < TPPCReportModel::DefaultKey(b.Cells[colRank]).toDouble();
                              });
-            for (const TPPCDomainCount& d : project.GetPopularDomains())
-                fetched.Domains.append(d.Domain);
+            // A range of years may have tens of thousands of advertisers:
+            // they are measured here, in the grid's font, and the window
+            // lays out only the widest.
+            const QFontMetricsF metrics(font);
+            qreal widest = -1;
+            for (const TPPCDomainCount& d : project.GetPopularDomains()) {
+                const qreal width = metrics.horizontalAdvance(d.Domain);
+                if (width > widest) {
+                    widest = width;
+                    fetched.WidestDomain = QStringList{d.Domain};
+                }
+            }
             return fetched;
         },
         [this](Fetched& fetched) {
             m_model->SetRows(std::move(fetched.Keywords));
             m_sites->Clear();
-            SizeSitesFor(fetched.Domains);
+            SizeSitesFor(fetched.WidestDomain);
         });
 }
 
