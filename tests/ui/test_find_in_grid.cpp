@@ -9,7 +9,9 @@
 #include "test_ppc_report_support.h"
 #include "test_se_support.h"
 
+#include "base/CurrentRowDetails.h"
 #include "base/MakerSite.h"
+#include "base/MessageDialogs.h"
 #include "main/TGridFinder.h"
 #include "main/TdFindInGrid.h"
 #include "main/TfMain.h"
@@ -288,13 +290,18 @@ bool idle(QWidget& page)
     return !ppcPage || !ppcPage->Querying();
 }
 
-void clickRow(QAbstractItemView& view, int row)
+int firstShownColumn(const QAbstractItemView& view)
 {
     int column = 0;
-    if (auto* table = qobject_cast<QTableView*>(&view))
+    if (auto* table = qobject_cast<const QTableView*>(&view))
         while (column + 1 < view.model()->columnCount() && table->isColumnHidden(column))
             ++column;
-    const QModelIndex index = view.model()->index(row, column);
+    return column;
+}
+
+void clickRow(QAbstractItemView& view, int row)
+{
+    const QModelIndex index = view.model()->index(row, firstShownColumn(view));
     view.scrollTo(index);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(index).center());
 }
@@ -364,10 +371,14 @@ struct DrivingViews
     {
         const int rows = std::min(view.model()->rowCount(), kMostRows);
         QList<PageTexts> byClick;
+        int boxed = -1; // a row whose click answers with a message
         for (int r = 0; r < rows; ++r) {
+            const qsizetype messages = dialogs.shown.size();
             clickRow(view, r);
             QV_CHECKED(Settle());
             byClick << pageTexts(page, &view);
+            if (boxed < 0 && dialogs.shown.size() > messages)
+                boxed = r;
         }
         QStringList driven;
         for (auto it = byClick.first().begin(); it != byClick.first().end(); ++it)
@@ -385,10 +396,13 @@ struct DrivingViews
             richest = filled(r) > filled(richest) ? r : richest;
         if (!driven.isEmpty()) {
             found << view.objectName() + QStringLiteral(" -> ") + driven.join(QStringLiteral(", "));
-            if (whileUpdating)
+            if (whileUpdating) {
                 QV_CHECKED(CheckWhileUpdating(view, byClick, driven));
-            else
+            } else {
                 QV_CHECKED(CheckByKeys(view, byClick));
+                if (boxed >= 0)
+                    QV_CHECKED(CheckKeysAfterABox(view, byClick, boxed));
+            }
         }
         clickRow(view, richest);
         QV_CHECKED(Settle());
@@ -412,17 +426,66 @@ struct DrivingViews
         }
     }
 
-    // While the project updates, the row an arrow key moves to shows nothing
-    // of the row left (nothing, or its own details) and no message; once the
-    // update ends it shows its own.
-    void CheckWhileUpdating(QAbstractItemView& view, const QList<PageTexts>& byClick, const QStringList& driven)
+    // A press on the row whose click answers with a message, the box
+    // answered and the release gone to it, not to the grid: the arrow keys
+    // then move on and back without a message, and the details follow.
+    void CheckKeysAfterABox(QAbstractItemView& view, const QList<PageTexts>& byClick, int boxed)
     {
-        clickRow(view, 0);
+        const int other = boxed > 0 ? boxed - 1 : boxed + 1;
+        clickRow(view, other);
         QV_CHECKED(Settle());
         QV_TRY_VERIFY(view.hasFocus());
         const qsizetype messages = dialogs.shown.size();
+        pressWithoutRelease(view, boxed);
+        QV_CHECKED(Settle());
+        QCOMPARE(dialogs.shown.size(), messages + 1);
+        for (const int r : {other, boxed, other}) {
+            QV_CHECKED(press(r < view.currentIndex().row() ? Qt::Key_Up : Qt::Key_Down));
+            QV_CHECKED(Settle());
+            QCOMPARE(view.currentIndex().row(), r);
+            const PageTexts shown = pageTexts(page, &view);
+            QVERIFY2(dialogs.shown.size() == messages + 1,
+                     qPrintable(view.objectName() + QStringLiteral(": a key to row ") + QString::number(r)
+                                + QStringLiteral(" after the box answered a press showed ")
+                                + dialogs.texts().join(QLatin1Char('|'))));
+            QVERIFY2(shown == byClick[r], qPrintable(view.objectName() + QStringLiteral(" row ") + QString::number(r)
+                                                     + QStringLiteral(" by keys after a box shows:\n")
+                                                     + describe(shown) + QStringLiteral("\nby a click:\n")
+                                                     + describe(byClick[r])));
+        }
+    }
+
+    // The mouse goes down on the row and its release goes elsewhere, as it
+    // does when the press opens a box.
+    void pressWithoutRelease(QAbstractItemView& view, int row)
+    {
+        const QModelIndex index = view.model()->index(row, firstShownColumn(view));
+        view.scrollTo(index);
+        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.visualRect(index).center());
+        QCoreApplication::processEvents();
+        QTest::mouseRelease(view.window(), Qt::LeftButton, {}, QPoint(1, 1));
+    }
+
+    // While the project updates, a press on another row is told why nothing
+    // shows (the box takes its release); the row an arrow key then moves to
+    // shows nothing of the row left (nothing, or its own details) and no
+    // message; once the update ends it shows its own.
+    void CheckWhileUpdating(QAbstractItemView& view, const QList<PageTexts>& byClick, const QStringList& driven)
+    {
+        clickRow(view, 1);
+        QV_CHECKED(Settle());
+        QV_TRY_VERIFY(view.hasFocus());
         {
             ProjectsUpdating updating(*main);
+            qsizetype messages = dialogs.shown.size();
+            pressWithoutRelease(view, 0);
+            QCOMPARE(view.currentIndex().row(), 0);
+            // The PPC pages answer a click while the project updates.
+            if (qobject_cast<TPPCReportPage*>(&page)) {
+                QCOMPARE(dialogs.shown.size(), messages + 1);
+                QCOMPARE(dialogs.shown.last().caption, QStringLiteral("Project is updating..."));
+            }
+            messages = dialogs.shown.size();
             QV_CHECKED(press(Qt::Key_Down));
             QCOMPARE(view.currentIndex().row(), 1);
             const PageTexts shown = pageTexts(page, &view);
@@ -698,7 +761,10 @@ private slots:
             "hats",
             fetchPPC("btnFetchStats", true),
             columnOf("clbWebsites", TfPPCPopularKeywords::colWebsite),
-            {{"boots", {"b.example"}}, {"hats", {"a.example", "c.example"}}, {"shoes", {"a.example", "b.example"}}}};
+            {{"boots", {"b.example"}},
+             {"hats", {"a.example", "c.example"}},
+             {"shoes", {"a.example", "b.example"}},
+             {"socks", {}}}};
         QTest::newRow("PPC websites keyword list")
             << P{TMainPage::PPC,
                  3,
@@ -751,6 +817,123 @@ private slots:
         QCOMPARE(moved, found > 0 ? found - 1 : found + 1);
         QV_TRY_COMPARE(page.Details(*frame), page.DetailsOf.value(keyOf(moved)));
         QVERIFY2(dialogs.shown.size() <= 1, qPrintable(dialogs.texts().join(QLatin1Char('|')))); // the fetch's own
+    }
+
+    // After a fetch clicked with the mouse the grid takes the focus and makes
+    // its first row current, whose details show: it is the row highlighted,
+    // not only framed.
+    void theRowAFetchMakesCurrentIsSelected_data()
+    {
+        QTest::addColumn<int>("subPage");
+        QTest::addColumn<QByteArray>("button");
+        QTest::addColumn<bool>("allChecks");
+        QTest::addColumn<QByteArray>("grid");
+        QTest::newRow("PPC top sites") << 1 << QByteArray("btnFetchSites") << false << QByteArray("sgResults");
+        QTest::newRow("PPC websites keyword list")
+            << 3 << QByteArray("btnFetchDomains") << true << QByteArray("sgDomains");
+    }
+    void theRowAFetchMakesCurrentIsSelected()
+    {
+        QFETCH(int, subPage);
+        QFETCH(QByteArray, button);
+        QFETCH(bool, allChecks);
+        QFETCH(QByteArray, grid);
+        BuiltInWindow window;
+        QWidget* frame = nullptr;
+        QV_CHECKED(window.ShowToolPage(TMainPage::PPC, subPage, frame));
+        DialogRecorder dialogs;
+        QV_CHECKED(openProject<TePPCProjectNav>(window.main, stored.PPC));
+        auto* ppcPage = qobject_cast<TPPCReportPage*>(frame);
+        QVERIFY(ppcPage);
+        // Clicked with the mouse, the button takes the focus, and hands it
+        // on to the grid as it is disabled while the query runs.
+        dialogs.answerWith(PickChecks(stored.PPCChecks.first(), allChecks ? stored.PPCChecks.last() : -1));
+        auto* fetch = named<QPushButton>(*frame, button.constData());
+        QV_TRY_VERIFY(fetch->isEnabled());
+        QSignalSpy ended(ppcPage, &TPPCReportPage::queryFinished);
+        QTest::mouseClick(fetch, Qt::LeftButton);
+        QVERIFY(ended.wait(HangGuard::LimitMs()));
+        QV_TRY_VERIFY(idle(*frame));
+        // On a desktop the date picker is a window of its own: the main
+        // window is active again only after the query started, and the grid
+        // that took the button's focus then gets it.
+        {
+            QWidget picker;
+            picker.show();
+            picker.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&picker, HangGuard::LimitMs()));
+        }
+        QV_CHECKED(backToMainWindow(window.main));
+        auto* view = named<QTableView>(*frame, grid.constData());
+        QVERIFY(view->model()->rowCount() > 1);
+        const QModelIndex current = view->currentIndex();
+        QVERIFY(current.isValid());
+        QVERIFY2(view->selectionModel()->isRowSelected(current.row()),
+                 qPrintable(QStringLiteral("row %1 is current, rows %2 selected")
+                                .arg(current.row())
+                                .arg(view->selectionModel()->selectedRows().size())));
+    }
+
+    // A press whose release never reaches the grid (a box the press opened
+    // took it, or a menu did) lends its click to no later row change: the
+    // row an arrow key or Find reaches shows its details without the
+    // message a click answers with.
+    void aPressWhoseReleaseWentElsewhereIsNoLaterClick_data()
+    {
+        QTest::addColumn<int>("from");    // the row clicked first
+        QTest::addColumn<int>("pressed"); // then pressed, the release going elsewhere
+        QTest::addColumn<bool>("byFind"); // then moved by Find (else by the Down key)
+        QTest::addColumn<int>("reached");
+        QTest::newRow("another row, then Down") << 0 << 1 << false << 2;
+        QTest::newRow("another row, then Find") << 0 << 1 << true << 0;
+        QTest::newRow("the current row, then Down") << 1 << 1 << false << 2;
+        QTest::newRow("the current row, then Find") << 1 << 1 << true << 0;
+    }
+    void aPressWhoseReleaseWentElsewhereIsNoLaterClick()
+    {
+        QFETCH(int, from);
+        QFETCH(int, pressed);
+        QFETCH(bool, byFind);
+        QFETCH(int, reached);
+        auto model = sampleModel();
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* grid = new QTableView(&window);
+        auto* elsewhere = new QWidget(&window);
+        layout->addWidget(grid);
+        layout->addWidget(elsewhere);
+        grid->setModel(model.get());
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        QList<QPair<int, bool>> shown; // row, by a click
+        CurrentRowDetails::Follow(*grid, [&shown](const QModelIndex& index, bool byMouse) {
+            shown.append({index.row(), byMouse});
+            if (byMouse)
+                ShowInfoMessage(QStringLiteral("Nothing to show for this row"));
+        });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window, HangGuard::LimitMs()));
+        DialogRecorder dialogs;
+        const auto centre = [grid](int row) { return grid->visualRect(grid->model()->index(row, 0)).center(); };
+
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(from));
+        QCOMPARE(shown.last(), qMakePair(from, true));
+        // The box the press opens is answered; its release goes to the box.
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, centre(pressed));
+        QCoreApplication::processEvents();
+        QTest::mouseRelease(elsewhere, Qt::LeftButton, {}, QPoint(1, 1));
+        const qsizetype boxes = dialogs.shown.size();
+        QCOMPARE(boxes, pressed == from ? 1 : 2);
+        if (byFind)
+            grid->setCurrentIndex(grid->model()->index(reached, 0));
+        else
+            QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(grid->currentIndex().row(), reached);
+        QCOMPARE(shown.last(), qMakePair(reached, false));
+        QVERIFY2(dialogs.shown.size() == boxes, qPrintable(dialogs.texts().join(QLatin1Char('|'))));
+        // And a click after it is a click again.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(1));
+        QCOMPARE(shown.last(), qMakePair(1, true));
     }
 
     // On every project page, each view whose current row drives what other
@@ -817,7 +1000,9 @@ private slots:
                 h.Position(c, google, QLatin1String(r.keyword), 9);
             }
         }
-        PPCHistory ppc({QStringLiteral("shoes"), QStringLiteral("boots"), QStringLiteral("hats")});
+        // "socks" shows no ad: a click on it is told so.
+        PPCHistory ppc({QStringLiteral("shoes"), QStringLiteral("boots"), QStringLiteral("hats"),
+                        QStringLiteral("socks")});
         const int first = ppc.Check(0);
         const int second = ppc.Check(1);
         ppc.Page(QStringLiteral("shoes"), first, {QStringLiteral("a.example"), QStringLiteral("b.example")});

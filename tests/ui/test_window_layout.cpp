@@ -263,7 +263,7 @@ QString tipAt(QAbstractItemView* view, const QModelIndex& index)
 }
 
 // Where the panels of `page` stand: the sizes of each visible splitter and
-// the edges of each visible group box, in the page's coordinates.
+// the edges of each visible group box and list, in the page's coordinates.
 QStringList panelEdges(QWidget* page)
 {
     QStringList edges;
@@ -276,19 +276,24 @@ QStringList panelEdges(QWidget* page)
             sizes << QString::number(size);
         edges << QStringLiteral("splitter %1: %2").arg(n++).arg(sizes.join(QLatin1Char(' ')));
     }
-    n = 0;
-    for (const QGroupBox* box : page->findChildren<QGroupBox*>()) {
-        if (!box->isVisible())
-            continue;
-        const QRect at(box->mapTo(page, QPoint(0, 0)), box->size());
-        edges << QStringLiteral("panel %1 at %2,%3 %4x%5")
-                     .arg(box->objectName().isEmpty() ? QString::number(n) : box->objectName())
-                     .arg(at.x())
-                     .arg(at.y())
-                     .arg(at.width())
-                     .arg(at.height());
-        ++n;
-    }
+    // Each visible widget of the kind, by its name or its place among them.
+    const auto placed = [page, &edges](const QString& kind, const auto& widgets) {
+        int place = 0;
+        for (const QWidget* w : widgets) {
+            if (!w->isVisible() || qobject_cast<const QHeaderView*>(w))
+                continue;
+            const QRect at(w->mapTo(page, QPoint(0, 0)), w->size());
+            edges << QStringLiteral("%1 %2 at %3,%4 %5x%6")
+                         .arg(kind, w->objectName().isEmpty() ? QString::number(place) : w->objectName())
+                         .arg(at.x())
+                         .arg(at.y())
+                         .arg(at.width())
+                         .arg(at.height());
+            ++place;
+        }
+    };
+    placed(QStringLiteral("panel"), page->findChildren<QGroupBox*>());
+    placed(QStringLiteral("list"), page->findChildren<QAbstractItemView*>());
     return edges;
 }
 
@@ -649,10 +654,11 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
-    // At the opening size the PPC report pages keep their splits and panels
-    // where the fetch left them while the current row moves by keys through
-    // every grid of the page, between keywords with and without ads and
-    // advertisers of long and short addresses; the long address stays whole.
+    // At the opening size the PPC report pages keep their splits, panels and
+    // lists where the fetch left them while the current row moves by keys
+    // through every grid of the page, between keywords with and without ads
+    // (a list's Save button comes and goes) and advertisers of long and short
+    // addresses; the long address stays whole.
     void ppcPanelsStayWhileTheCurrentRowMoves()
     {
         ToolPages::ResetToBuiltIn();
@@ -711,6 +717,50 @@ private slots:
             }
         }
         faults.removeDuplicates();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // A keyword checked more than a thousand times in the range has shares
+    // below a tenth of a per cent: at the opening size its matching websites
+    // show them and the long address beside them whole.
+    void ppcSmallSharesShowWholeAtTheOpeningSize()
+    {
+        ToolPages::ResetToBuiltIn();
+        TfMain main;
+        QV_CHECKED(settle(&main));
+        QCOMPARE(main.size(), defaultWindowSize());
+        const QString keyword = QStringLiteral("blue widgets");
+        // A long keyword beside it leaves the matching websites their least width.
+        PPCHistory history({keyword, QStringLiteral("blue widgets with free next day delivery and free returns")},
+                           QStringLiteral("Widgets"));
+        const int ad = history.Ad(QStringLiteral("Blue widgets"));
+        for (int day = 0; day < 1001; ++day)
+            history.Show(keyword, history.Check(day), QStringLiteral("a.test"), 1, ad);
+        history.Show(keyword, history.checks.last(), QStringLiteral("www.discount-widget-warehouse-direct.com"), 2,
+                     ad);
+        // More advertisers than the list shows at once: its scroll bar takes its room.
+        for (int shop = 0; shop < 40; ++shop)
+            history.Show(keyword, history.checks[shop], QStringLiteral("shop%1.test").arg(shop), 2, ad);
+        QVERIFY(openPPCProject(main, history.Id()));
+        auto* popular = main.FindPage<TfPPCPopularKeywords>();
+        QVERIFY(popular);
+        QV_CHECKED(openTab(popular));
+        DialogRecorder rec;
+        rec.answerWith(PickChecks(history.checks.first(), history.checks.last()));
+        QVERIFY(ClickAndWait(*popular, named<QPushButton>(*popular, "btnFetchStats")));
+        auto* keywords = named<QTableView>(*popular, "sgResults");
+        QVERIFY(ClickRow(*popular, keywords, RowWith(keywords, TfPPCPopularKeywords::colKeyword, keyword)));
+        LayoutCheck::Relayout();
+        auto* sites = named<QTableView>(*popular, "clbWebsites");
+        QCOMPARE(sites->model()->rowCount(), 42);
+        QCOMPARE(Cells(sites).first(), (QStringList{QStringLiteral("100%"), QStringLiteral("a.test")}));
+        QVERIFY(Cells(sites).contains(
+            QStringList{QStringLiteral("0.0999%"), QStringLiteral("www.discount-widget-warehouse-direct.com")}));
+        QVERIFY(sites->verticalScrollBar()->isVisible());
+        QStringList faults = cutInColumn(sites, TfPPCPopularKeywords::colShare);
+        faults << cutInColumn(sites, TfPPCPopularKeywords::colWebsite);
+        faults << outOfSight(popular, {});
+        LayoutCheck::SaveShot(main, QStringLiteral("ppc_popular_small_shares"));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 

@@ -10,9 +10,12 @@ class QAbstractItemView;
 // Keeps a page's details on the row its grid makes current, whichever way it
 // became current: a click, an arrow key, the find dialog. A click on the row
 // that is already current shows its details again, as a click always did.
+// A current row that nothing selected (the grid given the focus after a
+// fetch) is selected, so that the details belong to the row highlighted.
 // The page learns whether the row came by the mouse: what a click answers
 // with a message (nothing to show, the project busy) a key or the find dialog
-// passing over a row must not, or every arrow press could open a dialog.
+// passing over a row must not, or every arrow press could open a dialog;
+// nor may a press whose release a message box took lend its click to them.
 class CurrentRowDetails : public QObject
 {
     Q_OBJECT
@@ -34,6 +37,7 @@ private:
     // The current cell when the mouse went down: a click that did not move
     // the current row has nothing else that shows its details.
     QPersistentModelIndex m_currentAtPress;
-    // A mouse button is down on the grid: the current row it makes came by a click.
+    // The grid is handling a mouse press: the current row it makes came by a
+    // click. Keys, Find and a later event of the loop never count as one.
     bool m_pressed = false;
 };

@@ -38,6 +38,13 @@ QPushButton* ActionButton(QAction* action, const QString& objectName, QWidget* p
     return button;
 }
 
+void KeepRoomWhenHidden(QWidget* widget)
+{
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
+
 QVBoxLayout* ScrollingPage(QWidget* page)
 {
     auto* outer = new QVBoxLayout(page);

@@ -26,6 +26,11 @@ QGroupBox* Group(const QString& title, const QString& note, QWidget* parent, QVB
 // A button that runs `action`, captioned like it, and enabled while it is.
 QPushButton* ActionButton(QAction* action, const QString& objectName, QWidget* parent);
 
+// A widget shown only while it applies (a list's Save button) keeps its
+// room while hidden, so that what stands beside it stays put when it comes
+// and goes.
+void KeepRoomWhenHidden(QWidget* widget);
+
 // Makes `page` a page whose content scrolls when the window is lower or
 // narrower than the content needs, so no field is ever squeezed below its
 // own minimum. Returns the layout the content goes into.

@@ -1,5 +1,7 @@
 #include "base/PanelShare.h"
 
+#include "base/FormParts.h"
+
 #include <QEvent>
 #include <QPushButton>
 #include <QWidget>
@@ -41,11 +43,8 @@ void ByFactor(QWidget* panel)
     // The buttons shown only while they apply (those of a list with rows)
     // count as shown: the first saved keyword would otherwise widen the
     // panel and move both panels.
-    for (QPushButton* button : panel->findChildren<QPushButton*>()) {
-        QSizePolicy kept = button->sizePolicy();
-        kept.setRetainSizeWhenHidden(true);
-        button->setSizePolicy(kept);
-    }
+    for (QPushButton* button : panel->findChildren<QPushButton*>())
+        FormParts::KeepRoomWhenHidden(button);
     panel->setMinimumWidth(panel->minimumSizeHint().width());
     panel->installEventFilter(new MinimumFollowsHint(panel));
 }

@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QSet>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -30,13 +31,30 @@ const QString kPrintCaption = QStringLiteral("Quorvane - PPC Popular Keywords");
 
 using Rows = std::vector<TPPCReportModel::Row>;
 
-// The keywords of a range, and the widest of the advertisers the matching
-// websites may show for them (none when there are none).
+// The keywords of a range, and the widest of the shares and advertisers the
+// matching websites may show for them (none when there are none).
 struct Fetched
 {
     Rows Keywords;
+    QStringList WidestShare;
     QStringList WidestDomain;
 };
+
+// The text of `texts` widest in `metrics`; none when there is none.
+template <class Texts>
+QStringList Widest(const QFontMetricsF& metrics, const Texts& texts)
+{
+    QStringList widest;
+    qreal most = -1;
+    for (const QString& text : texts) {
+        const qreal width = metrics.horizontalAdvance(text);
+        if (width > most) {
+            most = width;
+            widest = QStringList{text};
+        }
+    }
+    return widest;
+}
 
 } // namespace
 
@@ -68,7 +86,7 @@ TfPPCPopularKeywords::TfPPCPopularKeywords(TePPCProjectNav& navigator, QWidget* 
     auto* sitesLayout = new QVBoxLayout(sitesBox);
     clbWebsites = new TPPCReportGrid(*m_sites, QStringLiteral("clbWebsites"), colWebsite, {}, sitesBox);
     clbWebsites->setColumnWidth(colShare, 60);
-    SizeSitesFor({});
+    SizeSitesFor({}, {});
     btnSaveSites = new QPushButton(QStringLiteral("Save Sites"), sitesBox);
     sitesLayout->addWidget(clbWebsites, 1);
     sitesLayout->addWidget(btnSaveSites, 0, Qt::AlignRight);
@@ -82,6 +100,9 @@ TfPPCPopularKeywords::TfPPCPopularKeywords(TePPCProjectNav& navigator, QWidget* 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(split, 1);
+    // The list's rows come and go as the current row moves: its Save
+    // button hides with them, and the list keeps its height.
+    FormParts::KeepRoomWhenHidden(btnSaveSites);
     QV_NAME_WIDGETS(btnFetchStats, btnPrint, btnExportasCSV, btnSaveSites);
 
     connect(btnFetchStats, &QPushButton::clicked, this, &TfPPCPopularKeywords::aFetchKeywordsExecute);
@@ -109,7 +130,7 @@ void TfPPCPopularKeywords::ClearResults()
 {
     m_model->Clear();
     m_sites->Clear();
-    SizeSitesFor({});
+    SizeSitesFor({}, {});
     ActionsUpdate();
 }
 
@@ -135,7 +156,9 @@ void TfPPCPopularKeywords::aFetchKeywordsExecute()
         [first, last, font = clbWebsites->font()](TPPCProject& project) {
             Fetched fetched;
             Rows& rows = fetched.Keywords;
+            QHash<int, int> checksOf;
             for (const TPPCPopularKeyword& k : project.GetPopularKeywords(first, last)) {
+                checksOf.insert(k.KwId, k.Checks);
                 rows.push_back({{k.Keyword, QString::number(k.Checks), k.Average, QString::number(k.Max),
                                  QString::number(k.Min), QString::number(k.UniqueDomains), k.Rank,
                                  QString::number(k.KwId)},
@@ -147,32 +170,34 @@ void TfPPCPopularKeywords::aFetchKeywordsExecute()
                                  return TPPCReportModel::DefaultKey(a.Cells[colRank]).toDouble()
                                         < TPPCReportModel::DefaultKey(b.Cells[colRank]).toDouble();
                              });
-            // A range of years may have tens of thousands of advertisers:
-            // they are measured here, in the grid's font, and the window
-            // lays out only the widest.
+            // A range of years may have tens of thousands of advertisers and
+            // shares: they are measured here, in the grid's font, and the
+            // window lays out only the widest.
             const QFontMetricsF metrics(font);
-            qreal widest = -1;
-            for (const TPPCDomainCount& d : project.GetPopularDomains()) {
-                const qreal width = metrics.horizontalAdvance(d.Domain);
-                if (width > widest) {
-                    widest = width;
-                    fetched.WidestDomain = QStringList{d.Domain};
-                }
-            }
+            // A share is written from its two figures, which most keywords share.
+            QSet<std::pair<int, int>> figures;
+            for (const TPPCKeywordAdCount& c : project.GetPopularAdCounts())
+                figures.insert({c.Cnt, checksOf.value(c.KwId)});
+            QSet<QString> shares;
+            for (const auto& [count, checks] : figures)
+                shares.insert(PPCReportText::Share(count, checks));
+            fetched.WidestShare = Widest(metrics, shares);
+            QStringList domains;
+            for (const TPPCDomainCount& d : project.GetPopularDomains())
+                domains.append(d.Domain);
+            fetched.WidestDomain = Widest(metrics, domains);
             return fetched;
         },
         [this](Fetched& fetched) {
             m_model->SetRows(std::move(fetched.Keywords));
             m_sites->Clear();
-            SizeSitesFor(fetched.WidestDomain);
+            SizeSitesFor(fetched.WidestShare, fetched.WidestDomain);
         });
 }
 
-void TfPPCPopularKeywords::SizeSitesFor(const QStringList& domains)
+void TfPPCPopularKeywords::SizeSitesFor(const QStringList& shares, const QStringList& domains)
 {
-    // A share has at most three significant figures ("0.333%" the longest
-    // below a thousand per cent).
-    clbWebsites->WholeWidthFrom({{colShare, {PPCReportText::Share(1, 300)}}, {colWebsite, domains}});
+    clbWebsites->WholeWidthFrom({{colShare, shares}, {colWebsite, domains}});
 }
 
 void TfPPCPopularKeywords::sgResultsDblClickCell(int row, bool tell)

@@ -32,9 +32,9 @@ public:
 private:
     void ActionsUpdate() override;
     void aFetchKeywordsExecute();
-    // The matching websites ask for the width that shows these domains whole,
-    // whichever keyword's sites they list.
-    void SizeSitesFor(const QStringList& domains);
+    // The matching websites ask for the width that shows these shares and
+    // domains whole, whichever keyword's sites they list.
+    void SizeSitesFor(const QStringList& shares, const QStringList& domains);
     // The sites of the keyword in `row`, once those of the row left are
     // gone; `tell` when a click asked, so that a keyword without ads is told of.
     void sgResultsDblClickCell(int row, bool tell);

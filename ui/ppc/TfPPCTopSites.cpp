@@ -62,6 +62,9 @@ TfPPCTopSites::TfPPCTopSites(TePPCProjectNav& navigator, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(split, 1);
+    // The list's rows come and go as the current row moves: its Save
+    // button hides with them, and the list keeps its height.
+    FormParts::KeepRoomWhenHidden(btnSaveKeywords);
     QV_NAME_WIDGETS(btnFetchSites, btnExportasCSV, lbkeywords, btnSaveKeywords);
 
     connect(btnFetchSites, &QPushButton::clicked, this, &TfPPCTopSites::aFetchSitesExecute);

@@ -35,6 +35,14 @@ struct TPPCDomainCount
 };
 using TPPCDomainCounts = QList<TPPCDomainCount>;
 
+// How many ads one advertiser or another showed on a keyword.
+struct TPPCKeywordAdCount
+{
+    int KwId = 0;
+    int Cnt = 0;
+};
+using TPPCKeywordAdCounts = QList<TPPCKeywordAdCount>;
+
 // One keyword an advertiser showed ads on in a range: how many, and the time
 // of the latest check of the range that had one (invalid when unknown).
 struct TPPCDomainKeyword

@@ -33,6 +33,12 @@ QString DomainCounts(const QString& where)
 
 const QString kDomainsInRange = DomainCounts(QStringLiteral("date_id>=:S0 AND date_id<=:S1"));
 
+const QString kAdCountsInRange = QStringLiteral(
+    "SELECT DISTINCT kw_id, cnt FROM "
+    "(SELECT kw_id, COUNT(id) AS cnt FROM result_index "
+    "WHERE date_id>=:S0 AND date_id<=:S1 AND url_domain_id IS NOT NULL GROUP BY kw_id, url_domain_id) "
+    "ORDER BY kw_id, cnt");
+
 const QString kTopSites = QStringLiteral(
     "SELECT m.rank, m.cnt, url_domains.url_domain, m.url_domain_id AS did FROM "
     "(SELECT COUNT(id) AS cnt, SUM(rankweight) AS rank, url_domain_id FROM result_index "
@@ -229,4 +235,15 @@ TPPCDomainCounts TPPCProject::GetPopularDomains()
 {
     const TDateRange range = PopularRange();
     return DomainCountsOf(Db().GetRows(kDomainsInRange, {range.First, range.Last}));
+}
+
+TPPCKeywordAdCounts TPPCProject::GetPopularAdCounts()
+{
+    const TDateRange range = PopularRange();
+    const TDbResults rows = Db().GetRows(kAdCountsInRange, {range.First, range.Last});
+    TPPCKeywordAdCounts counts;
+    counts.reserve(rows.Rows.size());
+    for (const TDbResult& r : rows.Rows)
+        counts.append({IntOf(r, "kw_id"), IntOf(r, "cnt")});
+    return counts;
 }
