@@ -22,7 +22,7 @@
 //   kept from the list keeps the whole block: use it where the texts live and
 //   die together.
 // - otherwise, with public Qt only, each text handed out is a copy of its
-//   characters (some 20-35% slower for a large ranking).
+//   characters (some 27-43% slower for a large ranking).
 class SharedTexts
 {
 public:

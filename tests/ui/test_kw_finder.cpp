@@ -66,6 +66,19 @@ QStringList countedKeywords(const RecordedRequest& r)
     return out;
 }
 
+// The calls to the keyword-data service of one type ("suggestion_counts" or
+// "counts"). A run asks for the suggestions and for the seed's figures at the
+// same time, so the calls arrive in no set order: a test picks a call by its
+// type, never by where it arrived.
+std::vector<RecordedRequest> callsOfType(const FixtureServer& server, const std::string& type)
+{
+    std::vector<RecordedRequest> out;
+    for (const RecordedRequest& r : server.requestsTo("/kd/v5.4/json.php"))
+        if (r.param("type") == type)
+            out.push_back(r);
+    return out;
+}
+
 QStringList column(const QTableView* view, int c)
 {
     QStringList out;
@@ -272,7 +285,9 @@ private slots:
         const QStringList keywords = column(results(), TfKeywordFinder::colKeyword);
         QCOMPARE(keywords.size(), 9);
         QCOMPARE(named<QLabel>(*page, "lbKeywordCount")->text(), QStringLiteral("9"));
-        QCOMPARE(server->requestsTo("/kd/v5.4/json.php").at(0).param("limit"), std::string("25"));
+        const std::vector<RecordedRequest> suggestionCalls = callsOfType(*server, "suggestion_counts");
+        QCOMPARE(suggestionCalls.size(), size_t(1));
+        QCOMPARE(suggestionCalls.front().param("limit"), std::string("25"));
         // Figures by the estimate rules; a keyword whose figures round to 0
         // keeps them; one the service left out shows "-".
         QCOMPARE(rowOf(results(), "seo"), (QStringList{"seo", "32", "6", "4", "46"}));
@@ -697,7 +712,7 @@ private slots:
 
         named<QPushButton>(*page, "btnClearList")->click();
         QCOMPARE(saved()->model()->rowCount(), 0);
-        QCOMPARE(named<QGroupBox>(*page, "AdvGroupBox1")->title(), QStringLiteral("Saved keywords"));
+        QCOMPARE(named<QGroupBox>(*page, "AdvGroupBox1")->title(), QStringLiteral("Saved keywords (0)"));
     }
 
     void bothPagesStandInTheKeywordToolsSection()

@@ -388,6 +388,10 @@ private slots:
         QCOMPARE(firstShown(), QStringLiteral("ten"));
         clickHeader(TPPCKeywordsModel::colDateChecked);
         QCOMPARE(firstShown(), QStringLiteral("ten"));
+        // Descending puts the later check first; dates that read back as
+        // nothing would leave "ten" on top, as the figures sorted it.
+        clickHeader(TPPCKeywordsModel::colDateChecked);
+        QCOMPARE(firstShown(), QStringLiteral("nine"));
     }
 
     void csvExportQuotesFields()

@@ -205,7 +205,8 @@ void TfKeywordFinder::BuildForm()
     results->addLayout(resultButtons);
     lists->addWidget(resultsGroup, 2);
 
-    AdvGroupBox1 = new QGroupBox(QStringLiteral("Saved keywords"), this);
+    // Titled with its count by UpdateCounts(), as after every change.
+    AdvGroupBox1 = new QGroupBox(this);
     auto* saved = new QVBoxLayout(AdvGroupBox1);
     lvSaved = KeywordViews::Make(m_saved, true, AdvGroupBox1);
     saved->addWidget(lvSaved, 1);
@@ -549,7 +550,7 @@ void TfKeywordFinder::aSelectAllExecute()
 void TfKeywordFinder::aClearListExecute()
 {
     m_saved->Clear();
-    AdvGroupBox1->setTitle(QStringLiteral("Saved keywords"));
+    UpdateCounts();
 }
 
 void TfKeywordFinder::aExportCsvExecute()
