@@ -156,9 +156,11 @@ void TfPPCPopularKeywords::aFetchKeywordsExecute()
         [first, last, font = clbWebsites->font()](TPPCProject& project) {
             Fetched fetched;
             Rows& rows = fetched.Keywords;
-            QHash<int, int> checksOf;
+            // A share is written from its two figures, which most keywords share.
+            QSet<std::pair<int, int>> shareFigures;
             for (const TPPCPopularKeyword& k : project.GetPopularKeywords(first, last)) {
-                checksOf.insert(k.KwId, k.Checks);
+                for (int count : k.AdCounts)
+                    shareFigures.insert({count, k.Checks});
                 rows.push_back({{k.Keyword, QString::number(k.Checks), k.Average, QString::number(k.Max),
                                  QString::number(k.Min), QString::number(k.UniqueDomains), k.Rank,
                                  QString::number(k.KwId)},
@@ -174,12 +176,8 @@ void TfPPCPopularKeywords::aFetchKeywordsExecute()
             // shares: they are measured here, in the grid's font, and the
             // window lays out only the widest.
             const QFontMetricsF metrics(font);
-            // A share is written from its two figures, which most keywords share.
-            QSet<std::pair<int, int>> figures;
-            for (const TPPCKeywordAdCount& c : project.GetPopularAdCounts())
-                figures.insert({c.Cnt, checksOf.value(c.KwId)});
             QSet<QString> shares;
-            for (const auto& [count, checks] : figures)
+            for (const auto& [count, checks] : shareFigures)
                 shares.insert(PPCReportText::Share(count, checks));
             fetched.WidestShare = Widest(metrics, shares);
             QStringList domains;

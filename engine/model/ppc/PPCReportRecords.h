@@ -35,14 +35,6 @@ struct TPPCDomainCount
 };
 using TPPCDomainCounts = QList<TPPCDomainCount>;
 
-// How many ads one advertiser or another showed on a keyword.
-struct TPPCKeywordAdCount
-{
-    int KwId = 0;
-    int Cnt = 0;
-};
-using TPPCKeywordAdCounts = QList<TPPCKeywordAdCount>;
-
 // One keyword an advertiser showed ads on in a range: how many, and the time
 // of the latest check of the range that had one (invalid when unknown).
 struct TPPCDomainKeyword
@@ -66,7 +58,9 @@ using TPPCAdHistory = QList<TPPCAdSighting>;
 // The figures of one keyword over a range: the checks with at least one ad,
 // the ads in all, the fewest and most at one check, the distinct advertisers,
 // and two figures already written as the pages show them: ads per check
-// (4 significant digits) and advertisers per ad (6).
+// (4 significant digits) and advertisers per ad (6). AdCounts holds each
+// number of ads one advertiser or another showed, once, smallest first:
+// with Checks, what the shares of its advertisers are made of.
 struct TPPCPopularKeyword
 {
     QString Keyword;
@@ -78,5 +72,6 @@ struct TPPCPopularKeyword
     int UniqueDomains = 0;
     QString Average;
     QString Rank;
+    QList<int> AdCounts;
 };
 using TPPCPopularKeywords = QList<TPPCPopularKeyword>;

@@ -74,9 +74,6 @@ public:
     // Advertisers of any keyword in that range: every domain GetKeywordDomains
     // may list, most ads first.
     TPPCDomainCounts GetPopularDomains();
-    // Each count of ads GetKeywordDomains may list in that range, once per
-    // keyword: what the shares of the range are made of.
-    TPPCKeywordAdCounts GetPopularAdCounts();
 
 private:
     struct TDateRange

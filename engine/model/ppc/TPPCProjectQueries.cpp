@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QLocale>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -33,11 +34,6 @@ QString DomainCounts(const QString& where)
 
 const QString kDomainsInRange = DomainCounts(QStringLiteral("date_id>=:S0 AND date_id<=:S1"));
 
-const QString kAdCountsInRange = QStringLiteral(
-    "SELECT DISTINCT kw_id, cnt FROM "
-    "(SELECT kw_id, COUNT(id) AS cnt FROM result_index "
-    "WHERE date_id>=:S0 AND date_id<=:S1 AND url_domain_id IS NOT NULL GROUP BY kw_id, url_domain_id) "
-    "ORDER BY kw_id, cnt");
 
 const QString kTopSites = QStringLiteral(
     "SELECT m.rank, m.cnt, url_domains.url_domain, m.url_domain_id AS did FROM "
@@ -75,9 +71,13 @@ const QString kCheckFigures = QStringLiteral(
     "(SELECT kw_id, COUNT(*) AS cnt FROM result_index "
     "WHERE date_id>=:S0 AND date_id<=:S1 GROUP BY kw_id, date_id) GROUP BY kw_id");
 
-// Per keyword: its distinct advertisers in the range.
-const QString kUniqueDomains = QStringLiteral("SELECT kw_id, COUNT(DISTINCT url_domain_id) AS unique_domains "
-                                              "FROM result_index WHERE date_id>=:S0 AND date_id<=:S1 GROUP BY kw_id");
+// Per keyword and number of ads in the range: how many of its advertisers
+// showed that many. Their sum is its distinct advertisers.
+const QString kAdvertiserCounts = QStringLiteral(
+    "SELECT kw_id, cnt, COUNT(*) AS domains FROM "
+    "(SELECT kw_id, COUNT(id) AS cnt FROM result_index "
+    "WHERE date_id>=:S0 AND date_id<=:S1 AND url_domain_id IS NOT NULL GROUP BY kw_id, url_domain_id) "
+    "GROUP BY kw_id, cnt");
 
 struct TCheckFigures
 {
@@ -204,17 +204,23 @@ TPPCPopularKeywords TPPCProject::GetPopularKeywords(int firstDateId, int lastDat
         figures.clear(); // the ad counts could not be read: every keyword has none
     }
     QHash<int, int> uniqueDomains;
-    for (const TDbResult& row : db.GetRows(kUniqueDomains, range).Rows)
-        uniqueDomains.insert(IntOf(row, "kw_id"), IntOf(row, "unique_domains"));
+    QHash<int, QList<int>> adCounts;
+    for (const TDbResult& row : db.GetRows(kAdvertiserCounts, range).Rows) {
+        const int kwId = IntOf(row, "kw_id");
+        uniqueDomains[kwId] += IntOf(row, "domains");
+        adCounts[kwId].append(IntOf(row, "cnt"));
+    }
 
     TPPCPopularKeywords result;
     result.reserve(m_kResults.size());
     for (const TPPCMainResult& k : KResults()) {
         const TCheckFigures f = figures.value(k.KeywordId);
         const int unique = uniqueDomains.value(k.KeywordId);
+        QList<int> counts = adCounts.value(k.KeywordId);
+        std::sort(counts.begin(), counts.end());
         result.append({k.Keyword, k.KeywordId, f.Checks, f.Competition, f.Min, f.Max, unique,
                        GeneralText(SafeDivide(f.Competition, f.Checks), 4),
-                       GeneralText(SafeDivide(unique, f.Competition), 6)});
+                       GeneralText(SafeDivide(unique, f.Competition), 6), counts});
     }
     return result;
 }
@@ -235,15 +241,4 @@ TPPCDomainCounts TPPCProject::GetPopularDomains()
 {
     const TDateRange range = PopularRange();
     return DomainCountsOf(Db().GetRows(kDomainsInRange, {range.First, range.Last}));
-}
-
-TPPCKeywordAdCounts TPPCProject::GetPopularAdCounts()
-{
-    const TDateRange range = PopularRange();
-    const TDbResults rows = Db().GetRows(kAdCountsInRange, {range.First, range.Last});
-    TPPCKeywordAdCounts counts;
-    counts.reserve(rows.Rows.size());
-    for (const TDbResult& r : rows.Rows)
-        counts.append({IntOf(r, "kw_id"), IntOf(r, "cnt")});
-    return counts;
 }

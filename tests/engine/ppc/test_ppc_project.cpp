@@ -255,18 +255,17 @@ TEST_F(PPCTest, PopularKeywordsGiveTheFiguresOfEachKeywordInTheRange)
     each.sort();
     each.removeDuplicates();
     EXPECT_EQ(any, each);
-    // And every count of ads they may list, once per keyword.
-    QList<std::pair<int, int>> counts;
-    for (const TPPCKeywordAdCount& c : p->GetPopularAdCounts())
-        counts.append({c.KwId, c.Cnt});
-    QList<std::pair<int, int>> listed;
-    for (int kw : {shoes, boots, sandals})
-        for (const TPPCDomainCount& d : p->GetKeywordDomains(kw))
-            if (!listed.contains(std::pair{kw, d.Cnt}))
-                listed.append({kw, d.Cnt});
-    std::sort(listed.begin(), listed.end());
-    EXPECT_EQ(counts, listed);
-    EXPECT_EQ(counts.size(), 4); // shoes: 1, 2 and 3 ads; boots: 3
+    // Each keyword's numbers of ads per advertiser, each once: what the
+    // shares of the advertisers it lists are made of.
+    for (const TPPCPopularKeyword& k : p->GetPopularKeywords(c1, c3)) {
+        QList<int> listed;
+        for (const TPPCDomainCount& d : p->GetKeywordDomains(k.KwId))
+            if (!listed.contains(d.Cnt))
+                listed.append(d.Cnt);
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(k.AdCounts, listed) << k.Keyword.toStdString();
+    }
+    EXPECT_EQ(p->GetPopularKeywords(c1, c3).back().AdCounts, (QList<int>{1, 2, 3})); // shoes
     p->GetPopularKeywords(c4, c4);
     EXPECT_EQ(Column(p->GetKeywordDomains(sandals), &TPPCDomainCount::Domain), (QStringList{"x", "y"}));
     EXPECT_TRUE(Column(p->GetPopularDomains(), &TPPCDomainCount::Domain).contains("x"));
