@@ -29,6 +29,7 @@
 #include <QWidget>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -111,34 +112,39 @@ inline int MakePPCProject(const QString& name, const QStringList& keywords,
 // The local server as Google: each keyword's page shows the ads of the
 // domains chosen for it (none until chosen); a keyword can be given another
 // answer (a refusal, an error).
+//
+// The pages belong to the server's handler, not to this object: a request a
+// stopped check sent just before it ended may still reach a server thread
+// after the test (and this object with it) has gone, on a busy machine.
 class AdPages
 {
 public:
     explicit AdPages(FixtureServer& server, int delayMs = 0)
-        : m_delayMs(delayMs)
+        : m_state(std::make_shared<State>())
     {
+        m_state->DelayMs = delayMs;
         ServiceAddresses::setOverride(EngineAddresses::GoogleHost.key, server.baseUrl());
-        server.route("/search", [this](const RecordedRequest& r) {
+        server.route("/search", [state = m_state](const RecordedRequest& r) {
             const QString keyword = QString::fromStdString(r.param("q"));
-            std::lock_guard g(m_lock);
-            const auto special = m_replies.find(keyword);
-            if (special != m_replies.end())
+            std::lock_guard g(state->Lock);
+            const auto special = state->Replies.find(keyword);
+            if (special != state->Replies.end())
                 return special->second;
-            return Reply::html(Page(keyword, m_ads[keyword])).withDelay(m_delayMs);
+            return Reply::html(Page(keyword, state->Ads[keyword])).withDelay(state->DelayMs);
         });
     }
 
     // From now on the keyword's page shows one ad of each domain, in order.
     void Show(const QString& keyword, const QStringList& domains)
     {
-        std::lock_guard g(m_lock);
-        m_ads[keyword] = domains;
-        m_replies.erase(keyword);
+        std::lock_guard g(m_state->Lock);
+        m_state->Ads[keyword] = domains;
+        m_state->Replies.erase(keyword);
     }
     void Answer(const QString& keyword, const Reply& reply)
     {
-        std::lock_guard g(m_lock);
-        m_replies[keyword] = reply;
+        std::lock_guard g(m_state->Lock);
+        m_state->Replies[keyword] = reply;
     }
 
 private:
@@ -167,8 +173,12 @@ private:
         return text.toStdString();
     }
 
-    int m_delayMs;
-    std::mutex m_lock;
-    std::map<QString, QStringList> m_ads;
-    std::map<QString, Reply> m_replies;
+    struct State
+    {
+        int DelayMs = 0;
+        std::mutex Lock;
+        std::map<QString, QStringList> Ads;
+        std::map<QString, Reply> Replies;
+    };
+    std::shared_ptr<State> m_state;
 };

@@ -351,6 +351,8 @@ private slots:
         QVERIFY(busyWhileRunning);
         QCOMPARE(buttonWhileRunning, QStringLiteral("Abort Fetch"));
 
+        // Whatever the other engines do, Google's pages come from its one
+        // worker, one after another: the first of them is the first page.
         QCOMPARE(server->requestsTo(kGooglePath).at(0).param("q"), std::string("link:mysite.com"));
         const TBacklinksModel& m = page->Model();
         QCOMPARE(m.rowCount(), 5);
@@ -669,6 +671,7 @@ private slots:
             QVERIFY(rec.shown.isEmpty());
         }
         QVERIFY(ended.wait(HangGuard::LimitMs()));
+        // Google's one worker asks for its pages one after another.
         QCOMPARE(server->requestsTo(kGooglePath).at(0).param("q"), std::string("link:other-site.net"));
     }
 

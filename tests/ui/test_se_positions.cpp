@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -43,27 +44,32 @@ QString shotFolder()
 }
 
 // Answers every Google search with the page set for its keyword.
+//
+// The pages belong to the server's handler, not to this object: a search a
+// stopped check sent just before it ended may still reach a server thread
+// after the test (and this object with it) has gone, on a busy machine.
 class ResultPages
 {
 public:
     explicit ResultPages(FixtureServer& server, int delayMs = 0)
-        : m_delayMs(delayMs)
+        : m_state(std::make_shared<State>())
     {
-        server.setFallback([this](const RecordedRequest& r) {
-            QMutexLocker lock(&m_lock);
-            const auto failing = m_failures.find(r.param("q"));
-            if (failing != m_failures.end())
+        m_state->DelayMs = delayMs;
+        server.setFallback([state = m_state](const RecordedRequest& r) {
+            QMutexLocker lock(&state->Lock);
+            const auto failing = state->Failures.find(r.param("q"));
+            if (failing != state->Failures.end())
                 return failing->second;
-            const auto it = m_pages.find(r.param("q"));
-            return Reply::html(SEResultPage(it == m_pages.end() ? std::vector<std::string>{} : it->second))
-                .withDelay(m_delayMs);
+            const auto it = state->Pages.find(r.param("q"));
+            return Reply::html(SEResultPage(it == state->Pages.end() ? std::vector<std::string>{} : it->second))
+                .withDelay(state->DelayMs);
         });
     }
     // Every search of the keyword is answered so.
     void fail(const std::string& keyword, const Reply& reply)
     {
-        QMutexLocker lock(&m_lock);
-        m_failures[keyword] = reply;
+        QMutexLocker lock(&m_state->Lock);
+        m_state->Failures[keyword] = reply;
     }
     // Keywords prefix0, prefix1, ... each with the site at `rank`.
     QStringList rankAll(const char* prefix, int count, int rank)
@@ -77,8 +83,8 @@ public:
     }
     void setDelay(int ms)
     {
-        QMutexLocker lock(&m_lock);
-        m_delayMs = ms;
+        QMutexLocker lock(&m_state->Lock);
+        m_state->DelayMs = ms;
     }
     // The site at `rank` (0: absent) among other addresses.
     void rank(const std::string& keyword, int rank)
@@ -87,15 +93,19 @@ public:
         for (int i = 1; i <= std::max(rank, 3); ++i)
             urls.push_back(i == rank ? "http://www.mysite.com/" + keyword
                                      : "http://other" + std::to_string(i) + ".com/");
-        QMutexLocker lock(&m_lock);
-        m_pages[keyword] = urls;
+        QMutexLocker lock(&m_state->Lock);
+        m_state->Pages[keyword] = urls;
     }
 
 private:
-    QMutex m_lock;
-    int m_delayMs = 0;
-    std::map<std::string, std::vector<std::string>> m_pages;
-    std::map<std::string, Reply> m_failures;
+    struct State
+    {
+        QMutex Lock;
+        int DelayMs = 0;
+        std::map<std::string, std::vector<std::string>> Pages;
+        std::map<std::string, Reply> Failures;
+    };
+    std::shared_ptr<State> m_state;
 };
 
 int rowOfKeyword(const TSEPositionsModel& m, const QString& keyword)

@@ -33,6 +33,8 @@
 #include <QToolButton>
 #include <QValueAxis>
 
+#include <atomic>
+
 namespace {
 
 void writeFile(const QString& path, const QByteArray& text)
@@ -63,11 +65,12 @@ QDateTime checkTime(int n)
 struct Shop
 {
     FakeClock clock;
+    // Read by the server's threads: they outlive none of its requests.
+    std::atomic<int> run = 0;
+    std::atomic<bool> failSecondCheck = true;
     FixtureServer server;
     SEPagesHost host;
     int id = 0;
-    int run = 0;
-    bool failSecondCheck = true;
     QList<QDateTime> checkTimes;
 
     Shop()

@@ -409,9 +409,11 @@ private slots:
         QCOMPARE(pages.find<QLabel>("lbStatus")->text(), shown);
         const auto requests = server.requestsTo("/program_interface/internet_check.php");
         QVERIFY(!requests.empty());
-        bool numeric = false;
-        const int n = QString::fromStdString(requests[0].query).toInt(&numeric);
-        QVERIFY(numeric && n >= 0 && n <= 4999);
+        for (const RecordedRequest& r : requests) {
+            bool numeric = false;
+            const int n = QString::fromStdString(r.query).toInt(&numeric);
+            QVERIFY2(numeric && n >= 0 && n <= 4999, r.target.c_str());
+        }
     }
 
     void failedCheckWalksThroughRetryAndSavesTheLog()
@@ -465,9 +467,12 @@ private slots:
                  QStringLiteral("The log file has now been saved. Please open your email program "
                                 "and email support@quorvane.com and attach the saved text file."));
         const auto requests = server.requestsTo("/program_interface/internet_check.php");
+        // The check and its retry both went through the proxy typed on the page.
         QVERIFY(requests.size() >= 2);
-        QVERIFY(requests[0].isAbsoluteForm());
-        QVERIFY(requests[0].hasHeader("Proxy-Authorization"));
+        for (const RecordedRequest& r : requests) {
+            QVERIFY(r.isAbsoluteForm());
+            QVERIFY(r.hasHeader("Proxy-Authorization"));
+        }
 
         QFile saved(logFile);
         QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -517,7 +522,8 @@ private slots:
         QVERIFY(status->height() < 2 * status->fontMetrics().lineSpacing());
         const auto requests = server.requestsTo("/program_interface/internet_check.php");
         QVERIFY(!requests.empty());
-        QVERIFY(requests[0].isAbsoluteForm());
+        for (const RecordedRequest& r : requests)
+            QVERIFY(r.isAbsoluteForm());
     }
 
     void cancellingTheSaveDialogSavesNothing()

@@ -184,7 +184,8 @@ private slots:
         // asked for the links to the site, two pages that link to it.
         const std::string linking =
             server.url(QStringLiteral("/links/a-page-that-links-to-toms-widgets.html")).toStdString();
-        server.setFallback([&](const RecordedRequest& r) {
+        // `linking` is copied: it goes before the server, whose threads may still answer then.
+        server.setFallback([linking](const RecordedRequest& r) {
             if (r.param("q").rfind("link:", 0) == 0)
                 return Reply::html(SEResultPage({linking}));
             return Reply::html(SEResultPage({"http://" + kRival.toStdString() + "/", kBestPage.toStdString(),

@@ -117,6 +117,8 @@ protected:
     }
 
     // Values of one query parameter over the requests to a path, in order.
+    // The order is the adapter's own: it runs on the test's thread and asks
+    // for a page only once the one before has answered.
     std::vector<std::string> Params(const std::string& path, const std::string& name) const
     {
         std::vector<std::string> values;

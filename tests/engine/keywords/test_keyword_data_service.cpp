@@ -18,6 +18,8 @@ TEST_F(KeywordServiceFixture, CallAsksForTheTimeThenSendsTokenTimeAndModuleEncod
     const QString answer = Call(http, SuggestionModule(QStringLiteral("c++ & seo"), 205)).Body();
     EXPECT_EQ(answer.toStdString(), ServiceAnswer({{"seo", "10"}}));
 
+    // The call runs on this thread and needs the time for the data request,
+    // so the time request always comes first.
     const auto all = server.requests();
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].path, kTimePath);

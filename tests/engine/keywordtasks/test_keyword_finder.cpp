@@ -79,6 +79,7 @@ TEST_F(KeywordFinder, SuggestionBossAsksForFiveMoreAndTakesAtMostOneLessThanTheT
     status.attach(boss);
     ASSERT_NO_FATAL_FAILURE(Run(boss));
 
+    ASSERT_EQ(server.requestCount(kDataPath), 1) << "one suggestion call, and nothing else asks the service";
     EXPECT_EQ(server.requestsTo(kDataPath).at(0).param("limit"), "205");
     ASSERT_EQ(ready.size(), 1u);
     const TKeywordFinderResult r = ready.items()[0];

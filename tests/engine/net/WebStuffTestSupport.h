@@ -2,6 +2,10 @@
 
 // Shared pieces of the HTTP client tests: a fake clock that also records the
 // ranges of its random draws, and log helpers.
+//
+// These tests read the server's record by position: a client runs on the
+// test's thread and sends a request (a redirect, a retry, the next call) only
+// once the one before has answered, so the record keeps the client's order.
 #include "FakeClock.h"
 #include "FixtureServer.h"
 #include "net/TWebStuff.h"

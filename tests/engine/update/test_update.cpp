@@ -99,6 +99,7 @@ TEST(UpdateCheck, AsksWithItsAgentAndAFreshQuery)
     again.UpdateUrl = server.url(QStringLiteral("/program_interface/updatesv3.php?channel=linux"));
     again.start();
     ASSERT_TRUE(again.wait(HangGuard::LimitMs()));
+    // The first check had ended before this one started: its request is first.
     requests = server.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].target, "/program_interface/updatesv3.php?channel=linux&4321");
